@@ -1,0 +1,61 @@
+#include "platform/core/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+std::string& PersistentPath() {
+    static std::string path = [] {
+        namespace fs = std::filesystem;
+        if (const char* dir = std::getenv("HERO_DATA_DIR"); dir && *dir) return std::string(dir);
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "hero").string();
+        if (const char* home = std::getenv("HOME"); home && *home)
+            return (fs::path(home) / ".local" / "share" / "hero").string();
+        return (fs::current_path() / "userdata").string();
+    }();
+    return path;
+}
+
+std::string& DataPathRef() {
+    static std::string path = [] {
+        if (const char* dir = std::getenv("HERO_GAME_DATA"); dir && *dir) return std::string(dir);
+        return std::string(HERO_SOURCE_DIR) + "/data";
+    }();
+    return path;
+}
+
+bool g_debugBuild =
+#ifdef NDEBUG
+    false;
+#else
+    true;
+#endif
+bool g_focused = true;
+bool g_quit = false;
+
+}  // namespace
+
+int Application::targetFrameRate = -1;
+bool Application::runInBackground = false;
+
+const std::string& Application::persistentDataPath() { return PersistentPath(); }
+const std::string& Application::dataPath() { return DataPathRef(); }
+void Application::SetPersistentDataPath(const std::string& path) { PersistentPath() = path; }
+void Application::SetDataPath(const std::string& path) { DataPathRef() = path; }
+bool Application::isDebugBuild() { return g_debugBuild; }
+void Application::SetDebugBuild(bool on) { g_debugBuild = on; }
+bool Application::isFocused() { return g_focused; }
+void Application::SetFocused(bool on) { g_focused = on; }
+void Application::Quit() { g_quit = true; }
+bool Application::quitRequested() { return g_quit; }
+void Application::ResetQuitRequest() { g_quit = false; }
+void Application::OpenURL(const std::string& url) {
+    // A desktop player has no host to hand links to; the request is recorded for the user.
+    Debug::Log("Open URL: " + url);
+}
+
+}  // namespace platform

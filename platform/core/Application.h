@@ -1,0 +1,41 @@
+#pragma once
+// Facts about the running application that game code reads.
+#include <string>
+
+namespace platform {
+
+enum class RuntimePlatform { LinuxPlayer = 13, Android = 11, LinuxEditor = 16 };
+enum class SystemLanguage { English = 10, Russian = 30 };
+
+class Application {
+public:
+    // Folder for saved data: $XDG_DATA_HOME/hero, else ~/.local/share/hero, else <game folder>/userdata.
+    // HERO_DATA_DIR overrides it (tests and portable installs).
+    static const std::string& persistentDataPath();
+    // Folder of the game's own data files (data/ beside the sources or the executable).
+    static const std::string& dataPath();
+    static void SetPersistentDataPath(const std::string& path);
+    static void SetDataPath(const std::string& path);
+
+    static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
+    static bool isEditor() { return false; }
+    static bool isMobilePlatform() { return false; }
+    static bool isPlaying() { return true; }
+    static bool isDebugBuild();
+    static void SetDebugBuild(bool on);
+    static std::string version() { return "1.0"; }
+    static std::string productName() { return "Hero City"; }
+    static SystemLanguage systemLanguage() { return SystemLanguage::English; }
+    static bool isFocused();
+    static void SetFocused(bool on);
+    static int targetFrameRate;
+    static bool runInBackground;
+
+    // Asks the engine's run loop to stop after the current frame.
+    static void Quit();
+    static bool quitRequested();
+    static void ResetQuitRequest();
+    static void OpenURL(const std::string& url);
+};
+
+}  // namespace platform

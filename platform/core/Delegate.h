@@ -1,0 +1,180 @@
+#pragma once
+// Callbacks with identity: two delegates are equal when they have the same target and operation,
+// so "add unless already there" and "remove" work as the engine's multicast events do.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+template <class Sig>
+class Delegate;
+
+template <class R, class... Args>
+class Delegate<R(Args...)> {
+public:
+    Delegate() = default;
+    Delegate(std::nullptr_t) {}
+
+    // A free function: identity is the function's address.
+    Delegate(R (*fn)(Args...)) : fn_(fn), target_(nullptr) {
+        static_assert(sizeof(fn) <= sizeof(key_));
+        std::memcpy(key_, &fn, sizeof(fn));
+        keySize_ = sizeof(fn);
+    }
+
+    // A member operation bound to its target object.
+    template <class T, class M>
+    static Delegate Bind(T* target, M method) {
+        Delegate d;
+        d.fn_ = [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); };
+        d.target_ = target;
+        static_assert(sizeof(M) <= sizeof(key_), "member pointer too large");
+        std::memcpy(d.key_, &method, sizeof(M));
+        d.keySize_ = sizeof(M);
+        return d;
+    }
+
+    // A lambda or other callable: equal only to copies of itself.
+    template <class F, class = std::enable_if_t<std::is_invocable_r_v<R, F&, Args...> &&
+                                                !std::is_same_v<std::decay_t<F>, Delegate> &&
+                                                !std::is_pointer_v<std::decay_t<F>>>>
+    Delegate(F&& f) : fn_(std::forward<F>(f)), target_(nullptr) {
+        static long counter = 0;
+        long id = ++counter;
+        std::memcpy(key_, &id, sizeof(id));
+        keySize_ = sizeof(id) + 1;  // never equal to a function-pointer key
+        key_[sizeof(id)] = 0x7f;
+    }
+
+    // A callable that is named by an explicit target (lambdas that stand for "target.Operation").
+    template <class F>
+    static Delegate WithTarget(const void* target, const void* tag, F&& f) {
+        Delegate d;
+        d.fn_ = std::forward<F>(f);
+        d.target_ = target;
+        std::memcpy(d.key_, &tag, sizeof(tag));
+        d.keySize_ = sizeof(tag);
+        return d;
+    }
+
+    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
+    explicit operator bool() const { return static_cast<bool>(fn_); }
+    const void* Target() const { return target_; }
+
+    bool operator==(const Delegate& o) const {
+        if (!fn_ || !o.fn_) return !fn_ && !o.fn_;
+        return target_ == o.target_ && keySize_ == o.keySize_ && std::memcmp(key_, o.key_, keySize_) == 0;
+    }
+    bool operator==(std::nullptr_t) const { return !fn_; }
+
+private:
+    std::function<R(Args...)> fn_;
+    const void* target_ = nullptr;
+    unsigned char key_[24] = {};
+    unsigned keySize_ = 0;
+};
+
+// A multicast event. Listeners run in the order added; adding or removing during dispatch is safe
+// (a listener removed mid-dispatch does not run, one added runs from the next dispatch).
+template <class... Args>
+class Event {
+public:
+    using Handler = Delegate<void(Args...)>;
+
+    void Add(Handler h) {
+        if (h) slots_->push_back(Slot{std::move(h), true});
+    }
+    // The engine's "remove then add": a listener is in the list once.
+    void AddUnique(Handler h) {
+        Remove(h);
+        Add(std::move(h));
+    }
+    void Remove(const Handler& h) {
+        // The last matching listener goes, as in the engine.
+        for (auto it = slots_->rbegin(); it != slots_->rend(); ++it)
+            if (it->live && it->handler == h) {
+                it->live = false;
+                dirty_ = true;
+                break;
+            }
+        if (depth_ == 0) Compact();
+    }
+    bool Contains(const Handler& h) const {
+        for (auto& s : *slots_)
+            if (s.live && s.handler == h) return true;
+        return false;
+    }
+    void Clear() {
+        for (auto& s : *slots_) s.live = false;
+        dirty_ = true;
+        if (depth_ == 0) Compact();
+    }
+    bool Empty() const {
+        for (auto& s : *slots_)
+            if (s.live) return false;
+        return true;
+    }
+    size_t Count() const {
+        size_t n = 0;
+        for (auto& s : *slots_) n += s.live;
+        return n;
+    }
+    explicit operator bool() const { return !Empty(); }
+
+    // Raises the event. An exception from a listener passes to the caller, as a multicast call does.
+    void Invoke(Args... args) {
+        auto keep = slots_;
+        ++depth_;
+        struct Guard {
+            Event* e;
+            ~Guard() {
+                if (--e->depth_ == 0) e->Compact();
+            }
+        } guard{this};
+        size_t n = keep->size();
+        for (size_t i = 0; i < n && i < keep->size(); ++i) {
+            if (!(*keep)[i].live) continue;
+            Handler h = (*keep)[i].handler;
+            h(args...);
+        }
+    }
+    void operator()(Args... args) { Invoke(args...); }
+
+    Event& operator+=(Handler h) {
+        Add(std::move(h));
+        return *this;
+    }
+    Event& operator-=(const Handler& h) {
+        Remove(h);
+        return *this;
+    }
+
+private:
+    struct Slot {
+        Handler handler;
+        bool live;
+    };
+    void Compact() {
+        if (!dirty_) return;
+        auto fresh = std::make_shared<std::vector<Slot>>();
+        for (auto& s : *slots_)
+            if (s.live) fresh->push_back(s);
+        slots_ = fresh;
+        dirty_ = false;
+    }
+    std::shared_ptr<std::vector<Slot>> slots_ = std::make_shared<std::vector<Slot>>();
+    int depth_ = 0;
+    bool dirty_ = false;
+};
+
+// The engine's plain callbacks with no identity.
+using Action = std::function<void()>;
+template <class... A>
+using ActionT = std::function<void(A...)>;
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// The scheduler's record of one started routine: its owner and the stack of nested routines.
+#include <memory>
+#include <vector>
+
+#include "platform/scene/Coroutine.h"
+#include "platform/scene/Object.h"
+
+namespace platform {
+
+class MonoBehaviour;
+
+struct CoroutineState {
+    MonoBehaviour* owner = nullptr;
+    std::shared_ptr<ObjectLife> ownerLife;
+    std::vector<IEnumerator::Handle> stack;
+    bool finished = false;
+    bool running = false;  // inside resume; a stop then only marks it
+
+    ~CoroutineState() { DestroyFrames(); }
+    void DestroyFrames() {
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) it->destroy();
+        stack.clear();
+    }
+};
+
+}  // namespace platform

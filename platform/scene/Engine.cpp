@@ -1,0 +1,523 @@
+#include "platform/scene/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/scene/CoroutineState.h"
+#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+struct Engine::Invoke {
+    MonoBehaviour* owner;
+    std::shared_ptr<ObjectLife> life;
+    std::string name;
+    double next;
+    float repeat;
+    bool cancelled = false;
+};
+
+Engine& Engine::Instance() {
+    static Engine* engine = new Engine();
+    return *engine;
+}
+
+Engine::Engine() = default;
+
+void Engine::Guard(const char* where, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Debug::LogError(e.what(), Debug::CurrentStackTrace(2));
+    } catch (...) {
+        Debug::LogError(std::string("Unknown error in ") + where, Debug::CurrentStackTrace(2));
+    }
+}
+
+#define ENGINE_GUARDED(expr)                                           \
+    try {                                                              \
+        expr;                                                          \
+    } catch (const std::exception& e) {                                \
+        Debug::LogError(e.what(), Debug::CurrentStackTrace(1));        \
+    } catch (...) {                                                    \
+        Debug::LogError("Unknown error", Debug::CurrentStackTrace(1)); \
+    }
+
+// ---- registry and life cycle ----
+
+void Engine::Register(GameObject* go) {
+    go->registryIndex_ = owned_.size();
+    owned_.emplace_back(go);
+    allObjects_.push_back(go);
+    if (go->isTemplate_) {
+        go->sceneHandle_ = -1;
+    } else {
+        int building = SceneManager::BuildingSceneHandle();
+        go->sceneHandle_ = building ? building : SceneManager::EnsureActiveScene().handle;
+    }
+}
+
+size_t Engine::ObjectCount() const {
+    size_t n = 0;
+    for (GameObject* go : allObjects_)
+        if (go && !go->isTemplate_ && !go->destroyed_) ++n;
+    return n;
+}
+
+namespace {
+bool Building(const GameObject* go) {
+    int b = SceneManager::BuildingSceneHandle();
+    return b != 0 && go->scene().handle == b;
+}
+}  // namespace
+
+void Engine::OnComponentAdded(Component* c) {
+    GameObject* go = c->gameObject_;
+    if (go->isTemplate_ || Building(go) || !go->activeInHierarchy()) return;
+    Ref<Component> keep(c);
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        ENGINE_GUARDED(c->Internal_Awake());
+    }
+    if (keep && c->selfEnabled_ && !c->running_ && go->activeInHierarchy()) {
+        c->running_ = true;
+        ENGINE_GUARDED(c->Internal_Enable());
+    }
+}
+
+void Engine::Activate(GameObject* go) {
+    if (go->isTemplate_ || go->destroyed_ || Building(go)) return;
+    Ref<GameObject> keep(go);
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (c->destroyed_ || !go->activeInHierarchy()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            ENGINE_GUARDED(c->Internal_Awake());
+            if (!keep) return;
+        }
+        if (c->selfEnabled_ && !c->running_ && !c->destroyed_ && go->activeInHierarchy()) {
+            c->running_ = true;
+            ENGINE_GUARDED(c->Internal_Enable());
+            if (!keep) return;
+        }
+    }
+    auto kids = go->transform_->children();
+    for (Transform* t : kids) {
+        if (!keep || !go->activeInHierarchy()) return;
+        GameObject* child = t->gameObject();
+        if (child->activeSelf_) Activate(child);
+    }
+}
+
+void Engine::Deactivate(GameObject* go) {
+    Ref<GameObject> keep(go);
+    for (size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+            StopAll(mb);
+            CancelInvoke(mb, {}, true);
+        }
+        if (c->running_) {
+            c->running_ = false;
+            ENGINE_GUARDED(c->Internal_Disable());
+            if (!keep) return;
+        }
+    }
+    auto kids = go->transform_->children();
+    for (Transform* t : kids) {
+        if (!keep) return;
+        GameObject* child = t->gameObject();
+        if (child->activeSelf_ && !child->destroyed_) Deactivate(child);
+    }
+}
+
+void Engine::SetComponentEnabled(Component* c, bool on) {
+    c->selfEnabled_ = on;
+    GameObject* go = c->gameObject_;
+    if (!go || go->isTemplate_ || c->destroyed_ || !c->awoken_) return;
+    if (on && !c->running_ && go->activeInHierarchy()) {
+        c->running_ = true;
+        ENGINE_GUARDED(c->Internal_Enable());
+    } else if (!on && c->running_) {
+        c->running_ = false;
+        ENGINE_GUARDED(c->Internal_Disable());
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+    if (go->transform_->parent()) {
+        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        return;
+    }
+    go->sceneHandle_ = SceneManager::DontDestroyOnLoadScene().handle;
+}
+
+void Engine::OnBehaviourEnabled(MonoBehaviour* mb) {
+    if (!mb->inUpdateList_) {
+        mb->inUpdateList_ = true;
+        mb->updateSlot_ = static_cast<long>(updates_.size());
+        updates_.push_back(mb);
+    }
+    if (!mb->started_ && std::find(pendingStart_.begin(), pendingStart_.end(), mb) == pendingStart_.end())
+        pendingStart_.push_back(mb);
+}
+
+void Engine::OnBehaviourDisabled(MonoBehaviour* mb) {
+    mb->inUpdateList_ = false;
+    if (mb->updateSlot_ >= 0 && static_cast<size_t>(mb->updateSlot_) < updates_.size() && updates_[mb->updateSlot_] == mb)
+        updates_[mb->updateSlot_] = nullptr;
+    mb->updateSlot_ = -1;
+    dirtyUpdates_ = true;
+}
+
+// ---- destruction ----
+
+void Engine::ScheduleDestroy(Object* o, float delay) {
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back(DelayedDestroy{o, o->Life(), time.time + delay});
+        return;
+    }
+    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), o) == destroyQueue_.end()) destroyQueue_.push_back(o);
+}
+
+void Engine::DestroyNow(Object* o) {
+    if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyTree(go, true);
+    else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyComponent(c);
+}
+
+void Engine::DestroyComponent(Component* c) {
+    if (c->destroyed_ || !c->IsAlive()) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Debug::LogError("Can't destroy Transform component of '" + c->name() +
+                        "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
+        return;
+    }
+    GameObject* go = c->gameObject_;
+    c->destroyed_ = true;
+    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+        StopAll(mb);
+        CancelInvoke(mb, {}, true);
+    }
+    if (c->running_) {
+        c->running_ = false;
+        ENGINE_GUARDED(c->Internal_Disable());
+    }
+    if (c->awoken_) ENGINE_GUARDED(c->Internal_Destroy());
+    c->MarkDead();
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+    auto& comps = go->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == c) {
+            graveyard_.emplace_back(it->release());
+            comps.erase(it);
+            break;
+        }
+}
+
+namespace {
+void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
+    out.push_back(go);
+    for (Transform* t : go->transform()->children()) CollectTree(t->gameObject(), out);
+}
+}  // namespace
+
+void Engine::DestroyTree(GameObject* root, bool immediate) {
+    if (root->destroyed_ || !root->IsAlive()) return;
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    for (GameObject* go : tree) go->destroyed_ = true;
+    // Disable first (while the tree is whole), then destroy.
+    for (GameObject* go : tree)
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+                StopAll(mb);
+                CancelInvoke(mb, {}, true);
+            }
+            if (c->running_) {
+                c->running_ = false;
+                ENGINE_GUARDED(c->Internal_Disable());
+            }
+        }
+    for (GameObject* go : tree)
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            c->destroyed_ = true;
+            if (c->awoken_) ENGINE_GUARDED(c->Internal_Destroy());
+        }
+    for (GameObject* go : tree) {
+        for (auto& c : go->components_) {
+            c->MarkDead();
+            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c.get()), pendingStart_.end());
+        }
+        go->MarkDead();
+    }
+    if (Transform* p = root->transform_->parent()) p->RemoveChild(root->transform_);
+    root->transform_->parent_ = nullptr;
+    for (GameObject* go : tree) {
+        size_t idx = go->registryIndex_;
+        allObjects_[idx] = nullptr;
+        graveyard_.emplace_back(owned_[idx].release());
+    }
+    dirtyUpdates_ = true;
+    (void)immediate;
+}
+
+void Engine::DestroySceneObjects(int sceneHandle) {
+    std::vector<GameObject*> roots;
+    for (GameObject* go : allObjects_)
+        if (go && !go->destroyed_ && !go->transform_->parent() && go->sceneHandle_ == sceneHandle) roots.push_back(go);
+    for (GameObject* go : roots) DestroyTree(go, true);
+}
+
+void Engine::ProcessDestroys() {
+    if (!delayedDestroys_.empty()) {
+        auto due = std::partition(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                  [&](auto& d) { return d.at > time.time; });
+        std::vector<DelayedDestroy> run(due, delayedDestroys_.end());
+        delayedDestroys_.erase(due, delayedDestroys_.end());
+        for (auto& d : run)
+            if (d.life->alive) ScheduleDestroy(d.object, 0.0f);
+    }
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        // Objects already gone with a destroyed parent wait in the graveyard, so the test is safe.
+        for (Object* o : queue)
+            if (o->IsAlive()) DestroyNow(o);
+    }
+}
+
+void Engine::Compact() {
+    if (dirtyUpdates_) {
+        size_t w = 0;
+        for (size_t r = 0; r < updates_.size(); ++r) {
+            MonoBehaviour* mb = updates_[r];
+            if (mb && mb->inUpdateList_ && mb->IsAlive()) {
+                mb->updateSlot_ = static_cast<long>(w);
+                updates_[w++] = mb;
+            }
+        }
+        updates_.resize(w);
+        dirtyUpdates_ = false;
+    }
+    // Drop the registry's empty slots now and then.
+    size_t empty = 0;
+    for (GameObject* go : allObjects_) empty += go == nullptr;
+    if (empty > 64 && empty * 4 > allObjects_.size()) {
+        size_t w = 0;
+        for (size_t r = 0; r < owned_.size(); ++r)
+            if (owned_[r]) {
+                owned_[w] = std::move(owned_[r]);
+                owned_[w]->registryIndex_ = w;
+                allObjects_[w] = owned_[w].get();
+                ++w;
+            }
+        owned_.resize(w);
+        allObjects_.resize(w);
+    }
+}
+
+void Engine::Cleanup() {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->finished; }),
+                    routines_.end());
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& i) { return i->cancelled; }),
+                   invokes_.end());
+    graveyard_.clear();
+}
+
+// ---- the frame ----
+
+void Engine::AddSystem(EngineSystem* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) return;
+    systems_.push_back(s);
+    std::stable_sort(systems_.begin(), systems_.end(), [](auto* a, auto* b) { return a->Order() < b->Order(); });
+}
+
+void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void Engine::RunStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (MonoBehaviour* mb : batch) {
+            if (!mb->IsAlive() || mb->started_ || !mb->IsRunning()) continue;
+            mb->started_ = true;
+            ENGINE_GUARDED(mb->Start());
+        }
+    }
+}
+
+void Engine::StepFrame(float dt) {
+    if (dt < 0) dt = 0;
+    inFrame_ = true;
+    TimeState& t = time;
+    t.frameCount++;
+    stats_.frames++;
+    t.unscaledDeltaTime = dt;
+    t.unscaledTime += dt;
+    t.realtime += dt;
+    float capped = std::min(dt, t.maximumDeltaTime);
+    t.deltaTime = capped * t.timeScale;
+    t.smoothDeltaTime = t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
+    double frameTime = t.time + t.deltaTime;
+
+    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnFrameStart());
+    RunStarts();
+
+    // Physics steps catch up with the frame's game time.
+    if (t.timeScale > 0.0f) {
+        float fdt = t.fixedDeltaTime;
+        while (t.fixedTime + fdt <= frameTime + 1e-9) {
+            RunStarts();
+            t.inFixedStep = true;
+            float savedDelta = t.deltaTime;
+            t.deltaTime = fdt;
+            t.fixedTime += fdt;
+            t.fixedStepCount++;
+            stats_.physicsSteps++;
+            size_t n = updates_.size();
+            for (size_t i = 0; i < n; ++i) {
+                MonoBehaviour* mb = updates_[i];
+                if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
+                ENGINE_GUARDED(mb->FixedUpdate());
+            }
+            for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnPhysicsStep(fdt));
+            ResumeRoutines(WaitKind::FixedUpdate);
+            t.deltaTime = savedDelta;
+            t.inFixedStep = false;
+        }
+    }
+    t.time = frameTime;
+
+    RunStarts();
+    size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i) {
+        MonoBehaviour* mb = updates_[i];
+        if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
+        ENGINE_GUARDED(mb->Update());
+    }
+    ResumeRoutines(WaitKind::NextFrame);
+    RunInvokes();
+    SceneManager::ProcessAsync();
+    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnAfterUpdate());
+    n = updates_.size();
+    for (size_t i = 0; i < n; ++i) {
+        MonoBehaviour* mb = updates_[i];
+        if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
+        ENGINE_GUARDED(mb->LateUpdate());
+    }
+    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnRender());
+    ResumeRoutines(WaitKind::EndOfFrame);
+    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnFrameEnd());
+    ProcessDestroys();
+    SceneManager::ProcessFrameEnd();
+    ProcessDestroys();
+    Compact();
+    Cleanup();
+    inFrame_ = false;
+}
+
+void Engine::Run(float seconds, float dt) {
+    double end = time.realtime + seconds;
+    while (time.realtime + 1e-9 < end && !Application::quitRequested()) StepFrame(dt);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (MonoBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
+            ENGINE_GUARDED(mb->OnApplicationPause(paused));
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    Application::SetFocused(focused);
+    size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (MonoBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
+            ENGINE_GUARDED(mb->OnApplicationFocus(focused));
+}
+
+void Engine::Quit() {
+    size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (MonoBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
+            ENGINE_GUARDED(mb->OnApplicationQuit());
+    Application::Quit();
+}
+
+void Engine::Reset() {
+    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnReset());
+    // Destroy everything: scene objects first (their messages run), then templates.
+    std::vector<GameObject*> roots;
+    for (GameObject* go : allObjects_)
+        if (go && !go->destroyed_ && !go->transform_->parent()) roots.push_back(go);
+    for (GameObject* go : roots) DestroyTree(go, true);
+    routines_.clear();
+    invokes_.clear();
+    delayedDestroys_.clear();
+    destroyQueue_.clear();
+    pendingStart_.clear();
+    updates_.clear();
+    graveyard_.clear();
+    owned_.clear();
+    allObjects_.clear();
+    SceneManager::Reset();
+    time = TimeState{};
+    stats_ = EngineStats{};
+    dirtyUpdates_ = false;
+    inFrame_ = false;
+    Application::ResetQuitRequest();
+}
+
+// ---- delayed calls ----
+
+void Engine::AddInvoke(MonoBehaviour* owner, std::string name, float t, float repeat) {
+    invokes_.push_back(std::make_unique<Invoke>(Invoke{owner, owner->Life(), std::move(name), time.time + std::max(0.0f, t), repeat}));
+}
+
+void Engine::CancelInvoke(MonoBehaviour* owner, std::string_view name, bool all) {
+    for (auto& i : invokes_)
+        if (i->owner == owner && (all || i->name == name)) i->cancelled = true;
+}
+
+bool Engine::IsInvoking(const MonoBehaviour* owner, std::string_view name, bool any) const {
+    for (auto& i : invokes_)
+        if (!i->cancelled && i->owner == owner && (any || i->name == name)) return true;
+    return false;
+}
+
+void Engine::RunInvokes() {
+    size_t n = invokes_.size();
+    for (size_t k = 0; k < n; ++k) {
+        Invoke* inv = invokes_[k].get();
+        if (inv->cancelled) continue;
+        if (!inv->life->alive) {
+            inv->cancelled = true;
+            continue;
+        }
+        if (time.time + 1e-9 < inv->next) continue;
+        MonoBehaviour* owner = inv->owner;
+        const TypeInfo* info = TypeRegistry::OfObject(*owner);
+        const Operation* op = info ? info->FindOperation(inv->name) : nullptr;
+        if (inv->repeat > 0.0f)
+            inv->next += inv->repeat;
+        else
+            inv->cancelled = true;
+        if (!op) {
+            Debug::LogError("Trying to Invoke method: " + (info ? info->Name() : std::string("?")) + "." + inv->name +
+                            " couldn't be called.");
+            continue;
+        }
+        ENGINE_GUARDED(op->invoke(owner));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,158 @@
+#pragma once
+// The frame driver. The app runs it in real time; tests step it by hand with StepFrame(dt).
+//
+// Order of one frame: input and systems' frame start -> pending Start calls -> physics steps
+// (each: FixedUpdate, the systems' physics step with contacts and triggers, routines waiting for
+// the physics step) -> Update -> routines and delayed calls -> systems' after-update (animation)
+// -> LateUpdate -> systems' render -> routines waiting for the end of the frame -> deferred
+// destruction and scene loads.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Coroutine.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+class MonoBehaviour;
+
+// A facility that joins the frame (physics, animation, rendering, audio, input).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnFrameStart() {}
+    // After FixedUpdate of one physics step of `dt` seconds.
+    virtual void OnPhysicsStep(float dt) {}
+    // Between Update and LateUpdate.
+    virtual void OnAfterUpdate() {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+    // Before the engine's state is wiped (tests) or at shutdown.
+    virtual void OnReset() {}
+    // Lower runs first.
+    virtual int Order() const { return 0; }
+};
+
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float fixedDeltaTime();
+    static void set_fixedDeltaTime(float v);
+    static float fixedUnscaledDeltaTime();
+    static float timeScale();
+    static void set_timeScale(float v);
+    static float time();
+    static double timeAsDouble();
+    static float unscaledTime();
+    static float fixedTime();
+    static float timeSinceLevelLoad();
+    static float realtimeSinceStartup();
+    static double realtimeSinceStartupAsDouble();
+    static int frameCount();
+    static float maximumDeltaTime();
+    static void set_maximumDeltaTime(float v);
+    static bool inFixedTimeStep();
+    static float smoothDeltaTime();
+};
+
+struct EngineStats {
+    long frames = 0;
+    long physicsSteps = 0;
+};
+
+class Engine {
+public:
+    static Engine& Instance();
+
+    // Runs one frame of `dt` seconds of real time.
+    void StepFrame(float dt);
+    // Runs frames of `dt` until `seconds` of real time have passed.
+    void Run(float seconds, float dt = 1.0f / 60.0f);
+    bool InFrame() const { return inFrame_; }
+
+    // Destroys every object, scene, routine and timer; time starts again. Tests call it between cases.
+    void Reset();
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // Application messages to every running behaviour.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void Quit();
+
+    const EngineStats& Stats() const { return stats_; }
+    // Objects alive in the loaded scenes (templates not counted).
+    size_t ObjectCount() const;
+    const std::vector<GameObject*>& AllObjects() const { return allObjects_; }
+
+    // Calls fn, logging an exception from it with its stack; the frame goes on.
+    static void Guard(const char* where, const std::function<void()>& fn);
+
+    // Internals used by the scene objects.
+    void Register(GameObject* go);
+    void Activate(GameObject* go);
+    void Deactivate(GameObject* go);
+    void OnComponentAdded(Component* c);
+    void SetComponentEnabled(Component* c, bool on);
+    void ScheduleDestroy(Object* o, float delay);
+    void DestroyNow(Object* o);
+    void DontDestroyOnLoad(GameObject* go);
+    void DestroySceneObjects(int sceneHandle);
+    Coroutine Start(MonoBehaviour* owner, IEnumerator routine);
+    void Stop(const Coroutine& c);
+    void StopAll(MonoBehaviour* owner);
+    void AddInvoke(MonoBehaviour* owner, std::string name, float time, float repeat);
+    void CancelInvoke(MonoBehaviour* owner, std::string_view name, bool all);
+    bool IsInvoking(const MonoBehaviour* owner, std::string_view name, bool any) const;
+    void OnBehaviourEnabled(MonoBehaviour* mb);
+    void OnBehaviourDisabled(MonoBehaviour* mb);
+
+    struct TimeState {
+        float deltaTime = 0.0f, unscaledDeltaTime = 0.0f, fixedDeltaTime = 0.02f, timeScale = 1.0f;
+        double time = 0.0, unscaledTime = 0.0, fixedTime = 0.0, realtime = 0.0, levelLoadTime = 0.0;
+        float maximumDeltaTime = 1.0f / 3.0f, smoothDeltaTime = 0.0f;
+        int frameCount = 0;
+        long fixedStepCount = 0;
+        bool inFixedStep = false;
+        double accumulator = 0.0;
+    };
+    TimeState time;
+
+private:
+    Engine();
+    void RunStarts();
+    void ResumeRoutines(WaitKind phase);
+    void RunInvokes();
+    void ProcessDestroys();
+    void Compact();
+    void DestroyTree(GameObject* go, bool immediate);
+    void DestroyComponent(Component* c);
+    void Cleanup();
+
+    struct Invoke;
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> allObjects_;
+    std::vector<MonoBehaviour*> updates_;
+    std::vector<MonoBehaviour*> pendingStart_;
+    std::vector<std::shared_ptr<CoroutineState>> routines_;
+    std::vector<std::unique_ptr<Invoke>> invokes_;
+    struct DelayedDestroy {
+        Object* object;
+        std::shared_ptr<ObjectLife> life;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<EngineSystem*> systems_;
+    EngineStats stats_;
+    bool inFrame_ = false;
+    bool dirtyUpdates_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+// The base of game components: life-cycle messages, timed routines and delayed calls by name.
+#include <string>
+#include <string_view>
+
+#include "platform/scene/Coroutine.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+class Collision;
+class Collider;
+
+class MonoBehaviour : public Behaviour {
+public:
+    MonoBehaviour() = default;
+    MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
+    ~MonoBehaviour() override;
+
+    // Life-cycle messages, in the engine's order.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationFocus(bool focused) {}
+    virtual void OnApplicationQuit() {}
+
+    // Physics messages, delivered to the collider's object and to its body's object.
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnCollisionStay(const Collision& collision) {}
+    virtual void OnCollisionExit(const Collision& collision) {}
+    virtual void OnTriggerEnter(Collider* other) {}
+    virtual void OnTriggerStay(Collider* other) {}
+    virtual void OnTriggerExit(Collider* other) {}
+
+    // Animation messages: root motion and limb targets.
+    virtual void OnAnimatorMove() {}
+    virtual void OnAnimatorIK(int layerIndex) {}
+    // Renderer visibility.
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    // Immediate-mode developer interface.
+    virtual void OnGUI() {}
+
+    // Runs the routine's first part at once; the rest resumes as it asks.
+    Coroutine StartCoroutine(IEnumerator routine);
+    void StopCoroutine(const Coroutine& routine);
+    void StopAllCoroutines();
+
+    // Delayed and repeating calls of a named operation (registered on the type's descriptor).
+    void Invoke(std::string_view operation, float time);
+    void InvokeRepeating(std::string_view operation, float time, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view operation);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view operation) const;
+
+    // Whether the engine has called Start.
+    bool HasStarted() const { return started_; }
+
+protected:
+    void Internal_Awake() override;
+    void Internal_Enable() override;
+    void Internal_Disable() override;
+    void Internal_Destroy() override;
+
+private:
+    friend class Engine;
+    bool started_ = false;
+    bool inUpdateList_ = false;
+    long updateSlot_ = -1;
+};
+
+}  // namespace platform

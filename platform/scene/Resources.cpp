@@ -1,0 +1,40 @@
+#include "platform/scene/Resources.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/Application.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+namespace {
+std::map<std::string, Ref<GameObject>>& Templates() {
+    static std::map<std::string, Ref<GameObject>> t;
+    return t;
+}
+}  // namespace
+
+void Resources::RegisterTemplate(const std::string& path, GameObject* templ) { Templates()[path] = templ; }
+
+GameObject* Resources::LoadTemplate(const std::string& path) {
+    auto it = Templates().find(path);
+    return it == Templates().end() ? nullptr : it->second.get();
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    // Resource names never climb out of the resource folder.
+    if (path.find("..") != std::string::npos) return std::nullopt;
+    for (const char* ext : {".txt", ".json", ".bytes", ""}) {
+        std::ifstream in(Application::dataPath() + "/Resources/" + path + ext, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    return std::nullopt;
+}
+
+void Resources::Clear() { Templates().clear(); }
+
+}  // namespace platform

@@ -1,0 +1,222 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+Transform::Transform(const Transform& other)
+    : Component(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+Transform::~Transform() = default;
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::set_position(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    return q;
+}
+
+void Transform::set_rotation(const Quaternion& q) {
+    localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+    Touch();
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(t->localScale_, s);
+    return s;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    set_position(p);
+    set_rotation(q);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    Touch();
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 m = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * m : m;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    Vector3 r = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
+    return parent_ ? parent_->TransformPoint(r) : r;
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    Vector3 r = localRotation_ * Vector3::Scale(localScale_, v);
+    return parent_ ? parent_->TransformVector(r) : r;
+}
+
+namespace {
+Vector3 InverseScale(const Vector3& v, const Vector3& s) {
+    return Vector3(s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f);
+}
+}  // namespace
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    return InverseScale(Quaternion::Inverse(localRotation_) * (local - localPosition_), localScale_);
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    Vector3 local = parent_ ? parent_->InverseTransformVector(v) : v;
+    return InverseScale(Quaternion::Inverse(localRotation_) * local, localScale_);
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_) return;
+    for (const Transform* t = p; t; t = t->parent_)
+        if (t == this) return;  // never under one's own child
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    GameObject* go = gameObject();
+    if (parent_) {
+        // Leaving a tree: the object stays in that tree's scene.
+        if (go) go->sceneHandle_ = root()->gameObject() ? root()->gameObject()->sceneHandle_ : go->sceneHandle_;
+        parent_->RemoveChild(this);
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    ++parentLinkVersion_;
+    if (worldPositionStays) {
+        localPosition_ = p ? p->InverseTransformPoint(wp) : wp;
+        localRotation_ = p ? Quaternion::Inverse(p->rotation()) * wr : wr;
+        Vector3 ps = p ? p->lossyScale() : Vector3::one();
+        localScale_ = InverseScale(ws, ps);
+    }
+    Touch();
+}
+
+void Transform::RemoveChild(Transform* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject() && c->gameObject()->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& c = parent_->children_;
+    return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& c = parent_->children_;
+    c.erase(std::find(c.begin(), c.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(c.size()));
+    c.insert(c.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }
+
+void Transform::DetachChildren() {
+    auto copy = children_;
+    for (Transform* c : copy) c->SetParent(nullptr, true);
+}
+
+void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+void Transform::LookAt(const Vector3& point, const Vector3& worldUp) {
+    Vector3 dir = point - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    set_rotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+void Transform::Translate(const Vector3& t, Space space) {
+    if (space == Space::World)
+        set_position(position() + t);
+    else
+        set_position(position() + TransformDirection(t));
+}
+
+void Transform::Translate(const Vector3& t, const Transform* relativeTo) {
+    set_position(position() + (relativeTo ? relativeTo->TransformDirection(t) : t));
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+    Quaternion q = Quaternion::Euler(euler);
+    if (space == Space::Self)
+        set_localRotation(localRotation_ * q);
+    else
+        set_rotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space space) {
+    if (space == Space::Self)
+        set_localRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+    else
+        set_rotation(Quaternion::AngleAxis(angle, axis) * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
+    Quaternion q = Quaternion::AngleAxis(angle, axis);
+    set_position(point + q * (position() - point));
+    set_rotation(q * rotation());
+}
+
+unsigned Transform::version() const {
+    unsigned v = 0;
+    for (const Transform* t = this; t; t = t->parent_) v += t->localVersion_ + t->parentLinkVersion_;
+    return v;
+}
+
+}  // namespace platform

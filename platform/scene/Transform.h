@@ -1,0 +1,110 @@
+#pragma once
+// Position, rotation and scale in a parent-child hierarchy.
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+enum class Space { World = 0, Self = 1 };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& other);
+    ~Transform() override;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void set_localPosition(const Vector3& v) { localPosition_ = v; Touch(); }
+    Quaternion localRotation() const { return localRotation_; }
+    void set_localRotation(const Quaternion& q) { localRotation_ = q; Touch(); }
+    Vector3 localScale() const { return localScale_; }
+    void set_localScale(const Vector3& s) { localScale_ = s; Touch(); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void set_localEulerAngles(const Vector3& e) { set_localRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    void set_position(const Vector3& p);
+    Quaternion rotation() const;
+    void set_rotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void set_eulerAngles(const Vector3& e) { set_rotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    void set_right(const Vector3& v) { set_rotation(Quaternion::FromToRotation(Vector3::right(), v)); }
+    void set_up(const Vector3& v) { set_rotation(Quaternion::FromToRotation(Vector3::up(), v)); }
+    void set_forward(const Vector3& v) { set_rotation(Quaternion::LookRotation(v)); }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world placement.
+    void set_parent(Transform* p) { SetParent(p, true); }
+    void SetParent(Transform* p, bool worldPositionStays = true);
+    Transform* root() const;
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A direct child by name, or a path of names joined by "/".
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+    Vector3 InverseTransformVector(const Vector3& v) const;
+
+    void LookAt(const Transform* target, const Vector3& worldUp = Vector3::up());
+    void LookAt(const Vector3& point, const Vector3& worldUp = Vector3::up());
+    void Translate(const Vector3& t, Space space = Space::Self);
+    void Translate(const Vector3& t, const Transform* relativeTo);
+    void Rotate(const Vector3& euler, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float angle, Space space = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float angle);
+
+    bool hasChanged() const { return hasChanged_; }
+    void set_hasChanged(bool v) { hasChanged_ = v; }
+    // Increases on every change of this transform or any parent's; systems compare it to re-sync.
+    unsigned version() const;
+
+    // User-interface elements re-parent without keeping their world placement.
+    virtual bool IsRectTransform() const { return false; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class InstantiateAccess;
+    void Touch() {
+        hasChanged_ = true;
+        ++localVersion_;
+    }
+    void RemoveChild(Transform* child);
+
+    Vector3 localPosition_ = Vector3::zero();
+    Quaternion localRotation_ = Quaternion::identity();
+    Vector3 localScale_ = Vector3::one();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    bool hasChanged_ = true;
+    unsigned localVersion_ = 1;
+    unsigned parentLinkVersion_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,181 @@
+#include "platform/store/PlayerPrefs.h"
+
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/store/PrefsDatabase.h"
+
+namespace platform {
+namespace {
+
+using store::PrefValue;
+
+struct State {
+    std::mutex mutex;
+    bool open = false;
+    std::string path;  // empty while working in memory
+    store::PrefsDatabase db;
+    store::PrefMap values;
+    std::set<std::string> dirty;  // set or deleted since the last Save; ordered for B-tree friendly writes
+    bool deleteAll = false;
+    std::vector<LogEntry> log;  // emitted after unlocking, so a log sink may use PlayerPrefs
+};
+
+State& Store() {
+    static State* state = new State();  // outlives static destruction; the engine saves before that
+    return *state;
+}
+
+// Holds the lock for one call and emits the log lines it queued once the lock is released.
+class Access {
+public:
+    Access() : s_(Store()), lock_(s_.mutex) {}
+    ~Access() {
+        std::vector<LogEntry> lines = std::move(s_.log);
+        s_.log.clear();
+        lock_.unlock();
+        for (const LogEntry& e : lines) {
+            if (e.type == LogType::Error) Debug::LogError(e.message);
+            else if (e.type == LogType::Warning) Debug::LogWarning(e.message);
+            else Debug::Log(e.message);
+        }
+    }
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+
+    State& operator*() { return s_; }
+    State* operator->() { return &s_; }
+
+    // The state with a store open, opening the default file on first use.
+    State& Opened();
+
+private:
+    State& s_;
+    std::unique_lock<std::mutex> lock_;
+};
+
+void Reset(State& s) {
+    s.values.clear();
+    s.dirty.clear();
+    s.deleteAll = false;
+    s.path.clear();
+    s.open = false;
+}
+
+void OpenAt(State& s, const std::string& path) {
+    Reset(s);
+    if (s.db.OpenFile(path, s.values, s.log)) s.path = path;
+    else s.db.OpenMemory(s.log);
+    s.open = true;
+}
+
+void SaveLocked(State& s) {
+    if (!s.open || (!s.deleteAll && s.dirty.empty())) return;
+    std::string error;
+    if (s.db.Commit(s.deleteAll, s.dirty, s.values, error)) {
+        s.dirty.clear();
+        s.deleteAll = false;
+        return;
+    }
+    s.log.push_back({LogType::Error,
+                     "PlayerPrefs: saving to '" + s.path + "' failed (" + error +
+                         "); the changes are kept for the next Save",
+                     {}});
+}
+
+void CloseLocked(State& s) {
+    SaveLocked(s);
+    s.db.Close();
+    Reset(s);
+}
+
+State& Access::Opened() {
+    if (!s_.open) OpenAt(s_, Application::persistentDataPath() + "/prefs.db");
+    return s_;
+}
+
+void Set(const std::string& key, PrefValue value) {
+    Access a;
+    State& s = a.Opened();
+    s.values.insert_or_assign(key, std::move(value));
+    s.dirty.insert(key);
+}
+
+template <class T>
+T Get(const std::string& key, const T& defaultValue) {
+    Access a;
+    State& s = a.Opened();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return defaultValue;
+    const T* v = std::get_if<T>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+}  // namespace
+
+void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Get(key, defaultValue); }
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return Get(key, defaultValue);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    Access a;
+    return a.Opened().values.count(key) > 0;
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Access a;
+    State& s = a.Opened();
+    if (s.values.erase(key) > 0) s.dirty.insert(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+    Access a;
+    State& s = a.Opened();
+    s.values.clear();
+    s.dirty.clear();
+    s.deleteAll = true;
+}
+
+void PlayerPrefs::Save() {
+    Access a;
+    SaveLocked(*a);
+}
+
+void PlayerPrefs::Open(const std::string& path) {
+    Access a;
+    CloseLocked(*a);
+    OpenAt(*a, path);
+}
+
+void PlayerPrefs::OpenInMemory() {
+    Access a;
+    CloseLocked(*a);
+    a->db.OpenMemory(a->log);
+    a->open = true;
+}
+
+void PlayerPrefs::Close() {
+    Access a;
+    CloseLocked(*a);
+}
+
+std::string PlayerPrefs::CurrentPath() {
+    Access a;
+    return a->path;
+}
+
+long PlayerPrefs::CommitCount() {
+    Access a;
+    return a->db.commits();
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The SQLite file behind PlayerPrefs: opening and checking it, moving damaged files aside,
+// loading rows and committing batches of changes.
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::store {
+
+using PrefValue = std::variant<int, float, std::string>;
+using PrefMap = std::unordered_map<std::string, PrefValue>;
+
+class PrefsDatabase {
+public:
+    PrefsDatabase() = default;
+    ~PrefsDatabase();
+    PrefsDatabase(const PrefsDatabase&) = delete;
+    PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+
+    // Opens or creates the store file and loads it into `values`. Lines to log are appended to
+    // `log` (the caller emits them outside its lock). Returns false when no file can be used;
+    // `values` may still hold what could be read.
+    bool OpenFile(const std::string& path, PrefMap& values, std::vector<LogEntry>& log);
+    // A store with no file; used for tests and as the fallback when the file is unusable.
+    void OpenMemory(std::vector<LogEntry>& log);
+    void Close();
+
+    // Writes `dirty` keys (present in `values`: stored, absent: deleted) in one transaction,
+    // clearing the table first when `deleteAll`. On failure nothing is written.
+    bool Commit(bool deleteAll, const std::set<std::string>& dirty, const PrefMap& values, std::string& error);
+
+    long commits() const { return commits_; }
+
+private:
+    enum class Verdict { Ok, Damaged, Unusable };
+    struct Check {
+        Verdict verdict;
+        std::string reason;
+    };
+
+    Check TryOpen(const std::string& path, PrefMap& values, std::vector<LogEntry>& log);
+    bool Prepare(sqlite3* db, std::string& error);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+    long commits_ = 0;
+};
+
+}  // namespace platform::store
