@@ -11,6 +11,14 @@
 
 namespace platform {
 
+namespace detail {
+// One sequence for every callable type, so two lambdas never share an identity.
+inline long NextCallableId() {
+    static long counter = 0;
+    return ++counter;
+}
+}  // namespace detail
+
 template <class Sig>
 class Delegate;
 
@@ -44,8 +52,7 @@ public:
                                                 !std::is_same_v<std::decay_t<F>, Delegate> &&
                                                 !std::is_pointer_v<std::decay_t<F>>>>
     Delegate(F&& f) : fn_(std::forward<F>(f)), target_(nullptr) {
-        static long counter = 0;
-        long id = ++counter;
+        long id = detail::NextCallableId();
         std::memcpy(key_, &id, sizeof(id));
         keySize_ = sizeof(id) + 1;  // never equal to a function-pointer key
         key_[sizeof(id)] = 0x7f;

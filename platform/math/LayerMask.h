@@ -9,9 +9,6 @@ struct LayerMask {
     constexpr LayerMask() = default;
     constexpr LayerMask(int v) : value(v) {}
     constexpr operator int() const { return value; }
-
-    // True when layer (0..31) is in the mask.
-    constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1 << layer)) != 0; }
 };
 
 }  // namespace platform

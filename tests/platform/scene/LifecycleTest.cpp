@@ -448,10 +448,10 @@ TEST_F(LifecycleTest, InvokeByNameDelayedRepeatingAndCancelled) {
     EXPECT_EQ(r->calls, 1);
     EXPECT_FALSE(r->IsInvoking());
     r->InvokeRepeating("Ping", 0.0f, 0.2f);
-    Run(1.0f, 0.1f);
+    for (int i = 0; i < 9; ++i) Frame(0.1f);  // due at once, then every 0.2 s
     EXPECT_EQ(r->calls, 1 + 5);
     r->CancelInvoke("Ping");
-    Run(1.0f, 0.1f);
+    for (int i = 0; i < 10; ++i) Frame(0.1f);
     EXPECT_EQ(r->calls, 6);
     r->Invoke("Missing", 0.0f);
     Frame();

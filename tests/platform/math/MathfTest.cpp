@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "MathTestUtil.h"
+#include "platform/math/Mathf.h"
+
+using platform::Mathf;
+
+TEST(MathfTest, Constants) {
+    EXPECT_FLOAT_EQ(Mathf::PI, 3.14159265f);
+    EXPECT_FLOAT_EQ(Mathf::Deg2Rad * 180.0f, Mathf::PI);
+    EXPECT_FLOAT_EQ(Mathf::Rad2Deg * Mathf::PI, 180.0f);
+    EXPECT_EQ(Mathf::Epsilon, std::numeric_limits<float>::denorm_min());
+    EXPECT_NEAR(Mathf::Epsilon, 1.401298e-45f, 1e-50f);
+    EXPECT_TRUE(std::isinf(Mathf::Infinity));
+    EXPECT_GT(Mathf::Infinity, 0.0f);
+    EXPECT_LT(Mathf::NegativeInfinity, 0.0f);
+}
+
+TEST(MathfTest, AbsMinMaxSign) {
+    EXPECT_EQ(Mathf::Abs(-3), 3);
+    EXPECT_FLOAT_EQ(Mathf::Abs(-3.5f), 3.5f);
+    EXPECT_EQ(Mathf::Min(3, 2), 2);
+    EXPECT_FLOAT_EQ(Mathf::Min(3.0f, 2.5f), 2.5f);
+    EXPECT_FLOAT_EQ(Mathf::Max(1, 2.5f), 2.5f);  // mixed promotes to float
+    EXPECT_EQ(Mathf::Max(1, 7, 3), 7);           // params, as the engine
+    EXPECT_FLOAT_EQ(Mathf::Min(4.0f, -1.0f, 2.0f, 0.5f), -1.0f);
+    EXPECT_FLOAT_EQ(Mathf::Min({3.0f, 1.0f, 2.0f}), 1.0f);
+    EXPECT_EQ(Mathf::Max({3, 9, 2}), 9);
+    EXPECT_FLOAT_EQ(Mathf::Max(std::initializer_list<float>{}), 0.0f);
+    EXPECT_FLOAT_EQ(Mathf::Sign(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::Sign(2.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::Sign(-0.1f), -1.0f);
+}
+
+TEST(MathfTest, Clamp) {
+    EXPECT_EQ(Mathf::Clamp(5, 0, 3), 3);
+    EXPECT_EQ(Mathf::Clamp(-5, 0, 3), 0);
+    EXPECT_FLOAT_EQ(Mathf::Clamp(0.5f, 0, 1), 0.5f);  // float value with int bounds
+    EXPECT_FLOAT_EQ(Mathf::Clamp(2.0f, 0.0f, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::Clamp01(-0.5f), 0.0f);
+    EXPECT_FLOAT_EQ(Mathf::Clamp01(1.5f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::Clamp01(0.25f), 0.25f);
+    static_assert(Mathf::Clamp(7, 1, 4) == 4);
+}
+
+TEST(MathfTest, RoundHalfToEven) {
+    struct Row { float in; int out; };
+    const Row rows[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
+                        {0.4f, 0}, {0.6f, 1}, {-0.6f, -1}, {10.0f, 10}, {-3.2f, -3}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(Mathf::RoundToInt(r.in), r.out) << r.in;
+        EXPECT_FLOAT_EQ(Mathf::Round(r.in), static_cast<float>(r.out)) << r.in;
+    }
+    EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);
+    EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
+    EXPECT_EQ(Mathf::FloorToInt(2.9f), 2);
+    EXPECT_EQ(Mathf::CeilToInt(2.1f), 3);
+    EXPECT_FLOAT_EQ(Mathf::Floor(-1.25f), -2.0f);
+    EXPECT_FLOAT_EQ(Mathf::Ceil(-1.25f), -1.0f);
+}
+
+TEST(MathfTest, ElementaryFunctions) {
+    EXPECT_FLOAT_EQ(Mathf::Sqrt(9.0f), 3.0f);
+    EXPECT_FLOAT_EQ(Mathf::Pow(2.0f, 10.0f), 1024.0f);
+    EXPECT_FLOAT_EQ(Mathf::Exp(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::Log(Mathf::Exp(2.0f)), 2.0f);
+    EXPECT_FLOAT_EQ(Mathf::Log(8.0f, 2.0f), 3.0f);
+    EXPECT_FLOAT_EQ(Mathf::Log10(1000.0f), 3.0f);
+    EXPECT_NEAR(Mathf::Sin(Mathf::PI / 2), 1.0f, 1e-6f);
+    EXPECT_NEAR(Mathf::Cos(Mathf::PI), -1.0f, 1e-6f);
+    EXPECT_NEAR(Mathf::Tan(Mathf::PI / 4), 1.0f, 1e-6f);
+    EXPECT_NEAR(Mathf::Asin(1.0f), Mathf::PI / 2, 1e-6f);
+    EXPECT_NEAR(Mathf::Acos(0.0f), Mathf::PI / 2, 1e-6f);
+    EXPECT_NEAR(Mathf::Atan(1.0f), Mathf::PI / 4, 1e-6f);
+    EXPECT_NEAR(Mathf::Atan2(1.0f, -1.0f), 3.0f * Mathf::PI / 4, 1e-6f);
+}
+
+TEST(MathfTest, LerpFamily) {
+    EXPECT_FLOAT_EQ(Mathf::Lerp(0.0f, 10.0f, 0.25f), 2.5f);
+    EXPECT_FLOAT_EQ(Mathf::Lerp(0.0f, 10.0f, 2.0f), 10.0f);
+    EXPECT_FLOAT_EQ(Mathf::Lerp(0.0f, 10.0f, -1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Mathf::LerpUnclamped(0.0f, 10.0f, 2.0f), 20.0f);
+    EXPECT_FLOAT_EQ(Mathf::InverseLerp(10.0f, 20.0f, 15.0f), 0.5f);
+    EXPECT_FLOAT_EQ(Mathf::InverseLerp(10.0f, 20.0f, 30.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::InverseLerp(5.0f, 5.0f, 5.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Mathf::SmoothStep(0.0f, 1.0f, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Mathf::SmoothStep(0.0f, 1.0f, 0.25f), 0.15625f);
+    EXPECT_FLOAT_EQ(Mathf::SmoothStep(2.0f, 4.0f, 1.5f), 4.0f);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(0.0f, 10.0f, 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(9.0f, 10.0f, 3.0f), 10.0f);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowards(0.0f, -10.0f, 4.0f), -4.0f);
+}
+
+TEST(MathfTest, RepeatTable) {
+    struct Row { float t, length, out; };
+    const Row rows[] = {{0.0f, 3.0f, 0.0f}, {1.0f, 3.0f, 1.0f}, {3.0f, 3.0f, 0.0f}, {4.5f, 3.0f, 1.5f},
+                        {-1.0f, 3.0f, 2.0f}, {-3.0f, 3.0f, 0.0f}, {370.0f, 360.0f, 10.0f}, {-10.0f, 360.0f, 350.0f}};
+    for (const Row& r : rows) EXPECT_NEAR(Mathf::Repeat(r.t, r.length), r.out, 1e-5f) << r.t << " " << r.length;
+}
+
+TEST(MathfTest, PingPongTable) {
+    struct Row { float t, length, out; };
+    const Row rows[] = {{0.0f, 3.0f, 0.0f}, {1.0f, 3.0f, 1.0f}, {3.0f, 3.0f, 3.0f}, {4.0f, 3.0f, 2.0f},
+                        {6.0f, 3.0f, 0.0f}, {7.5f, 3.0f, 1.5f}, {-1.0f, 3.0f, 1.0f}};
+    for (const Row& r : rows) EXPECT_NEAR(Mathf::PingPong(r.t, r.length), r.out, 1e-5f) << r.t << " " << r.length;
+}
+
+TEST(MathfTest, DeltaAngleTable) {
+    struct Row { float a, b, out; };
+    const Row rows[] = {{0.0f, 90.0f, 90.0f}, {90.0f, 0.0f, -90.0f}, {350.0f, 10.0f, 20.0f}, {10.0f, 350.0f, -20.0f},
+                        {0.0f, 180.0f, 180.0f}, {0.0f, 190.0f, -170.0f}, {1080.0f, 90.0f, 90.0f},
+                        {-720.0f, 45.0f, 45.0f}, {30.0f, 30.0f, 0.0f}};
+    for (const Row& r : rows) EXPECT_NEAR(Mathf::DeltaAngle(r.a, r.b), r.out, 1e-4f) << r.a << " " << r.b;
+}
+
+TEST(MathfTest, LerpAngleTable) {
+    struct Row { float a, b, t, out; };
+    const Row rows[] = {{0.0f, 90.0f, 0.5f, 45.0f}, {350.0f, 10.0f, 0.5f, 360.0f}, {10.0f, 350.0f, 0.5f, 0.0f},
+                        {0.0f, 270.0f, 0.5f, -45.0f}, {0.0f, 90.0f, 2.0f, 90.0f}, {0.0f, 90.0f, -1.0f, 0.0f}};
+    for (const Row& r : rows)
+        EXPECT_NEAR(Mathf::LerpAngle(r.a, r.b, r.t), r.out, 1e-4f) << r.a << " " << r.b << " " << r.t;
+    EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(350.0f, 10.0f, 5.0f), 355.0f);
+    EXPECT_FLOAT_EQ(Mathf::MoveTowardsAngle(350.0f, 10.0f, 50.0f), 10.0f);
+}
+
+TEST(MathfTest, Approximately) {
+    EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
+    EXPECT_FALSE(Mathf::Approximately(1.0f, 1.0001f));
+    EXPECT_TRUE(Mathf::Approximately(0.0f, 0.0f));
+    EXPECT_FALSE(Mathf::Approximately(0.0f, 1e-30f));
+    EXPECT_TRUE(Mathf::Approximately(1e6f, 1e6f + 0.5f));
+}
+
+TEST(MathfTest, SmoothDampReachesTarget) {
+    float current = 0.0f, velocity = 0.0f;
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 600; ++i) current = Mathf::SmoothDamp(current, 10.0f, velocity, 0.3f, Mathf::Infinity, dt);
+    EXPECT_NEAR(current, 10.0f, 1e-3f);
+    EXPECT_NEAR(velocity, 0.0f, 1e-2f);
+
+    // Never overshoots, and is monotone toward the target.
+    current = 0.0f;
+    velocity = 0.0f;
+    float prev = current;
+    for (int i = 0; i < 120; ++i) {
+        current = Mathf::SmoothDamp(current, 5.0f, velocity, 0.2f, Mathf::Infinity, dt);
+        EXPECT_LE(current, 5.0f);
+        EXPECT_GE(current, prev);
+        prev = current;
+    }
+
+    // maxSpeed caps the speed.
+    current = 0.0f;
+    velocity = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        float before = current;
+        current = Mathf::SmoothDamp(current, 1000.0f, velocity, 0.1f, 2.0f, dt);
+        EXPECT_LE(current - before, 2.0f * dt * 1.01f + 1e-5f);
+    }
+
+    // A paused frame (deltaTime 0) neither moves nor produces NaN.
+    current = 3.0f;
+    velocity = 0.0f;
+    EXPECT_FLOAT_EQ(Mathf::SmoothDamp(current, 3.0f, velocity, 0.3f, Mathf::Infinity, 0.0f), 3.0f);
+    EXPECT_FALSE(std::isnan(velocity));
+}
+
+TEST(MathfTest, SmoothDampAngleTakesShortWay) {
+    float current = 350.0f, velocity = 0.0f;
+    for (int i = 0; i < 600; ++i)
+        current = Mathf::SmoothDampAngle(current, 10.0f, velocity, 0.2f, Mathf::Infinity, 1.0f / 60.0f);
+    EXPECT_NEAR(Mathf::DeltaAngle(current, 10.0f), 0.0f, 1e-2f);
+    EXPECT_GT(current, 350.0f);  // went up through 360, not down through 180
+}
+
+TEST(MathfTest, PowersOfTwo) {
+    EXPECT_TRUE(Mathf::IsPowerOfTwo(1));
+    EXPECT_TRUE(Mathf::IsPowerOfTwo(64));
+    EXPECT_FALSE(Mathf::IsPowerOfTwo(0));
+    EXPECT_FALSE(Mathf::IsPowerOfTwo(12));
+    EXPECT_EQ(Mathf::NextPowerOfTwo(7), 8);
+    EXPECT_EQ(Mathf::NextPowerOfTwo(139), 256);
+    EXPECT_EQ(Mathf::NextPowerOfTwo(256), 256);
+    EXPECT_EQ(Mathf::NextPowerOfTwo(1), 1);
+    EXPECT_EQ(Mathf::ClosestPowerOfTwo(7), 8);
+    EXPECT_EQ(Mathf::ClosestPowerOfTwo(19), 16);
+    EXPECT_EQ(Mathf::ClosestPowerOfTwo(24), 32);  // tie goes up
+}
+
+TEST(MathfTest, GammaLinear) {
+    EXPECT_FLOAT_EQ(Mathf::GammaToLinearSpace(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(Mathf::GammaToLinearSpace(1.0f), 1.0f);
+    EXPECT_NEAR(Mathf::GammaToLinearSpace(0.5f), 0.214041f, 1e-5f);
+    EXPECT_NEAR(Mathf::LinearToGammaSpace(0.214041f), 0.5f, 1e-4f);
+    for (float v = 0.0f; v <= 1.0f; v += 0.05f)
+        EXPECT_NEAR(Mathf::LinearToGammaSpace(Mathf::GammaToLinearSpace(v)), v, 1e-4f) << v;
+}
+
+TEST(MathfTest, PerlinNoiseRangeAndContinuity) {
+    float lo = 1.0f, hi = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < 200; ++j) {
+            float x = i * 0.137f - 7.0f, y = j * 0.091f + 3.0f;
+            float n = Mathf::PerlinNoise(x, y);
+            ASSERT_GE(n, 0.0f);
+            ASSERT_LE(n, 1.0f);
+            lo = std::min(lo, n);
+            hi = std::max(hi, n);
+            EXPECT_NEAR(Mathf::PerlinNoise(x + 1e-3f, y), n, 0.01f);
+        }
+    }
+    EXPECT_LT(lo, 0.25f);  // actually varies
+    EXPECT_GT(hi, 0.75f);
+    EXPECT_FLOAT_EQ(Mathf::PerlinNoise(3.0f, 5.0f), 0.5f);  // lattice points
+    EXPECT_EQ(Mathf::PerlinNoise(1.3f, 2.7f), Mathf::PerlinNoise(1.3f, 2.7f));
+    for (int i = 0; i < 1000; ++i) {
+        float n = Mathf::PerlinNoise1D(i * 0.071f - 20.0f);
+        ASSERT_GE(n, 0.0f);
+        ASSERT_LE(n, 1.0f);
+    }
+}

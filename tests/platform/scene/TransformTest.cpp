@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/GameObject.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+using testing_support::EngineTest;
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, ChildWorldPlacementComposesParent) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* c = GameObject::Create("c")->transform();
+    p->set_position(Vector3(10, 0, 0));
+    p->set_rotation(Quaternion::Euler(0, 90, 0));
+    p->set_localScale(Vector3(2, 2, 2));
+    c->SetParent(p, false);
+    c->set_localPosition(Vector3(0, 0, 1));
+    // Left-handed, Y up: turning 90 degrees about Y sends forward to +X.
+    ExpectNear(c->position(), Vector3(12, 0, 0));
+    ExpectNear(c->forward(), Vector3(1, 0, 0));
+    ExpectNear(p->InverseTransformPoint(c->position()), Vector3(0, 0, 1));
+    ExpectNear(c->lossyScale(), Vector3(2, 2, 2));
+}
+
+TEST_F(TransformTest, SetParentKeepsOrDropsWorldPlacement) {
+    Transform* p = GameObject::Create("p")->transform();
+    p->set_position(Vector3(5, 5, 5));
+    for (bool stays : {true, false}) {
+        Transform* c = GameObject::Create("c")->transform();
+        c->set_position(Vector3(1, 2, 3));
+        c->SetParent(p, stays);
+        ExpectNear(c->position(), stays ? Vector3(1, 2, 3) : Vector3(6, 7, 8));
+        c->SetParent(nullptr, true);
+        ExpectNear(c->position(), stays ? Vector3(1, 2, 3) : Vector3(6, 7, 8));
+    }
+}
+
+TEST_F(TransformTest, SiblingOrderAndNeverUnderOwnChild) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* a = GameObject::Create("a")->transform();
+    Transform* b = GameObject::Create("b")->transform();
+    a->SetParent(p);
+    b->SetParent(p);
+    EXPECT_EQ(b->GetSiblingIndex(), 1);
+    b->SetAsFirstSibling();
+    EXPECT_EQ(p->GetChild(0), b);
+    EXPECT_EQ(a->GetSiblingIndex(), 1);
+    p->SetParent(a);  // would make a cycle
+    EXPECT_EQ(p->parent(), nullptr);
+    EXPECT_TRUE(a->IsChildOf(p));
+}
+
+TEST_F(TransformTest, LookAtTranslateRotate) {
+    Transform* t = GameObject::Create("t")->transform();
+    t->LookAt(Vector3(0, 0, -10));
+    ExpectNear(t->forward(), Vector3(0, 0, -1));
+    t->Translate(Vector3(0, 0, 2));  // along its own forward
+    ExpectNear(t->position(), Vector3(0, 0, -2));
+    t->Translate(Vector3(1, 0, 0), Space::World);
+    ExpectNear(t->position(), Vector3(1, 0, -2));
+    t->set_rotation(Quaternion::identity());
+    t->Rotate(Vector3(0, 90, 0));
+    ExpectNear(t->forward(), Vector3(1, 0, 0));
+    t->RotateAround(Vector3::zero(), Vector3::up(), 90);
+    ExpectNear(t->position(), Vector3(-2, 0, -1));
+}
+
+TEST_F(TransformTest, VersionChangesWithParentMoves) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* c = GameObject::Create("c")->transform();
+    c->SetParent(p);
+    unsigned v = c->version();
+    p->set_position(Vector3(1, 0, 0));
+    EXPECT_NE(c->version(), v);
+}
+
+}  // namespace
