@@ -25,7 +25,6 @@ public:
     bool IsDebug = false;
 
     SectorManager();
-    SectorManager(const SectorManager& other);
     ~SectorManager() override;
 
     // The registered manager; throws when none has registered.

@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev libpng-dev libbullet-dev libsdl2-dev libepoxy-dev
-  libgl1-mesa-dri xvfb xauth
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth
   rapidjson-dev nlohmann-json3-dev clang libclang-rt-14-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do

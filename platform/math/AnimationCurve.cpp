@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -38,6 +39,7 @@ void AnimationCurve::Sort() {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
+    if (std::isnan(time)) return std::numeric_limits<float>::quiet_NaN();
     if (keys_.size() == 1 || time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     // First key with time > t; the segment is [rhs - 1, rhs].

@@ -129,8 +129,8 @@ struct Color32 {
     // Channels truncated toward zero, as the engine.
     static constexpr Color32 Lerp(const Color32& x, const Color32& y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
     static constexpr Color32 LerpUnclamped(const Color32& x, const Color32& y, float t) {
-        return {static_cast<std::uint8_t>(x.r + (y.r - x.r) * t), static_cast<std::uint8_t>(x.g + (y.g - x.g) * t),
-                static_cast<std::uint8_t>(x.b + (y.b - x.b) * t), static_cast<std::uint8_t>(x.a + (y.a - x.a) * t)};
+        return {Channel(x.r + (y.r - x.r) * t), Channel(x.g + (y.g - x.g) * t), Channel(x.b + (y.b - x.b) * t),
+                Channel(x.a + (y.a - x.a) * t)};
     }
 
     friend constexpr bool operator==(const Color32& x, const Color32& y) {
@@ -143,7 +143,15 @@ struct Color32 {
     friend std::ostream& operator<<(std::ostream& os, const Color32& c);
 
 private:
-    static std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Mathf::Round(Mathf::Clamp01(v) * 255.0f)); }
+    static std::uint8_t ToByte(float v) {
+        float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN -> 0
+        return static_cast<std::uint8_t>(Mathf::Round(c * 255.0f));
+    }
+    // Truncates toward zero and wraps into a byte, as the engine's (byte) cast.
+    static constexpr std::uint8_t Channel(float v) {
+        int i = (v > -2147483648.0f && v < 2147483648.0f) ? static_cast<int>(v) : 0;
+        return static_cast<std::uint8_t>(i & 0xFF);
+    }
 };
 
 inline Color Color::HSVToRGB(float H, float S, float V, bool hdr) {

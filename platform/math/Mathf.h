@@ -32,7 +32,7 @@ struct Mathf {
     static constexpr detail::MathfResult<T> Abs(T v) {
         using R = detail::MathfResult<T>;
         R r = static_cast<R>(v);
-        return r < R(0) ? -r : r;
+        return r <= R(0) ? R(0) - r : r;  // -0 gives +0
     }
 
     template <detail::MathArithmetic A, detail::MathArithmetic B, detail::MathArithmetic... Rest>
@@ -121,9 +121,10 @@ struct Mathf {
         }
         return r;
     }
-    static int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
-    static int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
-    static int RoundToInt(float f) { return static_cast<int>(Round(f)); }
+    // Out of int range or NaN gives INT_MIN, as the engine's unchecked casts on x86.
+    static int FloorToInt(float f) { return ToInt(std::floor(f)); }
+    static int CeilToInt(float f) { return ToInt(std::ceil(f)); }
+    static int RoundToInt(float f) { return ToInt(Round(f)); }
 
     // ---- interpolation -------------------------------------------------------
     static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
@@ -234,6 +235,13 @@ struct Mathf {
     static float PerlinNoise(float x, float y);
     // 1D gradient noise in [0, 1].
     static float PerlinNoise1D(float x);
+
+private:
+    static constexpr int ToInt(float integral) {
+        // 2^31 is exact in float; every float below it in magnitude fits.
+        if (integral >= -2147483648.0f && integral < 2147483648.0f) return static_cast<int>(integral);
+        return std::numeric_limits<int>::min();
+    }
 };
 
 }  // namespace platform

@@ -112,8 +112,8 @@ struct Vector3 {
         float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
         return std::acos(dot) * Mathf::Rad2Deg;
     }
-    // Angle in degrees, signed by the side of axis the rotation from->to turns
-    // (positive clockwise looking along axis, left-handed).
+    // Angle in degrees, positive when from -> to turns the way a positive
+    // rotation about axis does (forward -> right about up is +90).
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
         float unsignedAngle = Angle(from, to);
         float sign = Mathf::Sign(Dot(axis, Cross(from, to)));

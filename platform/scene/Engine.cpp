@@ -9,6 +9,7 @@
 #include "platform/scene/CoroutineState.h"
 #include "platform/scene/MonoBehaviour.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/PlayerPrefs.h"
 
 namespace platform {
 
@@ -450,6 +451,8 @@ void Engine::Quit() {
     for (size_t i = 0; i < n; ++i)
         if (MonoBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
             ENGINE_GUARDED(mb->OnApplicationQuit());
+    // The store keeps changes in memory until saved; quitting saves them as the engine does.
+    PlayerPrefs::Save();
     Application::Quit();
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/math/LayerMask.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/Engine.h"
 
@@ -177,5 +178,9 @@ int LayerNames::GetMask(std::initializer_list<std::string_view> names) {
     }
     return mask;
 }
+
+int LayerMask::NameToLayer(std::string_view name) { return LayerNames::NameToLayer(name); }
+std::string LayerMask::LayerToName(int layer) { return LayerNames::LayerToName(layer); }
+int LayerMask::GetMask(std::initializer_list<std::string_view> names) { return LayerNames::GetMask(names); }
 
 }  // namespace platform

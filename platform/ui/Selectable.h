@@ -25,6 +25,9 @@ private:
 
 class Button : public Selectable {
 public:
+    Button() = default;
+    // A copy starts without the original's listeners: they were added to the original at run time.
+    Button(const Button& o) : Selectable(o) {}
     Event<> onClick;
     // A press from the pointer system (or a test): raises onClick when the button takes input.
     bool Click() {
@@ -36,6 +39,8 @@ public:
 
 class Toggle : public Selectable {
 public:
+    Toggle() = default;
+    Toggle(const Toggle& o) : Selectable(o), graphic(o.graphic), isOn_(o.isOn_) {}
     bool isOn() const { return isOn_; }
     // Tells listeners only when the state changes.
     void set_isOn(bool on) {
@@ -58,6 +63,10 @@ private:
 
 class Slider : public Selectable {
 public:
+    Slider() = default;
+    Slider(const Slider& o)
+        : Selectable(o), fillRect(o.fillRect), handleRect(o.handleRect), minValue_(o.minValue_),
+          maxValue_(o.maxValue_), wholeNumbers_(o.wholeNumbers_), value_(o.value_) {}
     float minValue() const { return minValue_; }
     void set_minValue(float v);
     float maxValue() const { return maxValue_; }

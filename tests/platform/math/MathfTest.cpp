@@ -13,7 +13,7 @@ TEST(MathfTest, Constants) {
     EXPECT_FLOAT_EQ(Mathf::Deg2Rad * 180.0f, Mathf::PI);
     EXPECT_FLOAT_EQ(Mathf::Rad2Deg * Mathf::PI, 180.0f);
     EXPECT_EQ(Mathf::Epsilon, std::numeric_limits<float>::denorm_min());
-    EXPECT_NEAR(Mathf::Epsilon, 1.401298e-45f, 1e-50f);
+    EXPECT_NEAR(static_cast<double>(Mathf::Epsilon), 1.401298e-45, 1e-51);
     EXPECT_TRUE(std::isinf(Mathf::Infinity));
     EXPECT_GT(Mathf::Infinity, 0.0f);
     EXPECT_LT(Mathf::NegativeInfinity, 0.0f);
@@ -22,6 +22,7 @@ TEST(MathfTest, Constants) {
 TEST(MathfTest, AbsMinMaxSign) {
     EXPECT_EQ(Mathf::Abs(-3), 3);
     EXPECT_FLOAT_EQ(Mathf::Abs(-3.5f), 3.5f);
+    EXPECT_FALSE(std::signbit(Mathf::Abs(-0.0f)));
     EXPECT_EQ(Mathf::Min(3, 2), 2);
     EXPECT_FLOAT_EQ(Mathf::Min(3.0f, 2.5f), 2.5f);
     EXPECT_FLOAT_EQ(Mathf::Max(1, 2.5f), 2.5f);  // mixed promotes to float
@@ -58,6 +59,9 @@ TEST(MathfTest, RoundHalfToEven) {
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
     EXPECT_EQ(Mathf::FloorToInt(2.9f), 2);
     EXPECT_EQ(Mathf::CeilToInt(2.1f), 3);
+    EXPECT_EQ(Mathf::FloorToInt(Mathf::Infinity), std::numeric_limits<int>::min());  // no UB
+    EXPECT_EQ(Mathf::RoundToInt(std::numeric_limits<float>::quiet_NaN()), std::numeric_limits<int>::min());
+    EXPECT_EQ(Mathf::CeilToInt(-2147483648.0f), std::numeric_limits<int>::min());
     EXPECT_FLOAT_EQ(Mathf::Floor(-1.25f), -2.0f);
     EXPECT_FLOAT_EQ(Mathf::Ceil(-1.25f), -1.0f);
 }

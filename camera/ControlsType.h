@@ -1,0 +1,19 @@
+#pragma once
+// The control schemes; one on-screen control panel serves each.
+#include <cstdint>
+
+enum class ControlsType : int32_t {
+    None = 0,
+    Any = 1,
+    Character = 2,
+    OnFoot = 3,
+    OnFly = 4,
+    Car = 5,
+    Tank = 6,
+    Moto = 7,
+    Bike = 8,
+    Boat = 9,
+    Copter = 10,
+    Plane = 11,
+    Mech = 12,
+};

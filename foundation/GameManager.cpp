@@ -1,0 +1,34 @@
+#include "foundation/GameManager.h"
+
+#include "platform/core/TypeInfo.h"
+#include "platform/scene/Instantiate.h"
+
+namespace Game {
+namespace Managers {
+
+namespace {
+const bool kRegistered = [] {
+    platform::TypeBuilder<GameManager>("Game.Managers.GameManager");
+    return true;
+}();
+}  // namespace
+
+bool GameManager::ShowDebugs = false;
+platform::Ref<GameManager> GameManager::instance;
+
+GameManager* GameManager::Instance() {
+    if (!instance) instance = platform::FindObjectOfType<GameManager>();
+    return instance.get();
+}
+
+void GameManager::Awake() {
+    if (!instance) instance = this;
+}
+
+void GameManager::Start() {
+    // Vertical synchronisation goes off here once the platform offers the switch (rendering settings);
+    // the headless frame is not tied to a display.
+}
+
+}  // namespace Managers
+}  // namespace Game

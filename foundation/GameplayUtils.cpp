@@ -1,0 +1,52 @@
+#include "foundation/GameplayUtils.h"
+
+#include "foundation/SoundManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/store/PlayerPrefs.h"
+#include "player/PlayerInfoManager.h"
+
+#if __has_include("platform/render/ScreenCapture.h") && __has_include("platform/render/Screen.h")
+#include "platform/render/ScreenCapture.h"
+#include "platform/render/Screen.h"
+#define HERO_HAS_SCREEN_CAPTURE 1
+#endif
+
+float GameplayUtils::_currentTimeScale = 1.0f;
+
+bool GameplayUtils::OnPause() { return platform::Time::timeScale() == 0.0f; }
+
+void GameplayUtils::PauseGame() {
+    if (platform::Time::timeScale() > 0.0f) _currentTimeScale = platform::Time::timeScale();
+    platform::Time::set_timeScale(0.0f);
+    Game::Managers::SoundManager::instance().set_GameSoundMuted(true);
+    // The plain money mirror; flushed with the next save of the store.
+    platform::PlayerPrefs::SetInt("Money", PlayerInfoManager::Money());
+}
+
+void GameplayUtils::ResumeGame() {
+    Game::Managers::SoundManager::instance().set_GameSoundMuted(false);
+    platform::Time::set_timeScale(_currentTimeScale);
+}
+
+void GameplayUtils::ResumeGame(bool ShowBanner) { ResumeGame(); }
+
+std::string GameplayUtils::ScreenshotFileName(int width, int height, const platform::DateTime& localTime) {
+    // 24-hour clock: two shots twelve hours apart must not share a name.
+    return platform::Application::persistentDataPath() + "/screen-" + std::to_string(width) + "x" +
+           std::to_string(height) + "-" + localTime.ToString("yyMMdd-HHmmss") + ".png";
+}
+
+void GameplayUtils::PerformScreenshot(int superSize) {
+#ifdef HERO_HAS_SCREEN_CAPTURE
+    int s = ScreenshotScale(superSize);
+    std::string path =
+        ScreenshotFileName(s * platform::Screen::width(), s * platform::Screen::height(), platform::DateTime::Now());
+    platform::ScreenCapture::CaptureScreenshot(path, s);
+    platform::Debug::Log("Screenshot saved to location: " + path);
+#else
+    // The capture joins here with the platform's screen capture (platform/render).
+    (void)superSize;
+#endif
+}

@@ -1,0 +1,22 @@
+#include "foundation/OneFrameFixedUpdate.h"
+
+#include "platform/scene/Engine.h"
+
+bool OneFrameFixedUpdate::IsSameFrameCountFrame() {
+    int frame = platform::Time::frameCount();
+    if (frame == _prevFrame) {
+        ++_fixedCounts;
+        return true;
+    }
+    _fixedCounts = 1;
+    _prevFrame = frame;
+    return false;
+}
+
+bool OneFrameFixedUpdate::IsSameFrame() {
+    int frame = platform::Time::frameCount();
+    if (frame == _prevFrame) return true;
+    _fixedCounts = 1;
+    _prevFrame = frame;
+    return false;
+}

@@ -1,0 +1,419 @@
+#include "foundation/PoolManager.h"
+
+#include <charconv>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "foundation/GameManager.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Transform.h"
+
+using platform::Component;
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Ref;
+using platform::Transform;
+using platform::Vector3;
+
+namespace {
+const bool kRegistered = [] {
+    platform::TypeBuilder<PoolManager>("PoolManager");
+    return true;
+}();
+
+constexpr float kDebugPeriod = 10.0f;
+constexpr float kAutoFillPeriod = 0.6f;
+constexpr int kRefillCount = 3;
+
+// Whether a component is of the listed type or derived from it. The listed types come from the
+// template's components at run time, so the test goes through the run-time type data, as a catch does.
+bool IsOfType(const std::type_info& listed, const Component* c) {
+    const std::type_info& actual = typeid(*c);
+    if (actual == listed) return true;
+    void* object = const_cast<void*>(dynamic_cast<const void*>(c));
+    return listed.__do_catch(&actual, &object, 1);
+}
+
+// User-interface elements re-parent without keeping their world placement.
+void Reparent(Transform* t, Transform* parent) { t->SetParent(parent, !t->IsRectTransform()); }
+
+std::string FloatText(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+}  // namespace
+
+// ---- PoolEventProcessor ----
+
+void PoolEventProcessor::AddBeforeReturnToPoolEvent(GameObject* object, PoolEvent callback) {
+    auto& list = beforeReturnToPoolEvent[object];
+    for (const PoolEvent& e : list)
+        if (e == callback) return;
+    list.push_back(std::move(callback));
+}
+
+void PoolEventProcessor::InvokeBeforeReturnToPoolEvents(GameObject* object) {
+    auto it = beforeReturnToPoolEvent.find(object);
+    if (it == beforeReturnToPoolEvent.end()) return;
+    // Node references survive rehashing, so callbacks may register on other objects meanwhile.
+    std::vector<PoolEvent>& list = it->second;
+    for (size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) continue;
+        // Moved out so a callback that adds to this list cannot leave us holding a stale element.
+        PoolEvent callback = std::move(list[i]);
+        if (!callback) continue;
+        try {
+            callback(object);
+        } catch (const std::exception& e) {
+            platform::Debug::LogError(std::string(e.what()) + "\n" + platform::Debug::CurrentStackTrace());
+        } catch (...) {
+            platform::Debug::LogError(std::string("Unknown exception\n") + platform::Debug::CurrentStackTrace());
+        }
+    }
+    list.clear();
+}
+
+// ---- PoolManager ----
+
+Ref<PoolManager> PoolManager::instance;
+
+PoolManager::PoolManager()
+    : slowUpdateProc([this] { DebugDump(); }, kDebugPeriod), autoFillUpdateProc([this] { AutoFill(); }, kAutoFillPeriod) {}
+
+PoolManager::~PoolManager() = default;
+
+PoolManager* PoolManager::Instance() {
+    if (PoolManager* p = InstanceOrNull()) return p;
+    throw platform::Exception("PoolManager is not initialized");
+}
+
+PoolManager* PoolManager::InstanceOrNull() {
+    if (!instance) instance = platform::FindObjectOfType<PoolManager>();
+    return instance.get();
+}
+
+GameObject* PoolManager::ObjectOf(Component* c) {
+    if (!platform::IsAlive(c)) ThrowMissingTemplate();
+    return c->gameObject();
+}
+
+void PoolManager::ThrowMissingTemplate() { throw platform::NullReferenceException(); }
+
+void PoolManager::InitPoolingPrefab(GameObject* prefab, int initialCount) {
+    if (!platform::IsAlive(prefab)) ThrowMissingTemplate();
+    if (storage.find(prefab->name()) != storage.end()) return;
+    InitCustomConfig(prefab, initialCount);
+}
+
+void PoolManager::InitPoolingPrefab(Component* prefab, int initialCount) { InitPoolingPrefab(ObjectOf(prefab), initialCount); }
+
+void PoolManager::InitCustomConfig(GameObject* prefab, int initialCount) {
+    const std::string& name = prefab->name();
+    if (name.find("(Clone)") != std::string::npos) throw platform::Exception("Prefab based objects are only allowed");
+
+    auto pool = std::make_unique<Pool>();
+    pool->name = name;
+    PoolConfig& config = pool->config;
+    config.Prefab = prefab;
+    config.InitialCount = initialCount;
+    config.poolName = name;
+    for (int i = 0; i < prefab->componentCount(); ++i) {
+        Component* c = prefab->GetComponentAtIndex(i);
+        if (platform::IsAlive(c) && dynamic_cast<IInitable*>(c)) config.InitableComponents.push_back(&typeid(*c));
+    }
+
+    GameObject* wrapper = GameObject::Create(name + "_Pool");
+    wrapper->transform()->SetParent(transform(), true);
+    wrapper->transform()->set_position(Vector3::zero());
+    config.wrapper = wrapper;
+
+    Pool& p = *pool;
+    storage.emplace(name, std::move(pool));
+    for (int i = 0; i < initialCount; ++i) MakeCopy(p);
+}
+
+void PoolManager::MakeCopy(Pool& pool) {
+    GameObject* templ = pool.config.Prefab.get();
+    if (!templ) return;
+    GameObject* copy = platform::Instantiate(templ);
+    if (!copy) return;
+    Transform* t = copy->transform();
+    if (GameObject* wrapper = pool.config.wrapper.get()) Reparent(t, wrapper->transform());
+    t->set_position(Vector3::zero());
+    copy->SetActive(false);
+    ++TotalItemsCount;
+
+    DropStaleRecord(copy);
+    CopyRecord& r = records[copy];
+    r.object = copy;
+    r.pool = &pool;
+    pool.vacant.emplace_back(copy);
+}
+
+void PoolManager::DropStaleRecord(const GameObject* key) {
+    // A copy destroyed by other code may leave its address to a new object.
+    auto it = records.find(key);
+    if (it == records.end()) return;
+    CopyRecord& r = it->second;
+    if (r.object) return;  // the key names a live copy now
+    if (r.inUse) {
+        UnlinkActive(&r);
+        if (r.pool) --r.pool->config.itemsInUse;
+        --ItemInUseCount;
+    }
+    eventProcessor.Forget(key);
+    records.erase(it);
+}
+
+GameObject* PoolManager::GetFromPool(GameObject* prefab) { return GetFromPool(prefab, Vector3::zero(), Quaternion::identity()); }
+
+GameObject* PoolManager::GetFromPool(GameObject* prefab, const Vector3& position, const Quaternion& rotation) {
+    InitPoolingPrefab(prefab, 2);
+    return GetFromPoolNotInitable(prefab->name(), position, rotation);
+}
+
+GameObject* PoolManager::GetFromPoolNotInitable(const std::string& poolName, const Vector3& position,
+                                                const Quaternion& rotation) {
+    auto found = storage.find(poolName);
+    if (found == storage.end()) throw platform::Exception("No such pool named " + poolName);
+    Pool& pool = *found->second;
+    auto& vacant = pool.vacant;
+
+    // A vacant copy destroyed by other code is dropped, never handed out.
+    while (!vacant.empty() && !vacant.back()) {
+        if (GameObject* raw = static_cast<GameObject*>(vacant.back().rawObject())) DropStaleRecord(raw);
+        vacant.pop_back();
+    }
+    if (vacant.empty()) {
+        PoolFillRequest now{&vacant, &pool.config, 1};
+        CompleteRequest(now);
+    }
+    if (vacant.empty()) throw platform::Exception("No such pool named " + poolName);
+
+    GameObject* copy = vacant.back().get();
+    Transform* t = copy->transform();
+    Reparent(t, nullptr);
+    t->SetPositionAndRotation(position, rotation);
+
+    CopyRecord& r = records[copy];
+    r.object = copy;
+    r.pool = &pool;
+    r.inUse = true;
+    r.taking = ++nextTaking;
+    r.debugRecorded = IsDebug;
+    if (IsDebug) r.takenAt = platform::Time::timeSinceLevelLoad();
+    LinkActive(&r);
+
+    vacant.pop_back();
+    if (vacant.empty()) fillRequests.push_back(PoolFillRequest{&vacant, &pool.config, kRefillCount});
+
+    ++pool.config.itemsInUse;
+    copy->SetActive(true);
+    CallInitables(pool, copy, true);
+    ++ItemInUseCount;
+    return copy;
+}
+
+const std::vector<char>& PoolManager::MatchesOf(Pool& pool, const Component* c) {
+    const std::type_info& type = typeid(*c);
+    for (const Pool::Match& m : pool.matches)
+        if (*m.type == type) return m.entries;
+    Pool::Match m{&type, {}};
+    const auto& listed = pool.config.InitableComponents;
+    m.entries.resize(listed.size());
+    for (size_t e = 0; e < listed.size(); ++e) m.entries[e] = IsOfType(*listed[e], c) ? 1 : 0;
+    pool.matches.push_back(std::move(m));
+    return pool.matches.back().entries;
+}
+
+void PoolManager::CallInitables(Pool& pool, GameObject* copy, bool init) {
+    const size_t listed = pool.config.InitableComponents.size();
+    for (size_t e = 0; e < listed; ++e) {
+        // By index: Init/DeInit may add components to the copy.
+        for (int i = 0; i < copy->componentCount(); ++i) {
+            Component* c = copy->GetComponentAtIndex(i);
+            if (!platform::IsAlive(c)) continue;
+            if (!MatchesOf(pool, c)[e]) continue;
+            auto* initable = dynamic_cast<IInitable*>(c);
+            if (!initable) continue;
+            if (init)
+                initable->Init();
+            else
+                initable->DeInit();
+        }
+    }
+}
+
+int PoolManager::CompleteRequest(PoolFillRequest& request) {
+    PoolConfig& config = *request.Config;
+    if (config.itemsInUse >= config.MaximumCount) {
+        platform::Debug::LogWarning("PoolManager: pool, named " + config.poolName + " exceed maximum object count " +
+                                    std::to_string(config.MaximumCount));
+        return 0;
+    }
+    if (config.itemsInUse + static_cast<int>(request.VacantObjects->size()) >= config.MaximumCount) return 0;
+    auto found = storage.find(config.poolName);
+    if (found == storage.end()) return 0;
+    size_t before = request.VacantObjects->size();
+    MakeCopy(*found->second);
+    return static_cast<int>(request.VacantObjects->size() - before);
+}
+
+void PoolManager::AutoFill() {
+    if (fillRequests.empty()) return;
+    PoolFillRequest& head = fillRequests.front();
+    head.ToFillCount -= CompleteRequest(head);
+    // A request that makes nothing stays at the head; the ones behind it wait.
+    if (head.ToFillCount < 1) fillRequests.pop_front();
+}
+
+PoolManager::CopyRecord* PoolManager::InUseRecord(const GameObject* object) {
+    if (!object) return nullptr;
+    auto it = records.find(object);
+    if (it == records.end()) return nullptr;
+    CopyRecord& r = it->second;
+    if (!r.inUse || r.object.get() != object) return nullptr;
+    return &r;
+}
+
+const PoolManager::CopyRecord* PoolManager::InUseRecord(const GameObject* object) const {
+    return const_cast<PoolManager*>(this)->InUseRecord(object);
+}
+
+void PoolManager::LinkActive(CopyRecord* r) {
+    r->prev = activeTail;
+    r->next = nullptr;
+    if (activeTail)
+        activeTail->next = r;
+    else
+        activeHead = r;
+    activeTail = r;
+}
+
+void PoolManager::UnlinkActive(CopyRecord* r) {
+    if (r->prev)
+        r->prev->next = r->next;
+    else if (activeHead == r)
+        activeHead = r->next;
+    if (r->next)
+        r->next->prev = r->prev;
+    else if (activeTail == r)
+        activeTail = r->prev;
+    r->prev = r->next = nullptr;
+}
+
+bool PoolManager::ReturnToPool(GameObject* object) {
+    if (!platform::IsAlive(object)) return false;
+    CopyRecord* r = InUseRecord(object);
+    if (!r) return object->transform()->IsChildOf(transform());
+    // A callback or disable handler giving the same copy back again: it is already on its way.
+    if (r->returning) return true;
+    r->returning = true;
+    struct Clear {
+        CopyRecord* r;
+        ~Clear() { r->returning = false; }
+    } clear{r};
+
+    eventProcessor.InvokeBeforeReturnToPoolEvents(object);
+    Pool& pool = *r->pool;
+    object->SetActive(false);
+    --pool.config.itemsInUse;
+    CallInitables(pool, object, false);
+
+    r->inUse = false;
+    r->debugRecorded = false;
+    UnlinkActive(r);
+    pool.vacant.emplace_back(object);
+
+    Transform* t = object->transform();
+    if (GameObject* wrapper = pool.config.wrapper.get()) Reparent(t, wrapper->transform());
+    t->set_position(Vector3::zero());
+    --ItemInUseCount;
+    return true;
+}
+
+bool PoolManager::ReturnToPool(Component* object) {
+    return platform::IsAlive(object) && ReturnToPool(object->gameObject());
+}
+
+bool PoolManager::ReturnToPoolWithDelay(GameObject* object, float seconds) {
+    CopyRecord* r = platform::IsAlive(object) ? InUseRecord(object) : nullptr;
+    if (!r) return false;
+    StartCoroutine(ReturnAfter(Ref<GameObject>(object), r->taking, seconds));
+    return true;
+}
+
+bool PoolManager::ReturnToPoolWithDelay(Component* object, float seconds) {
+    return platform::IsAlive(object) && ReturnToPoolWithDelay(object->gameObject(), seconds);
+}
+
+platform::IEnumerator PoolManager::ReturnAfter(Ref<GameObject> object, uint64_t taking, float seconds) {
+    co_await platform::WaitForSeconds(seconds);
+    GameObject* go = object.get();
+    // Given back and taken again meanwhile: that is another taking, not ours to end.
+    CopyRecord* r = InUseRecord(go);
+    if (r && r->taking == taking) ReturnToPool(go);
+}
+
+bool PoolManager::AddBeforeReturnEvent(GameObject* object, PoolEventProcessor::PoolEvent callback) {
+    if (!platform::IsAlive(object) || !InUseRecord(object)) return false;
+    eventProcessor.AddBeforeReturnToPoolEvent(object, std::move(callback));
+    return true;
+}
+
+bool PoolManager::AddBeforeReturnEvent(Component* object, PoolEventProcessor::PoolEvent callback) {
+    return platform::IsAlive(object) && AddBeforeReturnEvent(object->gameObject(), std::move(callback));
+}
+
+GameObject* PoolManager::PrefabOf(const GameObject* object) const {
+    const CopyRecord* r = InUseRecord(object);
+    return r ? r->pool->config.Prefab.get() : nullptr;
+}
+
+PoolManager::PoolConfig* PoolManager::GetConfig(const GameObject* prefab) {
+    return platform::IsAlive(prefab) ? GetConfig(prefab->name()) : nullptr;
+}
+
+PoolManager::PoolConfig* PoolManager::GetConfig(const std::string& poolName) {
+    auto it = storage.find(poolName);
+    return it == storage.end() ? nullptr : &it->second->config;
+}
+
+GameObject* PoolManager::PeekVacant(const std::string& poolName) const {
+    auto it = storage.find(poolName);
+    if (it == storage.end() || it->second->vacant.empty()) return nullptr;
+    return it->second->vacant.back().get();
+}
+
+int PoolManager::VacantCount(const std::string& poolName) const {
+    auto it = storage.find(poolName);
+    return it == storage.end() ? 0 : static_cast<int>(it->second->vacant.size());
+}
+
+void PoolManager::FixedUpdate() {
+    slowUpdateProc.ProceedOnFixedUpdate();
+    autoFillUpdateProc.ProceedOnFixedUpdate();
+}
+
+void PoolManager::DebugDump() {
+    if (!IsDebug) return;
+    DebugArray.clear();
+    std::string text;
+    for (const CopyRecord* r = activeHead; r; r = r->next) {
+        if (!r->debugRecorded) continue;
+        GameObject* go = r->object.get();
+        if (!go) continue;
+        DebugArray.emplace_back(go);
+        text += FloatText(r->takenAt);
+        text += ' ';
+        text += go->name();
+        text += '\n';
+    }
+    if (Game::Managers::GameManager::ShowDebugs) platform::Debug::Log(text);
+}

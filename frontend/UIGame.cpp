@@ -1,0 +1,15 @@
+#include "frontend/UIGame.h"
+
+namespace Game::UI {
+
+platform::Ref<UIGame> UIGame::instance;
+
+void UIGame::Awake() { instance = this; }
+
+void UIGame::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void UIGame::Pause() { OnPausePanelOpen.Invoke(); }
+
+}  // namespace Game::UI

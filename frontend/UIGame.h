@@ -1,0 +1,26 @@
+#pragma once
+// The root of the gameplay screen: its pause and exit notifications.
+#include "platform/core/Delegate.h"
+#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/Ref.h"
+
+namespace Game::UI {
+
+class UIGame : public platform::MonoBehaviour {
+public:
+    // Registered when created; absent outside the gameplay scene.
+    static UIGame* Instance() { return instance.get(); }
+
+    platform::Event<> OnPausePanelOpen;
+    platform::Event<> OnExitInMenu;
+
+    void Awake() override;
+    void OnDestroy() override;
+    // Raises OnPausePanelOpen first; pausing the game and the banners come with the screen itself.
+    void Pause();
+
+private:
+    static platform::Ref<UIGame> instance;
+};
+
+}  // namespace Game::UI

@@ -1,0 +1,47 @@
+#include "npc/FactionsManager.h"
+
+#include "platform/core/Exception.h"
+
+namespace Game::Factions {
+
+platform::Ref<FactionsManager> FactionsManager::instance;
+
+FactionsManager* FactionsManager::Instance() {
+    if (!instance) throw platform::Exception("FactionsManager is not initialized");
+    return instance.get();
+}
+
+void FactionsManager::Awake() { instance = this; }
+
+void FactionsManager::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+PlayerRelations& FactionsManager::PlayerRecord(Faction faction) {
+    for (auto& r : PlayerTable)
+        if (r.NpcFaction == faction) return r;
+    PlayerTable.push_back(PlayerRelations{faction, 0.0f});
+    return PlayerTable.back();
+}
+
+Relations FactionsManager::GetRelations(Faction entityFaction, Faction targetFaction) {
+    if (entityFaction == Faction::NoneFaction || targetFaction == Faction::NoneFaction) return Relations::Neutral;
+    if (entityFaction == targetFaction) return Relations::Friendly;
+    if (entityFaction == Faction::Player) return GetPlayerRelations(targetFaction);
+    if (targetFaction == Faction::Player) return GetPlayerRelations(entityFaction);
+    return GetNPCRelations(entityFaction, targetFaction);
+}
+
+Relations FactionsManager::GetPlayerRelations(Faction faction) { return PlayerRecord(faction).CurrentRelations(); }
+
+float FactionsManager::GetPlayerRelationsValue(Faction faction) { return PlayerRecord(faction).RelationValue; }
+
+Relations FactionsManager::GetNPCRelations(Faction first, Faction second) {
+    for (const auto& r : NpcTable)
+        if ((r.FirstFaction == first && r.SecondFaction == second) || (r.FirstFaction == second && r.SecondFaction == first))
+            return r.TheirRelations;
+    NpcTable.push_back(NpcRelations{first, second, Relations::Neutral});
+    return Relations::Neutral;
+}
+
+}  // namespace Game::Factions

@@ -1,0 +1,58 @@
+#pragma once
+// Friend or foe for any two factions, and the player's standing with each NPC faction.
+#include <vector>
+
+#include "npc/Faction.h"
+#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/Ref.h"
+
+namespace Game::Factions {
+
+class PlayerRelations {
+public:
+    static constexpr float HostileRelationsTreshold = -10.0f;
+    static constexpr float FriendlyRelationsTreshold = 10.0f;
+    static constexpr float OneStarWeight = 2.0f;
+
+    Faction NpcFaction = Faction::NoneFaction;
+    float RelationValue = 0.0f;
+
+    Relations CurrentRelations() const {
+        if (RelationValue <= HostileRelationsTreshold) return Relations::Hostile;
+        if (RelationValue >= FriendlyRelationsTreshold) return Relations::Friendly;
+        return Relations::Neutral;
+    }
+    void ChangeRelationValue(float value) { RelationValue += value; }
+};
+
+class NpcRelations {
+public:
+    Faction FirstFaction = Faction::NoneFaction;
+    Faction SecondFaction = Faction::NoneFaction;
+    Relations TheirRelations = Relations::Neutral;
+};
+
+class FactionsManager : public platform::MonoBehaviour {
+public:
+    // Raises "FactionsManager is not initialized" when none has registered.
+    static FactionsManager* Instance();
+
+    // The live tables (the relation asset's copies of the designer defaults).
+    std::vector<PlayerRelations> PlayerTable;
+    std::vector<NpcRelations> NpcTable;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    Relations GetRelations(Faction entityFaction, Faction targetFaction);
+    Relations GetPlayerRelations(Faction faction);
+    Relations GetNPCRelations(Faction first, Faction second);
+    float GetPlayerRelationsValue(Faction faction);
+
+private:
+    // Missing records are added (value 0, Neutral) instead of failing.
+    PlayerRelations& PlayerRecord(Faction faction);
+    static platform::Ref<FactionsManager> instance;
+};
+
+}  // namespace Game::Factions

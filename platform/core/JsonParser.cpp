@@ -1,0 +1,409 @@
+#include "platform/core/JsonParser.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace platform::json {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
+
+// A number token runs to the next white space, comma or closing bracket.
+bool EndsNumber(char c) { return IsSpace(c) || c == ',' || c == ']' || c == '}'; }
+
+bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'I' || c == 'N'; }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        // Lone surrogates are kept as their three-byte form so that they print back unchanged.
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool ParseInt64(std::string_view t, int64_t& out) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    if (i == t.size()) return false;
+    uint64_t limit = negative ? uint64_t(1) << 63 : (uint64_t(1) << 63) - 1;
+    uint64_t v = 0;
+    for (; i < t.size(); ++i) {
+        unsigned d = static_cast<unsigned char>(t[i]) - '0';
+        if (d > 9) return false;
+        if (v > (limit - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    out = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+    return true;
+}
+
+// Decimal exponent of the leading digit of a well-formed number token, for telling an overflow
+// from an underflow.
+long LeadingExponent(std::string_view t) {
+    size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+    long intDigits = 0, fracZeros = 0;
+    bool seenNonZero = false;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        if (t[i] != '0') seenNonZero = true;
+        if (seenNonZero) ++intDigits;
+    }
+    if (i < t.size() && t[i] == '.') {
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+            if (!seenNonZero && t[i] == '0') ++fracZeros;
+            else seenNonZero = true;
+        }
+    }
+    long exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool neg = false;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            if (exponent < 1000000) exponent = exponent * 10 + (t[i] - '0');
+        if (neg) exponent = -exponent;
+    }
+    return (intDigits > 0 ? intDigits - 1 : -(fracZeros + 1)) + exponent;
+}
+
+bool ParseDouble(std::string_view t, double& out) {
+    if (t == "Infinity") { out = std::numeric_limits<double>::infinity(); return true; }
+    if (t == "-Infinity") { out = -std::numeric_limits<double>::infinity(); return true; }
+    if (t == "NaN") { out = std::numeric_limits<double>::quiet_NaN(); return true; }
+    for (char c : t)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
+    std::string_view body = t;
+    if (body.size() > 1 && body[0] == '+' && (body[1] == '.' || (body[1] >= '0' && body[1] <= '9')))
+        body.remove_prefix(1);
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
+    if (ptr != body.data() + body.size()) return false;
+    if (ec == std::errc::result_out_of_range) {
+        if (LeadingExponent(body) > 0) return false;  // too large for a double
+        out = body[0] == '-' ? -0.0 : 0.0;
+        return true;
+    }
+    if (ec != std::errc()) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+class Parser {
+public:
+    explicit Parser(Document& doc, std::string_view text) : doc_(doc) {
+        char* copy = static_cast<char*>(doc.arena().Allocate(text.size() + 1, 1));
+        std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
+        begin_ = p_ = copy;
+        end_ = copy + text.size();
+    }
+
+    Value Run();
+
+private:
+    struct Frame {
+        bool object;
+        size_t start;  // first entry of this container on the value or member stack
+        std::string_view key;  // key of the member whose value is being read
+        std::unique_ptr<std::unordered_set<std::string_view>> keys;  // for large objects
+    };
+
+    [[noreturn]] void Fail(const std::string& what, const char* at = nullptr);
+    void SkipSpace();
+    bool AtEnd() const { return p_ >= end_; }
+    void Open(bool object);
+    Value CloseArray();
+    Value CloseObject();
+    void ReadKey();
+    std::string_view ReadString();
+    Value ReadScalar();
+    Value ReadNumber();
+    void ReadWord(const char* word);
+
+    Document& doc_;
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    std::vector<Frame> frames_;
+    std::vector<Value> values_;
+    std::vector<Member> members_;
+    std::string scratch_;
+};
+
+void Parser::Fail(const std::string& what, const char* at) {
+    size_t pos = static_cast<size_t>((at ? at : p_) - begin_);
+    size_t size = static_cast<size_t>(end_ - begin_);
+    if (pos > size) pos = size;
+    size_t start = pos > 20 ? pos - 20 : 0;
+    size_t stop = std::min(size, start + 50);
+    // Keep the context whole UTF-8 characters.
+    auto continuation = [&](size_t i) { return i < size && (static_cast<unsigned char>(begin_[i]) & 0xC0) == 0x80; };
+    while (start < stop && continuation(start)) ++start;
+    while (stop > start && continuation(stop)) --stop;
+    throw ParseError("Error while parsing: " + what + "; context = <" + std::string(begin_ + start, stop - start) + ">");
+}
+
+void Parser::SkipSpace() {
+    for (;;) {
+        while (p_ < end_ && IsSpace(*p_)) ++p_;
+        if (p_ + 1 < end_ && p_[0] == '/') {
+            if (p_[1] == '/') {
+                p_ += 2;
+                while (p_ < end_ && *p_ != '\n') ++p_;
+                continue;
+            }
+            if (p_[1] == '*') {
+                const char* close = nullptr;
+                for (const char* q = p_ + 2; q + 1 < end_; ++q)
+                    if (q[0] == '*' && q[1] == '/') { close = q; break; }
+                p_ = close ? close + 2 : end_;
+                continue;
+            }
+        }
+        return;
+    }
+}
+
+void Parser::Open(bool object) {
+    if (frames_.size() >= kMaxDepth) Fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+    ++p_;
+    frames_.push_back(Frame{object, object ? members_.size() : values_.size(), {}, nullptr});
+    if (frames_.size() > doc_.maxDepth_) doc_.maxDepth_ = static_cast<uint32_t>(frames_.size());
+}
+
+Value Parser::CloseArray() {
+    ++p_;
+    Frame& f = frames_.back();
+    uint32_t n = static_cast<uint32_t>(values_.size() - f.start);
+    Value v = doc_.Array(n);
+    if (n) std::memcpy(static_cast<void*>(v.u_.a), values_.data() + f.start, sizeof(Value) * n);
+    v.n_ = n;
+    values_.resize(f.start);
+    frames_.pop_back();
+    return v;
+}
+
+Value Parser::CloseObject() {
+    ++p_;
+    Frame& f = frames_.back();
+    uint32_t n = static_cast<uint32_t>(members_.size() - f.start);
+    Value v = doc_.Object(n);
+    if (n) std::memcpy(static_cast<void*>(v.u_.o), members_.data() + f.start, sizeof(Member) * n);
+    v.n_ = n;
+    members_.resize(f.start);
+    frames_.pop_back();
+    return v;
+}
+
+// Reads `"key" :` and leaves the cursor on the member's value.
+void Parser::ReadKey() {
+    const char* at = p_;
+    std::string_view key = ReadString();
+    Frame& f = frames_.back();
+    size_t count = members_.size() - f.start;
+    bool repeated = false;
+    if (f.keys) {
+        repeated = !f.keys->insert(key).second;
+    } else {
+        for (size_t i = f.start; i < members_.size() && !repeated; ++i) repeated = members_[i].Key() == key;
+        if (!repeated && count >= 16) {
+            f.keys = std::make_unique<std::unordered_set<std::string_view>>();
+            for (size_t i = f.start; i < members_.size(); ++i) f.keys->insert(members_[i].Key());
+            f.keys->insert(key);
+        }
+    }
+    if (repeated) Fail("Repeated key \"" + std::string(key) + "\" in object", at);
+    f.key = key;
+    SkipSpace();
+    if (AtEnd()) Fail("Unexpected end of input when parsing an object");
+    if (*p_ != ':') Fail("Expected : after key \"" + std::string(key) + "\"");
+    ++p_;
+    SkipSpace();
+    if (AtEnd()) Fail("Unexpected end of input");
+}
+
+std::string_view Parser::ReadString() {
+    if (AtEnd() || *p_ != '"') Fail("Expected initial \" when parsing a string");
+    const char* start = ++p_;
+    // Plain text refers to the document's copy of the input; escapes need a new string.
+    while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+    if (p_ >= end_) Fail("Unexpected end of input when reading a string");
+    if (*p_ == '"') return {start, static_cast<size_t>(p_++ - start)};
+    scratch_.assign(start, p_);
+    while (p_ < end_ && *p_ != '"') {
+        if (*p_ != '\\') {
+            const char* run = p_;
+            while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+            scratch_.append(run, p_);
+            continue;
+        }
+        const char* escape = p_++;
+        if (AtEnd()) Fail("Unexpected end of input after \\", escape);
+        char c = *p_++;
+        switch (c) {
+        case '\\': scratch_.push_back('\\'); break;
+        case '/': scratch_.push_back('/'); break;
+        case '"': scratch_.push_back('"'); break;
+        case 'a': scratch_.push_back('\a'); break;
+        case 'b': scratch_.push_back('\b'); break;
+        case 'f': scratch_.push_back('\f'); break;
+        case 'n': scratch_.push_back('\n'); break;
+        case 'r': scratch_.push_back('\r'); break;
+        case 't': scratch_.push_back('\t'); break;
+        case '0': scratch_.push_back('\0'); break;
+        case 'u': {
+            if (end_ - p_ < 4) Fail("No closing \" when parsing a string", escape);
+            uint32_t unit = 0;
+            for (int i = 0; i < 4; ++i) {
+                int d = HexDigit(p_[i]);
+                if (d < 0) Fail("invalid escape sequence \\u" + std::string(p_, 4), escape);
+                unit = unit * 16 + static_cast<uint32_t>(d);
+            }
+            p_ += 4;
+            // A high surrogate directly followed by an escaped low one is one character.
+            if (unit >= 0xD800 && unit < 0xDC00 && end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+                uint32_t low = 0;
+                bool hex = true;
+                for (int i = 0; i < 4 && hex; ++i) {
+                    int d = HexDigit(p_[2 + i]);
+                    hex = d >= 0;
+                    low = low * 16 + static_cast<uint32_t>(d);
+                }
+                if (hex && low >= 0xDC00 && low < 0xE000) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    p_ += 6;
+                }
+            }
+            AppendUtf8(scratch_, unit);
+            break;
+        }
+        default:
+            Fail(std::string("Invalid escape sequence \\") + c, escape);
+        }
+    }
+    if (AtEnd()) Fail("Unexpected end of input when reading a string");
+    ++p_;
+    return doc_.CopyString(scratch_);
+}
+
+void Parser::ReadWord(const char* word) {
+    for (const char* w = word; *w; ++w, ++p_) {
+        if (AtEnd()) Fail(std::string("Unexpected end of content when parsing ") + word);
+        if (*p_ != *w) Fail(std::string("Expected ") + word);
+    }
+}
+
+Value Parser::ReadNumber() {
+    const char* start = p_;
+    bool fraction = false;
+    while (p_ < end_ && !EndsNumber(*p_)) {
+        char c = *p_++;
+        fraction |= c == '.' || c == 'e' || c == 'E';
+    }
+    std::string_view token(start, static_cast<size_t>(p_ - start));
+    if (fraction || token == "Infinity" || token == "-Infinity" || token == "NaN") {
+        double d;
+        if (!ParseDouble(token, d)) Fail("Bad double format with " + std::string(token), start);
+        return Value::Double(d);
+    }
+    int64_t i;
+    if (!ParseInt64(token, i)) Fail("Bad Int64 format with " + std::string(token), start);
+    return Value::Int(i);
+}
+
+Value Parser::ReadScalar() {
+    char c = *p_;
+    switch (c) {
+    case '"': return Value::StringRef(ReadString());
+    case 't': ReadWord("true"); return Value::Bool(true);
+    case 'f': ReadWord("false"); return Value::Bool(false);
+    case 'n': ReadWord("null"); return Value();
+    default:
+        if (StartsNumber(c)) return ReadNumber();
+        Fail(std::string("unable to parse; invalid token \"") + c + "\"");
+    }
+}
+
+Value Parser::Run() {
+    if (begin_ == end_) throw ParseError("No input");
+    SkipSpace();
+    if (AtEnd()) Fail("Unexpected end of input");
+    for (;;) {
+        // The cursor is on the first character of a value.
+        Value v;
+        if (*p_ == '{') {
+            Open(true);
+            SkipSpace();
+            if (AtEnd()) Fail("Unexpected end of input when parsing an object");
+            if (*p_ != '}') {
+                ReadKey();
+                continue;
+            }
+            v = CloseObject();
+        } else if (*p_ == '[') {
+            Open(false);
+            SkipSpace();
+            if (AtEnd()) Fail("Unexpected end of input when parsing an array");
+            if (*p_ != ']') continue;
+            v = CloseArray();
+        } else {
+            v = ReadScalar();
+        }
+        // Hand the finished value to its container, closing every container that ends here.
+        for (;;) {
+            if (frames_.empty()) return v;
+            Frame& f = frames_.back();
+            if (f.object) {
+                members_.push_back(Member{f.key.data(), static_cast<uint32_t>(f.key.size()), v});
+                SkipSpace();
+                if (!AtEnd() && *p_ == ',') { ++p_; SkipSpace(); }
+                if (AtEnd()) Fail("No closing } for object");
+                if (*p_ == '}') { v = CloseObject(); continue; }
+                ReadKey();
+            } else {
+                values_.push_back(v);
+                SkipSpace();
+                if (!AtEnd() && *p_ == ',') { ++p_; SkipSpace(); }
+                if (AtEnd()) Fail("No closing ] for array");
+                if (*p_ == ']') { v = CloseArray(); continue; }
+            }
+            break;
+        }
+    }
+}
+
+Document Parse(std::string_view text) {
+    Document doc;
+    Parser parser(doc, text);
+    doc.Root() = parser.Run();
+    return doc;
+}
+
+}  // namespace platform::json

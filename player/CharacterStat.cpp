@@ -1,0 +1,85 @@
+#include "player/CharacterStat.h"
+
+#include <algorithm>
+
+#include "economy/HelpfullAdsManager.h"
+#include "foundation/SlowUpdateProc.h"
+#include "platform/scene/Engine.h"
+#include "player/CharacterStatDisplay.h"
+
+namespace Game::Character::Stats {
+
+CharacterStat::CharacterStat() = default;
+CharacterStat::~CharacterStat() = default;
+
+CharacterStat::CharacterStat(const CharacterStat& o)
+    : Name(o.Name), Max(o.Max), Current(o.Current), RegenPerSecond(o.RegenPerSecond), StatDisplay(o.StatDisplay),
+      healthstr(o.healthstr), regenStore(o.regenStore) {}
+
+CharacterStat& CharacterStat::operator=(const CharacterStat& o) {
+    if (this == &o) return *this;
+    Name = o.Name;
+    Max = o.Max;
+    Current = o.Current;
+    RegenPerSecond = o.RegenPerSecond;
+    StatDisplay = o.StatDisplay;
+    healthstr = o.healthstr;
+    regenStore = o.regenStore;
+    slowUpdateProc.reset();
+    return *this;
+}
+
+void CharacterStat::RefreshDisplay() {
+    if (CharacterStatDisplay* d = StatDisplay.get()) d->SetCurrent(Current);
+}
+
+void CharacterStat::Setup(float current, float max) {
+    if (max > 0.0f) Max = max;
+    Current = std::min(current, Max);
+    if (CharacterStatDisplay* d = StatDisplay.get()) {
+        if (Max > 0.0f) d->SetMax(Max);
+        d->SetCurrent(Current);
+    }
+}
+
+void CharacterStat::Change(float amount) {
+    Current = std::clamp(Current + amount, 0.0f, std::max(Max, 0.0f));
+    CharacterStatDisplay* d = StatDisplay.get();
+    if (!d) return;
+    RefreshDisplay();
+    d->OnChanged(amount);
+    using Game::GlobalComponent::HelpfulAds::HelpfullAdsManager;
+    using Game::GlobalComponent::HelpfulAds::HelpfullAdsType;
+    if (Name.find(healthstr) != std::string::npos && Current < 50.0f)
+        if (HelpfullAdsManager* help = HelpfullAdsManager::Instance()) help->OfferAssistance(HelpfullAdsType::Heal, nullptr);
+}
+
+void CharacterStat::Set(float value) {
+    Current = std::clamp(value, 0.0f, std::max(Max, 0.0f));
+    RefreshDisplay();
+}
+
+void CharacterStat::SetAmount(float amount) {
+    Current = std::clamp(Current + amount, 0.0f, std::max(Max, 0.0f));
+    RefreshDisplay();
+}
+
+float CharacterStat::RegenModifier() {
+    // Fixed once while regeneration is on; later changes of RegenPerSecond do not move it.
+    if (regenStore == 0.0f && RegenPerSecond != 0.0f) regenStore = RegenPerSecond * platform::Time::fixedDeltaTime();
+    return regenStore;
+}
+
+void CharacterStat::DoFixedUpdate() {
+    float amount = RegenModifier();
+    if (amount == 0.0f) return;
+    if (!slowUpdateProc) slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { RefreshDisplay(); }, SlowUpdatePeriod);
+    if (Max <= Current) {
+        Current = Max;
+    } else {
+        Current += amount;
+        slowUpdateProc->ProceedOnFixedUpdate();
+    }
+}
+
+}  // namespace Game::Character::Stats

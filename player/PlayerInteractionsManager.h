@@ -1,0 +1,22 @@
+#pragma once
+// The holder of the player's vehicle state: the player, the vehicle it is in, getting in and out.
+#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/Ref.h"
+
+class Player;
+
+class PlayerInteractionsManager : public platform::MonoBehaviour {
+public:
+    // Set at creation when empty; read while empty, looked up in the scene.
+    static PlayerInteractionsManager* Instance();
+    // The current player body (through the player registry), or none.
+    static ::Player* Player();
+
+    bool inVehicle = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static platform::Ref<PlayerInteractionsManager> instance;
+};

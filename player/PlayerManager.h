@@ -1,0 +1,29 @@
+#pragma once
+// The holder of the current player body and of the default body the scene started with.
+#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/Ref.h"
+
+class Player;
+class HitEntity;
+class WeaponController;
+
+class PlayerManager : public platform::MonoBehaviour {
+public:
+    // The registered manager, else the first in the scene.
+    static PlayerManager* Instance();
+
+    float PlayerSignlineRadius = 50.0f;
+    platform::Ref<::Player> Player;
+    platform::Ref<::WeaponController> WeaponController;
+    platform::Ref<::WeaponController> DefaultWeaponController;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    bool OnPlayerSignline(HitEntity* target) { return OnPlayerSignline(target, PlayerSignlineRadius); }
+    // Whether nothing blocks the line from the player's aim point towards the target's, up to maxDistance.
+    bool OnPlayerSignline(HitEntity* target, float maxDistance);
+
+private:
+    static platform::Ref<PlayerManager> instance;
+};
