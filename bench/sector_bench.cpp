@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "foundation/ObjectRespawner.h"
@@ -13,6 +15,16 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+
+// Counts heap allocations so the query benchmarks can show they make none.
+static long g_allocations = 0;
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using platform::GameObject;
 using platform::Vector3;
@@ -36,21 +48,25 @@ struct World {
 
 void BM_GetSector(benchmark::State& state) {
     World w;
-    Vector3 p(123.4f, 0, -321.0f);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(w.grid->GetSector(p));
-        p.x += 0.001f;
-    }
+    // Positions all over the grid, so the answer cannot be hoisted out of the loop.
+    Vector3 points[64];
+    for (int i = 0; i < 64; ++i) points[i] = Vector3(-490.0f + 15.3f * i, 0, 480.0f - 14.9f * i);
+    unsigned i = 0;
+    long before = g_allocations;
+    for (auto _ : state) benchmark::DoNotOptimize(w.grid->GetSector(points[i++ & 63]));
+    state.counters["allocs"] = static_cast<double>(g_allocations - before);
 }
 BENCHMARK(BM_GetSector);
 
 void BM_IsInActiveSector(benchmark::State& state) {
     World w;
-    Vector3 p(250.0f, 0, 50.0f);  // sector 57: not active, so the whole list is searched
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(w.grid->IsInActiveSector(p));
-        p.z += 0.0001f;
-    }
+    // Mostly inactive sectors, so the whole active list is searched.
+    Vector3 points[64];
+    for (int i = 0; i < 64; ++i) points[i] = Vector3(-490.0f + 15.3f * i, 0, 50.0f + (i % 5) * 10.0f);
+    unsigned i = 0;
+    long before = g_allocations;
+    for (auto _ : state) benchmark::DoNotOptimize(w.grid->IsInActiveSector(points[i++ & 63]));
+    state.counters["allocs"] = static_cast<double>(g_allocations - before);
 }
 BENCHMARK(BM_IsInActiveSector);
 
@@ -58,11 +74,13 @@ void BM_GetAllActiveSectorsNonAlloc(benchmark::State& state) {
     World w;
     std::vector<int> list;
     list.reserve(32);
+    long before = g_allocations;
     for (auto _ : state) {
         list.clear();
         w.grid->GetAllActiveSectorsNonAlloc(list);
         benchmark::DoNotOptimize(list.data());
     }
+    state.counters["allocs"] = static_cast<double>(g_allocations - before);
 }
 BENCHMARK(BM_GetAllActiveSectorsNonAlloc);
 

@@ -72,7 +72,8 @@ int SectorManager::GetSector(const Vector3& position) const {
 
 bool SectorManager::IsInActiveSector(const Vector3& position) const {
     int sector = GetSector(position);
-    return sector == viewerSector || Contains(activeSectors, sector);
+    if (sector == viewerSector) return true;
+    return sector >= 0 && static_cast<size_t>(sector) < activeMask.size() && activeMask[static_cast<size_t>(sector)];
 }
 
 std::vector<int> SectorManager::GetAllActiveSectors() const {
@@ -168,6 +169,13 @@ void SectorManager::Awake() {
     }
     activeSectors.clear();
     AppendAround(viewerSector, activeSectors);
+    RebuildActiveMask();
+}
+
+void SectorManager::RebuildActiveMask() {
+    activeMask.assign(static_cast<size_t>(std::max(0, SectorLineCount * SectorLineCount)), 0);
+    for (int s : activeSectors)
+        if (s >= 0 && static_cast<size_t>(s) < activeMask.size()) activeMask[static_cast<size_t>(s)] = 1;
 }
 
 void SectorManager::FixedUpdate() {
@@ -222,6 +230,7 @@ void SectorManager::SectorStatusUpdate() {
         deactivateSectors.Invoke(deactivated);
 
         activeSectors.swap(newSet);
+        RebuildActiveMask();
         viewerSector = currentSector;
     }
     dynamicWorldCenterOld = current;

@@ -72,6 +72,7 @@ private:
     platform::Transform* Viewer();
     void AppendAround(int sector, std::vector<int>& out) const;
     void DrawDevelopmentView() const;
+    void RebuildActiveMask();
 
     static platform::Ref<SectorManager> instance;
 
@@ -81,6 +82,8 @@ private:
     platform::Ref<platform::Transform> dynamicWorldCenter;
     int viewerSector = -1;
     std::vector<int> activeSectors;
+    // One flag per sector mirroring activeSectors, for the constant-time membership test.
+    std::vector<unsigned char> activeMask;
     std::vector<int> debugActiveSectors;
     std::vector<int> debugDeactiveSectors;
     platform::Vector3 dynamicCenterVelocity = platform::Vector3::zero();

@@ -3,9 +3,8 @@
 #include "platform/scene/MonoBehaviour.h"
 #include "platform/scene/Ref.h"
 
-class Player;
-class HitEntity;
-class WeaponController;
+#include "player/Player.h"
+#include "weapons/WeaponController.h"
 
 class PlayerManager : public platform::MonoBehaviour {
 public:

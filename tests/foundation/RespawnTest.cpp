@@ -81,7 +81,7 @@ protected:
 
 TEST_F(RespawnTest, PlacesOneCopyAtItselfUnderItsParent) {
     ObjectRespawner* r = MakeRespawner(npcPrefab);
-    GameObject* placeholder = GameObject::Create("Placeholder");
+    platform::Ref<GameObject> placeholder = GameObject::Create("Placeholder");
     placeholder->transform()->SetParent(r->transform());
     r->gameObject()->SetActive(true);
     GameObject* placed = r->ControlledObject();
@@ -91,7 +91,7 @@ TEST_F(RespawnTest, PlacesOneCopyAtItselfUnderItsParent) {
     EXPECT_EQ(placed->transform()->parent(), r->transform()->parent());
     EXPECT_TRUE(placed->activeInHierarchy());
     Frame();
-    EXPECT_FALSE(platform::IsAlive(placeholder)) << "the designer's placeholder goes";
+    EXPECT_FALSE(placeholder) << "the designer's placeholder goes";
     Reenable(r);
     EXPECT_EQ(r->ControlledObject(), placed) << "a remembered object is kept, not doubled";
 }
@@ -209,12 +209,12 @@ TEST_F(RespawnTest, MissingControllerLinkRaisesTheNamedError) {
 
 TEST_F(RespawnTest, WithoutATemplateNothingHappens) {
     ObjectRespawner* r = MakeRespawner(nullptr);
-    GameObject* placeholder = GameObject::Create("Placeholder");
+    platform::Ref<GameObject> placeholder = GameObject::Create("Placeholder");
     placeholder->transform()->SetParent(r->transform());
     r->gameObject()->SetActive(true);
     Frame();
     EXPECT_EQ(r->ControlledObject(), nullptr);
-    EXPECT_TRUE(platform::IsAlive(placeholder));
+    EXPECT_TRUE(placeholder);
 }
 
 TEST_F(RespawnTest, SetNewObjectSwapsTheTemplateWithoutTheDelay) {

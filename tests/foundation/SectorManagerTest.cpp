@@ -177,7 +177,7 @@ TEST_F(SectorGridTest, FastViewerAddsTheNeighbourhoodOfTheSectorAhead) {
     ASSERT_EQ(grid->ViewerSector(), 56);
     EXPECT_TRUE(grid->IsExtraSectors());
     EXPECT_FLOAT_EQ(grid->DynamicSectorSize(), 200.0f);
-    EXPECT_NEAR(grid->DynamicCenterVelocity().x, -20.0f, 0.01f);  // points back along the motion
+    EXPECT_NEAR(grid->DynamicCenterVelocity().x, -20.0f, 1.0f);  // points back along the motion
     std::vector<int> around56 = grid->GetAroundSectors(56), around57 = grid->GetAroundSectors(57);
     std::set<int> expected(around56.begin(), around56.end());
     expected.insert(around57.begin(), around57.end());

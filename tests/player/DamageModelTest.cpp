@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayerFixture.h"
+#include "tests/player/PlayerFixture.h"
 #include "player/HitEntity.h"
 
 using player_test::PlayerTest;

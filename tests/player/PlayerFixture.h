@@ -1,7 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 #include "npc/FactionsManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/PlayerPrefs.h"

@@ -1,0 +1,163 @@
+#pragma once
+// Colliders: the shapes of the physics world. Without a rigid body above them they are static;
+// under one they join its compound body; a trigger reports overlaps instead of colliding.
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/scene/Component.h"
+
+class btCollisionShape;
+class btCollisionObject;
+class btTriangleMesh;
+
+namespace platform {
+
+class Collider : public Component {
+public:
+    Collider() = default;
+    Collider(const Collider& other);
+    ~Collider() override;
+
+    bool enabled() const { return SelfEnabled(); }
+    void set_enabled(bool on) { SetSelfEnabled(on); }
+    bool isTrigger() const { return isTrigger_; }
+    void set_isTrigger(bool on);
+    float contactOffset() const { return contactOffset_; }
+    void set_contactOffset(float v) { contactOffset_ = v > 0 ? v : 0.0001f; }
+
+    // The body this collider belongs to, or null for a static collider.
+    Rigidbody* attachedRigidbody() const;
+    // World-space box around the shape; empty while the collider is not in the world.
+    Bounds bounds() const;
+    // The point of the shape nearest to `position` (the position itself when inside).
+    Vector3 ClosestPoint(const Vector3& position) const;
+    Vector3 ClosestPointOnBounds(const Vector3& position) const;
+    // A ray against this collider alone.
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+
+    std::shared_ptr<PhysicMaterial> sharedMaterial() const { return material_; }
+    void set_sharedMaterial(std::shared_ptr<PhysicMaterial> m);
+    // The collider's own copy of its material (made on first use), as the engine's `material`.
+    std::shared_ptr<PhysicMaterial> material();
+    void set_material(std::shared_ptr<PhysicMaterial> m) { set_sharedMaterial(std::move(m)); }
+
+protected:
+    void Internal_Enable() override;
+    void Internal_Disable() override;
+    void Internal_Destroy() override;
+
+    // A new shape sized for the given world scale; null for colliders without a shape of their own.
+    virtual btCollisionShape* BuildShape(const Vector3& scale) const = 0;
+    // Centre of the shape in the collider object's local space (scaled).
+    virtual Vector3 LocalCentre() const { return Vector3::zero(); }
+    // Re-makes the shape after a change of size or centre.
+    void ShapeChanged();
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+    bool isTrigger_ = false;
+    float contactOffset_ = 0.01f;
+    std::shared_ptr<PhysicMaterial> material_;
+    bool ownMaterial_ = false;
+
+    // World state (never copied).
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;  // static and trigger colliders own one
+    Rigidbody* body_ = nullptr;
+    bool joined_ = false;
+    bool inCompound_ = false;
+    long worldIndex_ = -1;
+    unsigned syncedVersion_ = 0;
+    Vector3 syncedScale_;
+    Vector3 relPos_;  // pose relative to the body's object, for compound children
+    Quaternion relRot_;
+    unsigned queryStamp_ = 0;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vector3 size() const { return size_; }
+    void set_size(const Vector3& s) { size_ = s; ShapeChanged(); }
+    Vector3 center() const { return center_; }
+    void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
+
+protected:
+    btCollisionShape* BuildShape(const Vector3& scale) const override;
+    Vector3 LocalCentre() const override { return center_; }
+
+private:
+    Vector3 size_ = Vector3::one();
+    Vector3 center_;
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius() const { return radius_; }
+    void set_radius(float r) { radius_ = r; ShapeChanged(); }
+    Vector3 center() const { return center_; }
+    void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
+
+protected:
+    btCollisionShape* BuildShape(const Vector3& scale) const override;
+    Vector3 LocalCentre() const override { return center_; }
+
+private:
+    float radius_ = 0.5f;
+    Vector3 center_;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius() const { return radius_; }
+    void set_radius(float r) { radius_ = r; ShapeChanged(); }
+    // Full height, caps included.
+    float height() const { return height_; }
+    void set_height(float h) { height_ = h; ShapeChanged(); }
+    // 0 = x, 1 = y, 2 = z.
+    int direction() const { return direction_; }
+    void set_direction(int d) { direction_ = d < 0 || d > 2 ? 1 : d; ShapeChanged(); }
+    Vector3 center() const { return center_; }
+    void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
+
+protected:
+    btCollisionShape* BuildShape(const Vector3& scale) const override;
+    Vector3 LocalCentre() const override { return center_; }
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
+    Vector3 center_;
+};
+
+// Triangles for a mesh collider, in the object's local space.
+struct CollisionMesh {
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;  // three vertex indices per triangle
+};
+
+// A convex hull of the mesh, or (static or kinematic use only) the triangles themselves.
+// A non-convex mesh on a moving body is simulated as its hull.
+class MeshCollider : public Collider {
+public:
+    MeshCollider() = default;
+    MeshCollider(const MeshCollider& other);
+    ~MeshCollider() override;
+
+    std::shared_ptr<const CollisionMesh> sharedMesh() const { return mesh_; }
+    void set_sharedMesh(std::shared_ptr<const CollisionMesh> m) { mesh_ = std::move(m); ShapeChanged(); }
+    bool convex() const { return convex_; }
+    void set_convex(bool c) { convex_ = c; ShapeChanged(); }
+
+protected:
+    btCollisionShape* BuildShape(const Vector3& scale) const override;
+
+private:
+    std::shared_ptr<const CollisionMesh> mesh_;
+    bool convex_ = false;
+    mutable std::unique_ptr<btTriangleMesh> triangles_;
+};
+
+}  // namespace platform

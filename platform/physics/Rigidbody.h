@@ -1,0 +1,136 @@
+#pragma once
+// A simulated body. Its colliders (on its object and on child objects without a body of their
+// own) form one compound shape. Forces added between physics steps are applied at the next step.
+#include <memory>
+#include <vector>
+
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/scene/Component.h"
+
+class btRigidBody;
+class btCompoundShape;
+
+namespace platform {
+
+class Rigidbody : public Component {
+public:
+    Rigidbody() = default;
+    Rigidbody(const Rigidbody& other);
+    ~Rigidbody() override;
+
+    float mass() const { return mass_; }
+    void set_mass(float m);
+    float drag() const { return drag_; }
+    void set_drag(float d);
+    float angularDrag() const { return angularDrag_; }
+    void set_angularDrag(float d);
+    bool useGravity() const { return useGravity_; }
+    void set_useGravity(bool on);
+    bool isKinematic() const { return isKinematic_; }
+    void set_isKinematic(bool on);
+    bool detectCollisions() const { return detectCollisions_; }
+    void set_detectCollisions(bool on) { detectCollisions_ = on; }
+    RigidbodyConstraints constraints() const { return constraints_; }
+    void set_constraints(RigidbodyConstraints c);
+    bool freezeRotation() const {
+        return (constraints_ & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+    }
+    void set_freezeRotation(bool on);
+    CollisionDetectionMode collisionDetectionMode() const { return detectionMode_; }
+    void set_collisionDetectionMode(CollisionDetectionMode m);
+    RigidbodyInterpolation interpolation() const { return interpolation_; }
+    void set_interpolation(RigidbodyInterpolation i) { interpolation_ = i; }
+    float maxAngularVelocity() const { return maxAngularVelocity_; }
+    void set_maxAngularVelocity(float v) { maxAngularVelocity_ = v < 0 ? 0 : v; }
+    float sleepThreshold() const { return sleepThreshold_; }
+    void set_sleepThreshold(float v);
+
+    // In the body's local space; computed from the colliders until set.
+    Vector3 centerOfMass() const;
+    void set_centerOfMass(const Vector3& c);
+    void ResetCenterOfMass();
+    Vector3 worldCenterOfMass() const;
+    // Diagonal inertia in the frame given by inertiaTensorRotation (relative to the body).
+    Vector3 inertiaTensor() const;
+    void set_inertiaTensor(const Vector3& t);
+    Quaternion inertiaTensorRotation() const { return inertiaRotation_; }
+    void set_inertiaTensorRotation(const Quaternion& q);
+    void ResetInertiaTensor();
+
+    Vector3 velocity() const;
+    void set_velocity(const Vector3& v);
+    Vector3 angularVelocity() const;
+    void set_angularVelocity(const Vector3& w);
+    Vector3 GetPointVelocity(const Vector3& worldPoint) const;
+    Vector3 GetRelativePointVelocity(const Vector3& localPoint) const;
+
+    // The body's pose in the simulation.
+    Vector3 position() const;
+    void set_position(const Vector3& p);
+    Quaternion rotation() const;
+    void set_rotation(const Quaternion& q);
+    // Moves to the pose during the next step (a kinematic body carries what rests on it).
+    void MovePosition(const Vector3& p);
+    void MoveRotation(const Quaternion& q);
+
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping() const;
+
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    void AddForce(float x, float y, float z, ForceMode mode = ForceMode::Force) { AddForce(Vector3(x, y, z), mode); }
+    void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    void AddTorque(float x, float y, float z, ForceMode mode = ForceMode::Force) { AddTorque(Vector3(x, y, z), mode); }
+    void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+    // Pushes away from `explosionPosition` at the body's point nearest to it, falling off linearly
+    // to zero at `explosionRadius` (no falloff for radius 0); the centre is lowered by
+    // `upwardsModifier` for the direction only.
+    void AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
+                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+
+protected:
+    void Internal_Enable() override;
+    void Internal_Disable() override;
+    void Internal_Destroy() override;
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider;
+    void ApplyMassProperties();
+    void ApplySettings();
+
+    // Settings.
+    float mass_ = 1.0f, drag_ = 0.0f, angularDrag_ = 0.05f;
+    bool useGravity_ = true, isKinematic_ = false, detectCollisions_ = true;
+    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    CollisionDetectionMode detectionMode_ = CollisionDetectionMode::Discrete;
+    RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
+    float maxAngularVelocity_ = 7.0f, sleepThreshold_ = 0.005f;
+    bool customCentre_ = false, customInertia_ = false;
+    Vector3 centre_, inertia_ = Vector3::one();
+    Quaternion inertiaRotation_ = Quaternion::identity();
+    Vector3 velocity_, angularVelocity_;  // kept while outside the world
+
+    // Between steps.
+    Vector3 force_, impulse_, torque_, angularAccel_, angularImpulse_, angularVelocityChange_;
+    bool hasForces_ = false;
+    bool movePending_ = false, rotatePending_ = false;
+    Vector3 movePosition_;
+    Quaternion moveRotation_;
+
+    // World state (never copied).
+    std::unique_ptr<btRigidBody> body_;
+    std::unique_ptr<btCompoundShape> compound_;
+    std::vector<Collider*> shapes_;    // compound children, in child order
+    std::vector<Collider*> triggers_;  // trigger colliders that follow the body
+    bool joined_ = false;
+    bool childObjects_ = false;  // some shapes sit on other objects
+    long worldIndex_ = -1;
+    unsigned syncedVersion_ = 0;
+    unsigned generation_ = 0;  // changes when the simulated frame changes (joints rebuild)
+    Vector3 preStepVelocity_;
+};
+
+}  // namespace platform

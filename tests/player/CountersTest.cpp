@@ -1,0 +1,167 @@
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "player/ProfileAccess.h"
+
+#include "tests/player/PlayerFixture.h"
+#include "player/LevelManager.h"
+
+using player_test::PlayerTest;
+using T = PlayerInfoType;
+
+struct VipCase {
+    int vip;
+    T type;
+    int amount;
+    int expected;
+};
+class PlayerVipTable : public PlayerTest, public ::testing::WithParamInterface<VipCase> {};
+
+TEST_P(PlayerVipTable, BonusInSinglePrecisionTruncated) {
+    const auto c = GetParam();
+    auto* info = MakeInfo();
+    PlayerInfoManager::set_VipLevel(c.vip);
+    info->ChangeInfoValue(c.type, c.amount, true);
+    EXPECT_EQ(info->GetInfoValue(c.type), c.expected);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerVipTable,
+                         ::testing::Values(VipCase{3, T::Money, 100, 130}, VipCase{3, T::Experience, 100, 160},
+                                           VipCase{0, T::Money, 100, 100}, VipCase{1, T::Money, 5, 5},
+                                           VipCase{2, T::Experience, 1000, 1400}, VipCase{5, T::TotalSpentMoney, -100, -100}));
+
+struct ClampCase {
+    T type;
+    int set;
+    int expected;
+};
+class PlayerClampTable : public PlayerTest, public ::testing::WithParamInterface<ClampCase> {};
+TEST_P(PlayerClampTable, SetClampsIntoRange) {
+    auto* info = MakeInfo();
+    info->SetInfoValue(GetParam().type, GetParam().set);
+    EXPECT_EQ(info->GetInfoValue(GetParam().type), GetParam().expected);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerClampTable,
+                         ::testing::Values(ClampCase{T::LvL, 60, 50}, ClampCase{T::LvL, 0, 1},
+                                           ClampCase{T::Money, 2147483647, 2147000000}, ClampCase{T::VipLvL, 11, 10},
+                                           ClampCase{T::TotalSpentMoney, -2000000, -1000000},
+                                           ClampCase{T::TotalReceivedMoney, 5000000, 1000000}));
+
+TEST_F(PlayerTest, LargeGainSaturatesInsteadOfWrapping) {
+    auto* info = MakeInfo();
+    info->SetInfoValue(T::Money, 2000000000);
+    info->ChangeInfoValue(T::Money, 2000000000, false);
+    EXPECT_EQ(PlayerInfoManager::Money(), 2147000000);
+}
+
+TEST_F(PlayerTest, SaveThresholdOfMoneyIsOneThousand) {
+    auto* info = MakeInfo();
+    const std::string key = PlayerInfoManager::ProfileName(T::Money);
+    int before = player_profile::Resolve(key, -1);
+    info->ChangeInfoValue(T::Money, 999, false);
+    EXPECT_EQ(player_profile::Resolve(key, -1), before);
+    info->ChangeInfoValue(T::Money, 1, false);
+    EXPECT_EQ(player_profile::Resolve(key, -1), 1000);
+    info->ChangeInfoValue(T::Money, -500, false);  // a fall writes nothing
+    EXPECT_EQ(player_profile::Resolve(key, -1), 1000);
+    info->ChangeInfoValue(T::Gems, 1, false);  // threshold 1
+    EXPECT_EQ(player_profile::Resolve(PlayerInfoManager::ProfileName(T::Gems), -1), 1);
+}
+
+TEST_F(PlayerTest, ListenersHearNewValueInOrder) {
+    auto* info = MakeInfo();
+    std::vector<int> heard;
+    info->AddOnValueChangedEvent(T::Gems, [&](int v) { heard.push_back(v); });
+    info->AddOnValueChangedEvent(T::Gems, [&](int v) { heard.push_back(-v); });
+    info->ChangeInfoValue(T::Gems, 7, false);
+    EXPECT_EQ(heard, (std::vector<int>{7, -7}));
+}
+
+TEST_F(PlayerTest, NewGameKeepsTotalsAndGivesBackAllGems) {
+    auto* info = MakeInfo();
+    platform::SceneManager::sceneLoaded.Invoke(platform::Scene{}, platform::LoadSceneMode::Single);  // no effect: unnamed
+    // The received-gems listener as the menu scene registers it.
+    platform::SceneManager::RegisterScene("Menu", [] {});
+    platform::SceneManager::LoadScene("Menu");
+    info->ChangeInfoValue(T::Gems, 40, false);
+    info->SetInfoValue(T::Gems, 10);  // a purchase: not received
+    info->ChangeInfoValue(T::Money, 5000, false);
+    info->SetInfoValue(T::LvL, 7);
+    info->SetInfoValue(T::TotalTimeInGame, 99);
+    EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 5000);
+    PlayerInfoManager::ClearPlayerInfo();
+    EXPECT_EQ(PlayerInfoManager::Gems(), 40);
+    EXPECT_EQ(PlayerInfoManager::Money(), 0);
+    EXPECT_EQ(PlayerInfoManager::Level(), 1);
+    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 5000);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), 99);
+}
+
+TEST_F(PlayerTest, SecondCopyIsDestroyedAndCountersStay) {
+    auto* info = MakeInfo();
+    info->SetInfoValue(T::Gems, 12);
+    platform::Ref<PlayerInfoManager> copy = MakeInfo();
+    Frame();
+    EXPECT_EQ(PlayerInfoManager::Instance(), info);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 12);
+}
+
+TEST_F(PlayerTest, CountersSurviveRestartThroughProfile) {
+    char path[] = "/tmp/player_counters_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::remove(path);
+    platform::PlayerPrefs::Open(path);
+    {
+        auto* info = MakeInfo();
+        info->ChangeInfoValue(T::Gems, 25, false);
+        info->ChangeInfoValue(T::Experience, 1500, false);
+        info->SetInfoValue(T::LvL, 4);
+        platform::PlayerPrefs::SetInt("Money", 321);
+    }
+    platform::PlayerPrefs::Close();
+    engine().Reset();
+    platform::PlayerPrefs::Open(path);
+    MakeInfo();
+    Frame();
+    EXPECT_EQ(PlayerInfoManager::Gems(), 25);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 1500);
+    EXPECT_EQ(PlayerInfoManager::Level(), 4);
+    EXPECT_EQ(PlayerInfoManager::Money(), 321);  // the plain mirror wins
+    platform::PlayerPrefs::Close();
+    std::remove(path);
+}
+
+TEST_F(PlayerTest, LevelThresholdTable) {
+    auto* info = MakeInfo();
+    (void)info;
+    auto* lm = Make<LevelManager>("levels");
+    const int expected[] = {1000, 1100, 1210, 1331, 1464, 1610};
+    for (int lvl = 0; lvl < 6; ++lvl) EXPECT_EQ(lm->CalculateExpForLvl(lvl, 1000), expected[lvl]) << lvl;
+    EXPECT_EQ(lm->CalculateExpForLvl(10, 1000), 2591);
+    EXPECT_EQ(lm->CalculateExpForLvl(50, 1000), 117087);
+}
+
+TEST_F(PlayerTest, ExperienceLevelsUpWithLeftover) {
+    MakeInfo();
+    auto* lm = Make<LevelManager>("levels");
+    int levelUps = 0;
+    lm->OnLevelUpAction.Add([&] { ++levelUps; });
+    lm->AddExperience(2400, false);
+    EXPECT_EQ(PlayerInfoManager::Level(), 3);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 90);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 2);
+    EXPECT_EQ(levelUps, 2);
+    EXPECT_EQ(lm->ExpForNextLevel, 1331);
+}
+
+TEST_F(PlayerTest, ZeroThresholdDoesNotLoopForever) {
+    MakeInfo();
+    auto* lm = Make<LevelManager>("levels");
+    lm->ExpForNextLevel = 0;
+    lm->AddExperience(10, false);
+    EXPECT_EQ(PlayerInfoManager::Level(), 1);
+}
