@@ -15,7 +15,7 @@ public:
     static PickUpManager* Instance();
 
     bool PickupWasTaked(const Game::PickUps::PickUp* pickUp) const;
-    // Part of every take.
+    // Every take ends here: remember it as taken.
     void OnTakedPickup(Game::PickUps::PickUp* pickUp);
     // A generator placed it: cap the dropped list, then list it.
     void RegisterPickup(Game::PickUps::PickUp* pickUp);

@@ -64,6 +64,7 @@ private:
     unsigned genA_ = 0, genB_ = 0;
     bool dirty_ = true;
     bool joined_ = false;
+    bool broken_ = false;
     bool referenceSet_ = false;
     Quaternion referenceRot_;  // the joint frame at first build, relative to the connected side
     long worldIndex_ = -1;

@@ -131,6 +131,8 @@ private:
     unsigned syncedVersion_ = 0;
     unsigned generation_ = 0;  // changes when the simulated frame changes (joints rebuild)
     Vector3 preStepVelocity_;
+    Vector3 principalPos_;  // simulated frame (centre of mass, inertia axes) in the body's space
+    Quaternion principalRot_;
 };
 
 }  // namespace platform

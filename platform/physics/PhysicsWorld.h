@@ -1,0 +1,152 @@
+#pragma once
+// The Bullet world behind the physics components (internal to platform/physics).
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace platform {
+
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
+inline btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// Bullet's user index on each collision object says what its user pointer is.
+enum ObjectKind { kProbe = 0, kColliderObject = 1, kBodyObject = 2 };
+
+struct Joint::Frames {
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;  // null: the world
+    btTransform frameA, frameB;  // joint frame in each body's simulated frame
+    float dt = 0.02f;
+};
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    static PhysicsWorld& Get();
+
+    // Membership, called from the components' hooks.
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void RebuildCollider(Collider* c);
+    void RejoinCollider(Collider* c);
+    void ForgetCollider(Collider* c);
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    void RebuildBody(Rigidbody* rb);
+    void AddJoint(Joint* j);
+    void RemoveJoint(Joint* j);
+    void DestroyConstraint(Joint* j);
+
+    void OnPhysicsStep(float dt) override;
+    void OnReset() override;
+    int Order() const override { return -100; }
+
+    void SyncTransforms();
+    void EnsureSynced();
+
+    // Queries (Queries.cpp). `out` receives every hit when `all`; else `best`.
+    bool RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int mask, QueryTriggerInteraction q,
+                  RaycastHit* best, std::vector<RaycastHit>* all, const btCollisionObject* skip = nullptr);
+    bool SweepQuery(const btConvexShape& shape, const Quaternion& rotation, const Vector3& origin, const Vector3& direction,
+                    float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit* best, std::vector<RaycastHit>* all);
+    int OverlapQuery(const btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q,
+                     std::vector<Collider*>* out, std::span<Collider*> span, bool stopAtFirst);
+    std::vector<RaycastHit>& ScratchHits() { return scratchHits_; }
+
+    static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+    static Rigidbody* BodyOf(const btCollisionObject* o);
+    static btTransform ColliderPose(const Collider* c);
+    static btTransform BodyPose(const Rigidbody* rb);
+    static btTransform Principal(const Rigidbody* rb) { return Pose(rb->principalPos_, rb->principalRot_); }
+    static int LayerOf(const btCollisionObject* o);
+    bool AcceptForQuery(const Collider* c, int mask, bool hitTriggers) const;
+    bool HitTriggers(QueryTriggerInteraction q) const {
+        return q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_ : q == QueryTriggerInteraction::Collide;
+    }
+    bool LayersCollide(int a, int b) const {
+        return a < 0 || b < 0 || a > 31 || b > 31 || (layerCollide_[a] >> b & 1u) != 0;
+    }
+    int CollisionMaskOf(int layer) const { return layer >= 0 && layer < 32 ? static_cast<int>(layerCollide_[layer]) : ~0; }
+    bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    void SetLayerCollision(int a, int b, bool collide);
+    void SetIgnore(Collider* a, Collider* b, bool ignore);
+    bool Ignored(const Collider* a, const Collider* b) const;
+    void SetGravity(const Vector3& g);
+    Vector3 Gravity() const { return gravity_; }
+    bool queriesHitTriggers_ = true;
+    unsigned NextQueryStamp() { return ++queryStamp_ == 0 ? ++queryStamp_ : queryStamp_; }
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    btCollisionDispatcher& dispatcher() { return *dispatcher_; }
+    const std::vector<Rigidbody*>& bodies() const { return bodies_; }
+
+private:
+    PhysicsWorld();
+    Rigidbody* FindBody(const Collider* c) const;
+    void MakeOwnObject(Collider* c);
+    void ApplyForces(float dt);
+    void UpdateJoints(float dt);
+    void UpdateWheels(float dt);
+    void WriteBack();
+    void DispatchContacts();
+    void PurgePairs(const Collider* c);
+    void RemoveFromWorld(Rigidbody* rb);
+    void AddToWorld(Rigidbody* rb);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    struct PairFilter;
+    std::unique_ptr<PairFilter> filter_;
+
+    std::vector<Collider*> owned_;  // colliders with a collision object of their own
+    std::vector<Rigidbody*> bodies_;
+    std::vector<WheelCollider*> wheels_;
+    std::vector<Joint*> joints_;
+
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    uint32_t layerCollide_[32];
+    std::vector<std::pair<const Collider*, const Collider*>> ignored_;
+    int syncFrame_ = -1;
+    long syncStep_ = -1;
+    unsigned queryStamp_ = 0;
+    std::vector<RaycastHit> scratchHits_;
+
+    // Contact bookkeeping: touching pairs of this step and the last, sorted by their colliders.
+    struct RawPoint {
+        btVector3 onLo, onHi, normalToLo;
+        float impulse, distance;
+        int next;
+    };
+    struct Pair {
+        Collider* lo;
+        Collider* hi;
+        bool trigger;
+        int first, last, count;
+        bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+        bool SameKey(const Pair& o) const { return lo == o.lo && hi == o.hi; }
+    };
+    enum class Phase { Enter, Stay, Exit };
+    void Deliver(Phase phase, const Pair& p);
+    void DeliverCollision(Phase phase, const Pair& p, bool toLo);
+    std::vector<Pair> current_, previous_;
+    std::vector<RawPoint> points_;
+    std::vector<const Collider*> pendingPurge_;
+    bool dispatching_ = false;
+    Collision collision_;
+};
+
+}  // namespace platform
