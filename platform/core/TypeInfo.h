@@ -297,11 +297,11 @@ public:
     }
 
     // A field; public unless flagged Private.
-    template <class M>
-    TypeBuilder& Field(std::string name, M T::*field, MemberFlags flags = MemberFlags::None);
+    template <class M, class C>
+    TypeBuilder& Field(std::string name, M C::*field, MemberFlags flags = MemberFlags::None);
     // An automatic property (backed by a field of its own).
-    template <class M>
-    TypeBuilder& Property(std::string name, M T::*field, MemberFlags flags = MemberFlags::None);
+    template <class M, class C>
+    TypeBuilder& Property(std::string name, M C::*field, MemberFlags flags = MemberFlags::None);
     // A property with code behind it: written only with the serialize marker.
     template <class G, class S>
     TypeBuilder& Property(std::string name, G getter, S setter, MemberFlags flags = MemberFlags::None);
@@ -318,8 +318,8 @@ public:
     }
 
 private:
-    template <class M, class Get, class Set>
-    void AddMember(std::string name, bool property, bool automatic, MemberFlags flags, Get get, Set set);
+    template <class M, class C>
+    static MemberInfo MakeField(std::string name, M C::*field, MemberFlags flags);
 
     TypeInfo* info_;
 };

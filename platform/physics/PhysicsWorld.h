@@ -70,6 +70,21 @@ public:
     static btTransform BodyPose(const Rigidbody* rb);
     static btTransform Principal(const Rigidbody* rb) { return Pose(rb->principalPos_, rb->principalRot_); }
     static int LayerOf(const btCollisionObject* o);
+    static void FillHitCollider(RaycastHit& hit, Collider* c, int triangle) {
+        hit.collider_ = c;
+        hit.triangleIndex_ = triangle;
+    }
+    static unsigned& StampOf(Collider* c) { return c->queryStamp_; }
+    static bool Live(const Collider* c) { return c->IsAlive() && c->joined_; }
+    template <class T>
+    static void SwapRemove(std::vector<T*>& v, T* item, long& index) {
+        if (index >= 0 && static_cast<size_t>(index) < v.size() && v[static_cast<size_t>(index)] == item) {
+            v[static_cast<size_t>(index)] = v.back();
+            v[static_cast<size_t>(index)]->worldIndex_ = index;
+            v.pop_back();
+        }
+        index = -1;
+    }
     bool AcceptForQuery(const Collider* c, int mask, bool hitTriggers) const;
     bool HitTriggers(QueryTriggerInteraction q) const {
         return q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_ : q == QueryTriggerInteraction::Collide;

@@ -42,9 +42,9 @@ std::shared_ptr<Mesh> MakeCube() {
     Builder b;
     const Vector3 axes[6] = {Vector3::right(), Vector3::left(), Vector3::up(), Vector3::down(), Vector3::forward(), Vector3::back()};
     for (const Vector3& nrm : axes) {
-        // Two tangents spanning the face so that (u x v) points inward: clockwise from outside.
+        // Tangents chosen so each face winds clockwise seen from outside.
         Vector3 up = std::fabs(nrm.y) > 0.5f ? Vector3::forward() : Vector3::up();
-        Vector3 right = Vector3::Cross(up, nrm);
+        Vector3 right = Vector3::Cross(nrm, up);
         Vector3 c = nrm * 0.5f;
         int i0 = b.Add(c - right * 0.5f - up * 0.5f, nrm, {0, 0});
         int i1 = b.Add(c - right * 0.5f + up * 0.5f, nrm, {0, 1});
@@ -61,15 +61,14 @@ std::shared_ptr<Mesh> MakeGrid(const char* name, float size, int cells, bool xy)
     for (int j = 0; j <= cells; ++j)
         for (int i = 0; i <= cells; ++i) {
             float u = static_cast<float>(i) / cells, w = static_cast<float>(j) / cells;
-            Vector3 p = xy ? Vector3((u - 0.5f) * size, (w - 0.5f) * size, 0.0f) : Vector3((0.5f - u) * size, 0.0f, (0.5f - w) * size);
+            Vector3 p = xy ? Vector3((u - 0.5f) * size, (w - 0.5f) * size, 0.0f) : Vector3((u - 0.5f) * size, 0.0f, (w - 0.5f) * size);
             b.Add(p, xy ? Vector3::back() : Vector3::up(), {u, w});
         }
     int row = cells + 1;
     for (int j = 0; j < cells; ++j)
         for (int i = 0; i < cells; ++i) {
             int a = j * row + i, c = a + row;
-            if (xy) b.Quad(a, c, c + 1, a + 1);
-            else b.Quad(a, a + 1, c + 1, c);
+            b.Quad(a, c, c + 1, a + 1);
         }
     return b.Make(name);
 }

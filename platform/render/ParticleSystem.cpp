@@ -1,7 +1,9 @@
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/math/Mathf.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -21,9 +23,17 @@ void ParticleSystem::Internal_Awake() {
         ++playCount_;
     }
 }
+void ParticleSystem::Internal_Enable() { RenderSystem::Instance().particleSystems.Add(this, slot_); }
+void ParticleSystem::Internal_Disable() {
+    RenderSystem::Instance().particleSystems.Remove(slot_, [](ParticleSystem* p) -> RegistrySlot& { return p->slot_; });
+}
 
 void ParticleSystem::Play(bool withChildren) {
     ForTree(withChildren, [](ParticleSystem& ps) {
+        if (!ps.playing_ && !ps.paused_) {
+            ps.time_ = 0.0f;
+            ps.emitCarry_ = 0.0f;
+        }
         ps.playing_ = true;
         ps.paused_ = false;
         ++ps.playCount_;
@@ -34,7 +44,7 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
     ForTree(withChildren, [clear](ParticleSystem& ps) {
         ps.playing_ = false;
         ps.paused_ = false;
-        if (clear) ps.particleCount_ = 0;
+        if (clear) ps.particles_.clear();
     });
 }
 
@@ -48,11 +58,83 @@ void ParticleSystem::Pause(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
-    if (count > 0) particleCount_ = std::min(maxParticles, particleCount_ + count);
+    if (count > 0) Spawn(count);
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForTree(withChildren, [](ParticleSystem& ps) { ps.particleCount_ = 0; });
+    ForTree(withChildren, [](ParticleSystem& ps) { ps.particles_.clear(); });
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
+    ForTree(withChildren, [t, restart](ParticleSystem& ps) {
+        if (restart) {
+            ps.particles_.clear();
+            ps.time_ = 0.0f;
+            ps.emitCarry_ = 0.0f;
+            ps.playing_ = true;
+        }
+        // Fixed sub-steps so a long simulation moves the same as frames would.
+        float left = std::max(0.0f, t);
+        while (left > 0.0f) {
+            float dt = std::min(left, 1.0f / 30.0f);
+            ps.Advance(dt);
+            left -= dt;
+        }
+        // As the engine: a simulated system is left paused.
+        if (ps.playing_) {
+            ps.playing_ = false;
+            ps.paused_ = true;
+        }
+    });
+}
+
+Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
+    if (simulationSpace == ParticleSystemSimulationSpace::World || !transform()) return p.position;
+    return transform()->TransformPoint(p.position);
+}
+
+void ParticleSystem::Spawn(int count) {
+    int room = maxParticles - static_cast<int>(particles_.size());
+    count = std::min(count, std::max(0, room));
+    if (count <= 0) return;
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Transform* t = transform();
+    bool world = simulationSpace == ParticleSystemSimulationSpace::World && t;
+    float tanA = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Mathf::Deg2Rad);
+    for (int i = 0; i < count; ++i) {
+        float a = unit(rng_) * Mathf::PI * 2.0f, r = std::sqrt(unit(rng_));
+        Vector3 base(std::cos(a) * r * shapeRadius, std::sin(a) * r * shapeRadius, 0.0f);
+        Vector3 dir = Vector3(std::cos(a) * r * tanA, std::sin(a) * r * tanA, 1.0f).normalized();
+        Vector3 pos = base, vel = dir * startSpeed;
+        if (world) {
+            pos = t->TransformPoint(base);
+            vel = t->TransformDirection(vel);
+        }
+        particles_.push_back({pos, vel, startLifetime, startLifetime, startSize, startColor});
+    }
+}
+
+void ParticleSystem::Advance(float dt) {
+    dt *= simulationSpeed;
+    if (dt <= 0.0f || paused_) return;
+    if (playing_) {
+        time_ += dt;
+        emitCarry_ += emissionRate * dt;
+        int n = static_cast<int>(emitCarry_);
+        emitCarry_ -= static_cast<float>(n);
+        Spawn(n);
+        if (!loop && time_ >= duration) playing_ = false;
+    }
+    Vector3 g = Vector3(0.0f, -9.81f, 0.0f) * (gravityModifier * dt);
+    if (simulationSpace == ParticleSystemSimulationSpace::Local && transform())
+        g = transform()->InverseTransformDirection(g);
+    for (Particle& p : particles_) {
+        p.velocity += g;
+        p.position += p.velocity * dt;
+        p.remainingLifetime -= dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.remainingLifetime <= 0.0f; }),
+                     particles_.end());
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Game flags, pause and resume, cooldowns, hierarchy helpers, sound settings and the singleton base.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/core/Exception.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/render/Screen.h"
 #include "platform/store/PlayerPrefs.h"
 #include "player/PlayerInfoManager.h"
 
@@ -231,6 +233,19 @@ TEST_F(UtilsTest, ScreenshotNameUsesTheTwentyFourHourClock) {
     DateTime afternoon = DateTime::FromParts(2024, 3, 9, 13, 5, 7, false);
     EXPECT_EQ(GameplayUtils::ScreenshotFileName(s * 1920, s * 1080, morning), dir + "/screen-1920x1080-240309-010507.png");
     EXPECT_EQ(GameplayUtils::ScreenshotFileName(3840, 2160, afternoon), dir + "/screen-3840x2160-240309-130507.png");
+}
+
+TEST_F(UtilsTest, ScreenshotIsNamedByTheScreenSizeAndLogged) {
+    platform::Screen::SetResolution(1920, 1080, false);
+    GameplayUtils::PerformScreenshot();
+    const std::string prefix = "Screenshot saved to location: " + platform::Application::persistentDataPath() + "/screen-1920x1080-";
+    auto lines = log.Messages(platform::LogType::Log);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+    const std::string path = lines[0].substr(std::string("Screenshot saved to location: ").size());
+    EXPECT_EQ(path.substr(path.size() - 4), ".png");
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 class Row {

@@ -1,0 +1,126 @@
+// Pool hot paths: a take-and-give-back cycle and the typed search over copies in use.
+// Heap allocations are counted by replacing the global operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "foundation/PoolManager.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/MonoBehaviour.h"
+
+namespace {
+// Counted only while `g_counting`, so the benchmark library's own bookkeeping stays out.
+std::atomic<long> g_allocs{0};
+bool g_counting = false;
+bool g_trap = false;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting) {
+        g_allocs.fetch_add(1, std::memory_order_relaxed);
+        if (g_trap) __builtin_trap();
+    }
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+class Resettable : public platform::MonoBehaviour, public IInitable {
+public:
+    void Init() override { ++state; }
+    void DeInit() override { state = 0; }
+    int state = 0;
+};
+class Wheels : public platform::MonoBehaviour, public IInitable {
+public:
+    void Init() override { spin = 1.0f; }
+    void DeInit() override { spin = 0.0f; }
+    float spin = 0.0f;
+};
+
+PoolManager* FreshPool() {
+    platform::Debug::SetConsoleOutput(false);
+    platform::Engine::Instance().Reset();
+    return platform::GameObject::Create("Pools")->AddComponent<PoolManager>();
+}
+
+void BM_PoolTakeAndGiveBack(benchmark::State& state) {
+    PoolManager* pool = FreshPool();
+    platform::GameObject* templ = platform::GameObject::CreateTemplate("Car");
+    templ->AddComponent<Resettable>();
+    templ->AddComponent<Wheels>();
+    const platform::Vector3 at(10, 0, 5);
+    const platform::Quaternion rot = platform::Quaternion::identity();
+    // The engine compacts its update list at the end of each frame, so cycles run between frames as
+    // in play. Warm-up: the pool, its copies and the engine's lists reach their steady size.
+    constexpr int kCyclesPerFrame = 256;
+    platform::Engine& engine = platform::Engine::Instance();
+    // The copy lives through a frame first so its Start has run, as copies in play do; one copy stays
+    // vacant, so no refill is queued and the same copy comes back each time.
+    platform::GameObject* first = pool->GetFromPool(templ, at, rot);
+    engine.StepFrame(0.016f);
+    pool->ReturnToPool(first);
+    for (int f = 0; f < 8; ++f) {
+        for (int i = 0; i < kCyclesPerFrame; ++i) pool->ReturnToPool(pool->GetFromPool(templ, at, rot));
+        engine.StepFrame(0.016f);
+    }
+    long before = g_allocs.load();
+    g_trap = std::getenv("POOL_BENCH_TRAP") != nullptr;
+    int sinceFrame = 0;
+    for (auto _ : state) {
+        g_counting = true;
+        platform::GameObject* copy = pool->GetFromPool(templ, at, rot);
+        benchmark::DoNotOptimize(copy);
+        pool->ReturnToPool(copy);
+        g_counting = false;
+        if (++sinceFrame == kCyclesPerFrame) {
+            sinceFrame = 0;
+            state.PauseTiming();
+            engine.StepFrame(0.016f);
+            state.ResumeTiming();
+        }
+    }
+    long allocs = g_allocs.load() - before;
+    state.counters["allocs_per_cycle"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    if (allocs != 0) state.SkipWithError("take-and-give-back allocated");
+    platform::Engine::Instance().Reset();
+}
+BENCHMARK(BM_PoolTakeAndGiveBack);
+
+void BM_GetItemInUse(benchmark::State& state) {
+    PoolManager* pool = FreshPool();
+    platform::GameObject* templ = platform::GameObject::CreateTemplate("Npc");
+    templ->AddComponent<Resettable>();
+    templ->AddComponent<Wheels>();
+    pool->InitPoolingPrefab(templ, 2);
+    pool->GetConfig(templ)->MaximumCount = 2000;
+    for (int i = 0; i < 1000; ++i) pool->GetFromPool(templ);
+    std::vector<Wheels*> buffer(1000);
+    long before = g_allocs.load();
+    for (auto _ : state) {
+        g_counting = true;
+        int n = pool->GetItemInUse(buffer);
+        g_counting = false;
+        benchmark::DoNotOptimize(n);
+    }
+    long allocs = g_allocs.load() - before;
+    state.counters["allocs_per_call"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    if (allocs != 0) state.SkipWithError("GetItemInUse allocated");
+    platform::Engine::Instance().Reset();
+}
+BENCHMARK(BM_GetItemInUse);
+
+}  // namespace
+
+BENCHMARK_MAIN();

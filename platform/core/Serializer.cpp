@@ -1,0 +1,972 @@
+#include "platform/core/Serializer.h"
+
+#include <pthread.h>
+
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <exception>
+
+#include "platform/core/JsonWriter.h"
+
+namespace platform::json {
+
+namespace {
+
+// Documents nested up to this depth are handled on the caller's stack; deeper ones on a thread
+// with a stack sized for their depth.
+constexpr uint32_t kShallowDepth = 128;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackPerLevel = 8192;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kStackPerLevel = 8192;
+#else
+constexpr size_t kStackPerLevel = 2048;
+#endif
+#else
+constexpr size_t kStackPerLevel = 2048;
+#endif
+
+struct TooDeep {};
+
+void RunOnLargeStack(size_t depth, const std::function<void()>& fn) {
+    size_t size = (size_t(2) << 20) + depth * kStackPerLevel;
+    size = (size + 65535) & ~size_t(65535);
+    struct Context {
+        const std::function<void()>* fn;
+        std::exception_ptr error;
+    } context{&fn, nullptr};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, size);
+    pthread_t thread;
+    int rc = pthread_create(
+        &thread, &attr,
+        [](void* p) -> void* {
+            auto* c = static_cast<Context*>(p);
+            try {
+                (*c->fn)();
+            } catch (...) {
+                c->error = std::current_exception();
+            }
+            return nullptr;
+        },
+        &context);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) throw Exception("Not enough memory to handle a document nested " + std::to_string(depth) + " levels deep");
+    pthread_join(thread, nullptr);
+    if (context.error) std::rethrow_exception(context.error);
+}
+
+void EnsureBuiltins() {
+    // Registered in this order so that each name finds its usual C++ type.
+    static const bool done = [] {
+        TypeOf<bool>();
+        TypeOf<unsigned char>();
+        TypeOf<signed char>();
+        TypeOf<short>();
+        TypeOf<unsigned short>();
+        TypeOf<int>();
+        TypeOf<unsigned>();
+        TypeOf<long>();
+        TypeOf<unsigned long>();
+        TypeOf<float>();
+        TypeOf<double>();
+        TypeOf<char16_t>();
+        TypeOf<std::string>();
+        TypeOf<Box>();
+        TypeOf<const TypeInfo*>();
+        TypeOf<std::vector<Box>>();
+        TypeOf<long long>();
+        TypeOf<unsigned long long>();
+        return true;
+    }();
+    (void)done;
+}
+
+int64_t LoadEnum(const TypeInfo& t, const void* p) {
+    switch (t.enumSize) {
+    case 1: return t.enumSigned ? *static_cast<const int8_t*>(p) : *static_cast<const uint8_t*>(p);
+    case 2: return t.enumSigned ? *static_cast<const int16_t*>(p) : *static_cast<const uint16_t*>(p);
+    case 4: return t.enumSigned ? *static_cast<const int32_t*>(p) : *static_cast<const uint32_t*>(p);
+    default: return *static_cast<const int64_t*>(p);
+    }
+}
+
+void StoreEnum(const TypeInfo& t, void* p, int64_t v) {
+    switch (t.enumSize) {
+    case 1: *static_cast<uint8_t*>(p) = static_cast<uint8_t>(v); break;
+    case 2: *static_cast<uint16_t*>(p) = static_cast<uint16_t>(v); break;
+    case 4: *static_cast<uint32_t*>(p) = static_cast<uint32_t>(v); break;
+    default: *static_cast<int64_t*>(p) = v; break;
+    }
+}
+
+bool WriteEnum(Writer& w, const TypeInfo& t, const void* p, Value& out) {
+    int64_t v = LoadEnum(t, p);
+    if (!t.IsFlags()) {
+        if (const EnumMember* m = t.FindEnumValue(v)) {
+            out = Value::StringRef(m->name);
+            return true;
+        }
+        out = Value::Int(v);
+        return true;
+    }
+    out = w.doc().String(EnumText(t, v));
+    return true;
+}
+
+bool ReadEnum(Reader& r, const TypeInfo& t, const Value& in, void* p) {
+    int64_t v;
+    if (in.IsString()) {
+        if (!EnumFromText(r, t, in.AsString(), v)) return false;
+    } else if (in.IsInt()) {
+        v = in.AsInt();
+    } else {
+        r.Error("EnumConverter encountered an unknown JSON data type");
+        return false;
+    }
+    StoreEnum(t, p, v);
+    return true;
+}
+
+uint32_t CountSerialized(const TypeInfo& type) {
+    uint32_t n = 0;
+    for (const TypeInfo* t = &type; t; t = t->Base())
+        for (const MemberInfo& m : t->Members()) n += m.Serialized();
+    return n;
+}
+
+// Members of the runtime type first, then those of each base.
+bool WriteMembers(Writer& w, const TypeInfo& type, const void* instance, Value& out) {
+    Document& doc = w.doc();
+    out = w.NewObject(CountSerialized(type));
+    void* p = const_cast<void*>(instance);
+    for (const TypeInfo* t = &type; t; t = t->Base()) {
+        for (const MemberInfo& m : t->Members()) {
+            if (!m.Serialized()) continue;
+            Value& slot = doc.AddRef(out, m.name, Value());
+            if (!m.write(w, p, slot)) doc.PopBack(out);
+        }
+        if (t->upcastToBase) p = t->upcastToBase(p);
+    }
+    return true;
+}
+
+bool ReadMembers(Reader& r, const TypeInfo& type, const Value& in, void* instance) {
+    if (!in.IsObject()) {
+        r.Error("Expected an object for " + type.FullName() + " but got " + Excerpt(in));
+        return false;
+    }
+    auto members = in.Members();
+    size_t cursor = 0;  // text written by this writer lists the members in order
+    void* p = instance;
+    for (const TypeInfo* t = &type; t; t = t->Base()) {
+        for (const MemberInfo& m : t->Members()) {
+            if (!m.Serialized()) continue;
+            const Value* v = nullptr;
+            if (cursor < members.size() && members[cursor].Key() == m.name) {
+                v = &members[cursor++].value;
+            } else {
+                for (size_t i = 0; i < members.size(); ++i)
+                    if (members[i].Key() == m.name) {
+                        v = &members[i].value;
+                        cursor = i + 1;
+                        break;
+                    }
+            }
+            if (v) m.read(r, *v, p);
+        }
+        if (t->upcastToBase) p = t->upcastToBase(p);
+    }
+    return true;
+}
+
+bool CanHold(const TypeInfo& declared, const TypeInfo& named) {
+    return declared.Kind() == TypeKind::AnyObject || &declared == &named || declared.FullName() == named.FullName() ||
+           named.IsSubclassOf(&declared);
+}
+
+bool ParseId(const Value& v, int64_t& id) {
+    if (v.IsInt()) {
+        id = v.AsInt();
+        return true;
+    }
+    if (!v.IsString()) return false;
+    std::string_view s = v.AsString();
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), id);
+    return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string_view Trim(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Round half to even, as the engine language's conversions do.
+bool RoundToInt64(double d, int64_t& out) {
+    if (std::isnan(d)) return false;
+    double r = std::nearbyint(d);
+    if (r < -9223372036854775808.0 || r >= 9223372036854775808.0) return false;
+    out = static_cast<int64_t>(r);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string Excerpt(const Value& v) {
+    switch (v.kind()) {
+    case Kind::Object: return "{...}";
+    case Kind::Array: return "[...]";
+    default: {
+        std::string s = Print(v);
+        if (s.size() > 60) s = s.substr(0, 57) + "...";
+        return s;
+    }
+    }
+}
+
+bool IsReservedKey(std::string_view key) {
+    return key == "$type" || key == "$id" || key == "$ref" || key == "$content" || key == "$version";
+}
+
+std::string EnumText(const TypeInfo& type, int64_t value) {
+    if (!type.IsFlags()) {
+        const EnumMember* m = type.FindEnumValue(value);
+        return m ? m->name : std::to_string(value);
+    }
+    std::string text;
+    for (const EnumMember& m : type.EnumMembers()) {
+        if (m.value != 0 && (value & m.value) == m.value) {
+            if (!text.empty()) text.push_back(',');
+            text += m.name;
+        }
+    }
+    return text;
+}
+
+bool EnumFromText(Reader& r, const TypeInfo& type, std::string_view text, int64_t& value) {
+    value = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string_view::npos) comma = text.size();
+        std::string_view name = text.substr(start, comma - start);
+        if (!name.empty()) {
+            const EnumMember* m = type.FindEnumMember(name);
+            if (!m) {
+                r.Error("Cannot find enum name " + std::string(name) + " on type " + type.FullName());
+                return false;
+            }
+            value |= m->value;
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+    std::u16string out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p;
+        auto cont = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+        uint32_t cp = 0xFFFD;
+        int n = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF && cont(1)) {
+            cp = ((c & 0x1F) << 6) | (p[1] & 0x3F);
+            n = 2;
+        } else if (c >= 0xE0 && c <= 0xEF && cont(1) && cont(2)) {
+            uint32_t v = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            if (v >= 0x800) cp = v, n = 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+            uint32_t v = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            if (v >= 0x10000 && v <= 0x10FFFF) cp = v, n = 4;
+        }
+        p += n;
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string FromUtf16(std::u16string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t u = text[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        AppendUtf8(out, u);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+Writer::Writer(Document& doc, uint32_t depthLimit, bool throwWhenTooDeep)
+    : doc_(doc), depthLimit_(depthLimit), throwWhenTooDeep_(throwWhenTooDeep) {}
+
+Value Writer::Ref(int number) {
+    Value ref = doc_.Object(1);
+    doc_.AddRef(ref, "$ref", doc_.String(std::to_string(number)));
+    return ref;
+}
+
+bool Writer::Write(const void* instance, const TypeInfo& runtime, const TypeInfo& declared, const void* identity,
+                   Value& out) {
+    bool annotate = &runtime != &declared && declared.AdmitsDerived() && runtime.FullName() != declared.FullName();
+    int number = -1;
+    if (runtime.IsReference()) {
+        if (identity) {
+            auto [it, added] = numbers_.try_emplace(Key{identity, &runtime}, next_);
+            if (!added) {
+                out = Ref(it->second);
+                referenced_[static_cast<size_t>(it->second)] = 1;
+                return true;
+            }
+        }
+        number = next_++;
+        slots_.push_back(nullptr);
+        referenced_.push_back(0);
+    }
+    // Nesting this value adds to the text: its container, and a wrapper for "$type" or "$id".
+    uint32_t levels = (runtime.IsScalar() ? 0 : 1) + ((annotate || runtime.IsReference()) ? 1 : 0);
+    if (depth_ + levels > depthLimit_) {
+        if (throwWhenTooDeep_) throw TooDeep();
+        Error("Object graph nested deeper than " + std::to_string(depthLimit_) + " levels; " + runtime.FullName() +
+              " left out");
+        return false;
+    }
+    depth_ += levels;
+    bool ok;
+    if (runtime.write) {
+        ok = runtime.write(*this, runtime, instance, out);
+    } else if (runtime.Kind() == TypeKind::Class || runtime.Kind() == TypeKind::Struct) {
+        ok = WriteMembers(*this, runtime, instance, out);
+    } else if (runtime.Kind() == TypeKind::Enum) {
+        ok = WriteEnum(*this, runtime, instance, out);
+    } else {
+        Error("Unhandled primitive type " + runtime.FullName());
+        ok = false;
+    }
+    depth_ -= levels;
+    if (!ok) return false;
+    if (annotate) {
+        if (!out.IsObject()) {
+            Value wrapper = doc_.Object(3);
+            doc_.AddRef(wrapper, "$content", out);
+            out = wrapper;
+        }
+        doc_.AddRef(out, "$type", Value::StringRef(runtime.FullName()));
+    }
+    if (number >= 0) slots_[static_cast<size_t>(number)] = &out;
+    return true;
+}
+
+void Writer::Finish() {
+    for (size_t n = 0; n < slots_.size(); ++n) {
+        Value* slot = slots_[n];
+        if (!referenced_[n] || !slot) continue;
+        if (!slot->IsObject()) {
+            Value wrapper = doc_.Object(2);
+            doc_.AddRef(wrapper, "$content", *slot);
+            *slot = wrapper;
+        }
+        doc_.AddRef(*slot, "$id", doc_.String(std::to_string(n)));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+Reader::Annotated Reader::Unwrap(const Value& in) {
+    Annotated a{&in};
+    // The older forms: {"Type","Data"}, {"SourceId","Data"}, {"ReferenceId"}.
+    for (;;) {
+        const Value& v = *a.content;
+        auto ms = v.Members();
+        if (ms.size() == 2) {
+            const Value* data = v.Find("Data");
+            if (data) {
+                if (const Value* type = v.Find("Type")) {
+                    a.type = type;
+                    a.content = data;
+                    continue;
+                }
+                if (const Value* id = v.Find("SourceId")) {
+                    a.id = id;
+                    a.content = data;
+                    continue;
+                }
+            }
+        } else if (ms.size() == 1 && ms[0].Key() == "ReferenceId") {
+            a.ref = &ms[0].value;
+            return a;
+        }
+        break;
+    }
+    const Value* content = nullptr;
+    for (const Member& m : a.content->Members()) {
+        std::string_view k = m.Key();
+        if (k.empty() || k[0] != '$') continue;
+        if (k == "$type") a.type = &m.value;
+        else if (k == "$id") a.id = &m.value;
+        else if (k == "$ref") a.ref = &m.value;
+        else if (k == "$content") content = &m.value;
+    }
+    if (content) a.content = content;
+    return a;
+}
+
+const TypeInfo* Reader::Named(const Value& typeName) {
+    EnsureBuiltins();
+    if (!typeName.IsString()) {
+        Error("\"$type\" must be a string but is " + Excerpt(typeName));
+        return nullptr;
+    }
+    const TypeInfo* t = TypeRegistry::FindByName(typeName.AsString());
+    if (!t) Error("Unable to locate specified type \"" + std::string(typeName.AsString()) + "\"");
+    return t;
+}
+
+bool Reader::Register(const Value& id, const Box& instance) {
+    int64_t n;
+    if (!ParseId(id, n)) {
+        Error("Bad \"$id\" " + Excerpt(id));
+        return false;
+    }
+    if (!instances_.emplace(n, instance).second) {
+        Error("\"$id\" " + std::to_string(n) + " is defined more than once; the first definition stands");
+        return false;
+    }
+    return true;
+}
+
+const Box* Reader::Lookup(const Value& ref) {
+    int64_t n;
+    if (!ParseId(ref, n)) {
+        Error("Bad \"$ref\" " + Excerpt(ref));
+        return nullptr;
+    }
+    auto it = instances_.find(n);
+    if (it == instances_.end()) {
+        Error("No instance with \"$id\" " + std::to_string(n) + " has been read before its \"$ref\"");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+bool Reader::Convert(const TypeInfo& type, const Value& in, void* instance) {
+    if (type.read) return type.read(*this, type, in, instance);
+    if (type.Kind() == TypeKind::Class || type.Kind() == TypeKind::Struct) return ReadMembers(*this, type, in, instance);
+    if (type.Kind() == TypeKind::Enum) return ReadEnum(*this, type, in, instance);
+    Error("Unhandled primitive type " + type.FullName());
+    return false;
+}
+
+bool Reader::ReadInPlace(const Value& in, const TypeInfo& declared, void* instance) {
+    if (!in.IsObject()) {
+        if (in.IsNull()) {
+            if (declared.reset) declared.reset(instance);
+            return true;
+        }
+        return Convert(declared, in, instance);
+    }
+    Annotated a = Unwrap(in);
+    if (a.ref) {
+        // A value held in place cannot be shared: it takes a copy of the instance.
+        const Box* found = Lookup(*a.ref);
+        if (!found) return false;
+        void* source = found->IsNull() ? nullptr : found->Type()->CastTo(found->Get(), declared);
+        if (!source || !declared.assign) {
+            Error("Cannot copy the instance of \"$ref\" into a value of type " + declared.FullName());
+            return false;
+        }
+        declared.assign(instance, source);
+        return true;
+    }
+    if (a.type) {
+        const TypeInfo* named = Named(*a.type);
+        if (!named) return false;
+        if (named != &declared && named->FullName() != declared.FullName())
+            Error("Ignoring type specifier; a field/property of type " + declared.FullName() +
+                  " cannot hold an instance of " + named->FullName());
+    }
+    if (a.content->IsNull()) {
+        if (declared.reset) declared.reset(instance);
+        return true;
+    }
+    bool ok = Convert(declared, *a.content, instance);
+    if (ok && a.id && declared.create && declared.assign) {
+        Box copy(declared.create(), &declared);
+        declared.assign(copy.Get(), instance);
+        Register(*a.id, copy);
+    }
+    return ok;
+}
+
+bool Reader::ReadShared(const Value& in, const TypeInfo& declared, Box& current) {
+    Annotated a = Unwrap(in);
+    if (a.ref) {
+        const Box* found = Lookup(*a.ref);
+        if (!found) return false;
+        if (!found->IsNull() && !CanHold(declared, *found->Type())) {
+            Error("A field/property of type " + declared.FullName() + " cannot hold the instance of \"$ref\", a " +
+                  found->Type()->FullName());
+            return false;
+        }
+        current = *found;
+        return true;
+    }
+    if (a.content->IsNull()) {
+        current = Box();
+        return true;
+    }
+    const TypeInfo* type = &declared;
+    if (a.type) {
+        const TypeInfo* named = Named(*a.type);
+        if (!named) return false;
+        if (CanHold(declared, *named))
+            type = named;
+        else
+            Error("Ignoring type specifier; a field/property of type " + declared.FullName() +
+                  " cannot hold an instance of " + named->FullName());
+    }
+    if (type->Kind() == TypeKind::AnyObject) {
+        Error("An instance of System.Object needs \"$type\" to be read from " + Excerpt(*a.content));
+        return false;
+    }
+    Box instance;
+    if (type->IsReference() && current.Type() == type) {
+        instance = current;  // read into the instance already there
+    } else {
+        if (!type->create) {
+            Error("Cannot create an instance of " + type->FullName());
+            return false;
+        }
+        instance = Box(type->create(), type);
+    }
+    if (a.id) Register(*a.id, instance);
+    if (!Convert(*type, *a.content, instance.Get())) return false;
+    current = instance;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Built-in converters
+
+namespace detail {
+
+TypeInfo& Builtin(std::string name, std::type_index type, TypeKind kind) {
+    TypeInfo& t = TypeRegistry::Register(std::move(name), type, nullptr);
+    t.SetKind(kind);
+    t.SetSealed(true);
+    return t;
+}
+
+std::string GenericName(std::string_view definition, std::initializer_list<const TypeInfo*> arguments) {
+    std::string name(definition);
+    name.push_back('[');
+    bool first = true;
+    for (const TypeInfo* a : arguments) {
+        if (!first) name.push_back(',');
+        first = false;
+        name += "[" + a->QualifiedName() + "]";
+    }
+    name.push_back(']');
+    return name;
+}
+
+namespace {
+void ExpectedNumber(Reader& r, const Value& in) {
+    r.Error(std::string("PrimitiveConverter expected number but got ") + KindName(in.kind()) + " in " + Excerpt(in));
+}
+void BadData(Reader& r, const Value& in) {
+    r.Error("PrimitiveConverter: Bad data; expected bool, number, string, but got " + Excerpt(in));
+}
+}  // namespace
+
+bool ReadBool(Reader& r, const Value& in, bool& out) {
+    if (!in.IsBool()) {
+        BadData(r, in);
+        return false;
+    }
+    out = in.AsBool();
+    return true;
+}
+
+bool ReadInt64(Reader& r, const Value& in, int64_t min, int64_t max, int64_t& out) {
+    int64_t v;
+    if (in.IsInt()) {
+        v = in.AsInt();
+    } else if (in.IsDouble()) {
+        if (!RoundToInt64(in.AsDouble(), v)) {
+            r.Error("PrimitiveConverter: " + Excerpt(in) + " is out of range");
+            return false;
+        }
+    } else {
+        ExpectedNumber(r, in);
+        return false;
+    }
+    if (v < min || v > max) {
+        r.Error("PrimitiveConverter: " + Excerpt(in) + " is out of range");
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ReadUInt64(Reader& r, const Value& in, uint64_t& out) {
+    if (in.IsInt() && in.AsInt() >= 0) {
+        out = static_cast<uint64_t>(in.AsInt());
+        return true;
+    }
+    if (in.IsDouble()) {
+        double d = std::nearbyint(in.AsDouble());
+        if (d >= 0 && d < 18446744073709551616.0) {
+            out = static_cast<uint64_t>(d);
+            return true;
+        }
+    }
+    if (in.IsNumber()) r.Error("PrimitiveConverter: " + Excerpt(in) + " is out of range");
+    else ExpectedNumber(r, in);
+    return false;
+}
+
+bool ReadDouble(Reader& r, const Value& in, double& out) {
+    if (!in.IsNumber()) {
+        ExpectedNumber(r, in);
+        return false;
+    }
+    out = in.AsDouble();
+    return true;
+}
+
+bool ReadChar(Reader& r, const Value& in, char16_t& out) {
+    if (!in.IsString()) {
+        BadData(r, in);
+        return false;
+    }
+    std::u16string units = ToUtf16(in.AsString());
+    if (units.size() != 1) {
+        r.Error("PrimitiveConverter: a char needs a string of one character, not " + Excerpt(in));
+        return false;
+    }
+    out = units[0];
+    return true;
+}
+
+bool WriteUInt64(Writer& w, uint64_t v, Value& out) {
+    if (v > uint64_t(std::numeric_limits<int64_t>::max())) {
+        w.Error("Value " + std::to_string(v) + " is beyond the text's 64-bit integers");
+        return false;
+    }
+    out = Value::Int(static_cast<int64_t>(v));
+    return true;
+}
+
+Value CharValue(Document& doc, char16_t c) {
+    std::string s;
+    AppendUtf8(s, c);
+    return doc.String(s);
+}
+
+bool WriteString(Writer& w, const TypeInfo&, const void* p, Value& out) {
+    out = w.doc().String(*static_cast<const std::string*>(p));
+    return true;
+}
+
+bool ReadString(Reader& r, const TypeInfo&, const Value& in, void* p) {
+    if (!in.IsString()) {
+        BadData(r, in);
+        return false;
+    }
+    static_cast<std::string*>(p)->assign(in.AsString());
+    return true;
+}
+
+bool WriteTypeObject(Writer& w, const TypeInfo&, const void* p, Value& out) {
+    const TypeInfo* t = *static_cast<const TypeInfo* const*>(p);
+    if (!t) {
+        out = Value();
+        return true;
+    }
+    out = Value::StringRef(t->FullName());
+    (void)w;
+    return true;
+}
+
+bool ReadTypeObject(Reader& r, const TypeInfo&, const Value& in, void* p) {
+    if (!in.IsString()) {
+        r.Error("TypeConverter expected a type name but got " + Excerpt(in));
+        return false;
+    }
+    EnsureBuiltins();
+    const TypeInfo* t = TypeRegistry::FindByName(in.AsString());
+    if (!t) {
+        r.Error("Unable to find type: \"" + std::string(in.AsString()) + "\"");
+        return false;
+    }
+    *static_cast<const TypeInfo**>(p) = t;
+    return true;
+}
+
+bool ExpectArray(Reader& r, const TypeInfo& type, const Value& in) {
+    if (in.IsArray()) return true;
+    r.Error(type.FullName() + " expected an array but got " + Excerpt(in));
+    return false;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+void WriteDocument(Document& doc, const void* instance, const TypeInfo& runtime, const TypeInfo& declared,
+                   const void* identity, std::vector<std::string>* messages) {
+    auto run = [&](uint32_t limit, bool throwWhenTooDeep) {
+        doc = Document();
+        Writer w(doc, limit, throwWhenTooDeep);
+        if (!w.Write(instance, runtime, declared, identity, doc.Root())) doc.Root() = Value();
+        w.Finish();
+        if (messages) messages->insert(messages->end(), w.Messages().begin(), w.Messages().end());
+    };
+    try {
+        run(kShallowDepth, true);
+    } catch (const TooDeep&) {
+        RunOnLargeStack(kMaxDepth, [&] { run(kMaxDepth, false); });
+    }
+}
+
+std::string SerializeInstance(const void* instance, const TypeInfo* runtime, const void* identity,
+                              std::vector<std::string>* messages) {
+    if (!instance || !runtime) return "null";
+    Document doc;
+    WriteDocument(doc, instance, *runtime, TypeOf<Box>(), identity, messages);
+    std::string text;
+    text.reserve(256);
+    PrintTo(doc.Root(), text);
+    return text;
+}
+
+void ReadText(std::string_view text, const std::function<void(Reader&, const Value&)>& read,
+              std::vector<std::string>* messages) {
+    Document doc = Parse(text);
+    auto run = [&] {
+        Reader r;
+        read(r, doc.Root());
+        if (messages) messages->insert(messages->end(), r.Messages().begin(), r.Messages().end());
+    };
+    if (doc.MaxDepth() <= kShallowDepth) run();
+    else RunOnLargeStack(doc.MaxDepth(), run);
+}
+
+Box Deserialize(std::string_view text, std::vector<std::string>* messages) {
+    Box result;
+    ReadText(text, [&](Reader& r, const Value& root) { r.ReadShared(root, TypeOf<Box>(), result); }, messages);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+Scalar ScalarOf(const Box& value) {
+    Scalar s;
+    const TypeInfo* t = value.Type();
+    if (!t) return s;
+    if (t->Kind() == TypeKind::Enum) {
+        s.kind = Scalar::Int;
+        s.isEnum = true;
+        s.i = LoadEnum(*t, value.Get());
+        s.s = EnumText(*t, s.i);
+        return s;
+    }
+    if (t->Kind() != TypeKind::Primitive && t->Kind() != TypeKind::String) return s;
+    if (t == &TypeOf<char16_t>()) {
+        s.kind = Scalar::Char;
+        s.c = *static_cast<const char16_t*>(value.Get());
+        return s;
+    }
+    if (t == &TypeOf<float>()) {
+        s.kind = Scalar::Double;
+        s.d = FloatToStoredDouble(*static_cast<const float*>(value.Get()));
+        return s;
+    }
+    Document doc;
+    Writer w(doc, 4, false);
+    Value v;
+    if (!t->write || !t->write(w, *t, value.Get(), v)) return s;
+    switch (v.kind()) {
+    case Kind::Bool: s.kind = Scalar::Bool; s.b = v.AsBool(); break;
+    case Kind::Int: s.kind = Scalar::Int; s.i = v.AsInt(); break;
+    case Kind::Double: s.kind = Scalar::Double; s.d = v.AsDouble(); break;
+    case Kind::String: s.kind = Scalar::String; s.s.assign(v.AsString()); break;
+    default: break;
+    }
+    return s;
+}
+
+bool ScalarToBool(const Scalar& s, bool& out) {
+    switch (s.kind) {
+    case Scalar::Bool: out = s.b; return true;
+    case Scalar::Int: out = s.i != 0; return true;
+    case Scalar::Double: out = s.d != 0; return true;
+    case Scalar::String: {
+        std::string_view t = Trim(s.s);
+        if (EqualsIgnoreCase(t, "true")) out = true;
+        else if (EqualsIgnoreCase(t, "false")) out = false;
+        else return false;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool ScalarToInt64(const Scalar& s, int64_t min, int64_t max, int64_t& out) {
+    int64_t v = 0;
+    switch (s.kind) {
+    case Scalar::Bool: v = s.b; break;
+    case Scalar::Int: v = s.i; break;
+    case Scalar::Char: v = s.c; break;
+    case Scalar::Double:
+        if (!RoundToInt64(s.d, v)) return false;
+        break;
+    case Scalar::String: {
+        std::string_view t = Trim(s.s);
+        if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+        auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (ec != std::errc() || ptr != t.data() + t.size() || t.empty()) return false;
+        break;
+    }
+    default: return false;
+    }
+    if (v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ScalarToUInt64(const Scalar& s, uint64_t& out) {
+    if (s.kind == Scalar::String) {
+        std::string_view t = Trim(s.s);
+        if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+        auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return ec == std::errc() && ptr == t.data() + t.size() && !t.empty();
+    }
+    if (s.kind == Scalar::Double) {
+        double d = std::nearbyint(s.d);
+        if (!(d >= 0 && d < 18446744073709551616.0)) return false;
+        out = static_cast<uint64_t>(d);
+        return true;
+    }
+    int64_t v;
+    if (!ScalarToInt64(s, 0, std::numeric_limits<int64_t>::max(), v)) return false;
+    out = static_cast<uint64_t>(v);
+    return true;
+}
+
+bool ScalarToDouble(const Scalar& s, double& out) {
+    switch (s.kind) {
+    case Scalar::Bool: out = s.b; return true;
+    case Scalar::Int: out = static_cast<double>(s.i); return true;
+    case Scalar::Double: out = s.d; return true;
+    case Scalar::String: {
+        std::string_view t = Trim(s.s);
+        if (t == "Infinity") { out = std::numeric_limits<double>::infinity(); return true; }
+        if (t == "-Infinity") { out = -std::numeric_limits<double>::infinity(); return true; }
+        if (t == "NaN") { out = std::numeric_limits<double>::quiet_NaN(); return true; }
+        if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+        for (char c : t)
+            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return false;
+        auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+        return ec == std::errc() && ptr == t.data() + t.size() && !t.empty();
+    }
+    default: return false;
+    }
+}
+
+bool ScalarToString(const Scalar& s, std::string& out) {
+    switch (s.kind) {
+    case Scalar::Bool: out = s.b ? "True" : "False"; return true;
+    case Scalar::Int: out = s.isEnum ? s.s : std::to_string(s.i); return true;
+    case Scalar::Double: {
+        out = FormatDouble(s.d);
+        if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
+        return true;
+    }
+    case Scalar::String: out = s.s; return true;
+    case Scalar::Char: out = FromUtf16(std::u16string_view(&s.c, 1)); return true;
+    default: return false;
+    }
+}
+
+bool ScalarToChar(const Scalar& s, char16_t& out) {
+    switch (s.kind) {
+    case Scalar::Char: out = s.c; return true;
+    case Scalar::Int:
+        if (s.isEnum || s.i < 0 || s.i > 0xFFFF) return false;
+        out = static_cast<char16_t>(s.i);
+        return true;
+    case Scalar::String: {
+        std::u16string u = ToUtf16(s.s);
+        if (u.size() != 1) return false;
+        out = u[0];
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool ConvertThroughTree(const Box& value, const std::function<bool(Reader&, const Value&)>& read) {
+    Document doc;
+    const TypeInfo& t = *value.Type();
+    WriteDocument(doc, value.Get(), t, t, t.IsReference() ? value.Get() : nullptr);
+    bool ok = false;
+    auto run = [&] {
+        Reader r;
+        ok = read(r, doc.Root()) && r.Messages().empty();
+    };
+    run();
+    return ok;
+}
+
+}  // namespace platform::json

@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+Joint::Joint(const Joint& other)
+    : Component(other),
+      connectedBody_(other.connectedBody_),
+      anchor_(other.anchor_),
+      axis_(other.axis_),
+      connectedAnchor_(other.connectedAnchor_),
+      autoConfigure_(other.autoConfigure_),
+      anchorConfigured_(other.anchorConfigured_ && !other.autoConfigure_),
+      breakForce_(other.breakForce_),
+      breakTorque_(other.breakTorque_),
+      enableCollision_(other.enableCollision_) {}
+
+Joint::~Joint() = default;
+
+void Joint::Internal_Enable() { PhysicsWorld::Get().AddJoint(this); }
+void Joint::Internal_Disable() { PhysicsWorld::Get().RemoveJoint(this); }
+void Joint::Internal_Destroy() { PhysicsWorld::Get().RemoveJoint(this); }
+
+namespace {
+// A frame whose `primary` column (0 = x, 2 = z) is the axis and column 1 follows `secondary`.
+btMatrix3x3 FrameFromAxes(btVector3 axis, btVector3 secondary, int primary) {
+    if (axis.length2() < 1e-12f) axis = btVector3(1, 0, 0);
+    axis.normalize();
+    btVector3 y = secondary - axis * axis.dot(secondary);
+    if (y.length2() < 1e-10f) {
+        btVector3 p, q;
+        btPlaneSpace1(axis, p, q);
+        y = p;
+    }
+    y.normalize();
+    btVector3 third = axis.cross(y);
+    btMatrix3x3 m;
+    if (primary == 2) {
+        // x, y, z = y × axis ... keep right-handed: x = y × z.
+        btVector3 x = y.cross(axis);
+        m.setValue(x.x(), y.x(), axis.x(), x.y(), y.y(), axis.y(), x.z(), y.z(), axis.z());
+    } else {
+        m.setValue(axis.x(), y.x(), third.x(), axis.y(), y.y(), third.y(), axis.z(), y.z(), third.z());
+    }
+    return m;
+}
+}  // namespace
+
+// Hinge: Bullet's hinge turns about the frame's z axis.
+btTypedConstraint* HingeJoint::Build(const Frames& f) {
+    auto* h = f.b ? new btHingeConstraint(*f.a, *f.b, f.frameA, f.frameB) : new btHingeConstraint(*f.a, f.frameA);
+    if (!f.b) h->setFrames(f.frameA, f.frameB);
+    if (useLimits_) {
+        h->setLimit(limits_.min * Mathf::Deg2Rad, limits_.max * Mathf::Deg2Rad, 0.9f, 0.3f, 1.0f);
+    }
+    return h;
+}
+
+float HingeJoint::angle() const {
+    auto* h = static_cast<btHingeConstraint*>(constraint());
+    return h ? h->getHingeAngle() * Mathf::Rad2Deg : 0.0f;
+}
+
+float HingeJoint::velocity() const {
+    auto* h = static_cast<btHingeConstraint*>(constraint());
+    if (!h) return 0.0f;
+    btVector3 axis = h->getRigidBodyA().getWorldTransform().getBasis() * h->getAFrame().getBasis().getColumn(2);
+    btVector3 wa = h->getRigidBodyA().getAngularVelocity();
+    btVector3 wb = h->getRigidBodyB().getAngularVelocity();
+    return (wa - wb).dot(axis) * Mathf::Rad2Deg;
+}
+
+void HingeJoint::BeforeStep(float dt) {
+    auto* h = static_cast<btHingeConstraint*>(constraint());
+    if (!h) return;
+    if (useMotor_)
+        h->enableAngularMotor(true, motor_.targetVelocity * Mathf::Deg2Rad, std::max(0.0f, motor_.force) * dt);
+    else
+        h->enableMotor(false);
+    if (useSpring_) {
+        // A torque towards the target angle, damped by the relative turning speed (per radian).
+        btVector3 axis = h->getRigidBodyA().getWorldTransform().getBasis() * h->getAFrame().getBasis().getColumn(2);
+        float err = spring_.targetPosition * Mathf::Deg2Rad - h->getHingeAngle();
+        float torque = spring_.spring * err - spring_.damper * velocity() * Mathf::Deg2Rad;
+        h->getRigidBodyA().applyTorque(axis * torque);
+        h->getRigidBodyB().applyTorque(-axis * torque);
+        h->getRigidBodyA().activate(true);
+    }
+}
+
+btTypedConstraint* FixedJoint::Build(const Frames& f) {
+    return new btFixedConstraint(*f.a, f.b ? *f.b : btTypedConstraint::getFixedBody(), f.frameA, f.frameB);
+}
+
+// Character joint: Bullet's cone-twist twists about the frame's x axis; the twist range is made
+// symmetric by turning the connected frame to the middle of low and high.
+btTypedConstraint* CharacterJoint::Build(const Frames& f) {
+    float low = lowTwist_.limit, high = highTwist_.limit;
+    if (low > high) std::swap(low, high);
+    float mid = (low + high) * 0.5f * Mathf::Deg2Rad;
+    float span = std::max((high - low) * 0.5f, 0.5f) * Mathf::Deg2Rad;
+    btTransform frameB = f.frameB;
+    frameB.setBasis(frameB.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), mid)));
+    btConeTwistConstraint* c = f.b ? new btConeTwistConstraint(*f.a, *f.b, f.frameA, frameB) : new btConeTwistConstraint(*f.a, f.frameA);
+    if (!f.b) c->setFrames(f.frameA, frameB);
+    float s1 = std::max(std::fabs(swing1_.limit), 0.5f) * Mathf::Deg2Rad;
+    float s2 = std::max(std::fabs(swing2_.limit), 0.5f) * Mathf::Deg2Rad;
+    // Bullet's first swing span turns about the frame's z axis, the second about y (the swing axis).
+    c->setLimit(s2, s1, span);
+    return c;
+}
+
+void PhysicsWorld::UpdateJoints(float dt) {
+    for (Joint* j : joints_) {
+        if (j->broken_) continue;
+        Rigidbody* a = j->GetComponent<Rigidbody>();
+        Rigidbody* b = j->connectedBody_.get();
+        bool usable = a && a->joined_ && (!b || b->joined_) && a != b;
+        if (j->constraint_ && (!usable || j->dirty_ || j->builtA_ != a || j->builtB_ != b || j->genA_ != a->generation_ ||
+                               (b && j->genB_ != b->generation_)))
+            DestroyConstraint(j);
+        if (!usable) continue;
+        if (!j->constraint_) {
+            Transform* ta = a->transform();
+            Vector3 anchorW = j->transform()->TransformPoint(j->anchor_);
+            Vector3 axisW = j->transform()->TransformDirection(j->axis_);
+            Vector3 secondW = ta->up();
+            if (auto* cj = dynamic_cast<CharacterJoint*>(j)) secondW = j->transform()->TransformDirection(cj->swingAxis());
+            int primary = dynamic_cast<HingeJoint*>(j) ? 2 : 0;
+            btMatrix3x3 basisW = FrameFromAxes(ToBt(axisW), ToBt(secondW), primary);
+            if (dynamic_cast<FixedJoint*>(j)) basisW = btMatrix3x3(ToBt(ta->rotation()));
+            if (j->autoConfigure_ && !j->anchorConfigured_) {
+                j->connectedAnchor_ = b ? b->transform()->InverseTransformPoint(anchorW) : anchorW;
+                j->anchorConfigured_ = true;
+            }
+            Vector3 anchorB = b ? b->transform()->TransformPoint(j->connectedAnchor_) : j->connectedAnchor_;
+            Quaternion rotB = b ? b->transform()->rotation() : Quaternion::identity();
+            btQuaternion frameRotW;
+            basisW.getRotation(frameRotW);
+            if (!j->referenceSet_) {
+                j->referenceRot_ = Quaternion::Inverse(rotB) * FromBt(frameRotW);
+                j->referenceSet_ = true;
+            }
+            btTransform frameBW(ToBt(rotB * j->referenceRot_), ToBt(anchorB));
+            btTransform frameAW(frameRotW, ToBt(anchorW));
+            Joint::Frames f;
+            f.a = a->body_.get();
+            f.b = b ? b->body_.get() : nullptr;
+            f.frameA = a->body_->getWorldTransform().inverse() * frameAW;
+            f.frameB = b ? b->body_->getWorldTransform().inverse() * frameBW : frameBW;
+            f.dt = dt;
+            btTypedConstraint* c = j->Build(f);
+            if (!c) continue;
+            if (std::isfinite(j->breakForce_)) c->setBreakingImpulseThreshold(j->breakForce_ * dt);
+            j->constraint_.reset(c);
+            world_->addConstraint(c, !j->enableCollision_);
+            j->builtA_ = a;
+            j->builtB_ = b;
+            j->genA_ = a->generation_;
+            j->genB_ = b ? b->generation_ : 0;
+            j->dirty_ = false;
+            a->body_->activate(true);
+            if (b) b->body_->activate(true);
+        }
+        j->BeforeStep(dt);
+    }
+}
+
+}  // namespace platform

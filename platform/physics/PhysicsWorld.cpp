@@ -1,0 +1,799 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "platform/core/Log.h"
+#include "platform/scene/MonoBehaviour.h"
+
+namespace platform {
+namespace {
+
+int CombinePriority(PhysicMaterialCombine c) {
+    switch (c) {
+        case PhysicMaterialCombine::Average: return 0;
+        case PhysicMaterialCombine::Minimum: return 1;
+        case PhysicMaterialCombine::Multiply: return 2;
+        case PhysicMaterialCombine::Maximum: return 3;
+    }
+    return 0;
+}
+
+float Combine(float a, float b, PhysicMaterialCombine ca, PhysicMaterialCombine cb) {
+    PhysicMaterialCombine m = CombinePriority(ca) >= CombinePriority(cb) ? ca : cb;
+    switch (m) {
+        case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
+        case PhysicMaterialCombine::Minimum: return std::min(a, b);
+        case PhysicMaterialCombine::Multiply: return a * b;
+        case PhysicMaterialCombine::Maximum: return std::max(a, b);
+    }
+    return a;
+}
+
+const PhysicMaterial& MaterialOf(const Collider* c) {
+    static const PhysicMaterial kDefault("Default");
+    return c && c->sharedMaterial() ? *c->sharedMaterial() : kDefault;
+}
+
+// Friction and bounce per contact from the two colliders' materials and combine modes.
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0, const btCollisionObjectWrapper* w1,
+                  int, int index1) {
+    const PhysicMaterial& m0 = MaterialOf(PhysicsWorld::ColliderOf(w0->getCollisionObject(), index0));
+    const PhysicMaterial& m1 = MaterialOf(PhysicsWorld::ColliderOf(w1->getCollisionObject(), index1));
+    cp.m_combinedFriction = Combine(m0.dynamicFriction(), m1.dynamicFriction(), m0.frictionCombine(), m1.frictionCombine());
+    cp.m_combinedRestitution = Combine(m0.bounciness(), m1.bounciness(), m0.bounceCombine(), m1.bounceCombine());
+    return true;
+}
+
+btManifoldArray& ScratchManifolds() {
+    static btManifoldArray a;
+    return a;
+}
+
+// Layer matrix, ignored pairs and detectCollisions apply every step, so changes take effect at once.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (PhysicsWorld::Get().PairAllowed(o0, o1)) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        return;
+    }
+    if (pair.m_algorithm) {
+        btManifoldArray& a = ScratchManifolds();
+        a.resize(0);
+        pair.m_algorithm->getAllContactManifolds(a);
+        for (int i = 0; i < a.size(); ++i) a[i]->clearManifold();
+    }
+}
+
+bool IsTriggerObject(const btCollisionObject* o) {
+    return o->getUserIndex() == kColliderObject && static_cast<const Collider*>(o->getUserPointer())->isTrigger();
+}
+bool IsDynamicObject(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyObject && !static_cast<const Rigidbody*>(o->getUserPointer())->isKinematic();
+}
+
+}  // namespace
+
+// Pairs that can never matter are dropped in the broadphase: parts of one body, two static or
+// kinematic solids, and triggers without a rigid body on either side.
+struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (o0->getUserIndex() == kProbe || o1->getUserIndex() == kProbe) return true;
+        Rigidbody* r0 = BodyOf(o0);
+        Rigidbody* r1 = BodyOf(o1);
+        if (r0 && r0 == r1) return false;
+        bool t0 = IsTriggerObject(o0), t1 = IsTriggerObject(o1);
+        if (!t0 && !t1) return IsDynamicObject(o0) || IsDynamicObject(o1);
+        return r0 || r1;
+    }
+};
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld* w = new PhysicsWorld();
+    return *w;
+}
+
+PhysicsWorld::PhysicsWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    filter_ = std::make_unique<PairFilter>();
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    dispatcher_->setNearCallback(&NearCallback);
+    world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(ToBt(gravity_));
+    gContactAddedCallback = &ContactAdded;
+    std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
+    Engine::Instance().AddSystem(this);
+}
+
+// ---- identification ----
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kBodyObject) {
+        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+        if (rb->shapes_.empty()) return nullptr;
+        if (childIndex >= 0 && static_cast<size_t>(childIndex) < rb->shapes_.size()) return rb->shapes_[static_cast<size_t>(childIndex)];
+        return rb->shapes_.front();
+    }
+    return nullptr;
+}
+
+Rigidbody* PhysicsWorld::BodyOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer())->body_;
+    if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer());
+    return nullptr;
+}
+
+int PhysicsWorld::LayerOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer())->gameObject()->layer();
+    if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer())->gameObject()->layer();
+    return 0;
+}
+
+btTransform PhysicsWorld::ColliderPose(const Collider* c) {
+    Transform* t = c->transform();
+    return Pose(t->TransformPoint(c->LocalCentre()), t->rotation());
+}
+
+btTransform PhysicsWorld::BodyPose(const Rigidbody* rb) {
+    Transform* t = rb->transform();
+    return Pose(t->position(), t->rotation());
+}
+
+bool PhysicsWorld::AcceptForQuery(const Collider* c, int mask, bool hitTriggers) const {
+    if (!c || !c->joined_) return false;
+    if (c->isTrigger_ && !hitTriggers) return false;
+    int layer = c->gameObject()->layer();
+    return layer >= 0 && layer < 32 && (mask >> layer & 1) != 0;
+}
+
+bool PhysicsWorld::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+    if (a->getUserIndex() == kProbe || b->getUserIndex() == kProbe) return true;
+    if (!LayersCollide(LayerOf(a), LayerOf(b))) return false;
+    Rigidbody* ra = BodyOf(a);
+    Rigidbody* rb = BodyOf(b);
+    if ((ra && !ra->detectCollisions_) || (rb && !rb->detectCollisions_)) return false;
+    if (ignored_.empty()) return true;
+    // Ignored only when every collider of one side is ignored with every collider of the other.
+    auto each = [](const btCollisionObject* o, auto&& fn) {
+        if (o->getUserIndex() == kColliderObject)
+            return fn(static_cast<const Collider*>(o->getUserPointer()));
+        for (Collider* c : static_cast<const Rigidbody*>(o->getUserPointer())->shapes_)
+            if (!fn(c)) return false;
+        return true;
+    };
+    bool allIgnored = each(a, [&](const Collider* ca) { return each(b, [&](const Collider* cb) { return Ignored(ca, cb); }); });
+    return !allIgnored;
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (collide) {
+        layerCollide_[a] |= 1u << b;
+        layerCollide_[b] |= 1u << a;
+    } else {
+        layerCollide_[a] &= ~(1u << b);
+        layerCollide_[b] &= ~(1u << a);
+    }
+}
+
+void PhysicsWorld::SetIgnore(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b) return;
+    std::pair<const Collider*, const Collider*> key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    auto it = std::find(ignored_.begin(), ignored_.end(), key);
+    if (ignore && it == ignored_.end()) ignored_.push_back(key);
+    if (!ignore && it != ignored_.end()) ignored_.erase(it);
+}
+
+bool PhysicsWorld::Ignored(const Collider* a, const Collider* b) const {
+    auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    return std::find(ignored_.begin(), ignored_.end(), key) != ignored_.end();
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    gravity_ = g;
+    world_->setGravity(ToBt(g));
+    for (Rigidbody* rb : bodies_)
+        if (!rb->useGravity_) rb->body_->setGravity(btVector3(0, 0, 0));
+}
+
+// ---- membership ----
+
+Rigidbody* PhysicsWorld::FindBody(const Collider* c) const {
+    for (Transform* t = c->transform(); t; t = t->parent()) {
+        Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
+        if (rb && rb->joined_) return rb;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->joined_ || !c->IsRunning()) return;
+    if (auto* w = dynamic_cast<WheelCollider*>(c)) {
+        c->joined_ = true;
+        c->body_ = FindBody(c);
+        c->worldIndex_ = static_cast<long>(wheels_.size());
+        wheels_.push_back(w);
+        return;
+    }
+    Vector3 scale = c->transform()->lossyScale();
+    Vector3 absScale(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
+    c->shape_.reset(c->BuildShape(absScale));
+    if (!c->shape_) return;
+    c->syncedScale_ = scale;
+    c->syncedVersion_ = c->transform()->version();
+    Rigidbody* rb = FindBody(c);
+    c->body_ = rb;
+    c->joined_ = true;
+    if (c->isTrigger_ || !rb) {
+        MakeOwnObject(c);
+        if (rb) rb->triggers_.push_back(c);
+    } else {
+        c->inCompound_ = true;
+        rb->shapes_.push_back(c);
+        if (c->gameObject() != rb->gameObject()) rb->childObjects_ = true;
+        RebuildBody(rb);
+    }
+}
+
+void PhysicsWorld::MakeOwnObject(Collider* c) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(c->shape_.get());
+    o->setWorldTransform(ColliderPose(c));
+    o->setInterpolationWorldTransform(o->getWorldTransform());
+    o->setUserPointer(c);
+    o->setUserIndex(kColliderObject);
+    o->setFriction(MaterialOf(c).dynamicFriction());
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= c->body_ ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    o->setCollisionFlags(flags);
+    // Triggers and parts that follow a body must stay awake to be tested; static solids sleep.
+    o->forceActivationState(c->isTrigger_ || c->body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    world_->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    c->object_ = std::move(o);
+    c->worldIndex_ = static_cast<long>(owned_.size());
+    owned_.push_back(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (!c->joined_) return;
+    PurgePairs(c);
+    if (auto* w = dynamic_cast<WheelCollider*>(c)) {
+        SwapRemove(wheels_, w, c->worldIndex_);
+        w->grounded_ = false;
+        c->joined_ = false;
+        c->body_ = nullptr;
+        return;
+    }
+    Rigidbody* rb = c->body_;
+    if (c->object_) {
+        world_->removeCollisionObject(c->object_.get());
+        SwapRemove(owned_, c, c->worldIndex_);
+        if (rb) rb->triggers_.erase(std::remove(rb->triggers_.begin(), rb->triggers_.end(), c), rb->triggers_.end());
+        c->object_.reset();
+    } else if (c->inCompound_ && rb) {
+        rb->shapes_.erase(std::remove(rb->shapes_.begin(), rb->shapes_.end(), c), rb->shapes_.end());
+        c->inCompound_ = false;
+        RebuildBody(rb);
+    }
+    c->shape_.reset();
+    c->body_ = nullptr;
+    c->joined_ = false;
+    c->inCompound_ = false;
+}
+
+void PhysicsWorld::RebuildCollider(Collider* c) {
+    if (!c->joined_ || dynamic_cast<WheelCollider*>(c)) return;
+    Vector3 scale = c->transform()->lossyScale();
+    std::unique_ptr<btCollisionShape> fresh(c->BuildShape(Vector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z))));
+    if (!fresh) return;
+    c->syncedScale_ = scale;
+    if (c->object_) {
+        btCollisionObject* o = c->object_.get();
+        o->setCollisionShape(fresh.get());
+        o->setWorldTransform(ColliderPose(c));
+        if (o->getBroadphaseHandle())
+            world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
+        world_->updateSingleAabb(o);
+        c->shape_ = std::move(fresh);
+    } else if (c->inCompound_ && c->body_) {
+        // The body is taken out of the world while its compound changes, so no stale child is used.
+        std::swap(c->shape_, fresh);
+        RebuildBody(c->body_);
+    }
+}
+
+void PhysicsWorld::RejoinCollider(Collider* c) {
+    if (!c->joined_) return;
+    RemoveCollider(c);
+    AddCollider(c);
+}
+
+void PhysicsWorld::ForgetCollider(Collider* c) {
+    ignored_.erase(std::remove_if(ignored_.begin(), ignored_.end(), [c](auto& p) { return p.first == c || p.second == c; }),
+                   ignored_.end());
+}
+
+void PhysicsWorld::RemoveFromWorld(Rigidbody* rb) {
+    if (rb->worldIndex_ < 0) return;
+    world_->removeRigidBody(rb->body_.get());
+    SwapRemove(bodies_, rb, rb->worldIndex_);
+}
+
+void PhysicsWorld::AddToWorld(Rigidbody* rb) {
+    if (rb->worldIndex_ >= 0) return;
+    world_->addRigidBody(rb->body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!rb->useGravity_ || rb->isKinematic_) rb->body_->setGravity(btVector3(0, 0, 0));
+    rb->worldIndex_ = static_cast<long>(bodies_.size());
+    bodies_.push_back(rb);
+}
+
+void PhysicsWorld::AddBody(Rigidbody* rb) {
+    if (rb->joined_ || !rb->IsRunning()) return;
+    rb->compound_ = std::make_unique<btCompoundShape>(false);
+    btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, rb->compound_.get(), btVector3(1, 1, 1));
+    rb->body_ = std::make_unique<btRigidBody>(info);
+    rb->body_->setUserPointer(rb);
+    rb->body_->setUserIndex(kBodyObject);
+    rb->joined_ = true;
+    rb->syncedVersion_ = rb->transform()->version();
+    // Colliders below that belonged to the world or to a body higher up now belong to this one.
+    std::vector<Collider*> below;
+    rb->gameObject()->GetComponentsInChildren<Collider>(below);
+    std::vector<Collider*> adopt;
+    for (Collider* c : below)
+        if (c->joined_ && c->body_ != rb && FindBody(c) == rb) adopt.push_back(c);
+    for (Collider* c : adopt) RemoveCollider(c);
+    for (Collider* c : adopt) AddCollider(c);
+    RebuildBody(rb);
+    rb->body_->setLinearVelocity(ToBt(rb->velocity_));
+    rb->body_->setAngularVelocity(ToBt(rb->angularVelocity_));
+    AddToWorld(rb);
+    rb->body_->activate(true);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* rb) {
+    if (!rb->joined_) return;
+    rb->velocity_ = FromBt(rb->body_->getLinearVelocity());
+    rb->angularVelocity_ = FromBt(rb->body_->getAngularVelocity());
+    for (Joint* j : joints_)
+        if (j->builtA_ == rb || j->builtB_ == rb) DestroyConstraint(j);
+    RemoveFromWorld(rb);
+    std::vector<Collider*> detached(rb->shapes_);
+    detached.insert(detached.end(), rb->triggers_.begin(), rb->triggers_.end());
+    for (Collider* c : detached) {
+        PurgePairs(c);
+        if (c->object_) {
+            world_->removeCollisionObject(c->object_.get());
+            SwapRemove(owned_, c, c->worldIndex_);
+            c->object_.reset();
+        }
+        c->shape_.reset();
+        c->joined_ = false;
+        c->inCompound_ = false;
+        c->body_ = nullptr;
+    }
+    rb->shapes_.clear();
+    rb->triggers_.clear();
+    rb->joined_ = false;
+    rb->childObjects_ = false;
+    rb->body_.reset();
+    rb->compound_.reset();
+    for (WheelCollider* w : wheels_)
+        if (w->body_ == rb) w->body_ = nullptr;
+    // What stays enabled becomes static or joins a body higher up.
+    for (Collider* c : detached)
+        if (c->IsAlive() && c->IsRunning()) AddCollider(c);
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody* rb) {
+    if (!rb->body_) return;
+    bool inWorld = rb->worldIndex_ >= 0;
+    if (inWorld) RemoveFromWorld(rb);
+    btCompoundShape& compound = *rb->compound_;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    btTransform bodyPose = BodyPose(rb);
+    btTransform inv = bodyPose.inverse();
+    // Centre of mass: the volume-weighted centre of the shapes, unless set.
+    btVector3 weighted(0, 0, 0);
+    btScalar volume = 0;
+    rb->childObjects_ = false;
+    std::vector<btTransform> rel;
+    rel.reserve(rb->shapes_.size());
+    for (Collider* c : rb->shapes_) {
+        btTransform r = inv * ColliderPose(c);
+        rel.push_back(r);
+        c->relPos_ = FromBt(r.getOrigin());
+        c->relRot_ = FromBt(r.getRotation());
+        c->syncedVersion_ = c->transform()->version();
+        if (c->gameObject() != rb->gameObject()) rb->childObjects_ = true;
+        btVector3 lo, hi;
+        c->shape_->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 e = hi - lo;
+        btScalar v = std::max<btScalar>(e.x() * e.y() * e.z(), 1e-9f);
+        weighted += r(btScalar(0.5) * (lo + hi)) * v;
+        volume += v;
+    }
+    btVector3 com = rb->customCentre_ ? ToBt(rb->centre_) : (volume > 0 ? weighted / volume : btVector3(0, 0, 0));
+    rb->principalPos_ = FromBt(com);
+    rb->principalRot_ = rb->customInertia_ ? rb->inertiaRotation_ : Quaternion::identity();
+    btTransform principal = Principal(rb);
+    btTransform toPrincipal = principal.inverse();
+    for (size_t i = 0; i < rb->shapes_.size(); ++i) compound.addChildShape(toPrincipal * rel[i], rb->shapes_[i]->shape_.get());
+    compound.recalculateLocalAabb();
+    rb->ApplyMassProperties();
+    btTransform w = bodyPose * principal;
+    rb->body_->setWorldTransform(w);
+    rb->body_->setInterpolationWorldTransform(w);
+    rb->syncedVersion_ = rb->transform()->version();
+    rb->generation_++;
+    rb->ApplySettings();
+    if (inWorld) {
+        AddToWorld(rb);
+        rb->body_->activate(true);
+    }
+}
+
+void PhysicsWorld::AddJoint(Joint* j) {
+    if (j->joined_) return;
+    j->joined_ = true;
+    j->dirty_ = true;
+    j->worldIndex_ = static_cast<long>(joints_.size());
+    joints_.push_back(j);
+}
+
+void PhysicsWorld::RemoveJoint(Joint* j) {
+    if (!j->joined_) return;
+    DestroyConstraint(j);
+    SwapRemove(joints_, j, j->worldIndex_);
+    j->joined_ = false;
+}
+
+void PhysicsWorld::DestroyConstraint(Joint* j) {
+    if (!j->constraint_) return;
+    world_->removeConstraint(j->constraint_.get());
+    j->constraint_.reset();
+    j->builtA_ = j->builtB_ = nullptr;
+}
+
+// ---- the step ----
+
+void PhysicsWorld::EnsureSynced() {
+    const auto& t = Engine::Instance().time;
+    if (t.frameCount == syncFrame_ && t.fixedStepCount == syncStep_) return;
+    SyncTransforms();
+}
+
+void PhysicsWorld::SyncTransforms() {
+    const auto& t = Engine::Instance().time;
+    syncFrame_ = t.frameCount;
+    syncStep_ = t.fixedStepCount;
+    for (size_t i = 0; i < owned_.size(); ++i) {
+        Collider* c = owned_[i];
+        unsigned v = c->transform()->version();
+        if (v == c->syncedVersion_) continue;
+        c->syncedVersion_ = v;
+        if (c->transform()->lossyScale() != c->syncedScale_) RebuildCollider(c);
+        btCollisionObject* o = c->object_.get();
+        o->setWorldTransform(ColliderPose(c));
+        world_->updateSingleAabb(o);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* rb = bodies_[i];
+        unsigned v = rb->transform()->version();
+        bool moved = v != rb->syncedVersion_;
+        bool reshape = false;
+        if (moved || rb->childObjects_) {
+            for (Collider* c : rb->shapes_) {
+                Transform* ct = c->transform();
+                unsigned cv = ct->version();
+                if (cv == c->syncedVersion_) continue;
+                c->syncedVersion_ = cv;
+                if (ct->lossyScale() != c->syncedScale_) {
+                    Vector3 s = ct->lossyScale();
+                    c->shape_.reset(c->BuildShape(Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z))));
+                    c->syncedScale_ = s;
+                    reshape = true;
+                } else if (c->gameObject() != rb->gameObject()) {
+                    btTransform r = BodyPose(rb).inverse() * ColliderPose(c);
+                    if ((FromBt(r.getOrigin()) - c->relPos_).sqrMagnitude() > 1e-10f ||
+                        std::fabs(Quaternion::Dot(FromBt(r.getRotation()), c->relRot_)) < 1.0f - 1e-7f)
+                        reshape = true;
+                }
+            }
+        }
+        if (reshape) {
+            RebuildBody(rb);  // also places the body
+            continue;
+        }
+        if (!moved) continue;
+        rb->syncedVersion_ = v;
+        btTransform w = BodyPose(rb) * Principal(rb);
+        rb->body_->setWorldTransform(w);
+        rb->body_->setInterpolationWorldTransform(w);
+        if (!rb->isKinematic_) rb->body_->activate(true);
+        world_->updateSingleAabb(rb->body_.get());
+    }
+}
+
+void PhysicsWorld::ApplyForces(float dt) {
+    for (Rigidbody* rb : bodies_) {
+        btRigidBody* b = rb->body_.get();
+        rb->preStepVelocity_ = FromBt(b->getLinearVelocity());
+        if (rb->isKinematic_) {
+            if (rb->movePending_ || rb->rotatePending_) {
+                Vector3 p = rb->movePending_ ? rb->movePosition_ : rb->transform()->position();
+                Quaternion q = rb->rotatePending_ ? rb->moveRotation_ : rb->transform()->rotation();
+                // Only the current pose changes, so Bullet derives the body's velocity from the move.
+                b->setWorldTransform(Pose(p, q) * Principal(rb));
+            }
+            rb->hasForces_ = false;
+            rb->force_ = rb->impulse_ = rb->torque_ = rb->angularAccel_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vector3::zero();
+            continue;
+        }
+        if (rb->movePending_ || rb->rotatePending_) {
+            Vector3 p = rb->movePending_ ? rb->movePosition_ : rb->position();
+            Quaternion q = rb->rotatePending_ ? rb->moveRotation_ : rb->rotation();
+            btTransform w = Pose(p, q) * Principal(rb);
+            b->setWorldTransform(w);
+            b->setInterpolationWorldTransform(w);
+            b->activate(true);
+            rb->movePending_ = rb->rotatePending_ = false;
+        }
+        if (rb->hasForces_) {
+            const btMatrix3x3& basis = b->getWorldTransform().getBasis();
+            btVector3 inertia = b->getLocalInertia();
+            auto worldInertiaTimes = [&](const Vector3& v) {
+                btVector3 local = basis.transpose() * ToBt(v);
+                return basis * (local * inertia);
+            };
+            b->applyCentralForce(ToBt(rb->force_));
+            b->applyCentralImpulse(ToBt(rb->impulse_));
+            b->applyTorque(ToBt(rb->torque_) + worldInertiaTimes(rb->angularAccel_));
+            b->applyTorqueImpulse(ToBt(rb->angularImpulse_) + worldInertiaTimes(rb->angularVelocityChange_));
+            b->activate(true);
+            rb->hasForces_ = false;
+            rb->force_ = rb->impulse_ = rb->torque_ = rb->angularAccel_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vector3::zero();
+        }
+        if (rb->constraints_ != RigidbodyConstraints::None) {
+            b->setLinearVelocity(b->getLinearVelocity() * b->getLinearFactor());
+            b->setAngularVelocity(b->getAngularVelocity() * b->getAngularFactor());
+        }
+        btVector3 w = b->getAngularVelocity();
+        btScalar maxW = rb->maxAngularVelocity_;
+        if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
+    }
+    (void)dt;
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* rb : bodies_) {
+        btRigidBody* b = rb->body_.get();
+        Transform* t = rb->transform();
+        if (rb->isKinematic_) {
+            if (rb->movePending_ || rb->rotatePending_) {
+                btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
+                t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+                rb->syncedVersion_ = t->version();
+                rb->movePending_ = rb->rotatePending_ = false;
+            }
+            continue;
+        }
+        if (!b->isActive()) continue;
+        btVector3 w = b->getAngularVelocity();
+        btScalar maxW = rb->maxAngularVelocity_;
+        if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
+        btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
+        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()).normalized());
+        rb->syncedVersion_ = t->version();
+    }
+}
+
+void PhysicsWorld::OnPhysicsStep(float dt) {
+    if (dt <= 0) return;
+    SyncTransforms();
+    ApplyForces(dt);
+    UpdateJoints(dt);
+    UpdateWheels(dt);
+    world_->stepSimulation(dt, 0, dt);
+    WriteBack();
+    for (Joint* j : joints_)
+        if (j->constraint_ && !j->constraint_->isEnabled() && !j->broken_) {
+            j->broken_ = true;
+            Object::Destroy(j);
+        }
+    syncFrame_ = -1;  // bodies moved: the next query syncs the parts that follow them
+    DispatchContacts();
+}
+
+void PhysicsWorld::OnReset() {
+    current_.clear();
+    previous_.clear();
+    pendingPurge_.clear();
+    ignored_.clear();
+    std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
+    queriesHitTriggers_ = true;
+    SetGravity(Vector3(0.0f, -9.81f, 0.0f));
+    syncFrame_ = -1;
+}
+
+// ---- contacts and triggers ----
+
+void PhysicsWorld::PurgePairs(const Collider* c) {
+    if (dispatching_) {
+        pendingPurge_.push_back(c);
+        return;
+    }
+    auto gone = [c](const Pair& p) { return p.lo == c || p.hi == c; };
+    previous_.erase(std::remove_if(previous_.begin(), previous_.end(), gone), previous_.end());
+}
+
+void PhysicsWorld::DispatchContacts() {
+    current_.clear();
+    points_.clear();
+    int n = dispatcher_->getNumManifolds();
+    for (int m = 0; m < n; ++m) {
+        btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
+        int count = man->getNumContacts();
+        if (count == 0) continue;
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        bool trigger = IsTriggerObject(o0) || IsTriggerObject(o1);
+        unsigned used = 0;
+        for (int i = 0; i < count; ++i) {
+            if (used >> i & 1u) continue;
+            const btManifoldPoint& pt = man->getContactPoint(i);
+            Collider* c0 = ColliderOf(o0, pt.m_index0);
+            Collider* c1 = ColliderOf(o1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            bool swap = c1 < c0;
+            Pair pair{swap ? c1 : c0, swap ? c0 : c1, trigger, -1, -1, 0};
+            float limit = trigger ? 0.0f : std::max(c0->contactOffset_, c1->contactOffset_);
+            for (int k = i; k < count; ++k) {
+                const btManifoldPoint& q = man->getContactPoint(k);
+                if (ColliderOf(o0, q.m_index0) != c0 || ColliderOf(o1, q.m_index1) != c1) continue;
+                used |= 1u << k;
+                if (q.getDistance() > limit) continue;
+                RawPoint rp{swap ? q.m_positionWorldOnB : q.m_positionWorldOnA, swap ? q.m_positionWorldOnA : q.m_positionWorldOnB,
+                            swap ? -q.m_normalWorldOnB : q.m_normalWorldOnB, q.m_appliedImpulse, q.getDistance(), -1};
+                int idx = static_cast<int>(points_.size());
+                points_.push_back(rp);
+                if (pair.last >= 0)
+                    points_[static_cast<size_t>(pair.last)].next = idx;
+                else
+                    pair.first = idx;
+                pair.last = idx;
+                pair.count++;
+            }
+            if (pair.count > 0) current_.push_back(pair);
+        }
+    }
+    std::sort(current_.begin(), current_.end());
+    // One record per collider pair, whatever number of manifolds it came from.
+    size_t w = 0;
+    for (size_t r = 0; r < current_.size(); ++r) {
+        if (w > 0 && current_[w - 1].SameKey(current_[r])) {
+            Pair& into = current_[w - 1];
+            points_[static_cast<size_t>(into.last)].next = current_[r].first;
+            into.last = current_[r].last;
+            into.count += current_[r].count;
+            continue;
+        }
+        current_[w++] = current_[r];
+    }
+    current_.resize(w);
+
+    dispatching_ = true;
+    size_t a = 0, b = 0;
+    while (a < current_.size() || b < previous_.size()) {
+        if (b >= previous_.size() || (a < current_.size() && current_[a] < previous_[b])) {
+            Deliver(Phase::Enter, current_[a++]);
+        } else if (a >= current_.size() || previous_[b] < current_[a]) {
+            Deliver(Phase::Exit, previous_[b++]);
+        } else {
+            Deliver(current_[a].trigger == previous_[b].trigger ? Phase::Stay : Phase::Enter, current_[a]);
+            ++a;
+            ++b;
+        }
+    }
+    dispatching_ = false;
+    previous_.swap(current_);
+    if (!pendingPurge_.empty()) {
+        for (const Collider* c : pendingPurge_) PurgePairs(c);
+        pendingPurge_.clear();
+    }
+}
+
+namespace {
+
+template <class Arg>
+void SendTo(GameObject* go, void (MonoBehaviour::*message)(Arg), Arg arg) {
+    for (int i = 0; i < go->componentCount(); ++i) {
+        auto* mb = dynamic_cast<MonoBehaviour*>(go->GetComponentAtIndex(i));
+        // As in the engine, disabled behaviours hear physics messages too.
+        if (!mb || !mb->HasAwoken() || !mb->IsAlive()) continue;
+        try {
+            (mb->*message)(arg);
+        } catch (const std::exception& e) {
+            Debug::LogError(e.what(), Debug::CurrentStackTrace(1));
+        } catch (...) {
+            Debug::LogError("Unknown error", Debug::CurrentStackTrace(1));
+        }
+    }
+}
+
+bool HasBehaviour(const GameObject* go) {
+    for (int i = 0; i < go->componentCount(); ++i)
+        if (dynamic_cast<MonoBehaviour*>(go->GetComponentAtIndex(i))) return true;
+    return false;
+}
+
+}  // namespace
+
+void PhysicsWorld::Deliver(Phase phase, const Pair& p) {
+    if (!Live(p.lo) || !Live(p.hi)) return;
+    if (p.trigger) {
+        auto msg = phase == Phase::Enter ? &MonoBehaviour::OnTriggerEnter
+                   : phase == Phase::Stay ? &MonoBehaviour::OnTriggerStay
+                                          : &MonoBehaviour::OnTriggerExit;
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? p.lo : p.hi;
+            Collider* other = side == 0 ? p.hi : p.lo;
+            if (!Live(self) || !Live(other)) return;
+            GameObject* go = self->gameObject();
+            SendTo<Collider*>(go, msg, other);
+            if (self->body_ && self->body_->gameObject() != go && Live(other)) SendTo<Collider*>(self->body_->gameObject(), msg, other);
+        }
+        return;
+    }
+    DeliverCollision(phase, p, true);
+    if (Live(p.lo) && Live(p.hi)) DeliverCollision(phase, p, false);
+}
+
+void PhysicsWorld::DeliverCollision(Phase phase, const Pair& p, bool toLo) {
+    Collider* self = toLo ? p.lo : p.hi;
+    Collider* other = toLo ? p.hi : p.lo;
+    GameObject* go = self->gameObject();
+    GameObject* bodyGo = self->body_ && self->body_->gameObject() != go ? self->body_->gameObject() : nullptr;
+    if (!HasBehaviour(go) && !(bodyGo && HasBehaviour(bodyGo))) return;
+    Collision& c = collision_;
+    c.collider_ = other;
+    c.rigidbody_ = other->body_;
+    Vector3 vSelf = self->body_ ? self->body_->preStepVelocity_ : Vector3::zero();
+    Vector3 vOther = other->body_ ? other->body_->preStepVelocity_ : Vector3::zero();
+    c.relativeVelocity_ = vOther - vSelf;
+    c.contacts_.clear();
+    btVector3 impulse(0, 0, 0);
+    if (phase != Phase::Exit) {
+        for (int i = p.first; i >= 0; i = points_[static_cast<size_t>(i)].next) {
+            const RawPoint& rp = points_[static_cast<size_t>(i)];
+            btVector3 n = toLo ? rp.normalToLo : -rp.normalToLo;
+            ContactPoint cp;
+            cp.point_ = FromBt(toLo ? rp.onLo : rp.onHi);
+            cp.normal_ = FromBt(n);
+            cp.thisCollider_ = self;
+            cp.otherCollider_ = other;
+            cp.separation_ = rp.distance;
+            c.contacts_.push_back(cp);
+            impulse += n * rp.impulse;
+        }
+    }
+    c.impulse_ = FromBt(impulse);
+    auto msg = phase == Phase::Enter ? &MonoBehaviour::OnCollisionEnter
+               : phase == Phase::Stay ? &MonoBehaviour::OnCollisionStay
+                                      : &MonoBehaviour::OnCollisionExit;
+    SendTo<const Collision&>(go, msg, c);
+    if (bodyGo && Live(self) && Live(other)) SendTo<const Collision&>(bodyGo, msg, c);
+}
+
+}  // namespace platform

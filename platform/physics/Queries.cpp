@@ -1,0 +1,435 @@
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+namespace {
+
+PhysicsWorld& W() { return PhysicsWorld::Get(); }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Clips [0, maxDistance] of the ray to the world's bounds grown by `grow`; false when it misses.
+bool ClipToWorld(btDiscreteDynamicsWorld& world, const Vector3& o, const Vector3& d, float grow, float& length) {
+    btVector3 lo, hi;
+    world.getBroadphase()->getBroadphaseAabb(lo, hi);
+    if (lo.x() > hi.x()) return false;  // empty world
+    float t0 = 0.0f, t1 = length;
+    for (int a = 0; a < 3; ++a) {
+        float mn = lo[a] - grow - 1.0f, mx = hi[a] + grow + 1.0f;
+        if (std::fabs(d[a]) < 1e-12f) {
+            if (o[a] < mn || o[a] > mx) return false;
+            continue;
+        }
+        float ta = (mn - o[a]) / d[a], tb = (mx - o[a]) / d[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    length = t1;
+    return length > 0;
+}
+
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
+// Keeps one hit per collider (the nearest) in `all`, using the collider's query stamp.
+void AddUnique(std::vector<RaycastHit>& all, const RaycastHit& hit, Collider* c, unsigned stamp) {
+    if (PhysicsWorld::StampOf(c) != stamp) {
+        PhysicsWorld::StampOf(c) = stamp;
+        all.push_back(hit);
+        return;
+    }
+    for (RaycastHit& h : all)
+        if (h.collider() == c) {
+            if (hit.distance() < h.distance()) h = hit;
+            return;
+        }
+}
+
+}  // namespace
+
+// ---- rays ----
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    PhysicsWorld& world;
+    int mask;
+    bool triggers;
+    btVector3 from;
+    float length;
+    const btCollisionObject* skip;
+    RaycastHit* best;
+    std::vector<RaycastHit>* all;
+    unsigned stamp;
+    bool found = false;
+    btVector3 to;
+
+    RayCollector(PhysicsWorld& w, int m, bool t, const btVector3& f, float len, const btCollisionObject* s, RaycastHit* b,
+                 std::vector<RaycastHit>* a)
+        : world(w), mask(m), triggers(t), from(f), length(len), skip(s), best(b), all(a), stamp(w.NextQueryStamp()) {
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip) return false;
+        if (o->getUserIndex() == kColliderObject) {
+            auto* c = static_cast<const Collider*>(o->getUserPointer());
+            return world.AcceptForQuery(c, mask, triggers) && !(skip && PhysicsWorld::BodyOf(o) == PhysicsWorld::BodyOf(skip));
+        }
+        return o->getUserIndex() == kBodyObject;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int index = ChildIndex(r.m_localShapeInfo);
+        Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, index);
+        if (!c || !world.AcceptForQuery(c, mask, triggers)) return m_closestHitFraction;
+        float distance = r.m_hitFraction * length;
+        // A ray that starts inside (or on) a shape does not report it.
+        if (distance < 1e-4f) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit;
+        hit.set_distance(distance);
+        hit.set_point(FromBt(from.lerp(to, r.m_hitFraction)));
+        hit.set_normal(FromBt(n.safeNormalize()));
+        PhysicsWorld::FillHitCollider(hit, c, r.m_collisionObject->getUserIndex() == kColliderObject ? index : -1);
+        found = true;
+        m_collisionObject = r.m_collisionObject;
+        if (all) {
+            AddUnique(*all, hit, c, stamp);
+            return m_closestHitFraction;
+        }
+        *best = hit;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+bool PhysicsWorld::RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
+                            QueryTriggerInteraction q, RaycastHit* best, std::vector<RaycastHit>* all,
+                            const btCollisionObject* skip) {
+    float mag = direction.magnitude();
+    if (!(mag > 1e-12f) || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
+    Vector3 dir = direction / mag;
+    EnsureSynced();
+    float length = maxDistance;
+    if (!ClipToWorld(*world_, origin, dir, 0.0f, length)) return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    RayCollector cb(*this, mask, HitTriggers(q), from, length, skip, best, all);
+    cb.to = to;
+    world_->rayTest(from, to, cb);
+    if (all) {
+        // Distances were measured on the clipped ray, which starts where the real one does.
+        return !all->empty();
+    }
+    return cb.found;
+}
+
+// ---- sweeps ----
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    PhysicsWorld& world;
+    int mask;
+    bool triggers;
+    Vector3 direction;
+    float length;
+    RaycastHit* best;
+    std::vector<RaycastHit>* all;
+    unsigned stamp;
+    bool found = false;
+
+    SweepCollector(PhysicsWorld& w, int m, bool t, const Vector3& d, float len, RaycastHit* b, std::vector<RaycastHit>* a)
+        : world(w), mask(m), triggers(t), direction(d), length(len), best(b), all(a), stamp(w.NextQueryStamp()) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject)
+            return world.AcceptForQuery(static_cast<const Collider*>(o->getUserPointer()), mask, triggers);
+        return o->getUserIndex() == kBodyObject;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int index = ChildIndex(r.m_localShapeInfo);
+        Collider* c = PhysicsWorld::ColliderOf(r.m_hitCollisionObject, index);
+        if (!c || !world.AcceptForQuery(c, mask, triggers)) return m_closestHitFraction;
+        float distance = r.m_hitFraction * length;
+        RaycastHit hit;
+        PhysicsWorld::FillHitCollider(hit, c, r.m_hitCollisionObject->getUserIndex() == kColliderObject ? index : -1);
+        if (distance < 1e-4f) {
+            // Overlapping at the start: the nearest form skips it, the all form reports it at zero.
+            if (!all) return m_closestHitFraction;
+            hit.set_distance(0);
+            hit.set_point(Vector3::zero());
+            hit.set_normal(-direction);
+            AddUnique(*all, hit, c, stamp);
+            found = true;
+            return m_closestHitFraction;
+        }
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.set_distance(distance);
+        hit.set_point(FromBt(r.m_hitPointLocal));
+        hit.set_normal(FromBt(n.safeNormalize()));
+        found = true;
+        if (all) {
+            AddUnique(*all, hit, c, stamp);
+            return m_closestHitFraction;
+        }
+        *best = hit;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+};
+
+bool PhysicsWorld::SweepQuery(const btConvexShape& shape, const Quaternion& rotation, const Vector3& origin, const Vector3& direction,
+                              float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit* best,
+                              std::vector<RaycastHit>* all) {
+    float mag = direction.magnitude();
+    if (!(mag > 1e-12f) || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
+    Vector3 dir = direction / mag;
+    EnsureSynced();
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    float grow = (hi - lo).length();
+    float length = maxDistance;
+    if (!ClipToWorld(*world_, origin, dir, grow, length)) return false;
+    SweepCollector cb(*this, mask, HitTriggers(q), dir, length, best, all);
+    btQuaternion rot = ToBt(rotation);
+    world_->convexSweepTest(&shape, btTransform(rot, ToBt(origin)), btTransform(rot, ToBt(origin + dir * length)), cb, 0);
+    return all ? !all->empty() : cb.found;
+}
+
+// ---- overlaps ----
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    PhysicsWorld& world;
+    const btCollisionObject* probe;
+    int mask;
+    bool triggers;
+    std::vector<Collider*>* out;
+    std::span<Collider*> span;
+    bool stopAtFirst;
+    unsigned stamp;
+    int count = 0;
+
+    OverlapCollector(PhysicsWorld& w, const btCollisionObject* p, int m, bool t, std::vector<Collider*>* o, std::span<Collider*> s,
+                     bool first)
+        : world(w), probe(p), mask(m), triggers(t), out(o), span(s), stopAtFirst(first), stamp(w.NextQueryStamp()) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (stopAtFirst && count > 0) return false;
+        if (!out && !stopAtFirst && count >= static_cast<int>(span.size())) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject)
+            return world.AcceptForQuery(static_cast<const Collider*>(o->getUserPointer()), mask, triggers);
+        return o->getUserIndex() == kBodyObject;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = PhysicsWorld::ColliderOf(other, probeFirst ? index1 : index0);
+        if (!c || PhysicsWorld::StampOf(c) == stamp || !world.AcceptForQuery(c, mask, triggers)) return 0;
+        if (!out && !stopAtFirst && count >= static_cast<int>(span.size())) return 0;
+        PhysicsWorld::StampOf(c) = stamp;
+        if (out)
+            out->push_back(c);
+        else if (!stopAtFirst)
+            span[static_cast<size_t>(count)] = c;
+        ++count;
+        return 0;
+    }
+};
+
+int PhysicsWorld::OverlapQuery(const btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q,
+                               std::vector<Collider*>* out, std::span<Collider*> span, bool stopAtFirst) {
+    EnsureSynced();
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
+    probe.setWorldTransform(pose);
+    probe.setUserIndex(kProbe);
+    OverlapCollector cb(*this, &probe, mask, HitTriggers(q), out, span, stopAtFirst);
+    world_->contactTest(&probe, cb);
+    return cb.count;
+}
+
+// ---- the static front ----
+
+Vector3 Physics::gravity() { return W().Gravity(); }
+void Physics::set_gravity(const Vector3& g) { W().SetGravity(g); }
+bool Physics::queriesHitTriggers() { return W().queriesHitTriggers_; }
+void Physics::set_queriesHitTriggers(bool on) { W().queriesHitTriggers_ = on; }
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { W().SetLayerCollision(a, b, !ignore); }
+bool Physics::GetIgnoreLayerCollision(int a, int b) { return !W().LayersCollide(a, b); }
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) { W().SetIgnore(a, b, ignore); }
+bool Physics::GetIgnoreCollision(Collider* a, Collider* b) { return a && b && W().Ignored(a, b); }
+void Physics::SyncTransforms() { W().SyncTransforms(); }
+
+bool Physics::Raycast(const Vector3& o, const Vector3& d, float maxDistance, int mask, QueryTriggerInteraction q) {
+    RaycastHit hit;
+    return W().RayQuery(o, d, maxDistance, mask, q, &hit, nullptr);
+}
+bool Physics::Raycast(const Vector3& o, const Vector3& d, RaycastHit& hit, float maxDistance, int mask, QueryTriggerInteraction q) {
+    RaycastHit found;
+    bool any = W().RayQuery(o, d, maxDistance, mask, q, &found, nullptr);
+    hit = found;
+    return any;
+}
+bool Physics::Raycast(const Ray& ray, float maxDistance, int mask, QueryTriggerInteraction q) {
+    return Raycast(ray.origin, ray.direction, maxDistance, mask, q);
+}
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int mask, QueryTriggerInteraction q) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, mask, q);
+}
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& o, const Vector3& d, float maxDistance, int mask, QueryTriggerInteraction q) {
+    std::vector<RaycastHit> hits;
+    W().RayQuery(o, d, maxDistance, mask, q, nullptr, &hits);
+    return hits;
+}
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int mask, QueryTriggerInteraction q) {
+    return RaycastAll(ray.origin, ray.direction, maxDistance, mask, q);
+}
+int Physics::RaycastNonAlloc(const Vector3& o, const Vector3& d, std::span<RaycastHit> results, float maxDistance, int mask,
+                             QueryTriggerInteraction q) {
+    // The scratch list is only used within this call (queries never call back into game code).
+    std::vector<RaycastHit>& scratch = W().ScratchHits();
+    scratch.clear();
+    W().RayQuery(o, d, maxDistance, mask, q, nullptr, &scratch);
+    size_t n = std::min(scratch.size(), results.size());
+    std::copy_n(scratch.begin(), n, results.begin());
+    return static_cast<int>(n);
+}
+int Physics::RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance, int mask, QueryTriggerInteraction q) {
+    return RaycastNonAlloc(ray.origin, ray.direction, results, maxDistance, mask, q);
+}
+bool Physics::Linecast(const Vector3& s, const Vector3& e, int mask, QueryTriggerInteraction q) {
+    RaycastHit hit;
+    return Linecast(s, e, hit, mask, q);
+}
+bool Physics::Linecast(const Vector3& s, const Vector3& e, RaycastHit& hit, int mask, QueryTriggerInteraction q) {
+    return Raycast(s, e - s, hit, (e - s).magnitude(), mask, q);
+}
+
+bool Physics::SphereCast(const Vector3& o, float radius, const Vector3& d, RaycastHit& hit, float maxDistance, int mask,
+                         QueryTriggerInteraction q) {
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    RaycastHit found;
+    bool any = W().SweepQuery(sphere, Quaternion::identity(), o, d, maxDistance, mask, q, &found, nullptr);
+    hit = found;
+    return any;
+}
+bool Physics::SphereCast(const Ray& ray, float radius, float maxDistance, int mask, QueryTriggerInteraction q) {
+    RaycastHit hit;
+    return SphereCast(ray.origin, radius, ray.direction, hit, maxDistance, mask, q);
+}
+bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, int mask, QueryTriggerInteraction q) {
+    return SphereCast(ray.origin, radius, ray.direction, hit, maxDistance, mask, q);
+}
+std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& o, float radius, const Vector3& d, float maxDistance, int mask,
+                                               QueryTriggerInteraction q) {
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    std::vector<RaycastHit> hits;
+    W().SweepQuery(sphere, Quaternion::identity(), o, d, maxDistance, mask, q, nullptr, &hits);
+    return hits;
+}
+std::vector<RaycastHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance, int mask, QueryTriggerInteraction q) {
+    return SphereCastAll(ray.origin, radius, ray.direction, maxDistance, mask, q);
+}
+
+namespace {
+// A capsule between two points: Bullet's capsule runs along its local y.
+btCapsuleShape CapsuleBetween(const Vector3& p1, const Vector3& p2, float radius, Quaternion& rotation, Vector3& centre) {
+    Vector3 axis = p2 - p1;
+    float len = axis.magnitude();
+    centre = (p1 + p2) * 0.5f;
+    rotation = len > 1e-6f ? Quaternion::FromToRotation(Vector3::up(), axis / len) : Quaternion::identity();
+    return btCapsuleShape(std::max(radius, 1e-4f), len);
+}
+}  // namespace
+
+bool Physics::CapsuleCast(const Vector3& p1, const Vector3& p2, float radius, const Vector3& d, float maxDistance, int mask,
+                          QueryTriggerInteraction q) {
+    RaycastHit hit;
+    return CapsuleCast(p1, p2, radius, d, hit, maxDistance, mask, q);
+}
+bool Physics::CapsuleCast(const Vector3& p1, const Vector3& p2, float radius, const Vector3& d, RaycastHit& hit, float maxDistance,
+                          int mask, QueryTriggerInteraction q) {
+    Quaternion rot;
+    Vector3 centre;
+    btCapsuleShape capsule = CapsuleBetween(p1, p2, radius, rot, centre);
+    RaycastHit found;
+    bool any = W().SweepQuery(capsule, rot, centre, d, maxDistance, mask, q, &found, nullptr);
+    hit = found;
+    return any;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& p, float radius, int mask, QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    if (!Finite(p) || !(radius >= 0)) return out;
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    W().OverlapQuery(sphere, Pose(p, Quaternion::identity()), mask, q, &out, {}, false);
+    return out;
+}
+int Physics::OverlapSphereNonAlloc(const Vector3& p, float radius, std::span<Collider*> results, int mask, QueryTriggerInteraction q) {
+    if (!Finite(p) || !(radius >= 0) || results.empty()) return 0;
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    return W().OverlapQuery(sphere, Pose(p, Quaternion::identity()), mask, q, nullptr, results, false);
+}
+std::vector<Collider*> Physics::OverlapBox(const Vector3& c, const Vector3& half, const Quaternion& rot, int mask,
+                                           QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    if (!Finite(c) || !Finite(half)) return out;
+    btBoxShape box(btVector3(std::max(std::fabs(half.x), 1e-4f), std::max(std::fabs(half.y), 1e-4f), std::max(std::fabs(half.z), 1e-4f)));
+    box.setMargin(std::min<btScalar>(0.04f, 0.25f * std::min(std::fabs(half.x), std::min(std::fabs(half.y), std::fabs(half.z)))));
+    W().OverlapQuery(box, Pose(c, rot.normalized()), mask, q, &out, {}, false);
+    return out;
+}
+std::vector<Collider*> Physics::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius, int mask, QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    if (!Finite(p0) || !Finite(p1)) return out;
+    Quaternion rot;
+    Vector3 centre;
+    btCapsuleShape capsule = CapsuleBetween(p0, p1, radius, rot, centre);
+    W().OverlapQuery(capsule, Pose(centre, rot), mask, q, &out, {}, false);
+    return out;
+}
+bool Physics::CheckSphere(const Vector3& p, float radius, int mask, QueryTriggerInteraction q) {
+    if (!Finite(p) || !(radius >= 0)) return false;
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    return W().OverlapQuery(sphere, Pose(p, Quaternion::identity()), mask, q, nullptr, {}, true) > 0;
+}
+
+// ---- debug lines ----
+
+namespace {
+struct DrawerBridge : btIDebugDraw {
+    PhysicsDebugDrawer& out;
+    explicit DrawerBridge(PhysicsDebugDrawer& d) : out(d) {}
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+        out.DrawLine(FromBt(from), FromBt(to), Color(color.x(), color.y(), color.z()));
+    }
+    void drawContactPoint(const btVector3& p, const btVector3& n, btScalar, int, const btVector3& color) override {
+        drawLine(p, p + n * 0.2f, color);
+    }
+    void reportErrorWarning(const char*) override {}
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int) override {}
+    int getDebugMode() const override { return DBG_DrawWireframe | DBG_DrawConstraints; }
+};
+}  // namespace
+
+void Physics::DebugDraw(PhysicsDebugDrawer& drawer) {
+    PhysicsWorld& w = W();
+    w.EnsureSynced();
+    DrawerBridge bridge(drawer);
+    w.world().setDebugDrawer(&bridge);
+    w.world().debugDrawWorld();
+    w.world().setDebugDrawer(nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,314 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+Rigidbody::Rigidbody(const Rigidbody& other)
+    : Component(other),
+      mass_(other.mass_),
+      drag_(other.drag_),
+      angularDrag_(other.angularDrag_),
+      useGravity_(other.useGravity_),
+      isKinematic_(other.isKinematic_),
+      detectCollisions_(other.detectCollisions_),
+      constraints_(other.constraints_),
+      detectionMode_(other.detectionMode_),
+      interpolation_(other.interpolation_),
+      maxAngularVelocity_(other.maxAngularVelocity_),
+      sleepThreshold_(other.sleepThreshold_),
+      customCentre_(other.customCentre_),
+      customInertia_(other.customInertia_),
+      centre_(other.centre_),
+      inertia_(other.inertia_),
+      inertiaRotation_(other.inertiaRotation_),
+      velocity_(other.velocity()),
+      angularVelocity_(other.angularVelocity()) {}
+
+Rigidbody::~Rigidbody() = default;
+
+void Rigidbody::Internal_Enable() { PhysicsWorld::Get().AddBody(this); }
+void Rigidbody::Internal_Disable() { PhysicsWorld::Get().RemoveBody(this); }
+void Rigidbody::Internal_Destroy() { PhysicsWorld::Get().RemoveBody(this); }
+
+namespace {
+// The engine damps as v *= 1 - drag * dt; Bullet as v *= (1 - d)^dt. Same result per step.
+btScalar BulletDamping(float drag) {
+    float dt = Time::fixedDeltaTime();
+    if (dt <= 0 || drag <= 0) return 0;
+    float keep = std::max(0.0f, 1.0f - drag * dt);
+    return 1.0f - std::pow(keep, 1.0f / dt);
+}
+}  // namespace
+
+void Rigidbody::ApplyMassProperties() {
+    btRigidBody* b = body_.get();
+    if (!b) return;
+    btVector3 inertia(0, 0, 0);
+    float m = std::max(mass_, 1e-7f);
+    if (customInertia_) {
+        inertia = ToBt(inertia_);
+    } else if (compound_->getNumChildShapes() == 1 &&
+               compound_->getChildTransform(0).getOrigin().length2() < 1e-12f &&
+               compound_->getChildTransform(0).getBasis() == btMatrix3x3::getIdentity()) {
+        compound_->getChildShape(0)->calculateLocalInertia(m, inertia);
+    } else if (compound_->getNumChildShapes() > 0) {
+        compound_->calculateLocalInertia(m, inertia);
+    }
+    if (inertia.x() <= 0 || inertia.y() <= 0 || inertia.z() <= 0) inertia = btVector3(1, 1, 1) * (0.1f * m);
+    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (isKinematic_) {
+        b->setMassProps(0, btVector3(0, 0, 0));
+        b->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        b->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b->setMassProps(m, inertia);
+        b->setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
+    }
+    b->updateInertiaTensor();
+}
+
+void Rigidbody::ApplySettings() {
+    btRigidBody* b = body_.get();
+    if (!b) return;
+    b->setDamping(BulletDamping(drag_), BulletDamping(angularDrag_));
+    int c = static_cast<int>(constraints_);
+    b->setLinearFactor(btVector3(c & 2 ? 0 : 1, c & 4 ? 0 : 1, c & 8 ? 0 : 1));
+    b->setAngularFactor(btVector3(c & 16 ? 0 : 1, c & 32 ? 0 : 1, c & 64 ? 0 : 1));
+    if (useGravity_ && !isKinematic_) {
+        b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(ToBt(PhysicsWorld::Get().Gravity()));
+    } else {
+        b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->setGravity(btVector3(0, 0, 0));
+    }
+    // Mass-normalised energy threshold -> speed.
+    float speed = std::sqrt(2.0f * std::max(sleepThreshold_, 0.0f));
+    b->setSleepingThresholds(speed, speed);
+    if (detectionMode_ != CollisionDetectionMode::Discrete && compound_) {
+        btVector3 lo, hi;
+        compound_->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 e = hi - lo;
+        btScalar r = std::max<btScalar>(0.01f, 0.5f * std::min(e.x(), std::min(e.y(), e.z())));
+        b->setCcdMotionThreshold(r);
+        b->setCcdSweptSphereRadius(0.8f * r);
+    } else {
+        b->setCcdMotionThreshold(0);
+    }
+}
+
+void Rigidbody::set_mass(float m) {
+    mass_ = m > 1e-7f ? m : 1e-7f;
+    if (body_) ApplyMassProperties();
+}
+void Rigidbody::set_drag(float d) {
+    drag_ = std::max(0.0f, d);
+    ApplySettings();
+}
+void Rigidbody::set_angularDrag(float d) {
+    angularDrag_ = std::max(0.0f, d);
+    ApplySettings();
+}
+void Rigidbody::set_useGravity(bool on) {
+    useGravity_ = on;
+    ApplySettings();
+    WakeUp();
+}
+void Rigidbody::set_isKinematic(bool on) {
+    if (isKinematic_ == on) return;
+    isKinematic_ = on;
+    // Body kind decides broadphase pairing; rebuilding re-enters the world with fresh pairs.
+    if (joined_) {
+        PhysicsWorld& w = PhysicsWorld::Get();
+        w.RebuildBody(this);
+        std::vector<Collider*> followers(triggers_);
+        for (Collider* c : followers) w.RejoinCollider(c);
+    }
+}
+void Rigidbody::set_constraints(RigidbodyConstraints c) {
+    constraints_ = c;
+    ApplySettings();
+}
+void Rigidbody::set_freezeRotation(bool on) {
+    set_constraints(on ? constraints_ | RigidbodyConstraints::FreezeRotation : constraints_ & ~RigidbodyConstraints::FreezeRotation);
+}
+void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode m) {
+    detectionMode_ = m;
+    ApplySettings();
+}
+void Rigidbody::set_sleepThreshold(float v) {
+    sleepThreshold_ = std::max(0.0f, v);
+    ApplySettings();
+}
+
+Vector3 Rigidbody::centerOfMass() const { return joined_ ? principalPos_ : centre_; }
+void Rigidbody::set_centerOfMass(const Vector3& c) {
+    centre_ = c;
+    customCentre_ = true;
+    if (joined_) PhysicsWorld::Get().RebuildBody(this);
+}
+void Rigidbody::ResetCenterOfMass() {
+    customCentre_ = false;
+    if (joined_) PhysicsWorld::Get().RebuildBody(this);
+}
+Vector3 Rigidbody::worldCenterOfMass() const {
+    if (body_) return FromBt(body_->getCenterOfMassPosition());
+    return transform()->TransformPoint(centre_);
+}
+Vector3 Rigidbody::inertiaTensor() const {
+    if (body_ && !isKinematic_) return FromBt(body_->getLocalInertia());
+    return inertia_;
+}
+void Rigidbody::set_inertiaTensor(const Vector3& t) {
+    inertia_ = Vector3(std::max(t.x, 1e-7f), std::max(t.y, 1e-7f), std::max(t.z, 1e-7f));
+    customInertia_ = true;
+    if (joined_) PhysicsWorld::Get().RebuildBody(this);
+}
+void Rigidbody::set_inertiaTensorRotation(const Quaternion& q) {
+    if (!customInertia_) {
+        inertia_ = inertiaTensor();
+        customInertia_ = true;
+    }
+    inertiaRotation_ = q.normalized();
+    if (joined_) PhysicsWorld::Get().RebuildBody(this);
+}
+void Rigidbody::ResetInertiaTensor() {
+    customInertia_ = false;
+    inertiaRotation_ = Quaternion::identity();
+    if (joined_) PhysicsWorld::Get().RebuildBody(this);
+}
+
+Vector3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
+void Rigidbody::set_velocity(const Vector3& v) {
+    velocity_ = v;
+    if (body_ && !isKinematic_) {
+        body_->setLinearVelocity(ToBt(v) * body_->getLinearFactor());
+        if (v.sqrMagnitude() > 0) body_->activate(true);
+    }
+}
+Vector3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_; }
+void Rigidbody::set_angularVelocity(const Vector3& w) {
+    Vector3 c = w;
+    float m = c.magnitude();
+    if (m > maxAngularVelocity_ && m > 0) c = c * (maxAngularVelocity_ / m);
+    angularVelocity_ = c;
+    if (body_ && !isKinematic_) {
+        body_->setAngularVelocity(ToBt(c) * body_->getAngularFactor());
+        if (m > 0) body_->activate(true);
+    }
+}
+Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
+    if (!body_) return velocity_;
+    return FromBt(body_->getVelocityInLocalPoint(ToBt(p) - body_->getCenterOfMassPosition()));
+}
+Vector3 Rigidbody::GetRelativePointVelocity(const Vector3& local) const {
+    return GetPointVelocity(transform()->TransformPoint(local));
+}
+
+Vector3 Rigidbody::position() const {
+    if (!body_) return transform()->position();
+    return FromBt((body_->getWorldTransform() * PhysicsWorld::Principal(this).inverse()).getOrigin());
+}
+Quaternion Rigidbody::rotation() const {
+    if (!body_) return transform()->rotation();
+    return FromBt((body_->getWorldTransform() * PhysicsWorld::Principal(this).inverse()).getRotation());
+}
+void Rigidbody::set_position(const Vector3& p) {
+    transform()->set_position(p);
+    if (body_) {
+        btTransform w = Pose(p, rotation()) * PhysicsWorld::Principal(this);
+        body_->setWorldTransform(w);
+        body_->setInterpolationWorldTransform(w);
+        syncedVersion_ = transform()->version();
+        PhysicsWorld::Get().world().updateSingleAabb(body_.get());
+        if (!isKinematic_) body_->activate(true);
+    }
+}
+void Rigidbody::set_rotation(const Quaternion& q) {
+    transform()->set_rotation(q);
+    if (body_) {
+        btTransform w = Pose(position(), q) * PhysicsWorld::Principal(this);
+        body_->setWorldTransform(w);
+        body_->setInterpolationWorldTransform(w);
+        syncedVersion_ = transform()->version();
+        PhysicsWorld::Get().world().updateSingleAabb(body_.get());
+        if (!isKinematic_) body_->activate(true);
+    }
+}
+void Rigidbody::MovePosition(const Vector3& p) {
+    movePosition_ = p;
+    movePending_ = true;
+}
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    moveRotation_ = q.normalized();
+    rotatePending_ = true;
+}
+
+void Rigidbody::Sleep() {
+    if (!body_ || isKinematic_) return;
+    body_->setLinearVelocity(btVector3(0, 0, 0));
+    body_->setAngularVelocity(btVector3(0, 0, 0));
+    body_->setActivationState(ISLAND_SLEEPING);
+}
+void Rigidbody::WakeUp() {
+    if (body_ && !isKinematic_) body_->activate(true);
+}
+bool Rigidbody::IsSleeping() const { return body_ && !isKinematic_ && !body_->isActive(); }
+
+void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
+    if (isKinematic_ || !std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z)) return;
+    switch (mode) {
+        case ForceMode::Force: force_ += f; break;
+        case ForceMode::Acceleration: force_ += f * mass_; break;
+        case ForceMode::Impulse: impulse_ += f; break;
+        case ForceMode::VelocityChange: impulse_ += f * mass_; break;
+    }
+    hasForces_ = true;
+}
+void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(transform()->TransformDirection(f), mode); }
+void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
+    if (isKinematic_ || !std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z)) return;
+    switch (mode) {
+        case ForceMode::Force: torque_ += t; break;
+        case ForceMode::Acceleration: angularAccel_ += t; break;
+        case ForceMode::Impulse: angularImpulse_ += t; break;
+        case ForceMode::VelocityChange: angularVelocityChange_ += t; break;
+    }
+    hasForces_ = true;
+}
+void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) { AddTorque(transform()->TransformDirection(t), mode); }
+void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
+    if (isKinematic_) return;
+    // Mass-independent modes act as that force on this body's mass, at the point.
+    Vector3 asForce = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange ? f * mass_ : f;
+    ForceMode linear = mode == ForceMode::Acceleration ? ForceMode::Force : mode == ForceMode::VelocityChange ? ForceMode::Impulse : mode;
+    AddForce(asForce, linear);
+    AddTorque(Vector3::Cross(p - worldCenterOfMass(), asForce), linear);
+}
+void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& centre, float radius, float upwardsModifier, ForceMode mode) {
+    if (isKinematic_) return;
+    // The body's point nearest to the blast: over its solid colliders, else its centre of mass.
+    Vector3 point = worldCenterOfMass();
+    float best = Mathf::Infinity;
+    for (Collider* c : shapes_) {
+        Vector3 q = c->ClosestPoint(centre);
+        float d = (q - centre).sqrMagnitude();
+        if (d < best) best = d, point = q;
+    }
+    float distance = (point - centre).magnitude();
+    if (radius > 0 && distance > radius) return;
+    Vector3 from = centre - Vector3::up() * upwardsModifier;
+    Vector3 dir = point - from;
+    float len = dir.magnitude();
+    if (len < 1e-5f) {
+        dir = point - worldCenterOfMass() + Vector3::up() * upwardsModifier;
+        len = dir.magnitude();
+        if (len < 1e-5f) return;
+    }
+    float falloff = radius > 0 ? 1.0f - distance / radius : 1.0f;
+    AddForceAtPosition(dir / len * (explosionForce * falloff), point, mode);
+}
+
+}  // namespace platform

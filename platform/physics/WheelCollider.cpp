@@ -1,0 +1,115 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    return true;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    Transform* t = transform();
+    Vector3 up = t->up();
+    Vector3 top = t->TransformPoint(center_);
+    float drop = grounded_ ? std::clamp(hitDistance_ - radius_, 0.0f, suspensionDistance_) : suspensionDistance_;
+    position = top - up * drop;
+    rotation = t->rotation() * Quaternion::AngleAxis(steerAngle_, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
+}
+
+// Each wheel casts its suspension ray, pushes the body with the spring and damper along its up
+// axis, and grips the ground along and across its rolling direction. Grip never exceeds what
+// would stop the wheel's share of the body within the step, so it cannot overshoot.
+void PhysicsWorld::UpdateWheels(float dt) {
+    for (WheelCollider* w : wheels_) {
+        w->body_ = FindBody(w);
+        w->grounded_ = false;
+    }
+    for (WheelCollider* w : wheels_) {
+        Rigidbody* rb = w->body_;
+        if (!rb || !rb->body_ || rb->isKinematic_) {
+            w->hadContact_ = false;
+            continue;
+        }
+        int share = 0;
+        for (WheelCollider* o : wheels_) share += o->body_ == rb;
+        float bodyShare = rb->mass_ / static_cast<float>(std::max(share, 1));
+        w->sprungMass_ = bodyShare;
+        btRigidBody* b = rb->body_.get();
+        Transform* t = w->transform();
+        Vector3 up = t->up();
+        Vector3 top = t->TransformPoint(w->center_);
+        float rayLength = w->suspensionDistance_ + w->radius_;
+        RaycastHit hit;
+        int mask = CollisionMaskOf(w->gameObject()->layer());
+        bool onGround = RayQuery(top, -up, rayLength, mask, QueryTriggerInteraction::Ignore, &hit, nullptr, b);
+        float inertia = 0.5f * w->mass_ * w->radius_ * w->radius_;
+        if (!onGround) {
+            w->hadContact_ = false;
+            w->compression_ = 0;
+            // A free wheel spins up under the motor and slows under the brake and its damping.
+            w->spin_ += w->motorTorque_ / inertia * dt;
+            float slow = (w->brakeTorque_ + w->dampingRate_) / inertia * dt;
+            w->spin_ = std::fabs(w->spin_) <= slow ? 0.0f : w->spin_ - std::copysign(slow, w->spin_);
+            w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Mathf::Rad2Deg, 360.0f);
+            continue;
+        }
+        w->grounded_ = true;
+        w->hitDistance_ = hit.distance();
+        float compression = std::clamp(rayLength - hit.distance(), 0.0f, w->suspensionDistance_ + w->radius_);
+        float speed = w->hadContact_ ? (compression - w->compression_) / dt : 0.0f;
+        w->compression_ = compression;
+        w->hadContact_ = true;
+        // At the target position the spring carries the wheel's share of the body.
+        float target = std::clamp(w->spring_.targetPosition, 0.0f, 1.0f) * w->suspensionDistance_;
+        float g = std::fabs(Vector3::Dot(gravity_, up));
+        float load = w->sprungMass_ * g + w->spring_.spring * (compression - target) + w->spring_.damper * speed;
+        load = std::max(0.0f, load);
+
+        Vector3 n = hit.normal();
+        Vector3 forward = t->rotation() * (Quaternion::AngleAxis(w->steerAngle_, Vector3::up()) * Vector3::forward());
+        forward = forward - n * Vector3::Dot(forward, n);
+        if (forward.sqrMagnitude() < 1e-8f) forward = t->forward();
+        forward = forward.normalized();
+        Vector3 side = Vector3::Cross(n, forward).normalized();
+        Vector3 at = hit.point();
+        btVector3 rel = ToBt(at) - b->getCenterOfMassPosition();
+        Vector3 v = FromBt(b->getVelocityInLocalPoint(rel));
+        float vf = Vector3::Dot(v, forward), vs = Vector3::Dot(v, side);
+
+        float sideSlip = vs / std::max(std::fabs(vf), 1.0f);
+        float maxSide = w->sideways_.Evaluate(std::max(std::fabs(sideSlip), w->sideways_.extremumSlip)) * load;
+        float fs = std::clamp(-vs * bodyShare / dt, -maxSide, maxSide);
+
+        float drive = w->motorTorque_ / w->radius_;
+        float stopping = std::fabs(vf) * bodyShare / dt;
+        float brake = std::min(w->brakeTorque_ / w->radius_, stopping);
+        float ff = drive - std::copysign(brake, vf);
+        float maxForward = w->forward_.extremumValue * w->forward_.stiffness * load;
+        ff = std::clamp(ff, -maxForward, maxForward);
+
+        Vector3 up_force = up * load;
+        Vector3 push = up_force + forward * ff + side * fs;
+        b->applyImpulse(ToBt(push * dt), rel);
+        b->activate(true);
+
+        w->spin_ = vf / w->radius_;
+        w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Mathf::Rad2Deg, 360.0f);
+        w->hit_.collider = hit.collider();
+        w->hit_.point = at;
+        w->hit_.normal = n;
+        w->hit_.forwardDir = forward;
+        w->hit_.sidewaysDir = side;
+        w->hit_.force = load;
+        w->hit_.forwardSlip = maxForward > 0 ? ff / maxForward * w->forward_.extremumSlip : 0.0f;
+        w->hit_.sidewaysSlip = sideSlip;
+        // Ground that is itself a body takes the reaction.
+        if (Rigidbody* other = hit.rigidbody(); other && other->body_ && !other->isKinematic_)
+            other->body_->applyImpulse(ToBt(-push * dt), ToBt(at) - other->body_->getCenterOfMassPosition());
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#include "platform/render/RenderSettings.h"
+
+#include <algorithm>
+
+#include "platform/render/Light.h"
+
+namespace platform {
+
+bool RenderSettings::fog = false;
+Color RenderSettings::fogColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+FogMode RenderSettings::fogMode = FogMode::ExponentialSquared;
+float RenderSettings::fogDensity = 0.01f;
+float RenderSettings::fogStartDistance = 0.0f;
+float RenderSettings::fogEndDistance = 300.0f;
+AmbientMode RenderSettings::ambientMode = AmbientMode::Skybox;
+Color RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1.0f);
+float RenderSettings::ambientIntensity = 1.0f;
+std::shared_ptr<Material> RenderSettings::skybox;
+Ref<Light> RenderSettings::sun;
+
+void RenderSettings::ResetToDefaults() {
+    fog = false;
+    fogColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    fogMode = FogMode::ExponentialSquared;
+    fogDensity = 0.01f;
+    fogStartDistance = 0.0f;
+    fogEndDistance = 300.0f;
+    ambientMode = AmbientMode::Skybox;
+    ambientLight = Color(0.2f, 0.2f, 0.2f, 1.0f);
+    ambientIntensity = 1.0f;
+    skybox.reset();
+    sun = nullptr;
+}
+
+namespace {
+std::vector<LightmapData> g_lightmaps;
+int g_quality = 5;
+int g_vsync = 1;
+QualitySettings::VSyncHook g_vsyncHook = nullptr;
+}  // namespace
+
+LightmapsMode LightmapSettings::lightmapsMode = LightmapsMode::NonDirectional;
+const std::vector<LightmapData>& LightmapSettings::lightmaps() { return g_lightmaps; }
+void LightmapSettings::set_lightmaps(std::vector<LightmapData> maps) { g_lightmaps = std::move(maps); }
+
+float QualitySettings::shadowDistance = 150.0f;
+int QualitySettings::antiAliasing = 0;
+float QualitySettings::lodBias = 1.0f;
+int QualitySettings::pixelLightCount = 4;
+
+const std::vector<std::string>& QualitySettings::names() {
+    static const std::vector<std::string> n = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+    return n;
+}
+int QualitySettings::GetQualityLevel() { return g_quality; }
+void QualitySettings::SetQualityLevel(int index, bool) {
+    g_quality = std::clamp(index, 0, static_cast<int>(names().size()) - 1);
+}
+int QualitySettings::vSyncCount() { return g_vsync; }
+void QualitySettings::set_vSyncCount(int v) {
+    g_vsync = std::clamp(v, 0, 4);
+    if (g_vsyncHook) g_vsyncHook(g_vsync);
+}
+void QualitySettings::Internal_SetVSyncHook(VSyncHook hook) { g_vsyncHook = hook; }
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+// Scene-wide drawing settings: fog, ambient light and sky; lightmap sets; quality levels.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+enum class AmbientMode { Skybox = 0, Trilight = 1, Flat = 3 };
+
+class RenderSettings {
+public:
+    static bool fog;
+    static Color fogColor;
+    static FogMode fogMode;
+    static float fogDensity;
+    static float fogStartDistance;
+    static float fogEndDistance;
+    static AmbientMode ambientMode;
+    static Color ambientLight;
+    static float ambientIntensity;
+    static std::shared_ptr<Material> skybox;
+    static Ref<Light> sun;
+    // Back to the defaults of a new scene (the engine resets between tests).
+    static void ResetToDefaults();
+};
+
+struct LightmapData {
+    std::shared_ptr<Texture2D> lightmapColor;
+    std::shared_ptr<Texture2D> lightmapDir;
+};
+
+enum class LightmapsMode { NonDirectional = 0, CombinedDirectional = 1 };
+
+class LightmapSettings {
+public:
+    static const std::vector<LightmapData>& lightmaps();
+    static void set_lightmaps(std::vector<LightmapData> maps);
+    static LightmapsMode lightmapsMode;
+};
+
+class QualitySettings {
+public:
+    static const std::vector<std::string>& names();
+    static int GetQualityLevel();
+    // Clamped to the known levels.
+    static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+    static int vSyncCount();
+    // 0 off, 1 every refresh, 2 every second one.
+    static void set_vSyncCount(int v);
+    static float shadowDistance;
+    static int antiAliasing;
+    static float lodBias;
+    static int pixelLightCount;
+    // Set by the window to apply vertical sync.
+    using VSyncHook = void (*)(int);
+    static void Internal_SetVSyncHook(VSyncHook hook);
+};
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+RenderSystem& RenderSystem::Instance() {
+    static RenderSystem* s = [] {
+        auto* r = new RenderSystem();
+        Engine::Instance().AddSystem(r);
+        return r;
+    }();
+    return *s;
+}
+
+RenderSystem::RenderSystem() = default;
+
+void RenderSystem::OnFrameStart() { DebugLines::Clear(); }
+
+void RenderSystem::OnAfterUpdate() {
+    if (!particleSystems.size() && !trails.size()) return;
+    float dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
+    // Copies: a system may destroy or disable others while stepping.
+    for (ParticleSystem* ps : std::vector<ParticleSystem*>(particleSystems.items()))
+        if (ps->slot_.index >= 0) ps->Advance(ps->useUnscaledTime ? udt : dt);
+    float now = Time::time();
+    for (TrailRenderer* t : std::vector<TrailRenderer*>(trails.items()))
+        if (t->trailSlot_.index >= 0) t->Simulate(now);
+}
+
+void RenderSystem::OnRender() {
+    if (!backend_) {
+        // Nothing is drawn; captures still produce their file.
+        for (const PendingCapture& c : captures_) CaptureNow(c.path, c.superSize);
+        captures_.clear();
+        return;
+    }
+    backend_->RenderFrame();
+    ++framesDrawn_;
+    std::vector<PendingCapture> pending;
+    pending.swap(captures_);
+    for (const PendingCapture& c : pending) CaptureNow(c.path, c.superSize);
+}
+
+void RenderSystem::RequestCapture(const std::string& path, int superSize) {
+    if (!backend_ || !Engine::Instance().InFrame()) {
+        CaptureNow(path, superSize);
+        return;
+    }
+    captures_.push_back({path, superSize});
+}
+
+bool RenderSystem::CaptureNow(const std::string& path, int superSize) {
+    // Larger factors would allocate gigabytes for one picture.
+    superSize = std::clamp(superSize, 1, 8);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!backend_ || !backend_->Capture(superSize, w, h, rgba)) {
+        w = Screen::width() * superSize;
+        h = Screen::height() * superSize;
+        rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
+    if (!WritePng(path, w, h, rgba)) {
+        Debug::LogError("Cannot write screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::OnReset() {
+    captures_.clear();
+    DebugLines::Clear();
+    RenderSettings::ResetToDefaults();
+    Camera::SetCurrent(nullptr);
+}
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#pragma once
+// The rendering facility in the frame: what is on show (cameras, renderers, lights, effects), the
+// simulation of particles and trails, and a drawing backend when a window is open. Without a
+// backend (headless runs and tests) the render pass does nothing at all.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+class Camera;
+class Renderer;
+class Light;
+class ParticleSystem;
+class TrailRenderer;
+class ImageEffect;
+
+// Position of a component in one of the system's lists; a copied component is in none.
+struct RegistrySlot {
+    int index = -1;
+    RegistrySlot() = default;
+    RegistrySlot(const RegistrySlot&) {}
+    RegistrySlot& operator=(const RegistrySlot&) { return *this; }
+};
+
+template <class T>
+class ComponentList {
+public:
+    void Add(T* item, RegistrySlot& slot) {
+        if (slot.index >= 0) return;
+        slot.index = static_cast<int>(items_.size());
+        items_.push_back(item);
+    }
+    template <class SlotOf>
+    void Remove(RegistrySlot& slot, SlotOf slotOf) {
+        if (slot.index < 0) return;
+        size_t i = static_cast<size_t>(slot.index);
+        if (i + 1 != items_.size()) {
+            items_[i] = items_.back();
+            slotOf(items_[i]).index = static_cast<int>(i);
+        }
+        items_.pop_back();
+        slot.index = -1;
+    }
+    const std::vector<T*>& items() const { return items_; }
+    size_t size() const { return items_.size(); }
+
+private:
+    std::vector<T*> items_;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // Draws every camera's view and shows it.
+    virtual void RenderFrame() = 0;
+    // Draws the current view at `superSize` times the screen size and reads it back as RGBA rows
+    // from the top.
+    virtual bool Capture(int superSize, int& width, int& height, std::vector<std::uint8_t>& rgba) = 0;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    // Joins the engine's frame on first use.
+    static RenderSystem& Instance();
+
+    ComponentList<Camera> cameras;
+    ComponentList<Renderer> renderers;
+    ComponentList<Light> lights;
+    ComponentList<ParticleSystem> particleSystems;
+    ComponentList<TrailRenderer> trails;
+
+    void SetBackend(RenderBackend* backend) { backend_ = backend; }
+    RenderBackend* backend() const { return backend_; }
+    bool hasBackend() const { return backend_ != nullptr; }
+    // Frames actually drawn by a backend.
+    long framesDrawn() const { return framesDrawn_; }
+
+    // A capture saved after this frame's drawing (at once when there is nothing to draw with).
+    void RequestCapture(const std::string& path, int superSize);
+    // Captures now; false when the file could not be written.
+    bool CaptureNow(const std::string& path, int superSize);
+
+    void OnFrameStart() override;
+    void OnAfterUpdate() override;
+    void OnRender() override;
+    void OnReset() override;
+    int Order() const override { return 100; }
+
+private:
+    RenderSystem();
+    struct PendingCapture {
+        std::string path;
+        int superSize;
+    };
+    RenderBackend* backend_ = nullptr;
+    std::vector<PendingCapture> captures_;
+    long framesDrawn_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,217 @@
+#include "platform/render/Renderer.h"
+
+#include <cmath>
+
+#include "platform/core/Exception.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/MonoBehaviour.h"
+
+namespace platform {
+namespace {
+
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
+    Vector3 c = m.MultiplyPoint3x4(local.center);
+    const Vector3& e = local.extents;
+    Vector3 ext(std::fabs(m(0, 0)) * e.x + std::fabs(m(0, 1)) * e.y + std::fabs(m(0, 2)) * e.z,
+                std::fabs(m(1, 0)) * e.x + std::fabs(m(1, 1)) * e.y + std::fabs(m(1, 2)) * e.z,
+                std::fabs(m(2, 0)) * e.x + std::fabs(m(2, 1)) * e.y + std::fabs(m(2, 2)) * e.z);
+    Bounds b;
+    b.center = c;
+    b.extents = ext;
+    return b;
+}
+
+Bounds PointsBounds(const std::vector<Vector3>& pts, float pad) {
+    if (pts.empty()) return Bounds();
+    Vector3 lo = pts[0], hi = pts[0];
+    for (const Vector3& p : pts) {
+        lo = Vector3::Min(lo, p);
+        hi = Vector3::Max(hi, p);
+    }
+    Bounds b;
+    b.SetMinMax(lo, hi);
+    b.Expand(pad);
+    return b;
+}
+
+RegistrySlot& RendererSlot(Renderer* r) { return r->slot_; }
+
+}  // namespace
+
+std::shared_ptr<Material> DefaultMaterial() {
+    static std::shared_ptr<Material> m = [] {
+        auto mat = std::make_shared<Material>();
+        mat->name = "Default-Material";
+        return mat;
+    }();
+    return m;
+}
+
+Renderer::Renderer() { materials_.push_back(DefaultMaterial()); owns_.flags.push_back(false); }
+
+void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
+    if (materials_.empty()) {
+        materials_.push_back(std::move(m));
+        owns_.flags.push_back(false);
+    } else {
+        materials_[0] = std::move(m);
+        owns_.flags[0] = false;
+    }
+}
+void Renderer::set_sharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    materials_ = std::move(m);
+    owns_.flags.assign(materials_.size(), false);
+}
+std::shared_ptr<Material> Renderer::material() {
+    if (materials_.empty()) set_sharedMaterial(DefaultMaterial());
+    if (!owns_.flags[0] && materials_[0]) {
+        auto copy = std::make_shared<Material>(*materials_[0]);
+        copy->name = materials_[0]->name + " (Instance)";
+        materials_[0] = copy;
+        owns_.flags[0] = true;
+    }
+    return materials_[0];
+}
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    for (size_t i = 0; i < materials_.size(); ++i)
+        if (!owns_.flags[i] && materials_[i]) {
+            auto copy = std::make_shared<Material>(*materials_[i]);
+            copy->name = materials_[i]->name + " (Instance)";
+            materials_[i] = copy;
+            owns_.flags[i] = true;
+        }
+    return materials_;
+}
+
+const Matrix4x4& Renderer::localToWorld() const {
+    Transform* t = transform();
+    if (!t) {
+        cache_.m = Matrix4x4::identity();
+        return cache_.m;
+    }
+    unsigned v = t->version();
+    if (v != cache_.version || cache_.version == 0) {
+        cache_.m = t->localToWorldMatrix();
+        cache_.version = v;
+    }
+    return cache_.m;
+}
+
+Bounds Renderer::bounds() const {
+    Bounds b;
+    b.center = transform() ? transform()->position() : Vector3::zero();
+    return b;
+}
+
+void Renderer::Internal_SetVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    if (!gameObject()) return;
+    for (MonoBehaviour* mb : gameObject()->GetComponents<MonoBehaviour>())
+        if (mb->IsRunning()) Engine::Guard("OnBecameVisible", [mb, v] { v ? mb->OnBecameVisible() : mb->OnBecameInvisible(); });
+}
+
+void Renderer::Internal_Enable() { RenderSystem::Instance().renderers.Add(this, slot_); }
+void Renderer::Internal_Disable() {
+    RenderSystem::Instance().renderers.Remove(slot_, RendererSlot);
+    visible_ = false;
+}
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+    if (mesh_ && !ownsMesh_) {
+        auto copy = std::make_shared<Mesh>(*mesh_);
+        copy->name = mesh_->name + " Instance";
+        mesh_ = copy;
+        ownsMesh_ = true;
+    } else if (!mesh_) {
+        mesh_ = std::make_shared<Mesh>();
+        ownsMesh_ = true;
+    }
+    return mesh_;
+}
+
+Mesh* MeshRenderer::DrawnMesh() const {
+    MeshFilter* f = GetComponent<MeshFilter>();
+    return f ? f->sharedMesh().get() : nullptr;
+}
+Bounds MeshRenderer::bounds() const {
+    Mesh* m = DrawnMesh();
+    if (!m) return Renderer::bounds();
+    return TransformBounds(m->bounds(), localToWorld());
+}
+
+Bounds SkinnedMeshRenderer::bounds() const {
+    Bounds local = sharedMesh && localBounds.extents == Vector3::zero() ? sharedMesh->bounds() : localBounds;
+    return TransformBounds(local, localToWorld());
+}
+
+Vector2 SpriteRenderer::size() const {
+    if (!sprite_) return Vector2(0.0f, 0.0f);
+    Rect r = TextureAssets::RectOf(sprite_.get());
+    float ppu = TextureAssets::PixelsPerUnitOf(sprite_.get());
+    return Vector2(r.width / ppu, r.height / ppu);
+}
+Bounds SpriteRenderer::bounds() const {
+    Vector2 s = size();
+    return TransformBounds(Bounds(Vector3::zero(), Vector3(s.x, s.y, 0.0f)), localToWorld());
+}
+
+void LineRenderer::SetPosition(int index, const Vector3& p) {
+    if (index < 0 || index >= positionCount()) throw ArgumentOutOfRangeException("index");
+    positions_[static_cast<size_t>(index)] = p;
+}
+Vector3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) throw ArgumentOutOfRangeException("index");
+    return positions_[static_cast<size_t>(index)];
+}
+std::vector<Vector3> LineRenderer::WorldPositions() const {
+    if (useWorldSpace || !transform()) return positions_;
+    std::vector<Vector3> out;
+    out.reserve(positions_.size());
+    const Matrix4x4& m = localToWorld();
+    for (const Vector3& p : positions_) out.push_back(m.MultiplyPoint3x4(p));
+    return out;
+}
+Bounds LineRenderer::bounds() const {
+    return PointsBounds(WorldPositions(), std::max(startWidth, endWidth) * widthMultiplier);
+}
+
+Vector3 TrailRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) throw ArgumentOutOfRangeException("index");
+    return points_[static_cast<size_t>(index)].position;
+}
+void TrailRenderer::Simulate(float now) {
+    size_t drop = 0;
+    while (drop < points_.size() && now - points_[drop].birth > time) ++drop;
+    if (drop) points_.erase(points_.begin(), points_.begin() + static_cast<long>(drop));
+    if (emitting && transform()) {
+        Vector3 p = transform()->position();
+        if (points_.empty() || (p - points_.back().position).magnitude() >= minVertexDistance) points_.push_back({p, now});
+    }
+    if (autodestruct && points_.empty() && !emitting && gameObject()) Object::Destroy(gameObject());
+}
+Bounds TrailRenderer::bounds() const {
+    std::vector<Vector3> pts;
+    for (const Point& p : points_) pts.push_back(p.position);
+    return PointsBounds(pts, std::max(startWidth, endWidth) * widthMultiplier);
+}
+void TrailRenderer::Internal_Enable() {
+    Renderer::Internal_Enable();
+    RenderSystem::Instance().trails.Add(this, trailSlot_);
+}
+void TrailRenderer::Internal_Disable() {
+    Renderer::Internal_Disable();
+    RenderSystem::Instance().trails.Remove(trailSlot_, [](TrailRenderer* t) -> RegistrySlot& { return t->trailSlot_; });
+}
+
+GameObject* CreatePrimitive(PrimitiveType type, const std::string& name) {
+    static const char* names[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
+    GameObject* go = GameObject::Create(name.empty() ? names[static_cast<int>(type)] : name);
+    go->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(type));
+    go->AddComponent<MeshRenderer>();
+    return go;
+}
+
+}  // namespace platform

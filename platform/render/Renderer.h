@@ -1,0 +1,199 @@
+#pragma once
+// Things drawn in the world: meshes, skinned meshes, sprites, lines and trails.
+#include <memory>
+#include <vector>
+
+#include "platform/math/Bounds.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector4.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Sprite.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+
+enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+enum class LightProbeUsage { Off = 0, BlendProbes = 1, UseProxyVolume = 2 };
+enum class ReflectionProbeUsage { Off = 0, BlendProbes = 1, BlendProbesAndSkybox = 2, Simple = 3 };
+
+class Renderer : public Component {
+public:
+    Renderer();
+    bool enabled() const { return SelfEnabled(); }
+    void set_enabled(bool on) { SetSelfEnabled(on); }
+
+    // World-space box around what is drawn.
+    virtual Bounds bounds() const;
+    // Seen by a camera in the last drawn frame (never while headless).
+    bool isVisible() const { return visible_; }
+
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    bool receiveShadows = true;
+    LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
+    ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
+    int sortingOrder = 0;
+    int lightmapIndex = -1;
+    Vector4 lightmapScaleOffset = Vector4(1.0f, 1.0f, 0.0f, 0.0f);
+
+    // Shared materials change every renderer that uses them.
+    std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+    void set_sharedMaterial(std::shared_ptr<Material> m);
+    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
+    void set_sharedMaterials(std::vector<std::shared_ptr<Material>> m);
+    // This renderer's own copy (made on first use, as the engine).
+    std::shared_ptr<Material> material();
+    void set_material(std::shared_ptr<Material> m) { set_sharedMaterial(std::move(m)); }
+    std::vector<std::shared_ptr<Material>> materials();
+
+    // Object to world of the drawn object (cached against the transform's changes).
+    const Matrix4x4& localToWorld() const;
+
+    // Drawing support.
+    void Internal_SetVisible(bool v);
+    RegistrySlot slot_;
+
+protected:
+    void Internal_Enable() override;
+    void Internal_Disable() override;
+
+private:
+    // A copied renderer makes its own instance materials and matrix again.
+    struct Owned {
+        std::vector<bool> flags;
+        Owned() = default;
+        Owned(const Owned& o) : flags(o.flags.size(), false) {}
+        Owned& operator=(const Owned& o) {
+            flags.assign(o.flags.size(), false);
+            return *this;
+        }
+    };
+    struct MatrixCache {
+        Matrix4x4 m;
+        unsigned version = 0;
+        MatrixCache() = default;
+        MatrixCache(const MatrixCache&) {}
+        MatrixCache& operator=(const MatrixCache&) {
+            version = 0;
+            return *this;
+        }
+    };
+    std::vector<std::shared_ptr<Material>> materials_;
+    Owned owns_;
+    bool visible_ = false;
+    mutable MatrixCache cache_;
+};
+
+class MeshFilter : public Component {
+public:
+    MeshFilter() = default;
+    // A copy shares the mesh and makes its own instance on first mesh().
+    MeshFilter(const MeshFilter& o) : Component(o), mesh_(o.mesh_) {}
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
+    void set_sharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); ownsMesh_ = false; }
+    // This filter's own copy of the mesh (made on first use).
+    std::shared_ptr<Mesh> mesh();
+    void set_mesh(std::shared_ptr<Mesh> m) { set_sharedMesh(std::move(m)); }
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    bool ownsMesh_ = false;
+};
+
+class MeshRenderer : public Renderer {
+public:
+    Bounds bounds() const override;
+    // The mesh of the object's filter, or null.
+    Mesh* DrawnMesh() const;
+};
+
+class SkinnedMeshRenderer : public Renderer {
+public:
+    std::shared_ptr<Mesh> sharedMesh;
+    bool updateWhenOffscreen = false;
+    Ref<Transform> rootBone;
+    Bounds localBounds;
+    Bounds bounds() const override;
+};
+
+class SpriteRenderer : public Renderer {
+public:
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void set_sprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+    Color color = Color::white();
+    bool flipX = false;
+    bool flipY = false;
+    // World size of the picture before the object's scale.
+    Vector2 size() const;
+    Bounds bounds() const override;
+
+private:
+    std::shared_ptr<Sprite> sprite_;
+};
+
+// A strip through points, facing the camera.
+class LineRenderer : public Renderer {
+public:
+    int positionCount() const { return static_cast<int>(positions_.size()); }
+    void set_positionCount(int n) { positions_.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
+    void SetPosition(int index, const Vector3& p);
+    Vector3 GetPosition(int index) const;
+    void SetPositions(const std::vector<Vector3>& p) { positions_ = p; }
+    const std::vector<Vector3>& positions() const { return positions_; }
+    float startWidth = 1.0f, endWidth = 1.0f, widthMultiplier = 1.0f;
+    Color startColor = Color::white(), endColor = Color::white();
+    bool useWorldSpace = true;
+    bool loop = false;
+    // Points in world space, as drawn.
+    std::vector<Vector3> WorldPositions() const;
+    Bounds bounds() const override;
+
+private:
+    std::vector<Vector3> positions_;
+};
+
+// A strip left behind a moving object; points older than `time` seconds fade out.
+class TrailRenderer : public Renderer {
+public:
+    float time = 5.0f;
+    float minVertexDistance = 0.1f;
+    float startWidth = 1.0f, endWidth = 1.0f, widthMultiplier = 1.0f;
+    Color startColor = Color::white(), endColor = Color::white();
+    bool emitting = true;
+    bool autodestruct = false;
+    void Clear() { points_.clear(); }
+    int positionCount() const { return static_cast<int>(points_.size()); }
+    Vector3 GetPosition(int index) const;
+
+    struct Point {
+        Vector3 position;
+        float birth;
+    };
+    const std::vector<Point>& points() const { return points_; }
+    // Adds the object's position and drops old points; the render system calls it every frame.
+    void Simulate(float now);
+    Bounds bounds() const override;
+
+protected:
+    void Internal_Enable() override;
+    void Internal_Disable() override;
+
+private:
+    std::vector<Point> points_;
+
+public:
+    RegistrySlot trailSlot_;
+};
+
+// A new object with the primitive's mesh, a renderer of the default material and (in the engine) a
+// collider; colliders belong to physics and are added there.
+GameObject* CreatePrimitive(PrimitiveType type, const std::string& name = "");
+// The material renderers use when none is set (white "Standard").
+std::shared_ptr<Material> DefaultMaterial();
+
+}  // namespace platform

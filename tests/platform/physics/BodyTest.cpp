@@ -1,0 +1,157 @@
+#include <cmath>
+
+#include "tests/platform/physics/PhysicsTestSupport.h"
+
+using namespace platform;
+using namespace physics_test;
+
+namespace {
+
+class PhysicsBodyTest : public testing_support::EngineTest {};
+
+TEST_F(PhysicsBodyTest, DroppedBoxComesToRestAtHalfItsHeight) {
+    MakeGround();
+    GameObject* box = MakeBox("Box", Vector3(0, 3, 0), Vector3(1, 2, 1), 1.0f);
+    Run(4.0f);
+    EXPECT_NEAR(box->transform()->position().y, 1.0f, 0.03f);
+    EXPECT_LT(box->GetComponent<Rigidbody>()->velocity().magnitude(), 0.05f);
+    EXPECT_LT(Quaternion::Angle(box->transform()->rotation(), Quaternion::identity()), 1.0f);
+}
+
+struct PushCase {
+    ForceMode mode;
+    float mass;
+    float expectedSpeed;
+};
+
+class PhysicsPushTest : public testing_support::EngineTest, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(PhysicsPushTest, GivesTheSpeedOfItsMode) {
+    Physics::set_gravity(Vector3::zero());
+    GameObject* go = MakeBox("Body", Vector3::zero(), Vector3::one(), GetParam().mass);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->set_drag(0);
+    rb->AddForce(Vector3(10, 0, 0), GetParam().mode);
+    EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f);  // applied at the next step, as the engine
+    Frame(0.02f);
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-3f);
+    Frame(0.02f);
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-3f);  // once only
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PhysicsPushTest,
+                         ::testing::Values(PushCase{ForceMode::Impulse, 1.0f, 10.0f}, PushCase{ForceMode::Impulse, 4.0f, 2.5f},
+                                           PushCase{ForceMode::VelocityChange, 1.0f, 10.0f},
+                                           PushCase{ForceMode::VelocityChange, 4.0f, 10.0f},
+                                           PushCase{ForceMode::Force, 4.0f, 10.0f / 4.0f * 0.02f},
+                                           PushCase{ForceMode::Acceleration, 4.0f, 10.0f * 0.02f}));
+
+class Mover : public MonoBehaviour {
+public:
+    Vector3 velocity;
+    void FixedUpdate() override {
+        auto* rb = GetComponent<Rigidbody>();
+        rb->MovePosition(rb->position() + velocity * Time::fixedDeltaTime());
+    }
+};
+
+TEST_F(PhysicsBodyTest, KinematicPlatformCarriesWhatRestsOnIt) {
+    GameObject* platform = MakeBox("Platform", Vector3(0, 0, 0), Vector3(6, 0.5f, 6), 1.0f);
+    platform->GetComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* crate = MakeBox("Crate", Vector3(0, 0.75f, 0), Vector3::one(), 1.0f);
+    Run(0.5f);
+    platform->AddComponent<Mover>()->velocity = Vector3(1, 0, 0);
+    Run(2.0f);
+    float moved = platform->transform()->position().x;
+    EXPECT_NEAR(moved, 2.0f, 0.1f);
+    EXPECT_NEAR(crate->transform()->position().x, moved, 0.15f);
+    EXPECT_NEAR(crate->transform()->position().y, 0.75f, 0.05f);
+}
+
+TEST_F(PhysicsBodyTest, FrozenRotationStaysFrozenUnderTorqueAndOffCentreHits) {
+    Physics::set_gravity(Vector3::zero());
+    GameObject* go = MakeBox("Body", Vector3::zero(), Vector3(1, 1, 3), 2.0f);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->set_constraints(RigidbodyConstraints::FreezeRotation);
+    rb->AddTorque(Vector3(5, 7, 3), ForceMode::Impulse);
+    rb->AddForceAtPosition(Vector3(0, 10, 0), Vector3(0, 0, 1.5f), ForceMode::Impulse);
+    Run(1.0f);
+    EXPECT_LT(Quaternion::Angle(go->transform()->rotation(), Quaternion::identity()), 0.01f);
+    EXPECT_NEAR(rb->velocity().y, 5.0f, 1e-3f);  // the linear part still acts
+    EXPECT_NEAR(go->transform()->position().y, 5.0f, 0.05f);
+}
+
+TEST_F(PhysicsBodyTest, FrozenPositionAxisHoldsAgainstGravity) {
+    GameObject* go = MakeBox("Body", Vector3(0, 5, 0), Vector3::one(), 1.0f);
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->set_constraints(RigidbodyConstraints::FreezePositionY);
+    rb->set_velocity(Vector3(1, 3, 0));
+    Run(1.0f);
+    EXPECT_NEAR(go->transform()->position().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(go->transform()->position().x, 1.0f, 0.02f);
+}
+
+TEST_F(PhysicsBodyTest, ChildCollidersFormOneCompoundBody) {
+    MakeGround();
+    GameObject* root = GameObject::Create("Root");
+    root->transform()->set_position(Vector3(0, 2, 0));
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* part = GameObject::Create("Part");
+        part->transform()->SetParent(root->transform(), false);
+        part->transform()->set_localPosition(Vector3(x, 0, 0));
+        part->AddComponent<BoxCollider>();
+    }
+    auto* rb = root->AddComponent<Rigidbody>();
+    auto parts = root->GetComponentsInChildren<BoxCollider>();
+    ASSERT_EQ(parts.size(), 2u);
+    for (auto* c : parts) EXPECT_EQ(c->attachedRigidbody(), rb);
+    EXPECT_NEAR(rb->centerOfMass().x, 0.0f, 1e-4f);
+    Run(3.0f);
+    EXPECT_NEAR(root->transform()->position().y, 0.5f, 0.03f);
+    // Leaving the body, the parts become static colliders again.
+    Object::DestroyImmediate(rb);
+    for (auto* c : parts) EXPECT_EQ(c->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(Physics::Raycast(Vector3(1, 5, 0), Vector3::down()));
+}
+
+TEST_F(PhysicsBodyTest, ExplosionPushesAwayWithLinearFalloffAndStopsAtTheRadius) {
+    Physics::set_gravity(Vector3::zero());
+    GameObject* near = MakeBox("Near", Vector3(2.5f, 0, 0), Vector3::one(), 1.0f);
+    GameObject* far = MakeBox("Far", Vector3(0, 0, 12), Vector3::one(), 1.0f);
+    near->GetComponent<Rigidbody>()->AddExplosionForce(100, Vector3::zero(), 10, 0, ForceMode::Impulse);
+    far->GetComponent<Rigidbody>()->AddExplosionForce(100, Vector3::zero(), 10, 0, ForceMode::Impulse);
+    Frame(0.02f);
+    // Nearest point of the box is 2 m away: 100 * (1 - 2/10) along +x.
+    EXPECT_NEAR(near->GetComponent<Rigidbody>()->velocity().x, 80.0f, 0.5f);
+    EXPECT_NEAR(near->GetComponent<Rigidbody>()->velocity().y, 0.0f, 0.5f);
+    EXPECT_EQ(far->GetComponent<Rigidbody>()->velocity(), Vector3::zero());
+}
+
+TEST_F(PhysicsBodyTest, GravitySettingAndUseGravity) {
+    EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+    Physics::set_gravity(Vector3(0, -20, 0));
+    GameObject* a = MakeBox("A", Vector3(0, 10, 0), Vector3::one(), 1.0f);
+    GameObject* b = MakeBox("B", Vector3(5, 10, 0), Vector3::one(), 1.0f);
+    b->GetComponent<Rigidbody>()->set_useGravity(false);
+    Run(0.5f);
+    EXPECT_NEAR(a->GetComponent<Rigidbody>()->velocity().y, -10.0f, 0.05f);
+    EXPECT_EQ(b->transform()->position(), Vector3(5, 10, 0));
+}
+
+TEST_F(PhysicsBodyTest, SettingThePositionTeleportsAndInactiveBodiesLeaveTheWorld) {
+    GameObject* go = MakeBox("Body", Vector3(0, 10, 0), Vector3::one(), 1.0f);
+    Run(0.2f);
+    go->transform()->set_position(Vector3(50, 20, 0));
+    Frame(0.02f);
+    EXPECT_NEAR(go->transform()->position().x, 50.0f, 1e-3f);
+    EXPECT_GT(go->transform()->position().y, 19.5f);
+    go->SetActive(false);
+    EXPECT_FALSE(Physics::CheckSphere(Vector3(50, 20, 0), 2.0f));
+    Vector3 held = go->transform()->position();
+    Run(0.2f);
+    EXPECT_EQ(go->transform()->position(), held);
+    go->SetActive(true);
+    EXPECT_TRUE(Physics::CheckSphere(held, 1.0f));
+}
+
+}  // namespace

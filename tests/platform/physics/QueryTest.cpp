@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "tests/platform/physics/PhysicsTestSupport.h"
+
+using namespace platform;
+using namespace physics_test;
+
+namespace {
+
+class PhysicsQueryTest : public testing_support::EngineTest {
+protected:
+    // Three unit boxes along +z at 5, 10 and 15.
+    void SetUp() override {
+        EngineTest::SetUp();
+        for (int i = 0; i < 3; ++i) boxes[i] = MakeBox("Box" + std::to_string(i), Vector3(0, 0, 5.0f * (i + 1)), Vector3::one());
+    }
+    GameObject* boxes[3];
+};
+
+TEST_F(PhysicsQueryTest, RaycastHitsTheNearestOfThreeBoxes) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider(), boxes[0]->GetComponent<Collider>());
+    EXPECT_EQ(hit.transform(), boxes[0]->transform());
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+    EXPECT_NEAR(hit.distance(), 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point().z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal().z, -1.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), 4.4f));
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::back()));
+}
+
+TEST_F(PhysicsQueryTest, RaycastAllAndNonAllocReportEachColliderOnce) {
+    auto all = Physics::RaycastAll(Vector3::zero(), Vector3::forward());
+    ASSERT_EQ(all.size(), 3u);
+    std::sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.distance() < b.distance(); });
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(all[i].distance(), 5.0f * (i + 1) - 0.5f, 1e-3f);
+
+    std::vector<RaycastHit> buffer(2);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Vector3::zero(), Vector3::forward(), buffer), 2);
+    std::vector<RaycastHit> roomy(8);
+    EXPECT_EQ(Physics::RaycastNonAlloc(Ray(Vector3::zero(), Vector3::forward()), roomy, 11.0f), 2);
+}
+
+struct SkipCase {
+    const char* name;
+    bool firstIsTrigger;
+    int firstLayer;
+    QueryTriggerInteraction q;
+    int mask;
+    int expectedBox;  // -1: nothing
+};
+
+class PhysicsRaycastFilterTest : public PhysicsQueryTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(PhysicsRaycastFilterTest, HonoursTriggersAndLayers) {
+    const SkipCase& c = GetParam();
+    boxes[0]->GetComponent<Collider>()->set_isTrigger(c.firstIsTrigger);
+    boxes[0]->set_layer(c.firstLayer);
+    RaycastHit hit;
+    bool any = Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, c.mask, c.q);
+    if (c.expectedBox < 0) {
+        EXPECT_FALSE(any);
+        return;
+    }
+    ASSERT_TRUE(any);
+    EXPECT_EQ(hit.collider(), boxes[c.expectedBox]->GetComponent<Collider>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsRaycastFilterTest,
+    ::testing::Values(SkipCase{"TriggerHitByDefault", true, 0, QueryTriggerInteraction::UseGlobal, Physics::DefaultRaycastLayers, 0},
+                      SkipCase{"TriggerSkippedWhenAsked", true, 0, QueryTriggerInteraction::Ignore, Physics::DefaultRaycastLayers, 1},
+                      SkipCase{"LayerOutsideMask", false, 8, QueryTriggerInteraction::UseGlobal, ~(1 << 8), 1},
+                      SkipCase{"IgnoreRaycastLayerByDefault", false, 2, QueryTriggerInteraction::UseGlobal,
+                               Physics::DefaultRaycastLayers, 1},
+                      SkipCase{"OnlyThatLayer", false, 8, QueryTriggerInteraction::UseGlobal, 1 << 8, 0},
+                      SkipCase{"EmptyMask", false, 0, QueryTriggerInteraction::UseGlobal, 0, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsQueryTest, GlobalTriggerSettingAppliesToUseGlobal) {
+    boxes[0]->GetComponent<Collider>()->set_isTrigger(true);
+    Physics::set_queriesHitTriggers(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider(), boxes[1]->GetComponent<Collider>());
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100, Physics::AllLayers, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider(), boxes[0]->GetComponent<Collider>());
+}
+
+TEST_F(PhysicsQueryTest, RayStartingInsideAColliderDoesNotReportIt) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 5), Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider(), boxes[1]->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance(), 4.5f, 1e-3f);
+    EXPECT_EQ(Physics::RaycastAll(Vector3(0, 0, 5), Vector3::forward()).size(), 2u);
+}
+
+TEST_F(PhysicsQueryTest, DegenerateRaysFindNothing) {
+    RaycastHit hit;
+    hit.set_distance(-1);
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::zero(), hit));
+    EXPECT_FALSE(std::isnan(hit.distance()));
+    EXPECT_TRUE(Physics::RaycastAll(Vector3::zero(), Vector3::zero()).empty());
+    EXPECT_FALSE(Physics::Raycast(Vector3(NAN, 0, 0), Vector3::forward()));
+    EXPECT_FALSE(Physics::SphereCast(Vector3::zero(), 0.5f, Vector3::zero(), hit));
+    EXPECT_FALSE(Physics::Linecast(Vector3(0, 0, 2), Vector3(0, 0, 2)));
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), 0.0f));
+}
+
+TEST_F(PhysicsQueryTest, LinecastStopsAtItsEnd) {
+    EXPECT_FALSE(Physics::Linecast(Vector3::zero(), Vector3(0, 0, 4)));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast(Vector3(0, 0, 20), Vector3(0, 0, 0), hit));
+    EXPECT_EQ(hit.collider(), boxes[2]->GetComponent<Collider>());
+}
+
+TEST_F(PhysicsQueryTest, QueriesSeeObjectsMovedInTheSameFrame) {
+    Frame();
+    boxes[0]->transform()->set_position(Vector3(0, 0, 2));
+    Physics::SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance(), 1.5f, 1e-3f);
+}
+
+TEST_F(PhysicsQueryTest, SphereCastFindsTheNearestAndSkipsWhatItStartsIn) {
+    RaycastHit hit;
+    // Passes beside the boxes' centres: a ray would miss, the sphere touches.
+    ASSERT_TRUE(Physics::SphereCast(Vector3(0.8f, 0, 0), 0.5f, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider(), boxes[0]->GetComponent<Collider>());
+    EXPECT_FALSE(Physics::Raycast(Vector3(0.8f, 0, 0), Vector3::forward()));
+    EXPECT_NEAR(hit.point().z, 4.5f, 0.05f);
+    ASSERT_TRUE(Physics::SphereCast(Vector3(0, 0, 5), 0.3f, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider(), boxes[1]->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance(), 4.2f, 0.05f);
+    auto all = Physics::SphereCastAll(Vector3(0, 0, 5), 0.3f, Vector3::forward(), 20.0f);
+    EXPECT_EQ(all.size(), 3u);
+    bool startOverlapAtZero = std::any_of(all.begin(), all.end(), [&](auto& h) {
+        return h.collider() == boxes[0]->GetComponent<Collider>() && h.distance() == 0.0f && h.point() == Vector3::zero();
+    });
+    EXPECT_TRUE(startOverlapAtZero);
+    EXPECT_TRUE(Physics::CapsuleCast(Vector3(-3, 0, 0), Vector3(-1, 0, 0), 0.4f, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider(), boxes[0]->GetComponent<Collider>());
+}
+
+std::set<Collider*> AsSet(const std::vector<Collider*>& v) { return {v.begin(), v.end()}; }
+
+TEST_F(PhysicsQueryTest, OverlapsFindExactlyTheOverlappingSet) {
+    Collider* c0 = boxes[0]->GetComponent<Collider>();
+    Collider* c1 = boxes[1]->GetComponent<Collider>();
+    Collider* c2 = boxes[2]->GetComponent<Collider>();
+    EXPECT_EQ(AsSet(Physics::OverlapSphere(Vector3(0, 0, 7.5f), 2.1f)), (std::set<Collider*>{c0, c1}));
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(0, 0, 7.5f), 1.9f).empty());
+    EXPECT_EQ(AsSet(Physics::OverlapSphere(Vector3(0, 0, 10), 100.0f)), (std::set<Collider*>{c0, c1, c2}));
+    EXPECT_EQ(AsSet(Physics::OverlapSphere(Vector3(0, 0, 10), 100.0f, ~(1 << 8) & ~0)), (std::set<Collider*>{c0, c1, c2}));
+    boxes[2]->set_layer(8);
+    EXPECT_EQ(AsSet(Physics::OverlapSphere(Vector3(0, 0, 10), 100.0f, ~(1 << 8))), (std::set<Collider*>{c0, c1}));
+
+    // A thin box along z reaches both neighbours only when turned onto the axis.
+    Vector3 half(0.1f, 0.1f, 3.0f);
+    EXPECT_EQ(AsSet(Physics::OverlapBox(Vector3(0, 0, 7.5f), half)), (std::set<Collider*>{c0, c1}));
+    EXPECT_TRUE(Physics::OverlapBox(Vector3(0, 0, 7.5f), half, Quaternion::Euler(0, 90, 0)).empty());
+    EXPECT_EQ(AsSet(Physics::OverlapCapsule(Vector3(0, 0, 4), Vector3(0, 0, 11), 0.2f)), (std::set<Collider*>{c0, c1}));
+    EXPECT_TRUE(Physics::CheckSphere(Vector3(0, 0.9f, 5), 0.5f));
+    EXPECT_FALSE(Physics::CheckSphere(Vector3(0, 1.1f, 5), 0.5f));
+
+    Collider* buffer[1] = {nullptr};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3(0, 0, 10), 100.0f, buffer), 1);
+    EXPECT_NE(buffer[0], nullptr);
+}
+
+TEST_F(PhysicsQueryTest, NestedQueriesKeepTheirOwnResults) {
+    auto outer = Physics::OverlapSphere(Vector3(0, 0, 10), 100.0f);
+    size_t inner = 0;
+    for (Collider* c : outer) inner += Physics::OverlapSphere(c->transform()->position(), 0.1f).size();
+    EXPECT_EQ(outer.size(), 3u);
+    EXPECT_EQ(inner, 3u);
+}
+
+TEST_F(PhysicsQueryTest, ColliderGeometryQueries) {
+    Collider* c = boxes[0]->GetComponent<Collider>();
+    Bounds b = c->bounds();
+    EXPECT_NEAR(b.center.z, 5.0f, 1e-4f);
+    EXPECT_NEAR(b.size().x, 1.0f, 1e-3f);
+    EXPECT_EQ(c->ClosestPoint(Vector3(0, 0, 5.2f)), Vector3(0, 0, 5.2f));
+    Vector3 p = c->ClosestPoint(Vector3(3, 0, 5));
+    EXPECT_NEAR(p.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(c->ClosestPointOnBounds(Vector3(0, 4, 0)).y, 0.5f, 1e-3f);
+    auto* sphere = GameObject::Create("S")->AddComponent<SphereCollider>();
+    sphere->set_radius(2.0f);
+    Vector3 q = sphere->ClosestPoint(Vector3(0, 10, 0));
+    EXPECT_NEAR(q.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(q.x, 0.0f, 1e-3f);
+    // Size changes at run time reach the world.
+    static_cast<BoxCollider*>(c)->set_size(Vector3(1, 1, 3));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance(), 3.5f, 1e-3f);
+    c->set_enabled(false);
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider(), boxes[1]->GetComponent<Collider>());
+}
+
+}  // namespace
