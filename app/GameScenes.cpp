@@ -1,5 +1,13 @@
 #include "app/GameScenes.h"
 
+#include <cstdlib>
+#include <memory>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -9,26 +17,85 @@ using namespace platform;
 
 namespace {
 
+std::shared_ptr<Material> Flat(const char* name, const Color& c) {
+    auto m = std::make_shared<Material>(Shader::Find("Standard"));
+    m->name = name;
+    m->set_color(c);
+    return m;
+}
+
+MeshRenderer* AddBox(GameObject* go, const std::shared_ptr<Material>& mat) {
+    go->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(PrimitiveType::Cube));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->set_sharedMaterial(mat);
+    return r;
+}
+
 void BuildGamePlay() {
     GameObject* camera = GameObject::Create("Main Camera");
     camera->set_tag("MainCamera");
-    camera->transform()->set_position(Vector3(0.0f, 30.0f, -60.0f));
-    camera->transform()->LookAt(Vector3::zero());
+    camera->transform()->set_position(Vector3(0.0f, 160.0f, -520.0f));
+    camera->transform()->LookAt(Vector3(0.0f, 0.0f, -60.0f));
+    auto* cam = camera->AddComponent<Camera>();
+    cam->set_farClipPlane(1500.0f);
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color(0.62f, 0.72f, 0.84f, 1.0f));
+
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color(0.62f, 0.72f, 0.84f, 1.0f);
+    RenderSettings::fogStartDistance = 250.0f;
+    RenderSettings::fogEndDistance = 1300.0f;
+    RenderSettings::ambientLight = Color(0.35f, 0.37f, 0.42f, 1.0f);
 
     GameObject* city = GameObject::Create("City");
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetParent(city->transform(), false);
+    ground->transform()->set_localPosition(Vector3(0.0f, -0.5f, 0.0f));
     ground->transform()->set_localScale(Vector3(1000.0f, 1.0f, 1000.0f));
-    // A block grid stands in for the city content.
-    for (int x = -2; x <= 2; ++x)
-        for (int z = -2; z <= 2; ++z) {
+    AddBox(ground, Flat("Grass", Color(0.35f, 0.45f, 0.3f)));
+
+    // A block grid with streets between the rows stands in for the city content.
+    constexpr int kGrid = 45;
+    constexpr float kPitch = 20.0f;
+    constexpr float kHalf = (kGrid - 1) * kPitch * 0.5f;
+    auto asphalt = Flat("Asphalt", Color(0.22f, 0.22f, 0.24f));
+    for (int i = 0; i <= kGrid; ++i) {
+        float offset = i * kPitch - kHalf - kPitch * 0.5f;
+        GameObject* alongZ = GameObject::Create("Street");
+        alongZ->transform()->SetParent(city->transform(), false);
+        alongZ->transform()->set_localPosition(Vector3(offset, 0.05f, 0.0f));
+        alongZ->transform()->set_localScale(Vector3(6.0f, 0.1f, kGrid * kPitch));
+        AddBox(alongZ, asphalt);
+        GameObject* alongX = GameObject::Create("Street");
+        alongX->transform()->SetParent(city->transform(), false);
+        alongX->transform()->set_localPosition(Vector3(0.0f, 0.06f, offset));
+        alongX->transform()->set_localScale(Vector3(kGrid * kPitch, 0.1f, 6.0f));
+        AddBox(alongX, asphalt);
+    }
+    std::shared_ptr<Material> facades[] = {Flat("Concrete", Color(0.75f, 0.74f, 0.7f)), Flat("Brick", Color(0.66f, 0.42f, 0.33f)),
+                                           Flat("Glass", Color(0.45f, 0.56f, 0.66f)), Flat("Stone", Color(0.58f, 0.56f, 0.5f))};
+    unsigned seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int x = 0; x < kGrid; ++x)
+        for (int z = 0; z < kGrid; ++z) {
+            float height = 6.0f + 40.0f * next() * next() + (std::abs(x - kGrid / 2) + std::abs(z - kGrid / 2) < 8 ? 30.0f : 0.0f);
             GameObject* block = GameObject::Create("Block");
             block->transform()->SetParent(city->transform(), false);
-            block->transform()->set_localPosition(Vector3(x * 40.0f, 10.0f, z * 40.0f));
-            block->transform()->set_localScale(Vector3(20.0f, 20.0f + 5.0f * ((x + z + 4) % 4), 20.0f));
+            block->transform()->set_localPosition(Vector3(x * kPitch - kHalf, height * 0.5f, z * kPitch - kHalf));
+            block->transform()->set_localScale(Vector3(12.0f, height, 12.0f));
+            AddBox(block, facades[(x * 7 + z * 3) % 4]);
         }
     GameObject* light = GameObject::Create("Directional Light");
     light->transform()->set_rotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+    auto* sun = light->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->color = Color(1.0f, 0.96f, 0.88f);
+    sun->intensity = 0.9f;
+    RenderSettings::sun = sun;
 }
 
 void BuildMenu() { GameObject::Create("Menu"); }

@@ -2,6 +2,8 @@
 // The weapon identities of the shop; powers count their kills under Ability and SuperKick.
 #include <cstdint>
 
+#include "platform/core/TypeInfo.h"
+
 namespace Game::Shop {
 
 enum class WeaponNameList : int32_t {
@@ -36,5 +38,8 @@ enum class WeaponNameList : int32_t {
     Minigun = 24,
     PlasmaBlades = 25,
 };
+
+// Member names for the typed JSON text and the profile resets.
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponNameList>);
 
 }  // namespace Game::Shop

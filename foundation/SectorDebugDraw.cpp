@@ -1,9 +1,12 @@
 #include "foundation/SectorDebugDraw.h"
 
+#include "platform/render/DebugLines.h"
+
 namespace sector_debug {
 
-// No debug-line renderer in the platform yet: the development view draws nothing until one exists.
-void Line(const platform::Vector3&, const platform::Vector3&, const platform::Color&) {}
+void Line(const platform::Vector3& from, const platform::Vector3& to, const platform::Color& color) {
+    platform::DebugLines::Add(from, to, color);
+}
 
 void Box(const platform::Vector3& center, const platform::Vector3& size, const platform::Color& color) {
     platform::Vector3 h = size * 0.5f;

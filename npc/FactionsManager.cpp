@@ -1,5 +1,6 @@
 #include "npc/FactionsManager.h"
 
+#include "foundation/BaseProfile.h"
 #include "platform/core/Exception.h"
 
 namespace Game::Factions {
@@ -42,6 +43,11 @@ Relations FactionsManager::GetNPCRelations(Faction first, Faction second) {
             return r.TheirRelations;
     NpcTable.push_back(NpcRelations{first, second, Relations::Neutral});
     return Relations::Neutral;
+}
+
+void FactionsManager::ClearPlayerRelations() {
+    BaseProfile::ClearArray<int>(PlayerRelationsFactionsArrayName);
+    BaseProfile::ClearArray<float>(PlayerRelationsValuesArrayName);
 }
 
 }  // namespace Game::Factions

@@ -34,6 +34,9 @@ public:
 
 class FactionsManager : public platform::MonoBehaviour {
 public:
+    static constexpr const char* PlayerRelationsFactionsArrayName = "PlayerRelationsFactions";
+    static constexpr const char* PlayerRelationsValuesArrayName = "PlayerRelationsValues";
+
     // Raises "FactionsManager is not initialized" when none has registered.
     static FactionsManager* Instance();
 
@@ -48,6 +51,9 @@ public:
     Relations GetPlayerRelations(Faction faction);
     Relations GetNPCRelations(Faction first, Faction second);
     float GetPlayerRelationsValue(Faction faction);
+
+    // Deletes both stored standings arrays (new game and partial reset).
+    static void ClearPlayerRelations();
 
 private:
     // Missing records are added (value 0, Neutral) instead of failing.

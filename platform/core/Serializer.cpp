@@ -16,14 +16,19 @@ namespace {
 // Documents nested up to this depth are handled on the caller's stack; deeper ones on a thread
 // with a stack sized for their depth.
 constexpr uint32_t kShallowDepth = 128;
+// Measured need per level: about 0.5 KB optimised, 1.5 KB unoptimised, 4 KB with AddressSanitizer;
+// the budget leaves a factor of three or more.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kStackPerLevel = 8192;
+#define PLATFORM_JSON_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr size_t kStackPerLevel = 8192;
-#else
-constexpr size_t kStackPerLevel = 2048;
+#define PLATFORM_JSON_ASAN 1
 #endif
+#endif
+#if defined(PLATFORM_JSON_ASAN)
+constexpr size_t kStackPerLevel = 12288;
+#elif !defined(__OPTIMIZE__)
+constexpr size_t kStackPerLevel = 6144;
 #else
 constexpr size_t kStackPerLevel = 2048;
 #endif

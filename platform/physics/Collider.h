@@ -15,7 +15,7 @@ namespace platform {
 
 class Collider : public Component {
 public:
-    Collider() = default;
+    Collider();
     Collider(const Collider& other);
     ~Collider() override;
 
@@ -74,6 +74,10 @@ private:
     Vector3 relPos_;  // pose relative to the body's object, for compound children
     Quaternion relRot_;
     unsigned queryStamp_ = 0;
+    // Whether the object has behaviours to tell, for the component list it was worked out on.
+    int receiverCount_ = -1;
+    const void* receiverLast_ = nullptr;
+    bool hasReceivers_ = false;
 };
 
 class BoxCollider : public Collider {
@@ -142,7 +146,7 @@ struct CollisionMesh {
 // A non-convex mesh on a moving body is simulated as its hull.
 class MeshCollider : public Collider {
 public:
-    MeshCollider() = default;
+    MeshCollider();
     MeshCollider(const MeshCollider& other);
     ~MeshCollider() override;
 

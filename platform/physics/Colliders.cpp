@@ -42,6 +42,7 @@ Collider::Collider(const Collider& other)
       material_(other.material_),
       ownMaterial_(other.ownMaterial_) {}
 
+Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::Internal_Enable() { PhysicsWorld::Get().AddCollider(this); }
@@ -113,13 +114,9 @@ Vector3 Collider::ClosestPoint(const Vector3& position) const {
     }
     btGjkEpaSolver2::sResults r;
     btScalar d = btGjkEpaSolver2::SignedDistance(ToBt(position), 0, convex, pose, r);
-    // The solver measures to the shape's core; its margin lies around it.
-    btScalar margin = convex->getMargin();
-    if (d - margin <= 0) return position;
-    btVector3 toPoint = ToBt(position) - r.witnesses[0];
-    btScalar len = toPoint.length();
-    if (len < SIMD_EPSILON) return FromBt(r.witnesses[0]);
-    return FromBt(r.witnesses[0] + toPoint * (margin / len));
+    // The solver's distance and witness include the shape's margin.
+    if (d <= 0) return position;
+    return FromBt(r.witnesses[0]);
 }
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
@@ -180,6 +177,7 @@ btCollisionShape* CapsuleCollider::BuildShape(const Vector3& scale) const {
 }
 
 MeshCollider::MeshCollider(const MeshCollider& other) : Collider(other), mesh_(other.mesh_), convex_(other.convex_) {}
+MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
 btCollisionShape* MeshCollider::BuildShape(const Vector3& scale) const {

@@ -17,6 +17,7 @@ Joint::Joint(const Joint& other)
       breakTorque_(other.breakTorque_),
       enableCollision_(other.enableCollision_) {}
 
+Joint::Joint() = default;
 Joint::~Joint() = default;
 
 void Joint::Internal_Enable() { PhysicsWorld::Get().AddJoint(this); }

@@ -12,7 +12,7 @@ namespace platform {
 
 class Joint : public Component {
 public:
-    Joint() = default;
+    Joint();
     Joint(const Joint& other);
     ~Joint() override;
 

@@ -108,6 +108,7 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_->setNearCallback(&NearCallback);
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(ToBt(gravity_));
+    world_->getSolverInfo().m_numIterations = 6;  // the engine's default solver iterations
     gContactAddedCallback = &ContactAdded;
     std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
     Engine::Instance().AddSystem(this);
@@ -431,6 +432,15 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     btTransform toPrincipal = principal.inverse();
     for (size_t i = 0; i < rb->shapes_.size(); ++i) compound.addChildShape(toPrincipal * rel[i], rb->shapes_[i]->shape_.get());
     compound.recalculateLocalAabb();
+    // A single shape placed at the simulated frame is used as is: the compound layer costs time in
+    // every contact test.
+    btCollisionShape* simulated = &compound;
+    if (rb->shapes_.size() == 1) {
+        btTransform child = toPrincipal * rel[0];
+        if (child.getOrigin().length2() < 1e-12f && std::fabs(child.getRotation().getW()) > 1.0f - 1e-7f)
+            simulated = rb->shapes_[0]->shape_.get();
+    }
+    rb->body_->setCollisionShape(simulated);
     rb->ApplyMassProperties();
     btTransform w = bodyPose * principal;
     rb->body_->setWorldTransform(w);
@@ -493,6 +503,7 @@ void PhysicsWorld::SyncTransforms() {
         unsigned v = rb->transform()->version();
         bool moved = v != rb->syncedVersion_;
         bool reshape = false;
+        std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until the rebuild
         if (moved || rb->childObjects_) {
             for (Collider* c : rb->shapes_) {
                 Transform* ct = c->transform();
@@ -501,6 +512,7 @@ void PhysicsWorld::SyncTransforms() {
                 c->syncedVersion_ = cv;
                 if (ct->lossyScale() != c->syncedScale_) {
                     Vector3 s = ct->lossyScale();
+                    retired.push_back(std::move(c->shape_));
                     c->shape_.reset(c->BuildShape(Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z))));
                     c->syncedScale_ = s;
                     reshape = true;
@@ -738,6 +750,18 @@ bool HasBehaviour(const GameObject* go) {
     return false;
 }
 
+// Objects with only engine components are common (props, the ground); skip them cheaply.
+bool HasBehaviourCached(const GameObject* go, int& count, const void*& last, bool& has) {
+    int n = go->componentCount();
+    const void* tail = n > 0 ? go->GetComponentAtIndex(n - 1) : nullptr;
+    if (n != count || tail != last) {
+        count = n;
+        last = tail;
+        has = HasBehaviour(go);
+    }
+    return has;
+}
+
 }  // namespace
 
 void PhysicsWorld::Deliver(Phase phase, const Pair& p) {
@@ -765,7 +789,8 @@ void PhysicsWorld::DeliverCollision(Phase phase, const Pair& p, bool toLo) {
     Collider* other = toLo ? p.hi : p.lo;
     GameObject* go = self->gameObject();
     GameObject* bodyGo = self->body_ && self->body_->gameObject() != go ? self->body_->gameObject() : nullptr;
-    if (!HasBehaviour(go) && !(bodyGo && HasBehaviour(bodyGo))) return;
+    if (!HasBehaviourCached(go, self->receiverCount_, self->receiverLast_, self->hasReceivers_) && !(bodyGo && HasBehaviour(bodyGo)))
+        return;
     Collision& c = collision_;
     c.collider_ = other;
     c.rigidbody_ = other->body_;

@@ -74,6 +74,7 @@ public:
         hit.collider_ = c;
         hit.triangleIndex_ = triangle;
     }
+    static const btCollisionShape* ShapeOf(const Collider* c) { return c->shape_.get(); }
     static unsigned& StampOf(Collider* c) { return c->queryStamp_; }
     static bool Live(const Collider* c) { return c->IsAlive() && c->joined_; }
     template <class T>

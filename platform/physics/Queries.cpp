@@ -34,6 +34,37 @@ bool ClipToWorld(btDiscreteDynamicsWorld& world, const Vector3& o, const Vector3
     return length > 0;
 }
 
+// Bullet's ray test on boxes is iterative and loses precision on large boxes; boxes get an exact
+// slab test in their own frame instead.
+bool ExactBoxHit(const Collider* c, const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal) {
+    const btCollisionShape* s = PhysicsWorld::ShapeOf(c);
+    if (!s || s->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 he = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+    btTransform pose = PhysicsWorld::ColliderPose(c);
+    btVector3 o = pose.invXform(from), e = pose.invXform(to), d = e - o;
+    btScalar t0 = 0, t1 = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(d[a]) < 1e-12f) {
+            if (o[a] < -he[a] || o[a] > he[a]) return false;
+            continue;
+        }
+        btScalar ta = (-he[a] - o[a]) / d[a], tb = (he[a] - o[a]) / d[a];
+        btScalar s0 = -1;
+        if (ta > tb) std::swap(ta, tb), s0 = 1;
+        if (ta > t0) t0 = ta, axis = a, sign = s0;
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = t0;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
 int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
 // Keeps one hit per collider (the nearest) in `all`, using the collider's query stamp.
@@ -87,13 +118,16 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         int index = ChildIndex(r.m_localShapeInfo);
         Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, index);
         if (!c || !world.AcceptForQuery(c, mask, triggers)) return m_closestHitFraction;
-        float distance = r.m_hitFraction * length;
+        btScalar fraction = r.m_hitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        ExactBoxHit(c, from, to, fraction, n);
+        float distance = fraction * length;
         // A ray that starts inside (or on) a shape does not report it.
         if (distance < 1e-4f) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (!all && fraction >= m_closestHitFraction) return m_closestHitFraction;
         RaycastHit hit;
         hit.set_distance(distance);
-        hit.set_point(FromBt(from.lerp(to, r.m_hitFraction)));
+        hit.set_point(FromBt(from.lerp(to, fraction)));
         hit.set_normal(FromBt(n.safeNormalize()));
         PhysicsWorld::FillHitCollider(hit, c, r.m_collisionObject->getUserIndex() == kColliderObject ? index : -1);
         found = true;
@@ -103,8 +137,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
             return m_closestHitFraction;
         }
         *best = hit;
-        m_closestHitFraction = r.m_hitFraction;
-        return r.m_hitFraction;
+        m_closestHitFraction = fraction;
+        return fraction;
     }
 };
 
@@ -199,6 +233,21 @@ bool PhysicsWorld::SweepQuery(const btConvexShape& shape, const Quaternion& rota
     SweepCollector cb(*this, mask, HitTriggers(q), dir, length, best, all);
     btQuaternion rot = ToBt(rotation);
     world_->convexSweepTest(&shape, btTransform(rot, ToBt(origin)), btTransform(rot, ToBt(origin + dir * length)), cb, 0);
+    if (all) {
+        // Bullet's sweep skips what the shape overlaps at its start; those hits sit at zero.
+        std::vector<Collider*> start;
+        OverlapQuery(shape, btTransform(rot, ToBt(origin)), mask, q, &start, {}, false);
+        for (Collider* c : start) {
+            RaycastHit hit;
+            FillHitCollider(hit, c, -1);
+            hit.set_normal(-dir);
+            auto it = std::find_if(all->begin(), all->end(), [c](const RaycastHit& h) { return h.collider() == c; });
+            if (it != all->end())
+                *it = hit;
+            else
+                all->push_back(hit);
+        }
+    }
     return all ? !all->empty() : cb.found;
 }
 

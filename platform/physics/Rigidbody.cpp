@@ -26,6 +26,7 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       velocity_(other.velocity()),
       angularVelocity_(other.angularVelocity()) {}
 
+Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::Internal_Enable() { PhysicsWorld::Get().AddBody(this); }
@@ -49,6 +50,8 @@ void Rigidbody::ApplyMassProperties() {
     float m = std::max(mass_, 1e-7f);
     if (customInertia_) {
         inertia = ToBt(inertia_);
+    } else if (b->getCollisionShape() != compound_.get()) {
+        b->getCollisionShape()->calculateLocalInertia(m, inertia);
     } else if (compound_->getNumChildShapes() == 1 &&
                compound_->getChildTransform(0).getOrigin().length2() < 1e-12f &&
                compound_->getChildTransform(0).getBasis() == btMatrix3x3::getIdentity()) {

@@ -14,7 +14,7 @@ namespace platform {
 
 class Rigidbody : public Component {
 public:
-    Rigidbody() = default;
+    Rigidbody();
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 

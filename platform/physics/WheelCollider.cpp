@@ -60,7 +60,9 @@ void PhysicsWorld::UpdateWheels(float dt) {
         w->grounded_ = true;
         w->hitDistance_ = hit.distance();
         float compression = std::clamp(rayLength - hit.distance(), 0.0f, w->suspensionDistance_ + w->radius_);
-        float speed = w->hadContact_ ? (compression - w->compression_) / dt : 0.0f;
+        // Compression speed from the body's motion at the wheel (positions are too noisy to differentiate).
+        btVector3 topRel = ToBt(top) - b->getCenterOfMassPosition();
+        float speed = -Vector3::Dot(FromBt(b->getVelocityInLocalPoint(topRel)), up);
         w->compression_ = compression;
         w->hadContact_ = true;
         // At the target position the spring carries the wheel's share of the body.
@@ -77,7 +79,11 @@ void PhysicsWorld::UpdateWheels(float dt) {
         Vector3 side = Vector3::Cross(n, forward).normalized();
         Vector3 at = hit.point();
         btVector3 rel = ToBt(at) - b->getCenterOfMassPosition();
-        Vector3 v = FromBt(b->getVelocityInLocalPoint(rel));
+        // Tyre forces act at the height of the centre of mass so grip does not rock the body about its roll and pitch axes.
+        Vector3 com = FromBt(b->getCenterOfMassPosition());
+        Vector3 grip = at + up * (Vector3::Dot(com - at, up));
+        btVector3 gripRel = ToBt(grip) - b->getCenterOfMassPosition();
+        Vector3 v = FromBt(b->getVelocityInLocalPoint(gripRel));
         float vf = Vector3::Dot(v, forward), vs = Vector3::Dot(v, side);
 
         float sideSlip = vs / std::max(std::fabs(vf), 1.0f);
@@ -91,9 +97,11 @@ void PhysicsWorld::UpdateWheels(float dt) {
         float maxForward = w->forward_.extremumValue * w->forward_.stiffness * load;
         ff = std::clamp(ff, -maxForward, maxForward);
 
-        Vector3 up_force = up * load;
-        Vector3 push = up_force + forward * ff + side * fs;
-        b->applyImpulse(ToBt(push * dt), rel);
+        Vector3 tyre = forward * ff + side * fs;
+        // The load acts along the ground normal, so a tilted body does not creep on flat ground.
+        Vector3 push = n * load + tyre;
+        b->applyImpulse(ToBt(n * load * dt), rel);
+        b->applyImpulse(ToBt(tyre * dt), gripRel);
         b->activate(true);
 
         w->spin_ = vf / w->radius_;

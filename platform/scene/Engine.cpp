@@ -107,10 +107,11 @@ void Engine::Activate(GameObject* go) {
             if (!keep) return;
         }
     }
-    auto kids = go->transform_->children();
-    for (Transform* t : kids) {
+    // By index: a child's messages may re-parent its siblings, and a copy of the list would allocate.
+    const auto& kids = go->transform_->children();
+    for (size_t i = 0; i < kids.size(); ++i) {
         if (!keep || !go->activeInHierarchy()) return;
-        GameObject* child = t->gameObject();
+        GameObject* child = kids[i]->gameObject();
         if (child->activeSelf_) Activate(child);
     }
 }
@@ -129,10 +130,10 @@ void Engine::Deactivate(GameObject* go) {
             if (!keep) return;
         }
     }
-    auto kids = go->transform_->children();
-    for (Transform* t : kids) {
+    const auto& kids = go->transform_->children();
+    for (size_t i = 0; i < kids.size(); ++i) {
         if (!keep) return;
-        GameObject* child = t->gameObject();
+        GameObject* child = kids[i]->gameObject();
         if (child->activeSelf_ && !child->destroyed_) Deactivate(child);
     }
 }
@@ -346,9 +347,10 @@ void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_
 
 void Engine::RunStarts() {
     while (!pendingStart_.empty()) {
-        auto batch = std::move(pendingStart_);
-        pendingStart_.clear();
-        for (MonoBehaviour* mb : batch) {
+        // Swapping keeps both buffers, so steady-state frames allocate nothing.
+        startBatch_.clear();
+        startBatch_.swap(pendingStart_);
+        for (MonoBehaviour* mb : startBatch_) {
             if (!mb->IsAlive() || mb->started_ || !mb->IsRunning()) continue;
             mb->started_ = true;
             ENGINE_GUARDED(mb->Start());

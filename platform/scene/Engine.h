@@ -139,6 +139,7 @@ private:
     std::vector<GameObject*> allObjects_;
     std::vector<MonoBehaviour*> updates_;
     std::vector<MonoBehaviour*> pendingStart_;
+    std::vector<MonoBehaviour*> startBatch_;
     std::vector<std::shared_ptr<CoroutineState>> routines_;
     std::vector<std::unique_ptr<Invoke>> invokes_;
     struct DelayedDestroy {

@@ -142,7 +142,7 @@ TEST_F(PhysicsQueryTest, SphereCastFindsTheNearestAndSkipsWhatItStartsIn) {
         return h.collider() == boxes[0]->GetComponent<Collider>() && h.distance() == 0.0f && h.point() == Vector3::zero();
     });
     EXPECT_TRUE(startOverlapAtZero);
-    EXPECT_TRUE(Physics::CapsuleCast(Vector3(-3, 0, 0), Vector3(-1, 0, 0), 0.4f, Vector3::forward(), hit));
+    EXPECT_TRUE(Physics::CapsuleCast(Vector3(-2, 0, 0), Vector3(0, 0, 0), 0.4f, Vector3::forward(), hit));
     EXPECT_EQ(hit.collider(), boxes[0]->GetComponent<Collider>());
 }
 

@@ -1,0 +1,137 @@
+// Physics costs: a step of 1,000 settling boxes, rays against a 10,000-box static city (ours and
+// Bullet's own rayTest on the same world), and heap allocations of a step in steady state.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/MonoBehaviour.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace platform;
+
+namespace {
+
+GameObject* Box(const Vector3& p, const Vector3& size, float mass) {
+    GameObject* go = GameObject::Create("Box");
+    go->transform()->set_position(p);
+    go->AddComponent<BoxCollider>()->set_size(size);
+    if (mass > 0) go->AddComponent<Rigidbody>()->set_mass(mass);
+    return go;
+}
+
+void BM_StepOf1000SettlingBoxes(benchmark::State& state) {
+    Engine& e = Engine::Instance();
+    e.Reset();
+    Box(Vector3(0, -0.5f, 0), Vector3(200, 1, 200), 0);
+    for (int i = 0; i < 1000; ++i) Box(Vector3((i % 10) * 1.5f - 7, 1 + (i / 100) * 1.2f, ((i / 10) % 10) * 1.5f - 7), Vector3::one(), 1);
+    e.StepFrame(0.02f);
+    for (auto _ : state) e.StepFrame(0.02f);  // one physics step per frame
+    e.Reset();
+}
+BENCHMARK(BM_StepOf1000SettlingBoxes)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+struct City {
+    std::vector<Vector3> origins, directions;
+    void Build() {
+        Engine::Instance().Reset();
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> h(2, 40), u(-1, 1);
+        for (int x = 0; x < 100; ++x)
+            for (int z = 0; z < 100; ++z) {
+                float height = h(rng);
+                Box(Vector3(x * 10.0f, height * 0.5f, z * 10.0f), Vector3(6, height, 6), 0);
+            }
+        Engine::Instance().StepFrame(0.02f);
+        origins.clear();
+        directions.clear();
+        for (int i = 0; i < 1000; ++i) {
+            origins.emplace_back(500 + u(rng) * 450, 45, 500 + u(rng) * 450);
+            directions.push_back(Vector3(u(rng), -0.3f - std::abs(u(rng)), u(rng)).normalized());
+        }
+    }
+};
+
+void BM_1000RaycastsOurs(benchmark::State& state) {
+    City city;
+    city.Build();
+    int hits = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            RaycastHit hit;
+            hits += Physics::Raycast(city.origins[i], city.directions[i], hit, 500.0f);
+        }
+    }
+    state.counters["hits"] = hits / static_cast<double>(state.iterations());
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_1000RaycastsOurs)->Unit(benchmark::kMicrosecond);
+
+void BM_1000RaycastsRawBullet(benchmark::State& state) {
+    City city;
+    city.Build();
+    btDiscreteDynamicsWorld& world = PhysicsWorld::Get().world();
+    int hits = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            btVector3 from = ToBt(city.origins[i]), to = ToBt(city.origins[i] + city.directions[i] * 500.0f);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            world.rayTest(from, to, cb);
+            hits += cb.hasHit();
+        }
+    }
+    state.counters["hits"] = hits / static_cast<double>(state.iterations());
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_1000RaycastsRawBullet)->Unit(benchmark::kMicrosecond);
+
+struct Listener : MonoBehaviour {
+    long messages = 0;
+    void OnCollisionStay(const Collision& c) override { messages += c.contactCount(); }
+    void OnTriggerStay(Collider*) override { ++messages; }
+};
+
+// Bodies resting in contact and inside triggers, kept awake so every step dispatches.
+void BM_StepAllocationsInSteadyState(benchmark::State& state) {
+    Engine& e = Engine::Instance();
+    e.Reset();
+    Box(Vector3(0, -0.5f, 0), Vector3(200, 1, 200), 0);
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = Box(Vector3((i % 20) * 2.0f - 20, 0.5f, (i / 20) * 2.0f - 10), Vector3::one(), 1);
+        go->AddComponent<Listener>();
+        go->GetComponent<Rigidbody>()->set_sleepThreshold(0);
+    }
+    GameObject* zone = Box(Vector3(0, 0.5f, 0), Vector3(20, 2, 20), 0);
+    zone->GetComponent<Collider>()->set_isTrigger(true);
+    zone->AddComponent<Listener>();
+    e.Run(2.0f, 0.02f);
+    PhysicsWorld& w = PhysicsWorld::Get();
+    long before = g_allocations.load();
+    long steps = 0;
+    for (auto _ : state) {
+        w.OnPhysicsStep(0.02f);
+        ++steps;
+    }
+    state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(steps);
+    e.Reset();
+}
+BENCHMARK(BM_StepAllocationsInSteadyState)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();

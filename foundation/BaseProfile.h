@@ -1,0 +1,142 @@
+#pragma once
+// The save layer: every value kept across runs goes into the settings store as typed JSON text
+// under "v1_3_" + name, one key per value and one per array element, flushed at once.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/VerdanSerializier.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/Serializer.h"
+#include "platform/store/PlayerPrefs.h"
+
+class BaseProfile {
+public:
+    static constexpr const char* KeyPrefix = "v1_3_";
+
+    // Raised by GetValue when a key holds nothing readable.
+    class NullValueStoredExeption : public platform::Exception {
+    public:
+        explicit NullValueStoredExeption(const std::string& key)
+            : platform::Exception("No readable value stored with key = " + key) {}
+    };
+
+    template <class T>
+    static void StoreValue(const T& value, const std::string& name) {
+        platform::PlayerPrefs::SetString(KeyPrefix + name, VerdanSerializier::JSONSerialize(value));
+        platform::PlayerPrefs::Save();
+    }
+    static void StoreValue(const char* value, const std::string& name) { StoreValue(std::string(value), name); }
+
+    // The stored value; when it is missing, unreadable or not convertible to T, the default is
+    // stored under the name and returned.
+    template <class T>
+    static T ResolveValue(const std::string& name, const T& defaultValue) {
+        T value{};
+        bool parseError = false;
+        if (TryRead(name, value, parseError)) return value;
+        StoreValue(defaultValue, name);
+        return defaultValue;
+    }
+
+    // Like ResolveValue, but writes nothing: a missing or unreadable value gives T's default.
+    template <class T>
+    static T ResolveValueWitoutDefault(const std::string& name) {
+        T value{};
+        bool parseError = false;
+        if (TryRead(name, value, parseError)) return value;
+        if (parseError) platform::Debug::Log(std::string("BaseProfile: Error loading value with key = ") + KeyPrefix + name);
+        return T{};
+    }
+
+    template <class T>
+    static T GetValue(const std::string& name) {
+        T value{};
+        bool parseError = false;
+        if (!TryRead(name, value, parseError)) throw NullValueStoredExeption(KeyPrefix + name);
+        return value;
+    }
+
+    // Arrays: the count under name + "Length", element i under name + i. Elements past a new,
+    // shorter count stay in the store; readers never look past the count.
+    template <class T>
+    static void StoreArray(const std::vector<T>& values, const std::string& name) {
+        StoreValue<int>(static_cast<int>(values.size()), name + "Length");
+        for (size_t i = 0; i < values.size(); ++i) StoreValue<T>(values[i], name + std::to_string(i));
+    }
+
+    // Nothing (not an empty array) when the count is 0; a missing count is stored as 0.
+    template <class T>
+    static std::optional<std::vector<T>> ResolveArray(const std::string& name) {
+        int count = ResolveValue<int>(name + "Length", 0);
+        if (count <= 0) return std::nullopt;
+        std::vector<T> values;
+        values.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) values.push_back(ResolveValueWitoutDefault<T>(name + std::to_string(i)));
+        return values;
+    }
+
+    template <class T>
+    static void StoreLastElementOfArray(const T& value, const std::string& name) {
+        int count = ResolveValue<int>(name + "Length", 0);
+        StoreValue<int>(count + 1, name + "Length");
+        StoreValue<T>(value, name + std::to_string(count));
+    }
+
+    template <class T>
+    static void ClearArray(const std::string& name) {
+        int count = ResolveValue<int>(name + "Length", 0);
+        if (count == 0) return;
+        for (int i = 0; i < count; ++i) platform::PlayerPrefs::DeleteKey(KeyPrefix + name + std::to_string(i));
+        StoreValue<int>(0, name + "Length");
+    }
+
+    static bool HasKey(const std::string& name);
+    static void ClearValue(const std::string& name);
+
+    // A read value as T (a nullable T takes its inner type); nothing gives T's default, a value
+    // that does not convert raises platform::InvalidOperationException.
+    template <class T>
+    static T To(const platform::Box& value) {
+        T result{};
+        if (value.IsNull()) return result;
+        if (!platform::json::BoxTo(value, result))
+            throw platform::InvalidOperationException("Invalid cast from '" + value.Type()->FullName() + "' to '" +
+                                                      platform::json::Codec<T>::Declared().FullName() + "'.");
+        return result;
+    }
+
+    // New game (also run by the save migration): clears progress, keeps the system settings,
+    // the lifetime totals and everything not named here.
+    static void ClearBaseProfileWithoutSystemSettings();
+    // The partial reset the mission chain runs: the same without the counters.
+    static void ClearBaseDataAtlastLevel();
+    // Deletes every key of the settings store, plain keys included.
+    static void ClearProfile();
+
+    // Stored as a double, used as a float.
+    static float SoundVolume();
+    static void SetSoundVolume(float value);
+    static float MusicVolume();
+    static void SetMusicVolume(float value);
+    static bool SkipTraining();
+    static void SetSkipTraining(bool value);
+
+private:
+    template <class T>
+    static bool TryRead(const std::string& name, T& value, bool& parseError) {
+        platform::json::Codec<T>::Declared();  // registers T's name before the text is read
+        platform::Box box;
+        try {
+            box = VerdanSerializier::JSONDeserialize(platform::PlayerPrefs::GetString(KeyPrefix + name));
+        } catch (const platform::Exception&) {
+            parseError = true;
+            return false;
+        }
+        if (box.IsNull()) return false;
+        return platform::json::BoxTo(box, value);
+    }
+
+    static void ClearProgress();
+};

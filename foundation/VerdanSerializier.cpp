@@ -1,0 +1,3 @@
+#include "foundation/VerdanSerializier.h"
+
+platform::Box VerdanSerializier::JSONDeserialize(std::string_view text) { return platform::json::Deserialize(text); }

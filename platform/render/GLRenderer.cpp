@@ -1,0 +1,859 @@
+#include "platform/render/GLRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/ImageEffect.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxLights = 8;
+
+const char* kSceneVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iST;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vec3 a = iM0.xyz, b = iM1.xyz, c = iM2.xyz;
+    // Cofactors: the inverse transpose up to scale, so scaled boxes keep true normals.
+    float s = sign(dot(cross(a, b), c));
+    vNormal = s * (cross(b, c) * aNormal.x + cross(c, a) * aNormal.y + cross(a, b) * aNormal.z);
+    vWorld = w.xyz;
+    vUV = aUV * iST.xy + iST.zw;
+    vColor = iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSceneFS = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTex;
+uniform bool uUseTex;
+uniform bool uLit;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+uniform vec3 uCamPos;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+void main() {
+    vec4 base = vColor;
+    if (uUseTex) base *= texture(uTex, vUV);
+    vec3 c = base.rgb;
+    if (uLit) {
+        vec3 n = normalize(vNormal);
+        vec3 light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 L;
+            float att = 1.0;
+            if (uLightPos[i].w == 0.0) {
+                L = uLightPos[i].xyz;
+            } else {
+                vec3 d = uLightPos[i].xyz - vWorld;
+                float dist = length(d);
+                L = d / max(dist, 1e-4);
+                att = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
+                att *= att;
+                if (uLightPos[i].w == 2.0) att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), dot(-L, uLightSpot[i].xyz));
+            }
+            light += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
+        }
+        c *= light;
+    }
+    if (uFogMode != 0) {
+        float d = length(vWorld - uCamPos);
+        float f;
+        if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.z * d);
+        else { float x = uFogParams.z * d; f = exp(-x * x); }
+        c = mix(uFogColor, c, f);
+    }
+    oColor = vec4(c, base.a);
+}
+)";
+
+const char* kPostVS = R"(#version 330 core
+out vec2 vUV;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFS = R"(#version 330 core
+in vec2 vUV;
+out vec4 oColor;
+uniform sampler2D uSrc;
+uniform int uKind;
+uniform vec4 uColor;
+uniform float uIntensity;
+void main() {
+    vec4 c = texture(uSrc, vUV);
+    if (uKind == 0) {
+        c.rgb = mix(c.rgb, uColor.rgb, clamp(uIntensity * uColor.a, 0.0, 1.0));
+    } else if (uKind == 1) {
+        float g = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+        c.rgb = mix(c.rgb, vec3(g), clamp(uIntensity, 0.0, 1.0));
+    } else {
+        float v = smoothstep(0.75, 0.25, length(vUV - 0.5));
+        c.rgb = mix(c.rgb, uColor.rgb, (1.0 - v) * clamp(uIntensity, 0.0, 1.0));
+    }
+    oColor = vec4(c.rgb, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Shader compile failed: ") + log);
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Shader link failed: ") + log);
+    }
+    return p;
+}
+
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+    void Ensure(int width, int height, bool withDepth) {
+        if (fbo && w == width && h == height) return;
+        Release();
+        w = width;
+        h = height;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Debug::LogError("Render target incomplete");
+    }
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+        w = h = 0;
+    }
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<Mesh> source;
+};
+
+struct GpuTexture {
+    GLuint tex = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<Texture2D> source;
+};
+
+// Per-instance data: model matrix columns, colour, texture scale and offset.
+struct Instance {
+    float m[16];
+    float color[4];
+    float st[4];
+};
+
+struct Vertex {
+    float pos[3];
+    float uv[2];
+    float color[4];
+};
+
+struct BatchKey {
+    GpuMesh* mesh;
+    GLuint tex;
+    bool lit;
+    bool operator==(const BatchKey& o) const { return mesh == o.mesh && tex == o.tex && lit == o.lit; }
+};
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        return std::hash<const void*>()(k.mesh) ^ (std::hash<unsigned>()(k.tex) * 31u) ^ (k.lit ? 0x9e3779b9u : 0u);
+    }
+};
+
+// Something drawn after the opaque pass, back to front.
+struct TransparentItem {
+    float distance;
+    int kind;  // 0 mesh, 1 immediate triangles
+    GpuMesh* mesh;
+    Instance inst;
+    size_t first, count;  // immediate vertices
+    GLuint tex;
+    bool lit;
+    BlendMode blend;
+};
+
+void FillInstance(Instance& in, const Matrix4x4& m, const Color& c, const Vector2& scale, const Vector2& offset) {
+    std::memcpy(in.m, m.m, sizeof in.m);
+    in.color[0] = c.r;
+    in.color[1] = c.g;
+    in.color[2] = c.b;
+    in.color[3] = c.a;
+    in.st[0] = scale.x;
+    in.st[1] = scale.y;
+    in.st[2] = offset.x;
+    in.st[3] = offset.y;
+}
+
+bool LayerSeen(int cullingMask, const GameObject* go) {
+    int layer = go ? go->layer() : 0;
+    return layer < 0 || layer > 31 || (cullingMask & (1 << layer)) != 0;
+}
+
+class GLRendererImpl final : public GLRenderer {
+public:
+    GLRendererImpl(void (*present)(void*), void* arg, void (*size)(void*, int&, int&))
+        : present_(present), presentArg_(arg), drawableSize_(size) {
+        sceneProg_ = Link(kSceneVS, kSceneFS);
+        postProg_ = Link(kPostVS, kPostFS);
+        for (const char* n : {"uViewProj", "uTex", "uUseTex", "uLit", "uAmbient", "uLightCount", "uLightPos", "uLightColor",
+                              "uLightSpot", "uCamPos", "uFogMode", "uFogColor", "uFogParams"})
+            loc_[n] = glGetUniformLocation(sceneProg_, n);
+        for (const char* n : {"uSrc", "uKind", "uColor", "uIntensity"}) postLoc_[n] = glGetUniformLocation(postProg_, n);
+        glGenBuffers(1, &instanceVbo_);
+        glGenVertexArrays(1, &emptyVao_);
+        glGenVertexArrays(1, &immVao_);
+        glGenBuffers(1, &immVbo_);
+        glBindVertexArray(immVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, immVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(7);
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glBindVertexArray(0);
+    }
+
+    ~GLRendererImpl() override {
+        for (auto& [id, m] : meshes_) ReleaseMesh(m);
+        for (auto& [id, t] : textures_) glDeleteTextures(1, &t.tex);
+        scene_.Release();
+        post_[0].Release();
+        post_[1].Release();
+        glDeleteBuffers(1, &instanceVbo_);
+        glDeleteBuffers(1, &immVbo_);
+        glDeleteVertexArrays(1, &immVao_);
+        glDeleteVertexArrays(1, &emptyVao_);
+        glDeleteProgram(sceneProg_);
+        glDeleteProgram(postProg_);
+    }
+
+    void RenderFrame() override {
+        int w = 0, h = 0;
+        drawableSize_(presentArg_, w, h);
+        if (w <= 0 || h <= 0) return;
+        if (w != Screen::width() || h != Screen::height()) Screen::Internal_SetSize(w, h);
+        GLuint final = DrawAll(w, h, scene_, post_);
+        lastFinal_ = final;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, final);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        present_(presentArg_);
+        if (++frame_ % 300 == 0) PurgeCaches();
+    }
+
+    bool Capture(int superSize, int& w, int& h, std::vector<std::uint8_t>& rgba) override {
+        int sw = 0, sh = 0;
+        drawableSize_(presentArg_, sw, sh);
+        if (sw <= 0 || sh <= 0) return false;
+        GLint maxSize = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+        while (superSize > 1 && (sw * superSize > maxSize || sh * superSize > maxSize)) --superSize;
+        w = sw * superSize;
+        h = sh * superSize;
+        GLuint src;
+        Target big, bigPost[2];
+        if (superSize == 1 && lastFinal_) {
+            src = lastFinal_;
+        } else if (superSize == 1) {
+            src = DrawAll(w, h, scene_, post_);
+        } else {
+            src = DrawAll(w, h, big, bigPost);
+        }
+        std::vector<std::uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        big.Release();
+        bigPost[0].Release();
+        bigPost[1].Release();
+        rgba.resize(bottomUp.size());
+        size_t row = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; ++y) std::memcpy(&rgba[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(h - 1 - y) * row], row);
+        return true;
+    }
+
+private:
+    // Draws every camera into `scene`, then the effects; returns the framebuffer holding the result.
+    GLuint DrawAll(int w, int h, Target& scene, Target* post) {
+        scene.Ensure(w, h, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        std::vector<ImageEffect*> effects;
+        RenderSystem& rs = RenderSystem::Instance();
+        seen_.assign(rs.renderers.size(), 0);
+        for (Camera* cam : Camera::allCameras()) {
+            if (!cam->IsRunning()) continue;
+            DrawCamera(cam, w, h);
+            if (cam->gameObject())
+                for (ImageEffect* e : cam->gameObject()->GetComponents<ImageEffect>())
+                    if (e->IsRunning() && e->material && e->material->shader() && e->material->shader()->isImageEffect())
+                        effects.push_back(e);
+        }
+        Camera::SetCurrent(nullptr);
+        const auto& list = rs.renderers.items();
+        for (size_t i = 0; i < list.size() && i < seen_.size(); ++i) list[i]->Internal_SetVisible(seen_[i] != 0);
+        if (effects.empty()) return scene.fbo;
+        return ApplyEffects(effects, scene, post, w, h);
+    }
+
+    GLuint ApplyEffects(const std::vector<ImageEffect*>& effects, Target& scene, Target* post, int w, int h) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(postProg_);
+        glBindVertexArray(emptyVao_);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(postLoc_["uSrc"], 0);
+        GLuint src = scene.color, out = scene.fbo;
+        int which = 0;
+        for (ImageEffect* e : effects) {
+            Target& dst = post[which];
+            dst.Ensure(w, h, false);
+            glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+            glViewport(0, 0, w, h);
+            const std::string& n = e->material->shader()->name();
+            int kind = n.find("Grayscale") != std::string::npos ? 1 : (n.find("Vignette") != std::string::npos ? 2 : 0);
+            Color c = e->material->HasProperty("_Color") ? e->material->GetColor("_Color") : Color::black();
+            float intensity = e->material->HasProperty("_Intensity") ? e->material->GetFloat("_Intensity") : 1.0f;
+            glUniform1i(postLoc_["uKind"], kind);
+            glUniform4f(postLoc_["uColor"], c.r, c.g, c.b, c.a);
+            glUniform1f(postLoc_["uIntensity"], intensity);
+            glBindTexture(GL_TEXTURE_2D, src);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            src = dst.color;
+            out = dst.fbo;
+            which ^= 1;
+        }
+        glBindVertexArray(0);
+        return out;
+    }
+
+    void DrawCamera(Camera* cam, int w, int h) {
+        Camera::SetCurrent(cam);
+        Rect r = cam->rect();
+        int x0 = static_cast<int>(std::clamp(r.x, 0.0f, 1.0f) * w), y0 = static_cast<int>(std::clamp(r.y, 0.0f, 1.0f) * h);
+        int x1 = static_cast<int>(std::clamp(r.x + r.width, 0.0f, 1.0f) * w);
+        int y1 = static_cast<int>(std::clamp(r.y + r.height, 0.0f, 1.0f) * h);
+        if (x1 <= x0 || y1 <= y0) return;
+        glViewport(x0, y0, x1 - x0, y1 - y0);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        CameraClearFlags flags = cam->clearFlags();
+        glDepthMask(GL_TRUE);
+        if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
+            Color bg = cam->backgroundColor();
+            if (flags == CameraClearFlags::Skybox && RenderSettings::skybox && RenderSettings::skybox->HasProperty("_Tint"))
+                bg = RenderSettings::skybox->GetColor("_Tint");
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (flags == CameraClearFlags::Depth) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+
+        Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        auto planes = GeometryUtility::CalculateFrustumPlanes(viewProj);
+        Vector3 camPos = cam->transform()->position();
+        Vector3 camFwd = cam->transform()->forward();
+        int mask = cam->cullingMask();
+
+        glUseProgram(sceneProg_);
+        glUniformMatrix4fv(loc_["uViewProj"], 1, GL_FALSE, viewProj.m);
+        glUniform3f(loc_["uCamPos"], camPos.x, camPos.y, camPos.z);
+        glUniform1i(loc_["uTex"], 0);
+        SetLights(mask);
+        SetFog(true);
+
+        batches_.clear();
+        transparent_.clear();
+        imm_.clear();
+        RenderSystem& rs = RenderSystem::Instance();
+        const auto& list = rs.renderers.items();
+        for (size_t i = 0; i < list.size(); ++i) {
+            Renderer* rd = list[i];
+            if (!rd->IsRunning() || !LayerSeen(mask, rd->gameObject())) continue;
+            Bounds b = rd->bounds();
+            if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
+            seen_[i] = 1;
+            CollectRenderer(rd, camPos, camFwd);
+        }
+        for (ParticleSystem* ps : rs.particleSystems.items())
+            if (ps->IsRunning() && !ps->particles().empty() && LayerSeen(mask, ps->gameObject())) CollectParticles(ps, camPos, cam);
+
+        // Opaque: one instanced draw per mesh, texture and lighting.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        for (auto& [key, insts] : batches_) DrawInstances(key.mesh, key.tex, key.lit, insts.data(), insts.size());
+
+        // Transparent: back to front, no depth writes.
+        std::stable_sort(transparent_.begin(), transparent_.end(),
+                         [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+        if (!imm_.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, immVbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(imm_.size() * sizeof(Vertex)), imm_.data(), GL_STREAM_DRAW);
+        }
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const TransparentItem& t : transparent_) {
+            if (t.blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            if (t.kind == 0) {
+                glEnable(GL_CULL_FACE);
+                DrawInstances(t.mesh, t.tex, t.lit, &t.inst, 1);
+            } else {
+                glDisable(GL_CULL_FACE);
+                DrawImmediate(GL_TRIANGLES, t.first, t.count, t.tex);
+            }
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+
+        // Debug lines over the scene, depth-tested, unfogged.
+        const auto& lines = DebugLines::Lines();
+        if (!lines.empty()) {
+            imm_.clear();
+            for (const auto& l : lines) {
+                PushVertex(l.from, l.color, 0, 0);
+                PushVertex(l.to, l.color, 0, 0);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, immVbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(imm_.size() * sizeof(Vertex)), imm_.data(), GL_STREAM_DRAW);
+            SetFog(false);
+            DrawImmediate(GL_LINES, 0, imm_.size(), 0);
+        }
+        glDisable(GL_CULL_FACE);
+    }
+
+    void SetLights(int cameraMask) {
+        std::vector<Light*> lights;
+        for (Light* l : RenderSystem::Instance().lights.items())
+            if (l->IsRunning() && l->intensity > 0.0f && (l->cullingMask & cameraMask) != 0) lights.push_back(l);
+        std::stable_sort(lights.begin(), lights.end(), [](Light* a, Light* b) {
+            bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
+            if (da != db) return da;
+            return a->intensity > b->intensity;
+        });
+        int n = std::min(static_cast<int>(lights.size()), kMaxLights);
+        float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, spot[kMaxLights * 4] = {};
+        for (int i = 0; i < n; ++i) {
+            Light* l = lights[static_cast<size_t>(i)];
+            Transform* t = l->transform();
+            Vector3 fwd = t->forward();
+            if (l->type == LightType::Directional) {
+                pos[i * 4] = -fwd.x;
+                pos[i * 4 + 1] = -fwd.y;
+                pos[i * 4 + 2] = -fwd.z;
+                pos[i * 4 + 3] = 0.0f;
+            } else {
+                Vector3 p = t->position();
+                pos[i * 4] = p.x;
+                pos[i * 4 + 1] = p.y;
+                pos[i * 4 + 2] = p.z;
+                pos[i * 4 + 3] = l->type == LightType::Spot ? 2.0f : 1.0f;
+            }
+            col[i * 4] = l->color.r * l->intensity;
+            col[i * 4 + 1] = l->color.g * l->intensity;
+            col[i * 4 + 2] = l->color.b * l->intensity;
+            col[i * 4 + 3] = l->range;
+            spot[i * 4] = fwd.x;
+            spot[i * 4 + 1] = fwd.y;
+            spot[i * 4 + 2] = fwd.z;
+            spot[i * 4 + 3] = std::cos(l->spotAngle * 0.5f * Mathf::Deg2Rad);
+        }
+        glUniform1i(loc_["uLightCount"], n);
+        glUniform4fv(loc_["uLightPos"], kMaxLights, pos);
+        glUniform4fv(loc_["uLightColor"], kMaxLights, col);
+        glUniform4fv(loc_["uLightSpot"], kMaxLights, spot);
+        Color a = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
+        glUniform3f(loc_["uAmbient"], a.r, a.g, a.b);
+    }
+
+    void SetFog(bool on) {
+        int mode = on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
+        glUniform1i(loc_["uFogMode"], mode);
+        Color c = RenderSettings::fogColor;
+        glUniform3f(loc_["uFogColor"], c.r, c.g, c.b);
+        glUniform3f(loc_["uFogParams"], RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    }
+
+    void CollectRenderer(Renderer* rd, const Vector3& camPos, const Vector3& camFwd) {
+        std::shared_ptr<Material> mat = rd->sharedMaterial();
+        if (!mat) mat = DefaultMaterial();
+        Mesh* mesh = nullptr;
+        std::shared_ptr<Mesh> meshOwner;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(rd)) {
+            if (MeshFilter* f = mr->GetComponent<MeshFilter>()) meshOwner = f->sharedMesh();
+        } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(rd)) {
+            meshOwner = sk->sharedMesh;
+        }
+        mesh = meshOwner.get();
+        if (mesh) {
+            GpuMesh* gm = Upload(meshOwner);
+            if (!gm || gm->count == 0) return;
+            bool lit = mat->shader() && mat->shader()->lit();
+            GLuint tex = TextureFor(mat->mainTexture());
+            Instance in;
+            FillInstance(in, rd->localToWorld(), mat->color(), mat->mainTextureScale(), mat->mainTextureOffset());
+            if (mat->isTransparent()) {
+                TransparentItem t{};
+                t.distance = (rd->bounds().center - camPos).sqrMagnitude();
+                t.kind = 0;
+                t.mesh = gm;
+                t.inst = in;
+                t.tex = tex;
+                t.lit = lit;
+                t.blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
+                transparent_.push_back(t);
+            } else {
+                batches_[BatchKey{gm, tex, lit}].push_back(in);
+            }
+            return;
+        }
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
+            if (!sr->sprite()) return;
+            auto tex = TextureAssets::TextureOf(sr->sprite().get());
+            Vector2 s = sr->size();
+            Rect uvr = TextureAssets::RectOf(sr->sprite().get());
+            float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+            if (tex) {
+                u0 = uvr.x / tex->width();
+                v0 = uvr.y / tex->height();
+                u1 = (uvr.x + uvr.width) / tex->width();
+                v1 = (uvr.y + uvr.height) / tex->height();
+            }
+            if (sr->flipX) std::swap(u0, u1);
+            if (sr->flipY) std::swap(v0, v1);
+            const Matrix4x4& m = rd->localToWorld();
+            Color c = sr->color * mat->color();
+            size_t first = imm_.size();
+            Vector3 p00 = m.MultiplyPoint3x4(Vector3(-s.x * 0.5f, -s.y * 0.5f, 0)), p10 = m.MultiplyPoint3x4(Vector3(s.x * 0.5f, -s.y * 0.5f, 0));
+            Vector3 p11 = m.MultiplyPoint3x4(Vector3(s.x * 0.5f, s.y * 0.5f, 0)), p01 = m.MultiplyPoint3x4(Vector3(-s.x * 0.5f, s.y * 0.5f, 0));
+            PushQuad(p00, p10, p11, p01, c, c, u0, v0, u1, v1);
+            PushImmediate(first, rd->bounds().center, camPos, TextureFor(tex), BlendMode::Alpha);
+            return;
+        }
+        std::vector<Vector3> pts;
+        std::vector<float> widths;
+        std::vector<Color> colors;
+        if (auto* lr = dynamic_cast<LineRenderer*>(rd)) {
+            pts = lr->WorldPositions();
+            if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
+            for (size_t i = 0; i < pts.size(); ++i) {
+                float t = pts.size() > 1 ? static_cast<float>(i) / (pts.size() - 1) : 0.0f;
+                widths.push_back(Mathf::Lerp(lr->startWidth, lr->endWidth, t) * lr->widthMultiplier);
+                colors.push_back(Color::Lerp(lr->startColor, lr->endColor, t) * mat->color());
+            }
+        } else if (auto* tr = dynamic_cast<TrailRenderer*>(rd)) {
+            // Newest point is the trail's start.
+            const auto& p = tr->points();
+            for (size_t i = p.size(); i-- > 0;) {
+                float t = p.size() > 1 ? static_cast<float>(p.size() - 1 - i) / (p.size() - 1) : 0.0f;
+                pts.push_back(p[i].position);
+                widths.push_back(Mathf::Lerp(tr->startWidth, tr->endWidth, t) * tr->widthMultiplier);
+                colors.push_back(Color::Lerp(tr->startColor, tr->endColor, t) * mat->color());
+            }
+        }
+        if (pts.size() < 2) return;
+        size_t first = imm_.size();
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vector3 dir = pts[i + 1] - pts[i];
+            Vector3 side = Vector3::Cross(dir, camPos - pts[i]).normalized();
+            Vector3 a0 = pts[i] - side * (widths[i] * 0.5f), a1 = pts[i] + side * (widths[i] * 0.5f);
+            Vector3 b0 = pts[i + 1] - side * (widths[i + 1] * 0.5f), b1 = pts[i + 1] + side * (widths[i + 1] * 0.5f);
+            PushQuad(a0, b0, b1, a1, colors[i], colors[i + 1], 0, 0, 1, 1);
+        }
+        (void)camFwd;
+        BlendMode blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
+        PushImmediate(first, rd->bounds().center, camPos, TextureFor(mat->mainTexture()), blend);
+    }
+
+    void CollectParticles(ParticleSystem* ps, const Vector3& camPos, Camera* cam) {
+        std::shared_ptr<Material> mat = ps->material;
+        static std::shared_ptr<Material> defaultParticle = std::make_shared<Material>(Shader::Find("Particles/Standard Unlit"));
+        if (!mat) mat = defaultParticle;
+        Vector3 right = cam->transform()->right(), up = cam->transform()->up();
+        size_t first = imm_.size();
+        Color tint = mat->color();
+        Vector3 center = Vector3::zero();
+        for (const auto& p : ps->particles()) {
+            Vector3 c = ps->WorldPosition(p);
+            center += c;
+            float h = p.size * 0.5f;
+            Color col = p.color * tint;
+            // Fade out over the last fifth of the life.
+            col.a *= std::clamp(p.remainingLifetime / std::max(0.0001f, p.startLifetime * 0.2f), 0.0f, 1.0f);
+            PushQuad(c - right * h - up * h, c + right * h - up * h, c + right * h + up * h, c - right * h + up * h, col, col, 0, 0, 1, 1);
+        }
+        center /= static_cast<float>(ps->particles().size());
+        BlendMode blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
+        PushImmediate(first, center, camPos, TextureFor(mat->mainTexture()), blend);
+    }
+
+    void PushVertex(const Vector3& p, const Color& c, float u, float v) {
+        imm_.push_back(Vertex{{p.x, p.y, p.z}, {u, v}, {c.r, c.g, c.b, c.a}});
+    }
+    void PushQuad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Color& ca, const Color& cb,
+                  float u0, float v0, float u1, float v1) {
+        PushVertex(a, ca, u0, v0);
+        PushVertex(b, cb, u1, v0);
+        PushVertex(c, cb, u1, v1);
+        PushVertex(a, ca, u0, v0);
+        PushVertex(c, cb, u1, v1);
+        PushVertex(d, ca, u0, v1);
+    }
+    void PushImmediate(size_t first, const Vector3& center, const Vector3& camPos, GLuint tex, BlendMode blend) {
+        if (imm_.size() == first) return;
+        TransparentItem t{};
+        t.distance = (center - camPos).sqrMagnitude();
+        t.kind = 1;
+        t.first = first;
+        t.count = imm_.size() - first;
+        t.tex = tex;
+        t.blend = blend;
+        transparent_.push_back(t);
+    }
+
+    void DrawInstances(GpuMesh* gm, GLuint tex, bool lit, const Instance* insts, size_t n) {
+        glUniform1i(loc_["uLit"], lit ? 1 : 0);
+        BindTexture(tex);
+        glBindVertexArray(gm->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Instance)), insts, GL_STREAM_DRAW);
+        for (int i = 0; i < 4; ++i)
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, m) + i * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, st)));
+        glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        glBindVertexArray(0);
+    }
+
+    void DrawImmediate(GLenum mode, size_t first, size_t count, GLuint tex) {
+        glUniform1i(loc_["uLit"], 0);
+        BindTexture(tex);
+        glBindVertexArray(immVao_);
+        // Identity placement and no texture transform for geometry already in world space.
+        glVertexAttrib4f(3, 1, 0, 0, 0);
+        glVertexAttrib4f(4, 0, 1, 0, 0);
+        glVertexAttrib4f(5, 0, 0, 1, 0);
+        glVertexAttrib4f(6, 0, 0, 0, 1);
+        glVertexAttrib4f(8, 1, 1, 0, 0);
+        glVertexAttrib3f(1, 0, 0, 0);
+        glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        glBindVertexArray(0);
+    }
+
+    void BindTexture(GLuint tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(loc_["uUseTex"], tex ? 1 : 0);
+    }
+
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
+        GpuMesh& g = meshes_[mesh->id()];
+        if (g.vao && g.version == mesh->version()) return &g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            for (int i = 3; i <= 8; ++i) {
+                glEnableVertexAttribArray(static_cast<GLuint>(i));
+                glVertexAttribDivisor(static_cast<GLuint>(i), 1);
+            }
+            glBindVertexArray(0);
+        }
+        g.source = mesh;
+        g.version = mesh->version();
+        const auto& v = mesh->vertices();
+        const auto& n = mesh->normals();
+        const auto& uv = mesh->uv();
+        std::vector<float> data;
+        data.reserve(v.size() * 8);
+        for (size_t i = 0; i < v.size(); ++i) {
+            Vector3 nn = i < n.size() ? n[i] : Vector3::zero();
+            Vector2 u = i < uv.size() ? uv[i] : Vector2(0.0f, 0.0f);
+            data.insert(data.end(), {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, u.x, u.y});
+        }
+        std::vector<unsigned> idx(mesh->triangles().begin(), mesh->triangles().end());
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        g.count = static_cast<GLsizei>(idx.size());
+        return &g;
+    }
+
+    GLuint TextureFor(const std::shared_ptr<Texture2D>& t) {
+        if (!t) return 0;
+        GpuTexture& g = textures_[t->id()];
+        if (g.tex && g.version == t->version()) return g.tex;
+        if (!g.tex) glGenTextures(1, &g.tex);
+        g.source = t;
+        g.version = t->version();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, g.tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->GetPixels32().data());
+        GLint filter = t->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLint wrap = t->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        return g.tex;
+    }
+
+    static void ReleaseMesh(GpuMesh& m) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = GpuMesh();
+    }
+
+    // GPU copies of meshes and textures that no longer exist are freed now and then.
+    void PurgeCaches() {
+        for (auto it = meshes_.begin(); it != meshes_.end();) {
+            if (it->second.source.expired()) {
+                ReleaseMesh(it->second);
+                it = meshes_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.tex);
+                it = textures_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void (*present_)(void*);
+    void* presentArg_;
+    void (*drawableSize_)(void*, int&, int&);
+    GLuint sceneProg_ = 0, postProg_ = 0, instanceVbo_ = 0, emptyVao_ = 0, immVao_ = 0, immVbo_ = 0;
+    GLuint lastFinal_ = 0;
+    std::unordered_map<std::string, GLint> loc_, postLoc_;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+    std::unordered_map<std::uint64_t, GpuTexture> textures_;
+    std::unordered_map<BatchKey, std::vector<Instance>, BatchKeyHash> batches_;
+    std::vector<TransparentItem> transparent_;
+    std::vector<Vertex> imm_;
+    std::vector<char> seen_;
+    Target scene_, post_[2];
+    long frame_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<GLRenderer> GLRenderer::Create(void (*present)(void*), void* arg, void (*drawableSize)(void*, int&, int&)) {
+    return std::make_unique<GLRendererImpl>(present, arg, drawableSize);
+}
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include <cmath>
+
+#include "tests/platform/physics/PhysicsTestSupport.h"
+
+using namespace platform;
+using namespace physics_test;
+
+namespace {
+
+class PhysicsJointTest : public testing_support::EngineTest {};
+
+class Twister : public MonoBehaviour {
+public:
+    float torque = 0;
+    void FixedUpdate() override { GetComponent<Rigidbody>()->AddTorque(Vector3(0, torque, 0)); }
+};
+
+TEST_F(PhysicsJointTest, HingeStopsAtItsLimits) {
+    Physics::set_gravity(Vector3::zero());
+    GameObject* door = MakeBox("Door", Vector3(1, 0, 0), Vector3(2, 2, 0.1f), 10.0f);
+    auto* hinge = door->AddComponent<HingeJoint>();
+    hinge->set_anchor(Vector3(-1, 0, 0));
+    hinge->set_axis(Vector3::up());
+    hinge->set_useLimits(true);
+    hinge->set_limits(JointLimits{-30.0f, 45.0f});
+    auto* twister = door->AddComponent<Twister>();
+    for (float torque : {200.0f, -200.0f}) {
+        twister->torque = torque;
+        Run(2.0f);
+        float a = hinge->angle();
+        float expected = torque > 0 ? 45.0f : -30.0f;
+        // The body turned the way it was pushed and stopped at the limit on that side.
+        float yaw = Vector3::SignedAngle(Vector3::right(), door->transform()->right(), Vector3::up());
+        EXPECT_NEAR(a, expected, 3.0f) << torque;
+        EXPECT_NEAR(yaw, torque > 0 ? 45.0f : -30.0f, 3.0f) << torque;
+        // The anchor stays put.
+        EXPECT_NEAR(door->transform()->TransformPoint(Vector3(-1, 0, 0)).magnitude(), 0.0f, 0.05f);
+    }
+}
+
+TEST_F(PhysicsJointTest, HingeMotorTurnsAtItsTargetSpeed) {
+    Physics::set_gravity(Vector3::zero());
+    GameObject* wheel = MakeBox("Wheel", Vector3::zero(), Vector3::one(), 1.0f);
+    auto* hinge = wheel->AddComponent<HingeJoint>();
+    hinge->set_axis(Vector3::up());
+    hinge->set_useMotor(true);
+    hinge->set_motor(JointMotor{90.0f, 100.0f, false});
+    Run(1.0f);
+    EXPECT_NEAR(std::fabs(hinge->velocity()), 90.0f, 5.0f);
+}
+
+TEST_F(PhysicsJointTest, FixedJointHoldsABodyToAnother) {
+    GameObject* anchor = MakeBox("Anchor", Vector3(0, 5, 0), Vector3::one(), 1.0f);
+    anchor->GetComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* hanging = MakeBox("Hanging", Vector3(0, 3.5f, 0), Vector3::one(), 1.0f);
+    hanging->AddComponent<FixedJoint>()->set_connectedBody(anchor->GetComponent<Rigidbody>());
+    Run(2.0f);
+    EXPECT_NEAR(hanging->transform()->position().y, 3.5f, 0.05f);
+}
+
+TEST_F(PhysicsJointTest, CharacterJointKeepsALimbAttached) {
+    GameObject* torso = MakeBox("Torso", Vector3(0, 5, 0), Vector3::one(), 1.0f);
+    torso->GetComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* arm = MakeBox("Arm", Vector3(1.5f, 5, 0), Vector3(2, 0.3f, 0.3f), 1.0f);
+    auto* joint = arm->AddComponent<CharacterJoint>();
+    joint->set_anchor(Vector3(-1, 0, 0));
+    joint->set_connectedBody(torso->GetComponent<Rigidbody>());
+    Run(2.0f);
+    Vector3 shoulder = arm->transform()->TransformPoint(Vector3(-1, 0, 0));
+    EXPECT_NEAR((shoulder - Vector3(0.5f, 5, 0)).magnitude(), 0.0f, 0.1f);
+    // Swing is limited to 40 degrees, so the arm does not hang straight down.
+    EXPECT_GT(arm->transform()->position().y, 5.0f - 1.0f * std::sin(50.0f * Mathf::Deg2Rad));
+}
+
+class PhysicsWheelTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        MakeGround();
+        car = GameObject::Create("Car");
+        car->transform()->set_position(Vector3(0, 1.0f, 0));
+        auto* body = car->AddComponent<BoxCollider>();
+        body->set_size(Vector3(2, 0.6f, 4));
+        body->set_center(Vector3(0, 0.6f, 0));
+        rb = car->AddComponent<Rigidbody>();
+        rb->set_mass(1500);
+        const Vector3 places[4] = {{-0.9f, 0, 1.4f}, {0.9f, 0, 1.4f}, {-0.9f, 0, -1.4f}, {0.9f, 0, -1.4f}};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* w = GameObject::Create("Wheel" + std::to_string(i));
+            w->transform()->SetParent(car->transform(), false);
+            w->transform()->set_localPosition(places[i]);
+            wheels[i] = w->AddComponent<WheelCollider>();
+            wheels[i]->set_radius(0.4f);
+        }
+    }
+    void SetAll(float motor, float brake) {
+        for (auto* w : wheels) w->set_motorTorque(motor), w->set_brakeTorque(brake);
+    }
+    float ForwardSpeed() const { return Vector3::Dot(rb->velocity(), car->transform()->forward()); }
+
+    GameObject* car = nullptr;
+    Rigidbody* rb = nullptr;
+    WheelCollider* wheels[4] = {};
+};
+
+TEST_F(PhysicsWheelTest, CarSettlesOnItsSprings) {
+    Run(3.0f);
+    for (auto* w : wheels) {
+        EXPECT_TRUE(w->isGrounded());
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_NEAR(hit.force, 1500 * 9.81f / 4, 1500 * 9.81f / 4 * 0.1f);
+        Vector3 pos;
+        Quaternion rot;
+        w->GetWorldPose(pos, rot);
+        EXPECT_NEAR(pos.y, 0.4f, 0.02f);  // the wheel stands on the ground
+    }
+    // Target position 0.5 of 0.3 m travel: the wheel tops sit 0.15 m above the wheel centres.
+    EXPECT_NEAR(car->transform()->position().y, 0.4f + 0.15f, 0.03f);
+    EXPECT_LT(rb->velocity().magnitude(), 0.05f);
+    EXPECT_LT(Quaternion::Angle(car->transform()->rotation(), Quaternion::identity()), 1.0f);
+}
+
+TEST_F(PhysicsWheelTest, AcceleratesBrakesAndTurns) {
+    Run(2.0f);
+    SetAll(400, 0);
+    Run(3.0f);
+    float speed = ForwardSpeed();
+    EXPECT_GT(speed, 5.0f);
+    EXPECT_GT(wheels[0]->rpm(), 50.0f);
+    EXPECT_GT(car->transform()->position().z, 5.0f);
+
+    SetAll(0, 3000);
+    Run(3.0f);
+    EXPECT_NEAR(ForwardSpeed(), 0.0f, 0.1f);
+
+    SetAll(400, 0);
+    wheels[0]->set_steerAngle(25);
+    wheels[1]->set_steerAngle(25);
+    Run(4.0f);
+    float yaw = car->transform()->eulerAngles().y;
+    EXPECT_GT(yaw, 20.0f);  // a positive steer angle turns right (clockwise from above)
+    EXPECT_LT(yaw, 300.0f);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Draws under a display (Xvfb in CI) and reads the pixels back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/TestSupport.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+#include "platform/scene/GameObject.h"
+
+using namespace platform;
+
+namespace {
+
+class RenderWindowTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        WindowOptions o;
+        o.width = 160;
+        o.height = 120;
+        o.hidden = true;
+        ASSERT_TRUE(Window::Open(o));
+    }
+    void TearDown() override {
+        Window::Close();
+        EngineTest::TearDown();
+    }
+
+    // A red box 10 units ahead of the camera, a blue background and a white light from behind the camera.
+    MeshRenderer* BuildScene() {
+        GameObject* camGo = GameObject::Create("cam");
+        camGo->set_tag("MainCamera");
+        camGo->transform()->set_position(Vector3(0, 0, -10));
+        auto* cam = camGo->AddComponent<Camera>();
+        cam->set_clearFlags(CameraClearFlags::SolidColor);
+        cam->set_backgroundColor(Color::blue());
+        GameObject* lightGo = GameObject::Create("light");
+        lightGo->transform()->set_rotation(Quaternion::identity());  // shines along +Z onto the box's front
+        auto* light = lightGo->AddComponent<Light>();
+        light->type = LightType::Directional;
+        RenderSettings::ambientLight = Color::black();
+        GameObject* box = CreatePrimitive(PrimitiveType::Cube);
+        box->transform()->set_localScale(Vector3(2, 2, 2));
+        auto* r = box->GetComponent<MeshRenderer>();
+        auto mat = std::make_shared<Material>(Shader::Find("Standard"));
+        mat->set_color(Color::red());
+        r->set_sharedMaterial(mat);
+        return r;
+    }
+
+    Color32 Pixel(int x, int y) {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(Window::ReadFrame(w, h, rgba));
+        if (x < 0 || y < 0 || x >= w || y >= h) return Color32(0, 0, 0, 0);
+        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return Color32(p[0], p[1], p[2], p[3]);
+    }
+};
+
+void ExpectColor(const Color32& got, const Color& want, int tol = 8) {
+    Color32 w(want);
+    EXPECT_NEAR(got.r, w.r, tol);
+    EXPECT_NEAR(got.g, w.g, tol);
+    EXPECT_NEAR(got.b, w.b, tol);
+}
+
+TEST_F(RenderWindowTest, RedBoxInFogInFrontOfBlueBackground) {
+    MeshRenderer* box = BuildScene();
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color::green();
+    RenderSettings::fogStartDistance = 0.0f;
+    RenderSettings::fogEndDistance = 100.0f;
+    Frame();
+    EXPECT_TRUE(box->isVisible());
+    int cx = Screen::width() / 2, cy = Screen::height() / 2;
+    // The front face is 9 units away: 9% fog.
+    ExpectColor(Pixel(cx, cy), Color(0.91f, 0.09f, 0.0f));
+    // The background is not fogged.
+    ExpectColor(Pixel(2, 2), Color::blue());
+
+    RenderSettings::fog = false;
+    Frame();
+    ExpectColor(Pixel(cx, cy), Color::red());
+}
+
+TEST_F(RenderWindowTest, CulledBoxIsInvisibleAndTransparentBoxBlends) {
+    MeshRenderer* box = BuildScene();
+    box->transform()->set_position(Vector3(0, 0, -30));  // behind the camera
+    Frame();
+    EXPECT_FALSE(box->isVisible());
+    int cx = Screen::width() / 2, cy = Screen::height() / 2;
+    ExpectColor(Pixel(cx, cy), Color::blue());
+
+    box->transform()->set_position(Vector3::zero());
+    auto glass = std::make_shared<Material>(Shader::Find("Unlit/Transparent"));
+    glass->set_color(Color(1, 0, 0, 0.5f));
+    box->set_sharedMaterial(glass);
+    Frame();
+    ExpectColor(Pixel(cx, cy), Color(0.5f, 0.0f, 0.5f));
+}
+
+TEST_F(RenderWindowTest, ImageEffectTintsTheWholeFrameAndCaptureScales) {
+    BuildScene();
+    auto fx = Camera::main()->gameObject()->AddComponent<ImageEffect>();
+    fx->material = std::make_shared<Material>(Shader::Find("Hidden/ImageEffects/Grayscale"));
+    Frame();
+    Color32 bg = Pixel(2, 2);
+    EXPECT_NEAR(bg.r, bg.b, 2);
+    EXPECT_NEAR(bg.g, bg.b, 2);
+
+    auto path = (std::filesystem::temp_directory_path() / ("render-capture-" + std::to_string(::getpid()) + ".png")).string();
+    ScreenCapture::CaptureScreenshot(path, 2);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(ReadPng(path, w, h, rgba));
+    EXPECT_EQ(w, Screen::width() * 2);
+    EXPECT_EQ(h, Screen::height() * 2);
+    const std::uint8_t* centre = &rgba[(static_cast<size_t>(h / 2) * w + w / 2) * 4];
+    EXPECT_GT(centre[0], 40);  // the grey of the red box, not the grey of the blue
+    EXPECT_NE(centre[0], rgba[0]);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
