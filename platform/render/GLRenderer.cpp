@@ -267,6 +267,11 @@ void FillInstance(Instance& in, const Matrix4x4& m, const Color& c, const Vector
     in.st[3] = offset.y;
 }
 
+float DistanceSq(const Instance& in, const Vector3& p) {
+    float dx = in.m[12] - p.x, dy = in.m[13] - p.y, dz = in.m[14] - p.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
 bool LayerSeen(int cullingMask, const GameObject* go) {
     int layer = go ? go->layer() : 0;
     return layer < 0 || layer > 31 || (cullingMask & (1 << layer)) != 0;
@@ -316,11 +321,13 @@ public:
         drawableSize_(presentArg_, w, h);
         if (w <= 0 || h <= 0) return;
         if (w != Screen::width() || h != Screen::height()) Screen::Internal_SetSize(w, h);
-        GLuint final = DrawAll(w, h, scene_, post_);
+        GLuint final = DrawAll(w, h, scene_, post_, true);
         lastFinal_ = final;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, final);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (final != 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, final);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         present_(presentArg_);
         if (++frame_ % 300 == 0) PurgeCaches();
@@ -337,6 +344,7 @@ public:
         h = sh * superSize;
         GLuint src;
         Target big, bigPost[2];
+        // The window's own buffer is undefined after showing it, so a frame drawn there is drawn again.
         if (superSize == 1 && lastFinal_) {
             src = lastFinal_;
         } else if (superSize == 1) {
@@ -359,30 +367,37 @@ public:
     }
 
 private:
-    // Draws every camera into `scene`, then the effects; returns the framebuffer holding the result.
-    GLuint DrawAll(int w, int h, Target& scene, Target* post) {
-        scene.Ensure(w, h, true);
-        glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    static std::vector<ImageEffect*> ActiveEffects() {
+        std::vector<ImageEffect*> effects;
+        for (Camera* cam : RenderSystem::Instance().cameras.items())
+            if (cam->IsRunning() && cam->gameObject())
+                for (ImageEffect* e : cam->gameObject()->GetComponents<ImageEffect>())
+                    if (e->IsRunning() && e->material && e->material->shader() && e->material->shader()->isImageEffect())
+                        effects.push_back(e);
+        return effects;
+    }
+
+    // Draws every camera, then the effects; returns the framebuffer holding the result. Without effects
+    // and with `toScreen` it draws straight into the window (0), saving a full-screen copy.
+    GLuint DrawAll(int w, int h, Target& scene, Target* post, bool toScreen = false) {
+        std::vector<ImageEffect*> effects = ActiveEffects();
+        bool direct = toScreen && effects.empty();
+        if (!direct) scene.Ensure(w, h, true);
+        GLuint fbo = direct ? 0 : scene.fbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        std::vector<ImageEffect*> effects;
         RenderSystem& rs = RenderSystem::Instance();
         seen_.assign(rs.renderers.size(), 0);
-        for (Camera* cam : Camera::allCameras()) {
-            if (!cam->IsRunning()) continue;
-            DrawCamera(cam, w, h);
-            if (cam->gameObject())
-                for (ImageEffect* e : cam->gameObject()->GetComponents<ImageEffect>())
-                    if (e->IsRunning() && e->material && e->material->shader() && e->material->shader()->isImageEffect())
-                        effects.push_back(e);
-        }
+        for (Camera* cam : Camera::allCameras())
+            if (cam->IsRunning()) DrawCamera(cam, w, h);
         Camera::SetCurrent(nullptr);
         const auto& list = rs.renderers.items();
         for (size_t i = 0; i < list.size() && i < seen_.size(); ++i) list[i]->Internal_SetVisible(seen_[i] != 0);
-        if (effects.empty()) return scene.fbo;
+        if (effects.empty()) return fbo;
         return ApplyEffects(effects, scene, post, w, h);
     }
 
@@ -478,7 +493,13 @@ private:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        for (auto& [key, insts] : batches_) DrawInstances(key.mesh, key.tex, key.lit, insts.data(), insts.size());
+        for (auto& [key, insts] : batches_) {
+            // Front to back, so hidden fragments fail the depth test early (software rasterisers gain most).
+            std::sort(insts.begin(), insts.end(), [&camPos](const Instance& a, const Instance& b) {
+                return DistanceSq(a, camPos) < DistanceSq(b, camPos);
+            });
+            DrawInstances(key.mesh, key.tex, key.lit, insts.data(), insts.size());
+        }
 
         // Transparent: back to front, no depth writes.
         std::stable_sort(transparent_.begin(), transparent_.end(),

@@ -116,19 +116,23 @@ void Engine::Activate(GameObject* go) {
     }
 }
 
+// A component leaving the running set: its routines and delayed calls end, then it is disabled.
+void Engine::Halt(Component* c) {
+    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+        StopAll(mb);
+        CancelInvoke(mb, {}, true);
+    }
+    if (c->running_) {
+        c->running_ = false;
+        ENGINE_GUARDED(c->Internal_Disable());
+    }
+}
+
 void Engine::Deactivate(GameObject* go) {
     Ref<GameObject> keep(go);
     for (size_t i = 0; i < go->components_.size(); ++i) {
-        Component* c = go->components_[i].get();
-        if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
-            StopAll(mb);
-            CancelInvoke(mb, {}, true);
-        }
-        if (c->running_) {
-            c->running_ = false;
-            ENGINE_GUARDED(c->Internal_Disable());
-            if (!keep) return;
-        }
+        Halt(go->components_[i].get());
+        if (!keep) return;
     }
     const auto& kids = go->transform_->children();
     for (size_t i = 0; i < kids.size(); ++i) {
@@ -203,14 +207,7 @@ void Engine::DestroyComponent(Component* c) {
     }
     GameObject* go = c->gameObject_;
     c->destroyed_ = true;
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
-        StopAll(mb);
-        CancelInvoke(mb, {}, true);
-    }
-    if (c->running_) {
-        c->running_ = false;
-        ENGINE_GUARDED(c->Internal_Disable());
-    }
+    Halt(c);
     if (c->awoken_) ENGINE_GUARDED(c->Internal_Destroy());
     c->MarkDead();
     pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
@@ -238,15 +235,7 @@ void Engine::DestroyTree(GameObject* root, bool immediate) {
     // Disable first (while the tree is whole), then destroy.
     for (GameObject* go : tree)
         for (size_t i = 0; i < go->components_.size(); ++i) {
-            Component* c = go->components_[i].get();
-            if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
-                StopAll(mb);
-                CancelInvoke(mb, {}, true);
-            }
-            if (c->running_) {
-                c->running_ = false;
-                ENGINE_GUARDED(c->Internal_Disable());
-            }
+            Halt(go->components_[i].get());
         }
     for (GameObject* go : tree)
         for (size_t i = 0; i < go->components_.size(); ++i) {

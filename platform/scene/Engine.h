@@ -132,6 +132,7 @@ private:
     void Compact();
     void DestroyTree(GameObject* go, bool immediate);
     void DestroyComponent(Component* c);
+    void Halt(Component* c);
     void Cleanup();
 
     struct Invoke;
