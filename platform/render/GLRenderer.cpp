@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
+// Lighting and fog per vertex: exact for the flat faces of the city's boxes and far cheaper per pixel
+// on a software rasteriser.
 const char* kSceneVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -35,32 +37,6 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iST;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 w = m * vec4(aPos, 1.0);
-    vec3 a = iM0.xyz, b = iM1.xyz, c = iM2.xyz;
-    // Cofactors: the inverse transpose up to scale, so scaled boxes keep true normals.
-    float s = sign(dot(cross(a, b), c));
-    vNormal = s * (cross(b, c) * aNormal.x + cross(c, a) * aNormal.y + cross(a, b) * aNormal.z);
-    vWorld = w.xyz;
-    vUV = aUV * iST.xy + iST.zw;
-    vColor = iColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kSceneFS = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-out vec4 oColor;
-uniform sampler2D uTex;
-uniform bool uUseTex;
 uniform bool uLit;
 uniform vec3 uAmbient;
 uniform int uLightCount;
@@ -69,22 +45,28 @@ uniform vec4 uLightColor[8];
 uniform vec4 uLightSpot[8];
 uniform vec3 uCamPos;
 uniform int uFogMode;
-uniform vec3 uFogColor;
 uniform vec3 uFogParams;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vLight;
+out float vFog;
 void main() {
-    vec4 base = vColor;
-    if (uUseTex) base *= texture(uTex, vUV);
-    vec3 c = base.rgb;
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vec3 a = iM0.xyz, b = iM1.xyz, c = iM2.xyz;
+    // Cofactors: the inverse transpose up to scale, so scaled boxes keep true normals.
+    float s = sign(dot(cross(a, b), c));
+    vec3 n = normalize(s * (cross(b, c) * aNormal.x + cross(c, a) * aNormal.y + cross(a, b) * aNormal.z) + vec3(1e-8));
+    vec3 light = vec3(1.0);
     if (uLit) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient;
+        light = uAmbient;
         for (int i = 0; i < uLightCount; ++i) {
             vec3 L;
             float att = 1.0;
             if (uLightPos[i].w == 0.0) {
                 L = uLightPos[i].xyz;
             } else {
-                vec3 d = uLightPos[i].xyz - vWorld;
+                vec3 d = uLightPos[i].xyz - w.xyz;
                 float dist = length(d);
                 L = d / max(dist, 1e-4);
                 att = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
@@ -93,17 +75,35 @@ void main() {
             }
             light += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
         }
-        c *= light;
     }
+    vLight = light;
+    float f = 1.0;
     if (uFogMode != 0) {
-        float d = length(vWorld - uCamPos);
-        float f;
-        if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * d);
-        else { float x = uFogParams.z * d; f = exp(-x * x); }
-        c = mix(uFogColor, c, f);
+        float dist = length(w.xyz - uCamPos);
+        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
+        else { float x = uFogParams.z * dist; f = exp(-x * x); }
     }
-    oColor = vec4(c, base.a);
+    vFog = f;
+    vUV = aUV * iST.xy + iST.zw;
+    vColor = iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSceneFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vLight;
+in float vFog;
+out vec4 oColor;
+uniform sampler2D uTex;
+uniform bool uUseTex;
+uniform vec3 uFogColor;
+void main() {
+    vec4 base = vColor;
+    if (uUseTex) base *= texture(uTex, vUV);
+    oColor = vec4(mix(uFogColor, base.rgb * vLight, vFog), base.a);
 }
 )";
 
