@@ -3,6 +3,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/GameManager.h"
+#include "foundation/MainThreadExecuter.h"
+#include "foundation/ObjectRespawner.h"
+#include "foundation/PoolManager.h"
+#include "foundation/SectorManager.h"
+#include "foundation/StashManager.h"
+#include "missions/PickUp.h"
+#include "missions/PickUpManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -31,11 +39,14 @@ MeshRenderer* AddBox(GameObject* go, const std::shared_ptr<Material>& mat) {
     return r;
 }
 
+void BuildManagers();
+
 void BuildGamePlay() {
     GameObject* camera = GameObject::Create("Main Camera");
     camera->set_tag("MainCamera");
-    camera->transform()->set_position(Vector3(0.0f, 160.0f, -520.0f));
-    camera->transform()->LookAt(Vector3(0.0f, 0.0f, -60.0f));
+    // Inside the sector grid (which spans -500..500), looking across the city.
+    camera->transform()->set_position(Vector3(0.0f, 160.0f, -480.0f));
+    camera->transform()->LookAt(Vector3(0.0f, 0.0f, -20.0f));
     auto* cam = camera->AddComponent<Camera>();
     cam->set_farClipPlane(1500.0f);
     cam->set_clearFlags(CameraClearFlags::SolidColor);
@@ -96,6 +107,36 @@ void BuildGamePlay() {
     sun->color = Color(1.0f, 0.96f, 0.88f);
     sun->intensity = 0.9f;
     RenderSettings::sun = sun;
+    BuildManagers();
+}
+
+// The scene's managers, and pick-up respawners that the stash wakes with their sectors.
+void BuildManagers() {
+    GameObject* managers = GameObject::Create("Managers");
+    managers->AddComponent<Game::Managers::GameManager>();
+    managers->AddComponent<PoolManager>();
+    managers->AddComponent<SectorManager>();
+    auto* stash = managers->AddComponent<StashManager>();
+    managers->AddComponent<PickUpManager>();
+    GameObject::Create("MainThreadExecuter")->AddComponent<MainThreadExecuter>();
+
+    GameObject* pickupTemplate = GameObject::CreateTemplate("MoneyPickup");
+    pickupTemplate->AddComponent<Game::PickUps::PickUp>();
+    pickupTemplate->transform()->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
+    AddBox(pickupTemplate, Flat("Gold", Color(0.95f, 0.8f, 0.2f)));
+
+    GameObject* spots = GameObject::Create("PickupSpots");
+    for (int x = -4; x <= 4; x += 2)
+        for (int z = -4; z <= 4; z += 2) {
+            GameObject* spot = GameObject::Create("PickupRespawner");
+            spot->SetActive(false);  // the stash wakes the ones in active sectors
+            spot->transform()->SetParent(spots->transform(), false);
+            spot->transform()->set_position(Vector3(x * 100.0f + 10.0f, 1.0f, z * 100.0f + 10.0f));
+            auto* r = spot->AddComponent<ObjectRespawner>();
+            r->ObjectPrefab = pickupTemplate;
+            r->ObjectType = RespawnedObjectType::Pickup;
+            stash->ObjectsToManage.push_back(spot);
+        }
 }
 
 void BuildMenu() { GameObject::Create("Menu"); }

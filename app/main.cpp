@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "foundation/PoolManager.h"
+#include "foundation/SectorManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -121,6 +123,15 @@ int main(int argc, char** argv) {
     add("frames drawn", std::to_string(RenderSystem::Instance().framesDrawn()));
     add("physics steps", std::to_string(engine.Stats().physicsSteps));
     add("objects alive", std::to_string(engine.ObjectCount()));
+    if (PoolManager* pool = PoolManager::InstanceOrNull()) {
+        std::snprintf(buf, sizeof buf, "%d made, %d in use", pool->TotalItemsCount, pool->ItemInUseCount);
+        add("pool copies", buf);
+    }
+    if (SectorManager* sectors = SectorManager::InstanceOrNull()) {
+        std::snprintf(buf, sizeof buf, "%d under the camera, %d active", sectors->GetSector(sectors->DynamicWorldCenter()),
+                      sectors->ActiveSectorCount());
+        add("sectors", buf);
+    }
     std::snprintf(buf, sizeof buf, "%ld info, %ld warnings, %ld errors", Debug::CountOf(LogType::Log),
                   Debug::CountOf(LogType::Warning), Debug::CountOf(LogType::Error));
     add("log lines", buf);

@@ -679,6 +679,29 @@ Box Box::From(std::shared_ptr<T> instance) {
     return Box(std::shared_ptr<void>(instance, const_cast<void*>(whole)), type);
 }
 
+// Engine value records, described in SerializerEngineTypes.cpp: vectors, quaternions and
+// colours by their fields, the others in the engine's own layout.
+struct Vector2;
+struct Vector3;
+struct Vector4;
+struct Quaternion;
+struct Color;
+struct Rect;
+struct Bounds;
+struct LayerMask;
+struct Keyframe;
+class AnimationCurve;
+TypeInfo& DescribeType(TypeTag<Vector2>);
+TypeInfo& DescribeType(TypeTag<Vector3>);
+TypeInfo& DescribeType(TypeTag<Vector4>);
+TypeInfo& DescribeType(TypeTag<Quaternion>);
+TypeInfo& DescribeType(TypeTag<Color>);
+TypeInfo& DescribeType(TypeTag<Rect>);
+TypeInfo& DescribeType(TypeTag<Bounds>);
+TypeInfo& DescribeType(TypeTag<LayerMask>);
+TypeInfo& DescribeType(TypeTag<Keyframe>);
+TypeInfo& DescribeType(TypeTag<AnimationCurve>);
+
 namespace json {
 
 // ---- Converting a read value to a requested type (numbers to numbers, strings by parsing). ----
