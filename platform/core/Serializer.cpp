@@ -374,8 +374,11 @@ bool Writer::Write(const void* instance, const TypeInfo& runtime, const TypeInfo
         slots_.push_back(nullptr);
         referenced_.push_back(0);
     }
-    // Nesting this value adds to the text: its container, and a wrapper for "$type" or "$id".
-    uint32_t levels = (runtime.IsScalar() ? 0 : 1) + ((annotate || runtime.IsReference()) ? 1 : 0);
+    // Nesting this value adds to the text: its container, and a wrapper when "$type" or "$id"
+    // must go on a value that is no object.
+    bool object = runtime.Kind() == TypeKind::Class || runtime.Kind() == TypeKind::Struct ||
+                  runtime.Kind() == TypeKind::KeyValuePair;
+    uint32_t levels = (runtime.IsScalar() ? 0 : 1) + ((annotate || runtime.IsReference()) && !object ? 1 : 0);
     if (depth_ + levels > depthLimit_) {
         if (throwWhenTooDeep_) throw TooDeep();
         Error("Object graph nested deeper than " + std::to_string(depthLimit_) + " levels; " + runtime.FullName() +

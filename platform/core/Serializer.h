@@ -11,7 +11,9 @@
 //   the classes of platform/core/Collections.h. std::map and std::unordered_map write as
 //   dictionaries, std::set and std::unordered_set as HashSet<T>, std::optional<T> as a nullable,
 //   std::pair<K,V> as a key-value pair, const TypeInfo* as a type object.
-// - Every other class, struct or enumeration needs a descriptor (see TypeInfo.h).
+// - Every other class, struct or enumeration needs a descriptor (see TypeInfo.h). A derived class
+//   reached through a pointer to its base is written as itself only once it is registered
+//   (used, or named in PLATFORM_REGISTER_TYPE); text naming a type needs it registered too.
 //
 // Writing never fails: what cannot be written is left out. Reading collects its problems as
 // messages and leaves what it could not read as it was; only malformed text raises (ParseError).
@@ -801,6 +803,8 @@ std::string Serialize(const T& value, std::vector<std::string>* messages = nullp
     if constexpr (std::is_same_v<T, Box>) {
         const TypeInfo* t = value.Type();
         return SerializeInstance(value.Get(), t, t && t->IsReference() ? value.Get() : nullptr, messages);
+    } else if constexpr (IsOptional<T>::value) {
+        return value ? Serialize(*value, messages) : "null";  // boxes as its inner value
     } else if constexpr (IsShared<T>::value) {
         if (!value) return "null";
         auto [instance, runtime] = DynamicOf(value.get());

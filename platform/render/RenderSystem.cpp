@@ -24,6 +24,12 @@ RenderSystem& RenderSystem::Instance() {
 
 RenderSystem::RenderSystem() = default;
 
+namespace {
+// Joins the frame at start-up, so per-frame state (debug lines, settings on reset) is kept even
+// before anything asks for the renderer.
+const bool kJoined = (RenderSystem::Instance(), true);
+}  // namespace
+
 void RenderSystem::OnFrameStart() { DebugLines::Clear(); }
 
 void RenderSystem::OnAfterUpdate() {

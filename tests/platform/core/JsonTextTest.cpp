@@ -1,0 +1,213 @@
+// The JSON text layer: compact printing, number and string formats, the lenient parser and its
+// failure messages.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/core/JsonParser.h"
+#include "platform/core/JsonWriter.h"
+
+namespace platform::json {
+namespace {
+
+std::string Reprint(std::string_view text) { return Print(Parse(text).Root()); }
+
+std::string ParseError(std::string_view text) {
+    try {
+        Parse(text);
+    } catch (const json::ParseError& e) {
+        return e.what();
+    }
+    return "(parsed)";
+}
+
+TEST(JsonPrint, DoublesInTheGeneralFormatWithFifteenDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.0, "1.0"},
+        {0.1, "0.1"},
+        {1e-5, "1E-05"},
+        {1e15, "1E+15"},
+        {1e14, "100000000000000.0"},
+        {100000000.0, "100000000.0"},
+        {0.0001, "0.0001"},
+        {-2.5, "-2.5"},
+        {0.1 + 0.2, "0.3"},  // 0.30000000000000004 rounded to 15 digits
+        {123456789012345678.0, "1.23456789012346E+17"},
+        {1e100, "1E+100"},
+        {1.5e-300, "1.5E-300"},
+        {0.0, "0.0"},
+        {std::numeric_limits<double>::infinity(), "Infinity"},
+        {-std::numeric_limits<double>::infinity(), "-Infinity"},
+        {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDouble(c.value), c.text) << c.text;
+}
+
+TEST(JsonPrint, FloatsKeepSevenSignificantDigits) {
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.1f, "0.1"},  // not 0.100000001490116
+        {1.5f, "1.5"},
+        {60.0f, "60.0"},
+        {0.7f, "0.7"},
+        {16777215.0f, "16777220.0"},
+        {1.234567e-25f, "1.235E-25"},  // at most 28 decimal places
+        {1e-30f, "0.0"},
+        {FLT_MAX, "3.40282346638529E+38"},  // the largest float keeps its exact value
+        {-FLT_MAX, "-3.40282346638529E+38"},
+        {std::numeric_limits<float>::infinity(), "Infinity"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDouble(FloatToStoredDouble(c.value)), c.text) << c.text;
+}
+
+TEST(JsonPrint, StringEscapes) {
+    struct Case {
+        std::string value;
+        const char* text;
+    } cases[] = {
+        {"Pistol", R"("Pistol")"},
+        {"\xD0\x96", R"("\u0416")"},  // Cyrillic Zhe, lower-case hex
+        {"a\"b\\c", R"("a\"b\\c")"},
+        {std::string("\a\b\f\n\r\t\0", 7), R"("\a\b\f\n\r\t\0")"},
+        {"a/b\x01\x0b", "\"a/b\x01\x0b\""},  // the slash and other controls unchanged
+        {"\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},
+        {"\xED\xA0\x80", R"("\ud800")"},  // a lone surrogate
+        {"x\xFFy", R"("x\ufffdy")"},      // a byte that is no UTF-8
+        {"\xC3\xA9t\xC3\xA9", R"("\u00e9t\u00e9")"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        AppendQuoted(out, c.value);
+        EXPECT_EQ(out, c.text);
+    }
+}
+
+TEST(JsonPrint, CompactTreesAndEscapedKeys) {
+    Document doc;
+    Value root = doc.Object();
+    doc.Add(root, "plain", Value::Int(-7));
+    doc.Add(root, "with \"quote\"", Value::Bool(true));
+    doc.Add(root, "back\\slash", Value());
+    Value list = doc.Array();
+    doc.Append(list, Value::Double(1));
+    doc.Append(list, doc.String("s"));
+    doc.Append(list, doc.Object());
+    doc.Add(root, "list", list);
+    EXPECT_EQ(Print(root), R"({"plain":-7,"with \"quote\"":true,"back\\slash":null,"list":[1.0,"s",{}]})");
+    // The printed keys read back as the keys they were.
+    Document again = Parse(Print(root));
+    ASSERT_NE(again.Root().Find("with \"quote\""), nullptr);
+    EXPECT_NE(again.Root().Find("back\\slash"), nullptr);
+}
+
+TEST(JsonParse, AcceptsTheLenientForms) {
+    struct Case {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {R"({"a":1 "b":2,})", R"({"a":1,"b":2})"},  // no comma between entries, trailing comma
+        {"[1 2,3,]", "[1,2,3]"},
+        {" // line\n /* block */ [ true , false , null ] ", "[true,false,null]"},
+        {"{\"a\" : /* c */ 5}", R"({"a":5})"},
+        {"[+5, -0.5, .5, 5., 1e3, -9223372036854775808]", "[5,-0.5,0.5,5.0,1000.0,-9223372036854775808]"},
+        {"[Infinity,-Infinity,NaN]", "[Infinity,-Infinity,NaN]"},
+        {R"(["\/\"\\\a\b\f\n\r\t\u0416"])", R"(["/\"\\\a\b\f\n\r\t\u0416"])"},
+        {R"(["\ud83d\ude00","\udc00\ud800"])", R"(["\ud83d\ude00","\udc00\ud800"])"},
+        {"[1e-400]", "[0.0]"},  // underflow reads as zero
+        {"{} trailing text is ignored", "{}"},
+        {"\"\\u0000\"", R"("\0")"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Reprint(c.text), c.printed) << c.text;
+}
+
+TEST(JsonParse, KeepsKindsAndKeyOrder) {
+    Document doc = Parse(R"({"z":1,"a":1.5,"m":"x"})");
+    auto members = doc.Root().Members();
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].Key(), "z");
+    EXPECT_TRUE(members[0].value.IsInt());
+    EXPECT_EQ(members[1].Key(), "a");
+    EXPECT_TRUE(members[1].value.IsDouble());
+    EXPECT_EQ(members[2].value.AsString(), "x");
+}
+
+TEST(JsonParse, FailureMessages) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"", "No input"},
+        {"   ", "Error while parsing: Unexpected end of input; context = <   >"},
+        {"[1, ?]", "Error while parsing: unable to parse; invalid token \"?\"; context = <[1, ?]>"},
+        {"{\"a\":", "Error while parsing: Unexpected end of input; context = <{\"a\":>"},
+        {"[1.2.3]", "Error while parsing: Bad double format with 1.2.3; context = <[1.2.3]>"},
+        {"[1e400]", "Error while parsing: Bad double format with 1e400; context = <[1e400]>"},
+        {"[12x]", "Error while parsing: Bad Int64 format with 12x; context = <[12x]>"},
+        {"[99999999999999999999]",
+         "Error while parsing: Bad Int64 format with 99999999999999999999; context = <[99999999999999999999]>"},
+        {"[Inf]", "Error while parsing: Bad Int64 format with Inf; context = <[Inf]>"},
+        {R"("a\q")", "Error while parsing: Invalid escape sequence \\q; context = <\"a\\q\">"},
+        {R"("\u12G4")", "Error while parsing: invalid escape sequence \\u12G4; context = <\"\\u12G4\">"},
+        {R"("a\)", "Error while parsing: Unexpected end of input after \\; context = <\"a\\>"},
+        {R"("\u12)", "Error while parsing: No closing \" when parsing a string; context = <\"\\u12>"},
+        {R"("abc)", "Error while parsing: Unexpected end of input when reading a string; context = <\"abc>"},
+        {"{a:1}", "Error while parsing: Expected initial \" when parsing a string; context = <{a:1}>"},
+        {"{", "Error while parsing: Unexpected end of input when parsing an object; context = <{>"},
+        {R"({"k")", "Error while parsing: Unexpected end of input when parsing an object; context = <{\"k\">"},
+        {R"({"k" 1})", "Error while parsing: Expected : after key \"k\"; context = <{\"k\" 1}>"},
+        {R"({"k":1)", "Error while parsing: No closing } for object; context = <{\"k\":1>"},
+        {R"({"k":1,"k":2})", "Error while parsing: Repeated key \"k\" in object; context = <{\"k\":1,\"k\":2}>"},
+        {"[", "Error while parsing: Unexpected end of input when parsing an array; context = <[>"},
+        {"[1", "Error while parsing: No closing ] for array; context = <[1>"},
+        {"tru", "Error while parsing: Unexpected end of content when parsing true; context = <tru>"},
+        {"nul", "Error while parsing: Unexpected end of content when parsing null; context = <nul>"},
+        {"folse", "Error while parsing: Expected false; context = <folse>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseError(c.text), c.message) << c.text;
+}
+
+TEST(JsonParse, ContextStartsTwentyCharactersBeforeTheFailureAndRunsFifty) {
+    std::string text = "[\"" + std::string(30, 'a') + "\", ?, \"" + std::string(60, 'b') + "\"]";
+    size_t at = text.find('?');
+    std::string expected = "Error while parsing: unable to parse; invalid token \"?\"; context = <" +
+                           text.substr(at - 20, 50) + ">";
+    EXPECT_EQ(ParseError(text), expected);
+}
+
+TEST(JsonParse, RepeatedKeyFoundInLargeObjects) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    EXPECT_EQ(Parse(text + "}").Root().Size(), 40u);
+    EXPECT_NE(ParseError(text + "\"k3\":0}").find("Repeated key \"k3\""), std::string::npos);
+}
+
+TEST(JsonParse, NestingIsBoundedAndCostsNoCallDepth) {
+    std::string deep = std::string(kMaxDepth, '[') + std::string(kMaxDepth, ']');
+    Document doc = Parse(deep);
+    EXPECT_EQ(doc.MaxDepth(), kMaxDepth);
+    EXPECT_EQ(Print(doc.Root()), deep);
+
+    std::string tooDeep = std::string(kMaxDepth + 1, '[');
+    EXPECT_NE(ParseError(tooDeep).find("nesting deeper than " + std::to_string(kMaxDepth) + " levels"),
+              std::string::npos);
+}
+
+TEST(JsonParse, EveryPrefixOfAValidTextFailsCleanly) {
+    const std::string text = R"({"a":[1,2.5,"x\u0416\n",{"b":null}],"c":true,"d":-1E+05})";
+    for (size_t n = 0; n < text.size(); ++n) {
+        std::string message = ParseError(text.substr(0, n));
+        EXPECT_NE(message, "(parsed)") << n;
+    }
+    EXPECT_EQ(Reprint(text), R"({"a":[1,2.5,"x\u0416\n",{"b":null}],"c":true,"d":-100000.0})");
+}
+
+}  // namespace
+}  // namespace platform::json
