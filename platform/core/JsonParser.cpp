@@ -27,6 +27,31 @@ int HexDigit(char c) {
     return -1;
 }
 
+// Length of the well-formed UTF-8 character at p (surrogates excluded), 0 when ill-formed.
+size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+    unsigned c = p[0];
+    auto cont = [&](size_t i, unsigned lo = 0x80, unsigned hi = 0xBF) { return p + i < end && p[i] >= lo && p[i] <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
+// Bytes that end the plain run of a string: the closing quote, an escape, a non-ASCII byte.
+struct StopTable {
+    bool v[256];
+    constexpr StopTable() : v{} {
+        for (int i = 0x80; i < 256; ++i) v[i] = true;
+        v[static_cast<unsigned char>('"')] = true;
+        v[static_cast<unsigned char>('\\')] = true;
+    }
+};
+constexpr StopTable kStop;
+
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -104,8 +129,18 @@ bool ParseDouble(std::string_view t, double& out) {
     auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
     if (ptr != body.data() + body.size()) return false;
     if (ec == std::errc::result_out_of_range) {
-        if (LeadingExponent(body) > 0) return false;  // too large for a double
-        out = body[0] == '-' ? -0.0 : 0.0;
+        bool negative = body[0] == '-';
+        if (LeadingExponent(body) <= 0) {
+            out = negative ? -0.0 : 0.0;
+            return true;
+        }
+        // The largest double printed with 15 digits rounds up past it: read that back as the
+        // largest double; anything larger is too large.
+        long double wide = 0;
+        auto [wptr, wec] = std::from_chars(body.data(), body.data() + body.size(), wide, std::chars_format::general);
+        long double limit = static_cast<long double>(std::numeric_limits<double>::max()) * (1.0L + 1e-14L);
+        if (wec != std::errc() || wptr != body.data() + body.size() || std::fabs(wide) > limit) return false;
+        out = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
         return true;
     }
     if (ec != std::errc()) return false;
@@ -249,19 +284,40 @@ void Parser::ReadKey() {
     if (AtEnd()) Fail("Unexpected end of input");
 }
 
+// Text is decoded as the engine language decodes it into 16-bit units: an ill-formed UTF-8
+// sequence becomes U+FFFD, so keys that differ only in broken bytes are the same key.
 std::string_view Parser::ReadString() {
     if (AtEnd() || *p_ != '"') Fail("Expected initial \" when parsing a string");
     const char* start = ++p_;
-    // Plain text refers to the document's copy of the input; escapes need a new string.
-    while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
-    if (p_ >= end_) Fail("Unexpected end of input when reading a string");
-    if (*p_ == '"') return {start, static_cast<size_t>(p_++ - start)};
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(end_);
+    // Plain text refers to the document's copy of the input; escapes and repairs need a new string.
+    for (;;) {
+        while (p_ < end_ && !kStop.v[static_cast<unsigned char>(*p_)]) ++p_;
+        if (p_ >= end_) Fail("Unexpected end of input when reading a string");
+        if (*p_ == '"') return {start, static_cast<size_t>(p_++ - start)};
+        if (*p_ == '\\') break;
+        size_t n = Utf8Length(reinterpret_cast<const unsigned char*>(p_), end);
+        if (n == 0) break;
+        p_ += n;
+    }
     scratch_.assign(start, p_);
     while (p_ < end_ && *p_ != '"') {
-        if (*p_ != '\\') {
+        unsigned char b = static_cast<unsigned char>(*p_);
+        if (!kStop.v[b]) {
             const char* run = p_;
-            while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+            while (p_ < end_ && !kStop.v[static_cast<unsigned char>(*p_)]) ++p_;
             scratch_.append(run, p_);
+            continue;
+        }
+        if (b >= 0x80) {
+            size_t n = Utf8Length(reinterpret_cast<const unsigned char*>(p_), end);
+            if (n) {
+                scratch_.append(p_, n);
+                p_ += n;
+            } else {
+                scratch_.append("\xEF\xBF\xBD");
+                ++p_;
+            }
             continue;
         }
         const char* escape = p_++;

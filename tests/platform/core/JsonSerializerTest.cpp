@@ -609,6 +609,7 @@ TEST(JsonSerializer, UnknownTypeNamesBuildNothing) {
 }
 
 TEST(JsonSerializer, TypeThatCannotBeHeldIsIgnoredWithAWarning) {
+    TypeOf<Dialog>();  // registered, but no animal
     std::vector<std::string> messages;
     Kennel k = DeserializeAs<Kennel>(R"({"Guard":{"Legs":2,"$type":"Game.Dialogsystem"},"Resident":{"Name":"A","$type":"Game.DialogSystem.Dialog"}})",
                                       &messages);

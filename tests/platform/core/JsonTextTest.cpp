@@ -40,6 +40,7 @@ TEST(JsonPrint, DoublesInTheGeneralFormatWithFifteenDigits) {
         {0.1 + 0.2, "0.3"},  // 0.30000000000000004 rounded to 15 digits
         {123456789012345678.0, "1.23456789012346E+17"},
         {1e100, "1E+100"},
+        {DBL_MAX, "1.79769313486232E+308"},
         {1.5e-300, "1.5E-300"},
         {0.0, "0.0"},
         {std::numeric_limits<double>::infinity(), "Infinity"},
@@ -122,8 +123,11 @@ TEST(JsonParse, AcceptsTheLenientForms) {
         {R"(["\/\"\\\a\b\f\n\r\t\u0416"])", R"(["/\"\\\a\b\f\n\r\t\u0416"])"},
         {R"(["\ud83d\ude00","\udc00\ud800"])", R"(["\ud83d\ude00","\udc00\ud800"])"},
         {"[1e-400]", "[0.0]"},  // underflow reads as zero
+        {"[1.79769313486232E+308]", "[1.79769313486232E+308]"},  // the largest double as printed
         {"{} trailing text is ignored", "{}"},
         {"\"\\u0000\"", R"("\0")"},
+        // Raw text: well-formed UTF-8 kept, ill-formed bytes read as U+FFFD.
+        {"[\"\xC3\xA9\", \"a\xFF" "b\", \"\xED\xA0\x80\", \"\xE2\x82\"]", R"(["\u00e9","a\ufffdb","\ufffd\ufffd\ufffd","\ufffd\ufffd"])"},
     };
     for (const Case& c : cases) EXPECT_EQ(Reprint(c.text), c.printed) << c.text;
 }
@@ -150,6 +154,7 @@ TEST(JsonParse, FailureMessages) {
         {"{\"a\":", "Error while parsing: Unexpected end of input; context = <{\"a\":>"},
         {"[1.2.3]", "Error while parsing: Bad double format with 1.2.3; context = <[1.2.3]>"},
         {"[1e400]", "Error while parsing: Bad double format with 1e400; context = <[1e400]>"},
+        {"[1.8E+308]", "Error while parsing: Bad double format with 1.8E+308; context = <[1.8E+308]>"},
         {"[12x]", "Error while parsing: Bad Int64 format with 12x; context = <[12x]>"},
         {"[99999999999999999999]",
          "Error while parsing: Bad Int64 format with 99999999999999999999; context = <[99999999999999999999]>"},
@@ -165,6 +170,8 @@ TEST(JsonParse, FailureMessages) {
         {R"({"k" 1})", "Error while parsing: Expected : after key \"k\"; context = <{\"k\" 1}>"},
         {R"({"k":1)", "Error while parsing: No closing } for object; context = <{\"k\":1>"},
         {R"({"k":1,"k":2})", "Error while parsing: Repeated key \"k\" in object; context = <{\"k\":1,\"k\":2}>"},
+        {"{\"\xFF\":1,\"\xFE\":2}",
+         "Error while parsing: Repeated key \"\xEF\xBF\xBD\" in object; context = <{\"\xFF\":1,\"\xFE\":2}>"},
         {"[", "Error while parsing: Unexpected end of input when parsing an array; context = <[>"},
         {"[1", "Error while parsing: No closing ] for array; context = <[1>"},
         {"tru", "Error while parsing: Unexpected end of content when parsing true; context = <tru>"},
