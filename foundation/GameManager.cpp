@@ -1,5 +1,7 @@
 #include "foundation/GameManager.h"
 
+#include "platform/render/RenderSettings.h"
+
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/Instantiate.h"
 
@@ -26,8 +28,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    // Vertical synchronisation goes off here once the platform offers the switch (rendering settings);
-    // the headless frame is not tied to a display.
+    // The frame rate is not tied to the display.
+    platform::QualitySettings::set_vSyncCount(0);
 }
 
 }  // namespace Managers

@@ -7,11 +7,8 @@
 #include "platform/store/PlayerPrefs.h"
 #include "player/PlayerInfoManager.h"
 
-#if __has_include("platform/render/ScreenCapture.h") && __has_include("platform/render/Screen.h")
-#include "platform/render/ScreenCapture.h"
 #include "platform/render/Screen.h"
-#define HERO_HAS_SCREEN_CAPTURE 1
-#endif
+#include "platform/render/ScreenCapture.h"
 
 float GameplayUtils::_currentTimeScale = 1.0f;
 
@@ -39,14 +36,9 @@ std::string GameplayUtils::ScreenshotFileName(int width, int height, const platf
 }
 
 void GameplayUtils::PerformScreenshot(int superSize) {
-#ifdef HERO_HAS_SCREEN_CAPTURE
     int s = ScreenshotScale(superSize);
     std::string path =
         ScreenshotFileName(s * platform::Screen::width(), s * platform::Screen::height(), platform::DateTime::Now());
     platform::ScreenCapture::CaptureScreenshot(path, s);
     platform::Debug::Log("Screenshot saved to location: " + path);
-#else
-    // The capture joins here with the platform's screen capture (platform/render).
-    (void)superSize;
-#endif
 }

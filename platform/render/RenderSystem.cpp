@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -76,6 +77,10 @@ bool RenderSystem::CaptureNow(const std::string& path, int superSize) {
         rgba.assign(static_cast<size_t>(w) * h * 4, 0);
         for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     }
+    // The user's data folder may not exist yet on a fresh machine.
+    std::error_code ec;
+    if (auto parent = std::filesystem::path(path).parent_path(); !parent.empty())
+        std::filesystem::create_directories(parent, ec);
     if (!WritePng(path, w, h, rgba)) {
         Debug::LogError("Cannot write screenshot " + path);
         return false;

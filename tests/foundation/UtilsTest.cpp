@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/core/Exception.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/store/PlayerPrefs.h"
 #include "player/PlayerInfoManager.h"
@@ -244,6 +246,13 @@ TEST_F(UtilsTest, ScreenshotIsNamedByTheScreenSizeAndLogged) {
     ASSERT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
     const std::string path = lines[0].substr(std::string("Screenshot saved to location: ").size());
     EXPECT_EQ(path.substr(path.size() - 4), ".png");
+    // Headless, the capture is a blank frame of the screen's size, written at once.
+    std::ifstream png(path, std::ios::binary);
+    ASSERT_TRUE(png.good()) << path;
+    char sig[8] = {};
+    png.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    png.close();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
 }
@@ -303,4 +312,14 @@ TEST_F(UtilsTest, SingletonYieldsNothingAfterItsInstanceIsDestroyed) {
     EXPECT_FALSE(ClosingSingleton::InstanceExists());
 }
 
+}  // namespace
+
+namespace {
+TEST_F(UtilsTest, GameManagerTurnsVerticalSyncOffWhenItsSceneStarts) {
+    platform::QualitySettings::set_vSyncCount(1);
+    platform::GameObject::Create("gm")->AddComponent<Game::Managers::GameManager>();
+    EXPECT_EQ(platform::QualitySettings::vSyncCount(), 1);
+    Frame();
+    EXPECT_EQ(platform::QualitySettings::vSyncCount(), 0);
+}
 }  // namespace
