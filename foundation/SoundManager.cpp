@@ -1,39 +1,8 @@
 #include "foundation/SoundManager.h"
 
-#include <string>
 #include <utility>
 
-#if __has_include("foundation/BaseProfile.h")
 #include "foundation/BaseProfile.h"
-namespace {
-// The sound volume is kept as a double, the music volume as a float.
-float ReadSoundVolume() { return static_cast<float>(BaseProfile::ResolveValue<double>("SoundVolume", 1.0)); }
-void StoreSoundVolume(float v) { BaseProfile::StoreValue<double>(static_cast<double>(v), "SoundVolume"); }
-float ReadMusicVolume() { return BaseProfile::ResolveValue<float>("MusicVolume", 1.0f); }
-void StoreMusicVolume(float v) { BaseProfile::StoreValue<float>(v, "MusicVolume"); }
-}  // namespace
-#else
-// Until the profile store lands: the same prefixed keys as plain settings, committed at once.
-#include "platform/store/PlayerPrefs.h"
-namespace {
-float Resolve(const std::string& name) {
-    const std::string key = "v1_3_" + name;
-    if (!platform::PlayerPrefs::HasKey(key)) {
-        platform::PlayerPrefs::SetFloat(key, 1.0f);
-        platform::PlayerPrefs::Save();
-    }
-    return platform::PlayerPrefs::GetFloat(key, 1.0f);
-}
-void Store(const std::string& name, float v) {
-    platform::PlayerPrefs::SetFloat("v1_3_" + name, v);
-    platform::PlayerPrefs::Save();
-}
-float ReadSoundVolume() { return Resolve("SoundVolume"); }
-void StoreSoundVolume(float v) { Store("SoundVolume", v); }
-float ReadMusicVolume() { return Resolve("MusicVolume"); }
-void StoreMusicVolume(float v) { Store("MusicVolume", v); }
-}  // namespace
-#endif
 
 namespace Game {
 namespace Managers {
@@ -44,8 +13,8 @@ SoundManager& SoundManager::instance() {
 }
 
 SoundManager::SoundManager() {
-    _soundValue = ReadSoundVolume();
-    _musicValue = ReadMusicVolume();
+    _soundValue = BaseProfile::SoundVolume();
+    _musicValue = BaseProfile::MusicVolume();
 }
 
 void SoundManager::set_SoundMuted(bool value) {
@@ -68,13 +37,13 @@ void SoundManager::SetSoundValue(float value) {
     SoundChanged.Invoke(_soundMuted ? 0.0f : value);
     GameSoundChanged.Invoke(_gameSoundMuted ? 0.0f : value);
     _soundValue = value;
-    StoreSoundVolume(value);
+    BaseProfile::SetSoundVolume(value);
 }
 
 void SoundManager::SetMusicValue(float value) {
     MusicChanged.Invoke(_musicMuted ? 0.0f : value);
     _musicValue = value;
-    StoreMusicVolume(value);
+    BaseProfile::SetMusicVolume(value);
 }
 
 float SoundManager::GetValueByType(SoundType type) const {

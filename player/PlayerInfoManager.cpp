@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/BaseProfile.h"
 #include "frontend/UIGame.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/PlayerPrefs.h"
 #include "player/PlayerManager.h"
-#include "player/ProfileAccess.h"
 #include "weapons/WeaponController.h"
 
 using platform::Delegate;
@@ -132,7 +132,7 @@ void PlayerInfoManager::AddSpendMoney(int money) {
 void PlayerInfoManager::CallChangeEvents(PlayerInfoType type) {
     InfoItem& item = Item(type);
     if (item.AvaibleToSave()) {
-        player_profile::Store(item.currentValue, ProfileName(type));
+        BaseProfile::StoreValue<int>(item.currentValue, ProfileName(type));
         item.OnValueSave();
     }
     auto it = infoEvents.find(type);
@@ -146,7 +146,7 @@ void PlayerInfoManager::CallChangeEvents(PlayerInfoType type) {
 
 void PlayerInfoManager::SaveAllInfoValues() {
     if (instance.get() != this) return;
-    for (auto& [type, item] : InfoItems) player_profile::Store(item.currentValue, ProfileName(type));
+    for (auto& [type, item] : InfoItems) BaseProfile::StoreValue<int>(item.currentValue, ProfileName(type));
 }
 
 void PlayerInfoManager::SelectSky(bool) { platform::Debug::Log("NightMode"); }
@@ -158,17 +158,21 @@ void PlayerInfoManager::InitInfoDictionary() {
         InfoItem templ = d != defaults.end() ? d->second : InfoItem();
         InfoItems.insert_or_assign(type, InfoItem(templ));
         InfoItem& item = InfoItems.at(type);
-        int stored = player_profile::Resolve(ProfileName(type), templ.currentValue);
+        int stored = BaseProfile::ResolveValue<int>(ProfileName(type), templ.currentValue);
         item.set_Value(stored);
     }
 }
 
 void PlayerInfoManager::ClearPlayerInfo() {
+    // The kept totals are re-read below; a total that only fell (money spent) was never written.
+    if (instance)
+        for (PlayerInfoType type : NotClearedInfo)
+            BaseProfile::StoreValue<int>(instance->GetInfoValue(type), ProfileName(type));
     for (PlayerInfoType type : AllTypes())
         if (std::find(NotClearedInfo.begin(), NotClearedInfo.end(), type) == NotClearedInfo.end())
-            player_profile::Clear(ProfileName(type));
-    int gems = player_profile::Resolve(ProfileName(PlayerInfoType::AllReceivedGems), 0);
-    player_profile::Store(gems, ProfileName(PlayerInfoType::Gems));
+            BaseProfile::ClearValue(ProfileName(type));
+    int gems = BaseProfile::ResolveValue<int>(ProfileName(PlayerInfoType::AllReceivedGems), 0);
+    BaseProfile::StoreValue<int>(gems, ProfileName(PlayerInfoType::Gems));
     if (instance) instance->InitInfoDictionary();
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/ProfileAccess.h"
+#include "foundation/BaseProfile.h"
 
 namespace Game::Character::Stats {
 
@@ -62,10 +62,10 @@ StatsManager::~StatsManager() {
     if (instance == this) instance = nullptr;
 }
 
-int32_t StatsManager::GetStat(StatsList stat) { return player_profile::Resolve(StatName(stat), 0); }
+int32_t StatsManager::GetStat(StatsList stat) { return BaseProfile::ResolveValue<int>(StatName(stat), 0); }
 
 void StatsManager::SaveStat(StatsList stat, int value) {
-    player_profile::Store(value, StatName(stat));
+    BaseProfile::StoreValue<int>(value, StatName(stat));
     if (instance) instance->Init();
 }
 

@@ -5,20 +5,7 @@
 #include <string>
 #include <vector>
 
-#if __has_include("foundation/BaseListScriptable.h")
 #include "foundation/BaseListScriptable.h"
-#else
-#include <vector>
-// Until the shared list-asset base lands: the designer's rows.
-template <class T>
-class BaseListScriptable {
-public:
-    virtual ~BaseListScriptable() = default;
-
-protected:
-    std::vector<T> m_Details;
-};
-#endif
 #include "player/CharacterStat.h"
 #include "platform/ui/Sprite.h"
 

@@ -5,6 +5,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "player/PlayerInfoManager.h"
+#include "player/PlayerManager.h"
 
 using namespace Game::Character::Stats;
 
@@ -37,6 +38,8 @@ void UpgradeManager::Upgrade(UpgradeElement& element) {
             PlayerInfoManager::set_UpgradePoints(PlayerInfoManager::UpgradePoints() - 1);
             StatsManager::SaveStat(element.stat, level + 1);
             if (element.progressBar) element.progressBar->set_value(static_cast<float>(level + 1));
+            if (PlayerManager* pm = PlayerManager::Instance())
+                if (Player* player = pm->Player.get()) player->UpdateStats(true);
         } else {
             message = "max lvl for this stat";
         }
@@ -71,6 +74,8 @@ void UpgradeElement::Start() {
 void UpgradeElement::OnEnable() { UpdateButtonImage(); }
 
 bool UpgradeElement::IsCanRaise() const {
+    // A stat at its top level shows as not raisable, as the raise would do nothing.
+    if (StatsManager::GetStat(stat) >= UpgradeManager::MaxStatLevel) return false;
     UpgradeManager* m = UpgradeManager::Instance();
     return PlayerInfoManager::UpgradePoints() > 0 && (!m || m->EnoughLevelForStatUping(*this));
 }

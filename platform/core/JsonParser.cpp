@@ -116,7 +116,55 @@ long LeadingExponent(std::string_view t) {
     return (intDigits > 0 ? intDigits - 1 : -(fracZeros + 1)) + exponent;
 }
 
+// Decimals of at most 15 digits with a small exponent are exact as (digits) * or / 10^k, both
+// operands exact doubles, so one correctly rounded operation gives the nearest double.
+bool FastDouble(std::string_view t, double& out) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    uint64_t digits = 0;
+    int count = 0, scale = 0;
+    bool any = false;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, any = true) {
+        if (digits == 0 && t[i] == '0') continue;
+        if (++count > 15) return false;
+        digits = digits * 10 + static_cast<uint64_t>(t[i] - '0');
+    }
+    if (i < t.size() && t[i] == '.') {
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, any = true) {
+            --scale;
+            if (digits == 0 && t[i] == '0') continue;
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(t[i] - '0');
+        }
+    }
+    if (!any) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool negExp = false;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) negExp = t[i++] == '-';
+        if (i == t.size()) return false;
+        int e = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+            if (e > 1000) return false;
+            e = e * 10 + (t[i] - '0');
+        }
+        scale += negExp ? -e : e;
+    }
+    if (i != t.size()) return false;
+    double v = static_cast<double>(digits);
+    if (digits == 0) v = 0;
+    else if (scale >= 0 && scale <= 22) v *= kPow10[scale];
+    else if (scale < 0 && scale >= -22) v /= kPow10[-scale];
+    else return false;
+    out = negative ? -v : v;
+    return true;
+}
+
 bool ParseDouble(std::string_view t, double& out) {
+    if (FastDouble(t, out)) return true;
     if (t == "Infinity") { out = std::numeric_limits<double>::infinity(); return true; }
     if (t == "-Infinity") { out = -std::numeric_limits<double>::infinity(); return true; }
     if (t == "NaN") { out = std::numeric_limits<double>::quiet_NaN(); return true; }
@@ -158,17 +206,41 @@ public:
         copy[text.size()] = '\0';
         begin_ = p_ = copy;
         end_ = copy + text.size();
+        frames_.clear();
+        values_.clear();
+        members_.clear();
+        keySets_.clear();
+    }
+    ~Parser() {
+        // A huge document's stacks are not kept for the small ones that follow.
+        constexpr size_t kKeep = size_t(4) << 20;
+        if (values_.capacity() * sizeof(Value) > kKeep) std::vector<Value>().swap(values_);
+        if (members_.capacity() * sizeof(Member) > kKeep) std::vector<Member>().swap(members_);
+        if (frames_.capacity() * sizeof(Frame) > kKeep) std::vector<Frame>().swap(frames_);
+        keySets_.clear();
     }
 
     Value Run();
 
 private:
     struct Frame {
+        const char* key;   // key of the member whose value is being read
+        uint32_t keySize;
+        uint32_t start;    // first entry of this container on the value or member stack
         bool object;
-        size_t start;  // first entry of this container on the value or member stack
-        std::string_view key;  // key of the member whose value is being read
-        std::unique_ptr<std::unordered_set<std::string_view>> keys;  // for large objects
     };
+    // Stacks kept per thread between documents, so that parsing again grows nothing.
+    struct Scratch {
+        std::vector<Frame> frames;
+        std::vector<Value> values;
+        std::vector<Member> members;
+        // Key sets of the open objects too large for a linear search, by nesting depth.
+        std::vector<std::pair<size_t, std::unordered_set<std::string_view>>> keySets;
+    };
+    static Scratch& ThreadScratch() {
+        thread_local Scratch scratch;
+        return scratch;
+    }
 
     [[noreturn]] void Fail(const std::string& what, const char* at = nullptr);
     void SkipSpace();
@@ -186,9 +258,11 @@ private:
     const char* begin_;
     const char* p_;
     const char* end_;
-    std::vector<Frame> frames_;
-    std::vector<Value> values_;
-    std::vector<Member> members_;
+    Scratch& stacks_ = ThreadScratch();
+    std::vector<Frame>& frames_ = stacks_.frames;
+    std::vector<Value>& values_ = stacks_.values;
+    std::vector<Member>& members_ = stacks_.members;
+    std::vector<std::pair<size_t, std::unordered_set<std::string_view>>>& keySets_ = stacks_.keySets;
     std::string scratch_;
 };
 
@@ -229,7 +303,7 @@ void Parser::SkipSpace() {
 void Parser::Open(bool object) {
     if (frames_.size() >= kMaxDepth) Fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
     ++p_;
-    frames_.push_back(Frame{object, object ? members_.size() : values_.size(), {}, nullptr});
+    frames_.push_back(Frame{nullptr, 0, static_cast<uint32_t>(object ? members_.size() : values_.size()), object});
     if (frames_.size() > doc_.maxDepth_) doc_.maxDepth_ = static_cast<uint32_t>(frames_.size());
 }
 
@@ -253,6 +327,7 @@ Value Parser::CloseObject() {
     if (n) std::memcpy(static_cast<void*>(v.u_.o), members_.data() + f.start, sizeof(Member) * n);
     v.n_ = n;
     members_.resize(f.start);
+    if (!keySets_.empty() && keySets_.back().first == frames_.size()) keySets_.pop_back();
     frames_.pop_back();
     return v;
 }
@@ -264,18 +339,19 @@ void Parser::ReadKey() {
     Frame& f = frames_.back();
     size_t count = members_.size() - f.start;
     bool repeated = false;
-    if (f.keys) {
-        repeated = !f.keys->insert(key).second;
+    if (!keySets_.empty() && keySets_.back().first == frames_.size()) {
+        repeated = !keySets_.back().second.insert(key).second;
     } else {
         for (size_t i = f.start; i < members_.size() && !repeated; ++i) repeated = members_[i].Key() == key;
         if (!repeated && count >= 16) {
-            f.keys = std::make_unique<std::unordered_set<std::string_view>>();
-            for (size_t i = f.start; i < members_.size(); ++i) f.keys->insert(members_[i].Key());
-            f.keys->insert(key);
+            auto& keys = keySets_.emplace_back(frames_.size(), std::unordered_set<std::string_view>()).second;
+            for (size_t i = f.start; i < members_.size(); ++i) keys.insert(members_[i].Key());
+            keys.insert(key);
         }
     }
     if (repeated) Fail("Repeated key \"" + std::string(key) + "\" in object", at);
-    f.key = key;
+    f.key = key.data();
+    f.keySize = static_cast<uint32_t>(key.size());
     SkipSpace();
     if (AtEnd()) Fail("Unexpected end of input when parsing an object");
     if (*p_ != ':') Fail("Expected : after key \"" + std::string(key) + "\"");
@@ -437,7 +513,7 @@ Value Parser::Run() {
             if (frames_.empty()) return v;
             Frame& f = frames_.back();
             if (f.object) {
-                members_.push_back(Member{f.key.data(), static_cast<uint32_t>(f.key.size()), v});
+                members_.push_back(Member{f.key, f.keySize, v});
                 SkipSpace();
                 if (!AtEnd() && *p_ == ',') { ++p_; SkipSpace(); }
                 if (AtEnd()) Fail("No closing } for object");
@@ -456,6 +532,7 @@ Value Parser::Run() {
 }
 
 Document Parse(std::string_view text) {
+    if (text.size() >= 0xFFFFFFFFu) throw ParseError("Error while parsing: text of 4 GB or more; context = <>");
     Document doc;
     Parser parser(doc, text);
     doc.Root() = parser.Run();

@@ -38,7 +38,7 @@ Value* Value::Find(std::string_view key) {
 
 void* Arena::Grow(size_t bytes, size_t align) {
     size_t size = std::max(nextSize_, bytes + align);
-    nextSize_ = std::min<size_t>(nextSize_ * 2, 4u << 20);
+    nextSize_ = std::min<size_t>(nextSize_ * 2, 256u << 10);
     blocks_.emplace_back(new char[size]);
     current_ = blocks_.back().get();
     capacity_ = size;

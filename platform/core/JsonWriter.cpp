@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -25,11 +26,6 @@ struct ClassTable {
 constexpr ClassTable kClass;
 
 const char kHex[] = "0123456789abcdef";
-
-void AppendUnit(std::string& out, uint32_t unit) {
-    char b[6] = {'\\', 'u', kHex[(unit >> 12) & 15], kHex[(unit >> 8) & 15], kHex[(unit >> 4) & 15], kHex[unit & 15]};
-    out.append(b, 6);
-}
 
 // Decodes one UTF-8 character (surrogates in their three-byte form included); an invalid
 // sequence reads as one byte of U+FFFD.
@@ -58,12 +54,6 @@ uint32_t DecodeUtf8(const unsigned char* p, const unsigned char* end, size_t& le
     return 0xFFFD;
 }
 
-void AppendInt(std::string& out, int64_t v) {
-    char b[24];
-    auto r = std::to_chars(b, b + sizeof b, v);
-    out.append(b, r.ptr);
-}
-
 struct Decimal {
     char digits[24];
     int count = 0;
@@ -86,6 +76,66 @@ void ReadScientific(const char* s, const char* end, Decimal& d) {
     while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
+// The 15 significant digits of a in [1e-5, 1e15), correctly rounded (half to even), by exact
+// integer arithmetic: a = m * 2^e, so a * 10^j = (m * 10^j) * 2^e fits 128 bits for j <= 19.
+bool FifteenDigits(double a, Decimal& d) {
+    static constexpr uint64_t kPow10[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull,
+                                          1000000000000000000ull,
+                                          10000000000000000000ull};
+    if (!(a >= 1e-5 && a < 1e15)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    int e2 = static_cast<int>((bits >> 52) & 0x7FF) - 1022;  // a = (m / 2^53) * 2^e2
+    uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    int shift = 53 - e2;  // a = m / 2^shift, shift in [3, 69]
+    // floor(log10(a)) from the binary exponent, off by at most one; the loop corrects it.
+    int q = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int j = 14 - q;
+        if (j < 0 || j > 19) return false;
+        unsigned __int128 p = static_cast<unsigned __int128>(m) * kPow10[j];
+        auto n = static_cast<uint64_t>(p >> shift);
+        if (n >= kPow10[15]) {
+            ++q;
+            continue;
+        }
+        if (n < kPow10[14]) {
+            --q;
+            continue;
+        }
+        unsigned __int128 rest = p & ((static_cast<unsigned __int128>(1) << shift) - 1);
+        unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+        if (n == kPow10[15]) {
+            n = kPow10[14];
+            ++q;
+        }
+        std::to_chars(d.digits, d.digits + 15, n);
+        d.count = 15;
+        while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+        d.exponent = q;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 size_t FormatDouble(double value, char* buffer) {
@@ -94,13 +144,12 @@ size_t FormatDouble(double value, char* buffer) {
     if (std::isinf(value)) return std::strlen(std::strcpy(buffer, value > 0 ? "Infinity" : "-Infinity"));
     if (value == 0) return std::strlen(std::strcpy(buffer, "0.0"));
 
-    char tmp[40];
     Decimal d;
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific);
-    ReadScientific(tmp, r.ptr, d);
-    if (d.count > 15) {
-        // The shortest form needs more than 15 digits: round the exact value to 15.
-        r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, 14);
+    if (FifteenDigits(std::fabs(value), d)) {
+        d.negative = value < 0;
+    } else {
+        char tmp[40];
+        auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, 14);
         ReadScientific(tmp, r.ptr, d);
     }
     if (d.negative) *out++ = '-';
@@ -161,14 +210,54 @@ double FloatToStoredDouble(float value) {
     return result;
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
-    out.push_back('"');
+namespace {
+
+// Output grows in a buffer kept per thread, so printing again allocates nothing but the result.
+class Sink {
+public:
+    explicit Sink(std::vector<char>& buffer) : buffer_(buffer) {}
+    // Room for `extra` more characters at the returned position.
+    char* Room(size_t extra) {
+        if (size_ + extra > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size_ + extra + 4096));
+        return buffer_.data() + size_;
+    }
+    void Advance(char* end) { size_ = static_cast<size_t>(end - buffer_.data()); }
+    void Put(char c) { *Room(1) = c, ++size_; }
+    void Put(const char* s, size_t n) {
+        std::memcpy(Room(n), s, n);
+        size_ += n;
+    }
+    const char* data() const { return buffer_.data(); }
+    size_t size() const { return size_; }
+
+private:
+    std::vector<char>& buffer_;
+    size_t size_ = 0;
+};
+
+char* WriteUnit(char* w, uint32_t unit) {
+    *w++ = '\\';
+    *w++ = 'u';
+    *w++ = kHex[(unit >> 12) & 15];
+    *w++ = kHex[(unit >> 8) & 15];
+    *w++ = kHex[(unit >> 4) & 15];
+    *w++ = kHex[unit & 15];
+    return w;
+}
+
+void Quote(Sink& sink, std::string_view text) {
+    // No character takes more than six output characters per input byte.
+    char* w = sink.Room(text.size() * 6 + 2);
+    *w++ = '"';
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
     while (p < end) {
         const unsigned char* run = p;
         while (p < end && kClass.v[*p] == 0) ++p;
-        if (p > run) out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+        if (p > run) {
+            std::memcpy(w, run, static_cast<size_t>(p - run));
+            w += p - run;
+        }
         if (p >= end) break;
         unsigned c = *p;
         if (kClass.v[c] == 1) {
@@ -184,8 +273,8 @@ void AppendQuoted(std::string& out, std::string_view text) {
             case 12: e = 'f'; break;
             default: e = 'r'; break;
             }
-            out.push_back('\\');
-            out.push_back(e);
+            *w++ = '\\';
+            *w++ = e;
             ++p;
             continue;
         }
@@ -194,55 +283,73 @@ void AppendQuoted(std::string& out, std::string_view text) {
         p += length;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            AppendUnit(out, 0xD800 + (cp >> 10));
-            AppendUnit(out, 0xDC00 + (cp & 0x3FF));
+            w = WriteUnit(w, 0xD800 + (cp >> 10));
+            w = WriteUnit(w, 0xDC00 + (cp & 0x3FF));
         } else {
-            AppendUnit(out, cp);
+            w = WriteUnit(w, cp);
         }
     }
-    out.push_back('"');
+    *w++ = '"';
+    sink.Advance(w);
 }
 
-void PrintTo(const Value& value, std::string& out) {
+struct PrintScratch {
+    std::vector<char> buffer;
     struct Frame {
         const Value* container;
         uint32_t next;
     };
     std::vector<Frame> stack;
+};
+
+PrintScratch& ThreadPrintScratch() {
+    thread_local PrintScratch scratch;
+    return scratch;
+}
+
+void PrintInto(const Value& value, Sink& out, std::vector<PrintScratch::Frame>& stack) {
+    stack.clear();
     const Value* v = &value;
-    char number[40];
     for (;;) {
         // Print v; containers are opened and their entries visited from the stack.
         switch (v->kind()) {
-        case Kind::Null: out.append("null", 4); break;
-        case Kind::Bool: v->AsBool() ? out.append("true", 4) : out.append("false", 5); break;
-        case Kind::Int: AppendInt(out, v->AsInt()); break;
-        case Kind::Double: out.append(number, FormatDouble(v->AsDouble(), number)); break;
-        case Kind::String: AppendQuoted(out, v->AsString()); break;
+        case Kind::Null: out.Put("null", 4); break;
+        case Kind::Bool: v->AsBool() ? out.Put("true", 4) : out.Put("false", 5); break;
+        case Kind::Int: {
+            char* w = out.Room(24);
+            out.Advance(std::to_chars(w, w + 24, v->AsInt()).ptr);
+            break;
+        }
+        case Kind::Double: {
+            char* w = out.Room(40);
+            out.Advance(w + FormatDouble(v->AsDouble(), w));
+            break;
+        }
+        case Kind::String: Quote(out, v->AsString()); break;
         case Kind::Array:
-            out.push_back('[');
+            out.Put('[');
             stack.push_back({v, 0});
             break;
         case Kind::Object:
-            out.push_back('{');
+            out.Put('{');
             stack.push_back({v, 0});
             break;
         }
         v = nullptr;
         while (!stack.empty()) {
-            Frame& f = stack.back();
+            auto& f = stack.back();
             if (f.next == f.container->Size()) {
-                out.push_back(f.container->IsArray() ? ']' : '}');
+                out.Put(f.container->IsArray() ? ']' : '}');
                 stack.pop_back();
                 continue;
             }
-            if (f.next > 0) out.push_back(',');
+            if (f.next > 0) out.Put(',');
             if (f.container->IsArray()) {
                 v = &f.container->Items()[f.next++];
             } else {
                 const Member& m = f.container->Members()[f.next++];
-                AppendQuoted(out, m.Key());
-                out.push_back(':');
+                Quote(out, m.Key());
+                out.Put(':');
                 v = &m.value;
             }
             break;
@@ -251,9 +358,36 @@ void PrintTo(const Value& value, std::string& out) {
     }
 }
 
+// A huge document's buffers are not kept for the small ones that follow.
+void Trim(PrintScratch& scratch) {
+    constexpr size_t kKeep = size_t(8) << 20;
+    if (scratch.buffer.size() > kKeep) std::vector<char>().swap(scratch.buffer);
+    if (scratch.stack.capacity() * sizeof(PrintScratch::Frame) > kKeep) decltype(scratch.stack)().swap(scratch.stack);
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    std::vector<char> buffer;
+    Sink sink(buffer);
+    Quote(sink, text);
+    out.append(sink.data(), sink.size());
+}
+
+void PrintTo(const Value& value, std::string& out) {
+    PrintScratch& scratch = ThreadPrintScratch();
+    Sink sink(scratch.buffer);
+    PrintInto(value, sink, scratch.stack);
+    out.append(sink.data(), sink.size());
+    Trim(scratch);
+}
+
 std::string Print(const Value& value) {
-    std::string out;
-    PrintTo(value, out);
+    PrintScratch& scratch = ThreadPrintScratch();
+    Sink sink(scratch.buffer);
+    PrintInto(value, sink, scratch.stack);
+    std::string out(sink.data(), sink.size());
+    Trim(scratch);
     return out;
 }
 

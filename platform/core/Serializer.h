@@ -17,6 +17,8 @@
 //
 // Writing never fails: what cannot be written is left out. Reading collects its problems as
 // messages and leaves what it could not read as it was; only malformed text raises (ParseError).
+// Graphs and text nested deeper than the caller's stack allows (road graphs nest three levels
+// per linked point) are handled on a thread whose stack is sized for them.
 #include <cmath>
 #include <cstdint>
 #include <functional>

@@ -22,11 +22,11 @@ void IgnoreWrapMode(AnimationCurve&, const std::string&) {}
 }  // namespace
 
 TypeInfo& DescribeType(TypeTag<Vector2>) {
-    return TypeBuilder<Vector2>("UnityEngine.Vector2").Struct().Field("x", &Vector2::x).Field("y", &Vector2::y).Info();
+    return TypeBuilder<Vector2>("Platform.Vector2").Struct().Field("x", &Vector2::x).Field("y", &Vector2::y).Info();
 }
 
 TypeInfo& DescribeType(TypeTag<Vector3>) {
-    return TypeBuilder<Vector3>("UnityEngine.Vector3")
+    return TypeBuilder<Vector3>("Platform.Vector3")
         .Struct()
         .Field("x", &Vector3::x)
         .Field("y", &Vector3::y)
@@ -35,7 +35,7 @@ TypeInfo& DescribeType(TypeTag<Vector3>) {
 }
 
 TypeInfo& DescribeType(TypeTag<Vector4>) {
-    return TypeBuilder<Vector4>("UnityEngine.Vector4")
+    return TypeBuilder<Vector4>("Platform.Vector4")
         .Struct()
         .Field("x", &Vector4::x)
         .Field("y", &Vector4::y)
@@ -45,7 +45,7 @@ TypeInfo& DescribeType(TypeTag<Vector4>) {
 }
 
 TypeInfo& DescribeType(TypeTag<Quaternion>) {
-    return TypeBuilder<Quaternion>("UnityEngine.Quaternion")
+    return TypeBuilder<Quaternion>("Platform.Quaternion")
         .Struct()
         .Field("x", &Quaternion::x)
         .Field("y", &Quaternion::y)
@@ -55,7 +55,7 @@ TypeInfo& DescribeType(TypeTag<Quaternion>) {
 }
 
 TypeInfo& DescribeType(TypeTag<Color>) {
-    return TypeBuilder<Color>("UnityEngine.Color")
+    return TypeBuilder<Color>("Platform.Color")
         .Struct()
         .Field("r", &Color::r)
         .Field("g", &Color::g)
@@ -65,12 +65,12 @@ TypeInfo& DescribeType(TypeTag<Color>) {
 }
 
 TypeInfo& DescribeType(TypeTag<LayerMask>) {
-    return TypeBuilder<LayerMask>("UnityEngine.LayerMask").Struct().Field("value", &LayerMask::value).Info();
+    return TypeBuilder<LayerMask>("Platform.LayerMask").Struct().Field("value", &LayerMask::value).Info();
 }
 
 TypeInfo& DescribeType(TypeTag<Rect>) {
     // xMin before xMax: setting the minimum keeps the maximum, setting the maximum keeps the minimum.
-    return TypeBuilder<Rect>("UnityEngine.Rect")
+    return TypeBuilder<Rect>("Platform.Rect")
         .Struct()
         .Property("xMin", &Rect::xMin, &Rect::set_xMin, kMarked)
         .Property("yMin", &Rect::yMin, &Rect::set_yMin, kMarked)
@@ -80,7 +80,7 @@ TypeInfo& DescribeType(TypeTag<Rect>) {
 }
 
 TypeInfo& DescribeType(TypeTag<Bounds>) {
-    return TypeBuilder<Bounds>("UnityEngine.Bounds")
+    return TypeBuilder<Bounds>("Platform.Bounds")
         .Struct()
         .Property("center", &Bounds::center)
         .Property("size", &Bounds::size, &Bounds::set_size, kMarked)
@@ -88,7 +88,7 @@ TypeInfo& DescribeType(TypeTag<Bounds>) {
 }
 
 TypeInfo& DescribeType(TypeTag<Keyframe>) {
-    return TypeBuilder<Keyframe>("UnityEngine.Keyframe")
+    return TypeBuilder<Keyframe>("Platform.Keyframe")
         .Struct()
         .Property("time", &Keyframe::time)
         .Property("value", &Keyframe::value)
@@ -100,7 +100,7 @@ TypeInfo& DescribeType(TypeTag<Keyframe>) {
 }
 
 TypeInfo& DescribeType(TypeTag<AnimationCurve>) {
-    return TypeBuilder<AnimationCurve>("UnityEngine.AnimationCurve")
+    return TypeBuilder<AnimationCurve>("Platform.AnimationCurve")
         .Sealed()
         .Property("keys", &AnimationCurve::keys, &AnimationCurve::set_keys, kMarked)
         .Property("preWrapMode", &ClampForever, &IgnoreWrapMode, kMarked)

@@ -36,7 +36,7 @@ bool MemberInfo::Serialized() const {
 TypeInfo::TypeInfo(std::string fullName, std::type_index type, const TypeInfo* base)
     : fullName_(std::move(fullName)), type_(type), base_(base) {
     if (StartsWith(fullName_, "System.")) library_ = libraries::kCore;
-    else if (StartsWith(fullName_, "UnityEngine.")) library_ = libraries::kEngine;
+    else if (StartsWith(fullName_, "Platform.")) library_ = libraries::kEngine;
     else library_ = libraries::kGame;
 }
 

@@ -17,6 +17,7 @@
 //   };
 //
 // Field/Property need platform/core/Serializer.h, which knows how each member type is written.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,8 +46,8 @@ struct Codec;
 // stored text must keep reading back.
 namespace libraries {
 inline constexpr const char* kCore = "System.Private.CoreLib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=7cec85d7bea7798e";
-inline constexpr const char* kEngine = "UnityEngine.CoreModule, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-inline constexpr const char* kGame = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kEngine = "Platform, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr const char* kGame = "Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 }  // namespace libraries
 
 // A named operation with no arguments, called by name (delayed calls, messages, animation events).

@@ -2,13 +2,21 @@
 #include <string>
 #include <unistd.h>
 
-#include "player/ProfileAccess.h"
+#include "foundation/BaseProfile.h"
 
 #include "tests/player/PlayerFixture.h"
 #include "player/LevelManager.h"
 
 using player_test::PlayerTest;
 using T = PlayerInfoType;
+
+namespace {
+// The stored counter, read without writing a default back; -1 when absent.
+int Stored(T type) {
+    const std::string name = PlayerInfoManager::ProfileName(type);
+    return BaseProfile::HasKey(name) ? BaseProfile::GetValue<int>(name) : -1;
+}
+}  // namespace
 
 struct VipCase {
     int vip;
@@ -56,16 +64,23 @@ TEST_F(PlayerTest, LargeGainSaturatesInsteadOfWrapping) {
 
 TEST_F(PlayerTest, SaveThresholdOfMoneyIsOneThousand) {
     auto* info = MakeInfo();
-    const std::string key = PlayerInfoManager::ProfileName(T::Money);
-    int before = player_profile::Resolve(key, -1);
+    int before = Stored(T::Money);
     info->ChangeInfoValue(T::Money, 999, false);
-    EXPECT_EQ(player_profile::Resolve(key, -1), before);
+    EXPECT_EQ(Stored(T::Money), before);
     info->ChangeInfoValue(T::Money, 1, false);
-    EXPECT_EQ(player_profile::Resolve(key, -1), 1000);
+    EXPECT_EQ(Stored(T::Money), 1000);
     info->ChangeInfoValue(T::Money, -500, false);  // a fall writes nothing
-    EXPECT_EQ(player_profile::Resolve(key, -1), 1000);
+    EXPECT_EQ(Stored(T::Money), 1000);
     info->ChangeInfoValue(T::Gems, 1, false);  // threshold 1
-    EXPECT_EQ(player_profile::Resolve(PlayerInfoManager::ProfileName(T::Gems), -1), 1);
+    EXPECT_EQ(Stored(T::Gems), 1);
+}
+
+TEST_F(PlayerTest, LoadedCounterAboveThresholdIsWrittenOnFirstGain) {
+    BaseProfile::StoreValue<int>(1500, PlayerInfoManager::ProfileName(T::Experience));
+    auto* info = MakeInfo();
+    EXPECT_EQ(PlayerInfoManager::Experience(), 1500);
+    info->ChangeInfoValue(T::Experience, 1, false);  // the mark starts at the template's 0
+    EXPECT_EQ(Stored(T::Experience), 1501);
 }
 
 TEST_F(PlayerTest, ListenersHearNewValueInOrder) {
@@ -79,23 +94,59 @@ TEST_F(PlayerTest, ListenersHearNewValueInOrder) {
 
 TEST_F(PlayerTest, NewGameKeepsTotalsAndGivesBackAllGems) {
     auto* info = MakeInfo();
-    platform::SceneManager::sceneLoaded.Invoke(platform::Scene{}, platform::LoadSceneMode::Single);  // no effect: unnamed
-    // The received-gems listener as the menu scene registers it.
+    // The received-gems and received-money listeners as the menu scene registers them.
     platform::SceneManager::RegisterScene("Menu", [] {});
     platform::SceneManager::LoadScene("Menu");
+    Frame();
     info->ChangeInfoValue(T::Gems, 40, false);
     info->SetInfoValue(T::Gems, 10);  // a purchase: not received
     info->ChangeInfoValue(T::Money, 5000, false);
+    info->AddSpendMoney(-700);  // never written by its threshold
     info->SetInfoValue(T::LvL, 7);
+    info->SetInfoValue(T::VipLvL, 2);
+    info->ChangeInfoValue(T::Experience, 300, false);
+    info->SetInfoValue(T::UpgradePoints, 3);
     info->SetInfoValue(T::TotalTimeInGame, 99);
-    EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
-    EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 5000);
-    PlayerInfoManager::ClearPlayerInfo();
+    BaseProfile::StoreValue<int>(2, "Health");
+    platform::PlayerPrefs::SetInt("Gems", 8);
+    ASSERT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
+    ASSERT_EQ(PlayerInfoManager::TotalReceivedMoney(), 5000);
+
+    BaseProfile::ClearBaseProfileWithoutSystemSettings();
+
     EXPECT_EQ(PlayerInfoManager::Gems(), 40);
+    EXPECT_EQ(Stored(T::Gems), 40);
     EXPECT_EQ(PlayerInfoManager::Money(), 0);
     EXPECT_EQ(PlayerInfoManager::Level(), 1);
+    EXPECT_EQ(PlayerInfoManager::VipLevel(), 0);
+    EXPECT_EQ(PlayerInfoManager::Experience(), 0);
+    EXPECT_EQ(PlayerInfoManager::UpgradePoints(), 0);
+    EXPECT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
     EXPECT_EQ(PlayerInfoManager::TotalReceivedMoney(), 5000);
+    EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -700);
     EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), 99);
+    EXPECT_FALSE(BaseProfile::HasKey("Health"));
+    EXPECT_EQ(platform::PlayerPrefs::GetInt("Gems", -1), 8);  // plain keys stay
+}
+
+TEST_F(PlayerTest, NewGameWithoutServiceUsesStoredTotals) {
+    BaseProfile::StoreValue<int>(17, PlayerInfoManager::ProfileName(T::AllReceivedGems));
+    BaseProfile::StoreValue<int>(3, PlayerInfoManager::ProfileName(T::Gems));
+    BaseProfile::StoreValue<int>(9, PlayerInfoManager::ProfileName(T::LvL));
+    PlayerInfoManager::ClearPlayerInfo();
+    EXPECT_EQ(Stored(T::Gems), 17);
+    EXPECT_EQ(Stored(T::LvL), -1);
+    EXPECT_EQ(Stored(T::AllReceivedGems), 17);
+}
+
+TEST_F(PlayerTest, PartialResetKeepsCounters) {
+    auto* info = MakeInfo();
+    info->SetInfoValue(T::LvL, 6);
+    info->SetInfoValue(T::Gems, 5);
+    BaseProfile::ClearBaseDataAtlastLevel();
+    EXPECT_EQ(PlayerInfoManager::Level(), 6);
+    EXPECT_EQ(Stored(T::LvL), 6);
+    EXPECT_EQ(Stored(T::Gems), 5);
 }
 
 TEST_F(PlayerTest, SecondCopyIsDestroyedAndCountersStay) {
@@ -120,19 +171,31 @@ TEST_F(PlayerTest, CountersSurviveRestartThroughProfile) {
         info->ChangeInfoValue(T::Gems, 25, false);
         info->ChangeInfoValue(T::Experience, 1500, false);
         info->SetInfoValue(T::LvL, 4);
+        info->AddSpendMoney(-300);  // a fall: kept only by the full save
+        info->SaveAllInfoValues();
         platform::PlayerPrefs::SetInt("Money", 321);
     }
     platform::PlayerPrefs::Close();
     engine().Reset();
     platform::PlayerPrefs::Open(path);
+    EXPECT_EQ(platform::PlayerPrefs::GetString("v1_3_GemsPlayerInfo"), R"({"$content":25,"$type":"System.Int32"})");
+    EXPECT_EQ(platform::PlayerPrefs::GetString("v1_3_LvLPlayerInfo"), R"({"$content":4,"$type":"System.Int32"})");
     MakeInfo();
     Frame();
     EXPECT_EQ(PlayerInfoManager::Gems(), 25);
     EXPECT_EQ(PlayerInfoManager::Experience(), 1500);
     EXPECT_EQ(PlayerInfoManager::Level(), 4);
+    EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -300);
     EXPECT_EQ(PlayerInfoManager::Money(), 321);  // the plain mirror wins
     platform::PlayerPrefs::Close();
     std::remove(path);
+}
+
+TEST_F(PlayerTest, UnreadableStoredCounterFallsBackToTemplateAndIsRewritten) {
+    platform::PlayerPrefs::SetString("v1_3_LvLPlayerInfo", "not json");
+    MakeInfo();
+    EXPECT_EQ(PlayerInfoManager::Level(), 1);
+    EXPECT_EQ(Stored(T::LvL), 1);
 }
 
 TEST_F(PlayerTest, LevelThresholdTable) {

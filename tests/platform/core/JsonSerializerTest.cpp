@@ -358,7 +358,7 @@ TEST(JsonSerializer, SharedInstanceWrittenOnceThenReferenced) {
     std::string text = Write(twice);
     EXPECT_EQ(text,
               R"({"$content":[{"Point":{"x":1.0,"y":0.0,"z":2.5},"RoadLinks":[],"LineCount":1,"SpeedLimit":3.40282346638529E+38,"$id":"1"},{"$ref":"1"}],)"
-              R"("$type":"System.Collections.Generic.List`1[[Game.Traffic.RoadPoint, Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null]]"})");
+              R"("$type":"System.Collections.Generic.List`1[[Game.Traffic.RoadPoint, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null]]"})");
 
     auto back = DeserializeAs<List<std::shared_ptr<RoadPoint>>>(text);
     ASSERT_EQ(back.size(), 2u);
@@ -571,14 +571,14 @@ TEST(JsonSerializer, ConverterLayouts) {
         {Write(std::pair<int, int>{1, 2}).substr(0, 19), R"({"Key":1,"Value":2,)"},
         {Write(std::optional<int>()), "null"},
         {Write(std::optional<int>(3)), R"({"$content":3,"$type":"System.Int32"})"},
-        {Write(platform::LayerMask(5)), R"({"value":5,"$type":"UnityEngine.LayerMask"})"},
-        {Write(platform::Rect(1, 2, 3, 4)), R"({"xMin":1.0,"yMin":2.0,"xMax":4.0,"yMax":6.0,"$type":"UnityEngine.Rect"})"},
+        {Write(platform::LayerMask(5)), R"({"value":5,"$type":"Platform.LayerMask"})"},
+        {Write(platform::Rect(1, 2, 3, 4)), R"({"xMin":1.0,"yMin":2.0,"xMax":4.0,"yMax":6.0,"$type":"Platform.Rect"})"},
         {Write(platform::Bounds({1, 2, 3}, {2, 2, 2})),
-         R"({"center":{"x":1.0,"y":2.0,"z":3.0},"size":{"x":2.0,"y":2.0,"z":2.0},"$type":"UnityEngine.Bounds"})"},
+         R"({"center":{"x":1.0,"y":2.0,"z":3.0},"size":{"x":2.0,"y":2.0,"z":2.0},"$type":"Platform.Bounds"})"},
         {Write(platform::Keyframe(1, 2, 3, 4)),
-         R"({"time":1.0,"value":2.0,"tangentMode":0,"inTangent":3.0,"outTangent":4.0,"$type":"UnityEngine.Keyframe"})"},
+         R"({"time":1.0,"value":2.0,"tangentMode":0,"inTangent":3.0,"outTangent":4.0,"$type":"Platform.Keyframe"})"},
         {Write(platform::AnimationCurve({platform::Keyframe(0, 1)})),
-         R"({"keys":[{"time":0.0,"value":1.0,"tangentMode":0,"inTangent":0.0,"outTangent":0.0}],"preWrapMode":"ClampForever","postWrapMode":"ClampForever","$type":"UnityEngine.AnimationCurve"})"},
+         R"({"keys":[{"time":0.0,"value":1.0,"tangentMode":0,"inTangent":0.0,"outTangent":0.0}],"preWrapMode":"ClampForever","postWrapMode":"ClampForever","$type":"Platform.AnimationCurve"})"},
         {Write(&TypeOf<Dialog>()), R"({"$content":"Game.DialogSystem.Dialog","$type":"System.Type"})"},
         {Write(u'x'), R"({"$content":"x","$type":"System.Char"})"},
         {Write(SaveLoadAchievmentStruct{false, 3, 10}),

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/core/JsonParser.h"
 #include "platform/core/JsonWriter.h"
@@ -48,6 +53,33 @@ TEST(JsonPrint, DoublesInTheGeneralFormatWithFifteenDigits) {
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDouble(c.value), c.text) << c.text;
+}
+
+// The general format with 15 digits, as printf's %.15G writes it with "E" exponents of at least
+// two digits, trailing zeros dropped and ".0" added to whole numbers.
+std::string ReferenceFormat(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.15G", v);
+    std::string s = b;
+    if (s.find_first_of(".E") == std::string::npos) s += ".0";
+    return s;
+}
+
+TEST(JsonPrint, DoublesMatchTheGeneralFormatEverywhere) {
+    std::mt19937_64 random(11);
+    std::vector<double> values = {1e-5, 9.99999999999999e-6, 1e15, 999999999999999.0, 999999999999999.5,
+                                  123456789012345.5, 123456789012344.5, 0.1, 1.0 / 3, 2.0 / 3, 1e-4, 12.5};
+    for (int i = 0; i < 100000; ++i) {
+        uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 110));
+    }
+    for (double v : values) {
+        if (v == 0) continue;
+        ASSERT_EQ(FormatDouble(v), ReferenceFormat(v)) << std::hexfloat << v;
+    }
 }
 
 TEST(JsonPrint, FloatsKeepSevenSignificantDigits) {
@@ -130,6 +162,29 @@ TEST(JsonParse, AcceptsTheLenientForms) {
         {"[\"\xC3\xA9\", \"a\xFF" "b\", \"\xED\xA0\x80\", \"\xE2\x82\"]", R"(["\u00e9","a\ufffdb","\ufffd\ufffd\ufffd","\ufffd\ufffd"])"},
     };
     for (const Case& c : cases) EXPECT_EQ(Reprint(c.text), c.printed) << c.text;
+}
+
+TEST(JsonParse, DecimalsReadAsTheNearestDouble) {
+    std::mt19937_64 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        int digits = 1 + static_cast<int>(random() % 17);
+        std::string mantissa;
+        for (int i = 0; i < digits; ++i) mantissa.push_back(static_cast<char>('0' + random() % 10));
+        size_t point = mantissa.size() - static_cast<size_t>(random() % static_cast<uint64_t>(digits));
+        std::string text = random() % 2 ? "-" : "";
+        text.append(mantissa, 0, point);
+        text.push_back('.');
+        text.append(mantissa, point, std::string::npos);
+        if (random() % 2) {
+            text.push_back('E');
+            text.append(std::to_string(static_cast<int>(random() % 61) - 30));
+        }
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        Document doc = Parse(text);
+        ASSERT_TRUE(doc.Root().IsDouble()) << text;
+        EXPECT_EQ(doc.Root().AsDouble(), expected) << text;
+    }
 }
 
 TEST(JsonParse, KeepsKindsAndKeyOrder) {

@@ -157,8 +157,12 @@ TEST_F(RenderStateTest, HeadlessCaptureWritesABlankFrameOfTheScreenSize) {
         EXPECT_EQ(rgba[0], 0);
         EXPECT_EQ(rgba[3], 255);
     }
+    // A missing folder is made; a path through a plain file cannot be, and is an error line.
+    ScreenCapture::CaptureScreenshot((dir_ / "new-dir" / "x.png").string(), 1);
+    EXPECT_TRUE(fs::exists(dir_ / "new-dir" / "x.png"));
     log.Clear();
-    ScreenCapture::CaptureScreenshot((dir_ / "no-such-dir" / "x.png").string(), 1);
+    std::ofstream(dir_ / "plain-file") << "x";
+    ScreenCapture::CaptureScreenshot((dir_ / "plain-file" / "x.png").string(), 1);
     EXPECT_EQ(log.Count(LogType::Error), 1u);
 }
 
