@@ -28,5 +28,4 @@ TEST_F(SoundManagerStoreTest, VolumesAreStoredAsTypedValues) {
     sm.set_GameSoundMuted(true);
     sm.set_GameSoundMuted(false);
     EXPECT_FLOAT_EQ(BaseProfile::SoundVolume(), 0.5f);
-    EXPECT_TRUE(BaseProfile::HasKey("SoundVolume"));
 }

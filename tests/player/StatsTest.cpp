@@ -75,12 +75,12 @@ TEST_F(StatsTest, RegenerationRefreshesDisplayThrottled) {
     EXPECT_LE(text->current, stat.Current);
 }
 
-struct ClampCase {
+struct StatClampCase {
     const char* name;
     float start, amount, expected;
     bool useSet;
 };
-class StatsClampTable : public StatsTest, public ::testing::WithParamInterface<ClampCase> {};
+class StatsClampTable : public StatsTest, public ::testing::WithParamInterface<StatClampCase> {};
 TEST_P(StatsClampTable, ValuesStayInRange) {
     const auto c = GetParam();
     StatText* text = MakeText();
@@ -95,10 +95,10 @@ TEST_P(StatsClampTable, ValuesStayInRange) {
     EXPECT_FLOAT_EQ(text->current, c.expected);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, StatsClampTable,
-                         ::testing::Values(ClampCase{"ChangeBelowZero", 20, -50, 0, false},
-                                           ClampCase{"ChangeAboveMax", 90, 50, 100, false},
-                                           ClampCase{"SetAboveMax", 10, 150, 100, true},
-                                           ClampCase{"SetBelowZero", 10, -5, 0, true}),
+                         ::testing::Values(StatClampCase{"ChangeBelowZero", 20, -50, 0, false},
+                                           StatClampCase{"ChangeAboveMax", 90, 50, 100, false},
+                                           StatClampCase{"SetAboveMax", 10, 150, 100, true},
+                                           StatClampCase{"SetBelowZero", 10, -5, 0, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 struct HealCase {
