@@ -1,5 +1,7 @@
 #include "platform/render/DebugLines.h"
 
+#include "platform/physics/Physics.h"
+
 namespace platform {
 namespace {
 std::vector<DebugLines::Line>& Store() {
@@ -15,5 +17,12 @@ void DebugLines::Add(const Vector3& from, const Vector3& to, const Color& color)
 }
 const std::vector<DebugLines::Line>& DebugLines::Lines() { return Store(); }
 void DebugLines::Clear() { Store().clear(); }
+
+void DebugLines::AddPhysicsShapes() {
+    struct ToLines : PhysicsDebugDrawer {
+        void DrawLine(const Vector3& from, const Vector3& to, const Color& color) override { Add(from, to, color); }
+    } drawer;
+    Physics::DebugDraw(drawer);
+}
 
 }  // namespace platform

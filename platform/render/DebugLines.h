@@ -17,6 +17,8 @@ public:
     // The lines of the current frame; cleared when the next frame starts.
     static const std::vector<Line>& Lines();
     static void Clear();
+    // Adds the outlines of every collider in the physics world (the window's shape view).
+    static void AddPhysicsShapes();
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "tests/TestSupport.h"
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
@@ -221,6 +222,22 @@ TEST_F(RenderStateTest, TrailKeepsRecentPointsAndLinesCheckIndices) {
     EXPECT_EQ(line->GetPosition(1), Vector3(0, 3, 0));
     EXPECT_THROW(line->SetPosition(2, Vector3()), ArgumentOutOfRangeException);
     EXPECT_THROW(line->GetPosition(-1), ArgumentOutOfRangeException);
+}
+
+TEST_F(RenderStateTest, PhysicsShapesBecomeDebugLinesAroundTheCollider) {
+    GameObject* box = GameObject::Create("box");
+    box->transform()->set_position(Vector3(10, 0, 0));
+    box->AddComponent<BoxCollider>()->set_size(Vector3(2, 2, 2));
+    Frame();
+    DebugLines::Clear();
+    DebugLines::AddPhysicsShapes();
+    ASSERT_FALSE(DebugLines::Lines().empty());
+    for (const auto& l : DebugLines::Lines())
+        for (const Vector3& p : {l.from, l.to}) {
+            EXPECT_NEAR(p.x, 10.0f, 1.05f);
+            EXPECT_NEAR(p.y, 0.0f, 1.05f);
+            EXPECT_NEAR(p.z, 0.0f, 1.05f);
+        }
 }
 
 TEST_F(RenderStateTest, DebugLinesLastOneFrameAndSettingsResetBetweenRuns) {
