@@ -622,6 +622,11 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     for (Joint* j : joints_)
         if (j->constraint_ && !j->constraint_->isEnabled() && !j->broken_) {
             j->broken_ = true;
+            if (GameObject* go = j->gameObject()) {
+                std::vector<MonoBehaviour*> receivers;
+                go->GetComponents(receivers);
+                for (MonoBehaviour* mb : receivers) Engine::Guard("OnJointBreak", [&] { mb->OnJointBreak(j->breakForce()); });
+            }
             Object::Destroy(j);
         }
     syncFrame_ = -1;  // bodies moved: the next query syncs the parts that follow them

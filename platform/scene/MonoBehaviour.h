@@ -37,6 +37,8 @@ public:
     virtual void OnTriggerEnter(Collider* other) {}
     virtual void OnTriggerStay(Collider* other) {}
     virtual void OnTriggerExit(Collider* other) {}
+    // A joint on this object broke under the given force; the joint is destroyed after.
+    virtual void OnJointBreak(float breakForce) {}
 
     // Animation messages: root motion and limb targets.
     virtual void OnAnimatorMove() {}

@@ -49,6 +49,32 @@ TEST_F(PhysicsJointTest, HingeMotorTurnsAtItsTargetSpeed) {
     EXPECT_NEAR(std::fabs(hinge->velocity()), 90.0f, 5.0f);
 }
 
+class BreakListener : public MonoBehaviour {
+public:
+    int breaks = 0;
+    float force = 0;
+    void OnJointBreak(float breakForce) override {
+        ++breaks;
+        force = breakForce;
+    }
+};
+
+TEST_F(PhysicsJointTest, OverloadedJointBreaksOnceAndTellsItsObject) {
+    GameObject* anchor = MakeBox("Anchor", Vector3(0, 5, 0), Vector3::one(), 1.0f);
+    anchor->GetComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* hanging = MakeBox("Heavy", Vector3(0, 3.5f, 0), Vector3::one(), 500.0f);
+    auto* joint = hanging->AddComponent<FixedJoint>();
+    joint->set_connectedBody(anchor->GetComponent<Rigidbody>());
+    joint->set_breakForce(10.0f);  // far below the weight it holds
+    Ref<FixedJoint> link = joint;
+    auto* listener = hanging->AddComponent<BreakListener>();
+    Run(1.0f);
+    EXPECT_EQ(listener->breaks, 1);
+    EXPECT_FLOAT_EQ(listener->force, 10.0f);
+    EXPECT_FALSE(link);                                     // destroyed after the message
+    EXPECT_LT(hanging->transform()->position().y, 3.0f);  // and the body falls
+}
+
 TEST_F(PhysicsJointTest, FixedJointHoldsABodyToAnother) {
     GameObject* anchor = MakeBox("Anchor", Vector3(0, 5, 0), Vector3::one(), 1.0f);
     anchor->GetComponent<Rigidbody>()->set_isKinematic(true);
