@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/SectorDebugDraw.h"
 #include "foundation/SlowUpdateProc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/math/Mathf.h"
+#include "platform/render/DebugLines.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -246,17 +246,17 @@ void SectorManager::DrawDevelopmentView() const {
     float edge = SectorSize * static_cast<float>(SectorLineCount);
     for (int i = 0; i <= SectorLineCount; ++i) {
         float o = static_cast<float>(i) * SectorSize;
-        sector_debug::Line(start + Vector3(o, 0, 0), start + Vector3(o, 0, edge), Color::green());
-        sector_debug::Line(start + Vector3(0, 0, o), start + Vector3(edge, 0, o), Color::green());
+        platform::DebugLines::Add(start + Vector3(o, 0, 0), start + Vector3(o, 0, edge), Color::green());
+        platform::DebugLines::Add(start + Vector3(0, 0, o), start + Vector3(edge, 0, o), Color::green());
     }
     Vector3 cell(SectorSize, SectorSize, SectorSize);
     for (int s : debugActiveSectors)
-        if (s >= 0) sector_debug::Box(GetSectorCenter(s), cell, Color(0.0f, 1.0f, 0.0f, 0.5f));
+        if (s >= 0) platform::DebugLines::AddBox(GetSectorCenter(s), cell, Color(0.0f, 1.0f, 0.0f, 0.5f));
     for (int s : debugDeactiveSectors)
-        if (s >= 0) sector_debug::Box(GetSectorCenter(s), cell, Color(1.0f, 0.0f, 0.0f, 0.5f));
+        if (s >= 0) platform::DebugLines::AddBox(GetSectorCenter(s), cell, Color(1.0f, 0.0f, 0.0f, 0.5f));
     float flat = 0.95f * SectorSize;
     for (int s : activeSectors)
-        if (s >= 0) sector_debug::Box(GetSectorCenter(s), Vector3(flat, 0.05f * flat, flat), Color::magenta());
+        if (s >= 0) platform::DebugLines::AddBox(GetSectorCenter(s), Vector3(flat, 0.05f * flat, flat), Color::magenta());
 }
 
 void SectorManager::OnDestroy() {

@@ -3,6 +3,7 @@
 // so "add unless already there" and "remove" work as the engine's multicast events do.
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -94,7 +95,9 @@ public:
     using Handler = Delegate<void(Args...)>;
 
     void Add(Handler h) {
-        if (h) slots_->push_back(Slot{std::move(h), true});
+        if (!h) return;
+        // While dispatching, new listeners wait aside so the list being walked never moves.
+        (depth_ > 0 ? pending_ : slots_).push_back(Slot{std::move(h), true});
     }
     // The engine's "remove then add": a listener is in the list once.
     void AddUnique(Handler h) {
@@ -102,8 +105,13 @@ public:
         Add(std::move(h));
     }
     void Remove(const Handler& h) {
-        // The last matching listener goes, as in the engine.
-        for (auto it = slots_->rbegin(); it != slots_->rend(); ++it)
+        // The last matching listener goes, as in the engine; listeners added mid-dispatch are the last.
+        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+            if (it->handler == h) {
+                pending_.erase(std::next(it).base());
+                return;
+            }
+        for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
             if (it->live && it->handler == h) {
                 it->live = false;
                 dirty_ = true;
@@ -112,30 +120,28 @@ public:
         if (depth_ == 0) Compact();
     }
     bool Contains(const Handler& h) const {
-        for (auto& s : *slots_)
+        for (auto& s : slots_)
             if (s.live && s.handler == h) return true;
+        for (auto& s : pending_)
+            if (s.handler == h) return true;
         return false;
     }
     void Clear() {
-        for (auto& s : *slots_) s.live = false;
+        for (auto& s : slots_) s.live = false;
+        pending_.clear();
         dirty_ = true;
         if (depth_ == 0) Compact();
     }
-    bool Empty() const {
-        for (auto& s : *slots_)
-            if (s.live) return false;
-        return true;
-    }
+    bool Empty() const { return Count() == 0; }
     size_t Count() const {
-        size_t n = 0;
-        for (auto& s : *slots_) n += s.live;
+        size_t n = pending_.size();
+        for (auto& s : slots_) n += s.live;
         return n;
     }
     explicit operator bool() const { return !Empty(); }
 
     // Raises the event. An exception from a listener passes to the caller, as a multicast call does.
     void Invoke(Args... args) {
-        auto keep = slots_;
         ++depth_;
         struct Guard {
             Event* e;
@@ -143,12 +149,9 @@ public:
                 if (--e->depth_ == 0) e->Compact();
             }
         } guard{this};
-        size_t n = keep->size();
-        for (size_t i = 0; i < n && i < keep->size(); ++i) {
-            if (!(*keep)[i].live) continue;
-            Handler h = (*keep)[i].handler;
-            h(args...);
-        }
+        const size_t n = slots_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (slots_[i].live) slots_[i].handler(args...);
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -167,14 +170,17 @@ private:
         bool live;
     };
     void Compact() {
-        if (!dirty_) return;
-        auto fresh = std::make_shared<std::vector<Slot>>();
-        for (auto& s : *slots_)
-            if (s.live) fresh->push_back(s);
-        slots_ = fresh;
-        dirty_ = false;
+        if (dirty_) {
+            std::erase_if(slots_, [](const Slot& s) { return !s.live; });
+            dirty_ = false;
+        }
+        if (!pending_.empty()) {
+            for (auto& s : pending_) slots_.push_back(std::move(s));
+            pending_.clear();
+        }
     }
-    std::shared_ptr<std::vector<Slot>> slots_ = std::make_shared<std::vector<Slot>>();
+    std::vector<Slot> slots_;
+    std::vector<Slot> pending_;
     int depth_ = 0;
     bool dirty_ = false;
 };

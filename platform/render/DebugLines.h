@@ -14,6 +14,8 @@ public:
         Color color;
     };
     static void Add(const Vector3& from, const Vector3& to, const Color& color = Color::white());
+    // The twelve edges of an axis-aligned box.
+    static void AddBox(const Vector3& center, const Vector3& size, const Color& color = Color::white());
     // The lines of the current frame; cleared when the next frame starts.
     static const std::vector<Line>& Lines();
     static void Clear();

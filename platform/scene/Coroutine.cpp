@@ -152,6 +152,7 @@ Coroutine Engine::Start(MonoBehaviour* owner, IEnumerator routine) {
         return {};
     }
     auto state = std::make_shared<CoroutineState>();
+    owner->startedRoutines_ = true;
     state->owner = owner;
     state->ownerLife = owner->Life();
     state->stack.push_back(routine.release());

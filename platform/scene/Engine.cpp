@@ -119,8 +119,10 @@ void Engine::Activate(GameObject* go) {
 // A component leaving the running set: its routines and delayed calls end, then it is disabled.
 void Engine::Halt(Component* c) {
     if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
-        StopAll(mb);
-        CancelInvoke(mb, {}, true);
+        // Most components never start a routine or a delayed call: skip the scans for them.
+        if (mb->startedRoutines_) StopAll(mb);
+        if (mb->startedInvokes_) CancelInvoke(mb, {}, true);
+        mb->startedRoutines_ = mb->startedInvokes_ = false;
     }
     if (c->running_) {
         c->running_ = false;
@@ -474,6 +476,7 @@ void Engine::Reset() {
 // ---- delayed calls ----
 
 void Engine::AddInvoke(MonoBehaviour* owner, std::string name, float t, float repeat) {
+    owner->startedInvokes_ = true;
     invokes_.push_back(std::make_unique<Invoke>(Invoke{owner, owner->Life(), std::move(name), time.time + std::max(0.0f, t), repeat}));
 }
 

@@ -76,6 +76,9 @@ private:
     bool started_ = false;
     bool inUpdateList_ = false;
     long updateSlot_ = -1;
+    // Set when a routine or delayed call was started since the component last stopped running.
+    bool startedRoutines_ = false;
+    bool startedInvokes_ = false;
 };
 
 }  // namespace platform
