@@ -2,13 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/scene/Engine.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 
 using namespace platform;
 
 namespace {
 
-struct Empty : MonoBehaviour {
+struct Empty : GameBehaviour {
     void Update() override {}
 };
 struct A : Component {};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -100,7 +100,7 @@ void BM_1000RaycastsRawBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_1000RaycastsRawBullet)->Unit(benchmark::kMicrosecond);
 
-struct Listener : MonoBehaviour {
+struct Listener : GameBehaviour {
     long messages = 0;
     void OnCollisionStay(const Collision& c) override { messages += c.contactCount(); }
     void OnTriggerStay(Collider*) override { ++messages; }

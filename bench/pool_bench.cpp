@@ -11,7 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 
 namespace {
 // Counted only while `g_counting`, so the benchmark library's own bookkeeping stays out.
@@ -36,13 +36,13 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-class Resettable : public platform::MonoBehaviour, public IInitable {
+class Resettable : public platform::GameBehaviour, public IInitable {
 public:
     void Init() override { ++state; }
     void DeInit() override { state = 0; }
     int state = 0;
 };
-class Wheels : public platform::MonoBehaviour, public IInitable {
+class Wheels : public platform::GameBehaviour, public IInitable {
 public:
     void Init() override { spin = 1.0f; }
     void DeInit() override { spin = 0.0f; }

@@ -1,4 +1,4 @@
-// PlayerPrefs costs: a Save of 1,000 changed keys to a real file, and in-memory lookups.
+// SettingsStore costs: a Save of 1,000 changed keys to a real file, and in-memory lookups.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::PlayerPrefs;
+using platform::SettingsStore;
 
 struct TempStore {
     TempStore() {
         dir = fs::temp_directory_path() / ("hero-store-bench-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        PlayerPrefs::Open((dir / "prefs.db").string());
+        SettingsStore::Open((dir / "prefs.db").string());
     }
     ~TempStore() {
-        PlayerPrefs::OpenInMemory();
+        SettingsStore::OpenInMemory();
         fs::remove_all(dir);
     }
     fs::path dir;
@@ -36,15 +36,15 @@ std::vector<std::string> Keys(int n) {
 void BM_SaveThousandChangedKeys(benchmark::State& state) {
     TempStore store;
     const std::vector<std::string> keys = Keys(1000);
-    for (const auto& k : keys) PlayerPrefs::SetInt(k, 0);
-    PlayerPrefs::Save();
+    for (const auto& k : keys) SettingsStore::SetInt(k, 0);
+    SettingsStore::Save();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ++round;
-        for (const auto& k : keys) PlayerPrefs::SetInt(k, round);
+        for (const auto& k : keys) SettingsStore::SetInt(k, round);
         state.ResumeTiming();
-        PlayerPrefs::Save();
+        SettingsStore::Save();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
 }
@@ -53,11 +53,11 @@ BENCHMARK(BM_SaveThousandChangedKeys)->Unit(benchmark::kMillisecond);
 void BM_GetInt(benchmark::State& state) {
     TempStore store;
     const std::vector<std::string> keys = Keys(1000);
-    for (size_t i = 0; i < keys.size(); ++i) PlayerPrefs::SetInt(keys[i], static_cast<int>(i));
-    PlayerPrefs::Save();
+    for (size_t i = 0; i < keys.size(); ++i) SettingsStore::SetInt(keys[i], static_cast<int>(i));
+    SettingsStore::Save();
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PlayerPrefs::GetInt(keys[i]));
+        benchmark::DoNotOptimize(SettingsStore::GetInt(keys[i]));
         i = (i + 1) % keys.size();
     }
     state.SetItemsProcessed(state.iterations());

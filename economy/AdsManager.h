@@ -1,9 +1,9 @@
 #pragma once
 // The ad banners' state; the ad network itself comes with monetisation.
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
-class AdsManager : public platform::MonoBehaviour {
+class AdsManager : public platform::GameBehaviour {
 public:
     static AdsManager* Instance() { return instance.get(); }
     void Awake() override {

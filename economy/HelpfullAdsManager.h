@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace Game::GlobalComponent::HelpfulAds {
@@ -13,14 +13,14 @@ enum class HelpfullAdsType { None = 0, Heal = 1, Time = 2, Stamina = 3, VehicleR
 const char* HelpfullAdsTypeName(HelpfullAdsType type);
 
 // One kind of help, on a child of the manager.
-class HelpfulAds : public platform::MonoBehaviour {
+class HelpfulAds : public platform::GameBehaviour {
 public:
     std::string Message;
     virtual HelpfullAdsType HelpType() const { return HelpfullAdsType::None; }
     virtual void HelpAccepted() {}
 };
 
-class HelpfullAdsManager : public platform::MonoBehaviour {
+class HelpfullAdsManager : public platform::GameBehaviour {
 public:
     using HelpCallback = std::function<void(bool)>;
 

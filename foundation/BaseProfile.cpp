@@ -20,9 +20,9 @@ void ClearEnumNames() {
 
 }  // namespace
 
-bool BaseProfile::HasKey(const std::string& name) { return platform::PlayerPrefs::HasKey(KeyPrefix + name); }
+bool BaseProfile::HasKey(const std::string& name) { return platform::SettingsStore::HasKey(KeyPrefix + name); }
 
-void BaseProfile::ClearValue(const std::string& name) { platform::PlayerPrefs::DeleteKey(KeyPrefix + name); }
+void BaseProfile::ClearValue(const std::string& name) { platform::SettingsStore::DeleteKey(KeyPrefix + name); }
 
 void BaseProfile::ClearProgress() {
     using Game::Character::Stats::StatsList;
@@ -41,17 +41,17 @@ void BaseProfile::ClearBaseProfileWithoutSystemSettings() {
     ClearProgress();
     PlayerInfoManager::ClearPlayerInfo();
     // Deletions alone are not flushed by the steps above.
-    platform::PlayerPrefs::Save();
+    platform::SettingsStore::Save();
 }
 
 void BaseProfile::ClearBaseDataAtlastLevel() {
     ClearProgress();
-    platform::PlayerPrefs::Save();
+    platform::SettingsStore::Save();
 }
 
 void BaseProfile::ClearProfile() {
-    platform::PlayerPrefs::DeleteAll();
-    platform::PlayerPrefs::Save();
+    platform::SettingsStore::DeleteAll();
+    platform::SettingsStore::Save();
 }
 
 float BaseProfile::SoundVolume() { return static_cast<float>(ResolveValue<double>("SoundVolume", 1.0)); }

@@ -9,7 +9,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 
 class BaseProfile {
 public:
@@ -24,8 +24,8 @@ public:
 
     template <class T>
     static void StoreValue(const T& value, const std::string& name) {
-        platform::PlayerPrefs::SetString(KeyPrefix + name, VerdanSerializier::JSONSerialize(value));
-        platform::PlayerPrefs::Save();
+        platform::SettingsStore::SetString(KeyPrefix + name, VerdanSerializier::JSONSerialize(value));
+        platform::SettingsStore::Save();
     }
     static void StoreValue(const char* value, const std::string& name) { StoreValue(std::string(value), name); }
 
@@ -88,7 +88,7 @@ public:
     static void ClearArray(const std::string& name) {
         int count = ResolveValue<int>(name + "Length", 0);
         if (count == 0) return;
-        for (int i = 0; i < count; ++i) platform::PlayerPrefs::DeleteKey(KeyPrefix + name + std::to_string(i));
+        for (int i = 0; i < count; ++i) platform::SettingsStore::DeleteKey(KeyPrefix + name + std::to_string(i));
         StoreValue<int>(0, name + "Length");
     }
 
@@ -129,7 +129,7 @@ private:
         platform::json::Codec<T>::Declared();  // registers T's name before the text is read
         platform::Box box;
         try {
-            box = VerdanSerializier::JSONDeserialize(platform::PlayerPrefs::GetString(KeyPrefix + name));
+            box = VerdanSerializier::JSONDeserialize(platform::SettingsStore::GetString(KeyPrefix + name));
         } catch (const platform::Exception&) {
             parseError = true;
             return false;

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "camera/ControlsType.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace Game {
 namespace Managers {
 
-class GameManager : public platform::MonoBehaviour {
+class GameManager : public platform::GameBehaviour {
 public:
     // Global switch of diagnostic logging; survives scene changes.
     static bool ShowDebugs;

@@ -4,7 +4,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 #include "player/PlayerInfoManager.h"
 
 #include "platform/render/Screen.h"
@@ -19,7 +19,7 @@ void GameplayUtils::PauseGame() {
     platform::Time::set_timeScale(0.0f);
     Game::Managers::SoundManager::instance().set_GameSoundMuted(true);
     // The plain money mirror; flushed with the next save of the store.
-    platform::PlayerPrefs::SetInt("Money", PlayerInfoManager::Money());
+    platform::SettingsStore::SetInt("Money", PlayerInfoManager::Money());
 }
 
 void GameplayUtils::ResumeGame() {

@@ -18,7 +18,7 @@ void MainThreadExecuter::Awake() {
         platform::Object::Destroy(gameObject());
         return;
     }
-    platform::Object::DontDestroyOnLoad(gameObject());
+    platform::Object::KeepAcrossLoads(gameObject());
     instance = this;
 }
 

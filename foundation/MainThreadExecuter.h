@@ -5,17 +5,17 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
-class MainThreadExecuter : public platform::MonoBehaviour {
+class MainThreadExecuter : public platform::GameBehaviour {
 public:
     using Runnable = std::function<void()>;
 
     int RunsPerFrame = 5;
 
     MainThreadExecuter() = default;
-    MainThreadExecuter(const MainThreadExecuter& other) : MonoBehaviour(other), RunsPerFrame(other.RunsPerFrame) {}
+    MainThreadExecuter(const MainThreadExecuter& other) : GameBehaviour(other), RunsPerFrame(other.RunsPerFrame) {}
 
     // The surviving instance, or null (no search, no creation).
     static MainThreadExecuter* Instance() { return instance.get(); }

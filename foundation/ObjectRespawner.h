@@ -1,13 +1,13 @@
 #pragma once
 // A scene marker that places one pooled object at itself each time it is enabled.
 #include "missions/PickUp.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "player/HitEntity.h"
 
 enum class RespawnedObjectType { None = -1, Entity = 0, Pickup = 1, CollectionItem = 2 };
 
-class ObjectRespawner : public platform::MonoBehaviour {
+class ObjectRespawner : public platform::GameBehaviour {
 public:
     platform::Ref<platform::GameObject> ObjectPrefab;
     RespawnedObjectType ObjectType = RespawnedObjectType::Entity;

@@ -345,7 +345,7 @@ bool PoolManager::ReturnToPool(Component* object) {
 bool PoolManager::ReturnToPoolWithDelay(GameObject* object, float seconds) {
     CopyRecord* r = platform::IsAlive(object) ? InUseRecord(object) : nullptr;
     if (!r) return false;
-    StartCoroutine(ReturnAfter(Ref<GameObject>(object), r->taking, seconds));
+    StartRoutine(ReturnAfter(Ref<GameObject>(object), r->taking, seconds));
     return true;
 }
 
@@ -353,7 +353,7 @@ bool PoolManager::ReturnToPoolWithDelay(Component* object, float seconds) {
     return platform::IsAlive(object) && ReturnToPoolWithDelay(object->gameObject(), seconds);
 }
 
-platform::IEnumerator PoolManager::ReturnAfter(Ref<GameObject> object, uint64_t taking, float seconds) {
+platform::Routine PoolManager::ReturnAfter(Ref<GameObject> object, uint64_t taking, float seconds) {
     co_await platform::WaitForSeconds(seconds);
     GameObject* go = object.get();
     // Given back and taken again meanwhile: that is another taking, not ours to end.

@@ -15,7 +15,7 @@
 #include "platform/core/Delegate.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 class IInitable {
@@ -42,7 +42,7 @@ public:
     std::unordered_map<const platform::GameObject*, std::vector<PoolEvent>> beforeReturnToPoolEvent;
 };
 
-class PoolManager : public platform::MonoBehaviour {
+class PoolManager : public platform::GameBehaviour {
 public:
     class PoolConfig {
     public:
@@ -191,7 +191,7 @@ private:
     void LinkActive(CopyRecord* r);
     void UnlinkActive(CopyRecord* r);
     void DropStaleRecord(const platform::GameObject* key);
-    platform::IEnumerator ReturnAfter(platform::Ref<platform::GameObject> object, uint64_t taking, float seconds);
+    platform::Routine ReturnAfter(platform::Ref<platform::GameObject> object, uint64_t taking, float seconds);
 
     static platform::Ref<PoolManager> instance;
 

@@ -8,7 +8,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/render/DebugLines.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -204,8 +204,8 @@ void SectorManager::SectorStatusUpdate() {
             int x, z;
             GetSectorCoords(currentSector, x, z);
             // The velocity points backwards, so stepping against its sign moves ahead of the motion.
-            if (std::fabs(dir.x) > 0.3f) x += static_cast<int>(-1.0f * platform::Mathf::Sign(dir.x));
-            if (std::fabs(dir.z) > 0.3f) z += static_cast<int>(-1.0f * platform::Mathf::Sign(dir.z));
+            if (std::fabs(dir.x) > 0.3f) x += static_cast<int>(-1.0f * platform::Maths::Sign(dir.x));
+            if (std::fabs(dir.z) > 0.3f) z += static_cast<int>(-1.0f * platform::Maths::Sign(dir.z));
             int ahead = SectorByCoords(x, z);
             if (ahead != -1) {
                 size_t before = newSet.size();

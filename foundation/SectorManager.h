@@ -5,12 +5,12 @@
 
 #include "platform/core/Delegate.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 class SlowUpdateProc;
 
-class SectorManager : public platform::MonoBehaviour {
+class SectorManager : public platform::GameBehaviour {
 public:
     // Receives the sector numbers that changed state.
     using SectorStatusChange = platform::Delegate<void(const std::vector<int>&)>;

@@ -10,12 +10,12 @@
 
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/Instantiate.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Resources.h"
 
 template <class T>
-class Singleton : public platform::MonoBehaviour {
+class Singleton : public platform::GameBehaviour {
 public:
     static T* Instance() {
         if (applicationIsQuitting) return nullptr;
@@ -49,18 +49,18 @@ public:
             return;
         }
         _instance = static_cast<T*>(this);
-        platform::Object::DontDestroyOnLoad(gameObject());
+        platform::Object::KeepAcrossLoads(gameObject());
     }
 
     void OnDestroy() override {
-        StopAllCoroutines();
+        StopAllRoutines();
         // Only the instance's end closes the door; a duplicate removing itself does not.
         if (!_instance || _instance.get() == this) applicationIsQuitting = true;
     }
 
 protected:
     Singleton() = default;
-    Singleton(const Singleton& other) : platform::MonoBehaviour(other) {}
+    Singleton(const Singleton& other) : platform::GameBehaviour(other) {}
 
 private:
     static std::string ShortName() {

@@ -3,10 +3,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
-class StashManager : public platform::MonoBehaviour {
+class StashManager : public platform::GameBehaviour {
 public:
     platform::Ref<platform::GameObject> RootCity;
     std::vector<platform::Ref<platform::GameObject>> ObjectsToManage;
@@ -35,7 +35,7 @@ private:
 };
 
 // Sits next to the StashManager; offers the editor tool only.
-class StashHelper : public platform::MonoBehaviour {
+class StashHelper : public platform::GameBehaviour {
 public:
     int UpdateObjects();
 };

@@ -1,12 +1,12 @@
 #pragma once
 // The root of the gameplay screen: its pause and exit notifications.
 #include "platform/core/Delegate.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace Game::UI {
 
-class UIGame : public platform::MonoBehaviour {
+class UIGame : public platform::GameBehaviour {
 public:
     // Registered when created; absent outside the gameplay scene.
     static UIGame* Instance() { return instance.get(); }

@@ -3,10 +3,10 @@
 #include <unordered_map>
 
 #include "foundation/ObjectRespawner.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
-class CollectionPickUpsManager : public platform::MonoBehaviour {
+class CollectionPickUpsManager : public platform::GameBehaviour {
 public:
     // The registered manager, else the one in the scene; null when there is none.
     static CollectionPickUpsManager* Instance();

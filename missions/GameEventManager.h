@@ -5,7 +5,7 @@
 
 #include "npc/Faction.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 class HitEntity;
@@ -32,7 +32,7 @@ private:
     std::vector<IEvent*> receivers;
 };
 
-class GameEventManager : public platform::MonoBehaviour {
+class GameEventManager : public platform::GameBehaviour {
 public:
     static GameEventManager* Instance() { return instance.get(); }
 

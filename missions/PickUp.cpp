@@ -19,7 +19,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 PickUp::PickUp() = default;
-PickUp::PickUp(const PickUp& other) : platform::MonoBehaviour(other), RotateCenter(other.RotateCenter) {}
+PickUp::PickUp(const PickUp& other) : platform::GameBehaviour(other), RotateCenter(other.RotateCenter) {}
 PickUp::~PickUp() = default;
 
 void PickUp::Awake() { slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { SectorCheck(); }, 2.0f); }

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 class SlowUpdateProc;
 
 namespace Game::PickUps {
 
-class PickUp : public platform::MonoBehaviour {
+class PickUp : public platform::GameBehaviour {
 public:
     // The visible part, turned about its own vertical axis every frame.
     platform::Ref<platform::GameObject> RotateCenter;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "missions/PickUp.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
-class PickUpManager : public platform::MonoBehaviour {
+class PickUpManager : public platform::GameBehaviour {
 public:
     static constexpr int MaxPlacedPickups = 20;
 

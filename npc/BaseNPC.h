@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "foundation/PoolManager.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 class BaseNPC;
 
 // A pooled behaviour object that drives one NPC at a time.
-class BaseControllerNPC : public platform::MonoBehaviour {
+class BaseControllerNPC : public platform::GameBehaviour {
 public:
     platform::Ref<BaseNPC> CurrentControlledNpc;
 
@@ -22,7 +22,7 @@ private:
     bool isInited = false;
 };
 
-class BaseNPC : public platform::MonoBehaviour, public IInitable {
+class BaseNPC : public platform::GameBehaviour, public IInitable {
 public:
     enum class NPCControllerType { None = -1, Simple = 0, Smart = 1, Pedestrian = 2 };
 

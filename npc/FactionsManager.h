@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "npc/Faction.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace Game::Factions {
@@ -32,7 +32,7 @@ public:
     Relations TheirRelations = Relations::Neutral;
 };
 
-class FactionsManager : public platform::MonoBehaviour {
+class FactionsManager : public platform::GameBehaviour {
 public:
     static constexpr const char* PlayerRelationsFactionsArrayName = "PlayerRelationsFactions";
     static constexpr const char* PlayerRelationsValuesArrayName = "PlayerRelationsValues";

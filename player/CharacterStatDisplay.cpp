@@ -21,10 +21,10 @@ std::string FormatNoDecimals(float value) {
 }
 
 void CharacterStatDisplay::Awake() {
-    if (DoSlowUpdate) StartCoroutine(SlowUpdateLoop());
+    if (DoSlowUpdate) StartRoutine(SlowUpdateLoop());
 }
 
-IEnumerator CharacterStatDisplay::SlowUpdateLoop() {
+Routine CharacterStatDisplay::SlowUpdateLoop() {
     while (true) {
         co_await WaitForSeconds(SlowUpdateRate);
         SlowUpdate();

@@ -5,14 +5,14 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/math/Color.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
 namespace Game::Character::Stats {
 
-class CharacterStatDisplay : public platform::MonoBehaviour {
+class CharacterStatDisplay : public platform::GameBehaviour {
 public:
     float current = 0.0f;
     float max = 100.0f;
@@ -31,7 +31,7 @@ public:
     void SlowUpdate() { UpdateDisplayValue(); }
 
 private:
-    platform::IEnumerator SlowUpdateLoop();
+    platform::Routine SlowUpdateLoop();
 };
 
 class StatBar : public CharacterStatDisplay {

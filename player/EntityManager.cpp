@@ -193,7 +193,7 @@ void EntityManager::ReturnToPoolAllEnemiesAroundPoint(const Vector3& point, floa
 }
 
 namespace {
-platform::IEnumerator EndRagdollLater(platform::Ref<RagdollStatus> ragdoll) {
+platform::Routine EndRagdollLater(platform::Ref<RagdollStatus> ragdoll) {
     co_await platform::WaitForSeconds(0.2f);
     if (ragdoll && ragdoll->wakeUper) ragdoll->wakeUper->DeInitRagdoll(true, true, false);
 }
@@ -203,6 +203,6 @@ void EntityManager::ReturnAllLivingRagdollsAroundPoint(const Vector3& point, flo
     for (RagdollStatus* r : livingRagdolls.Live()) {
         if (!r->gameObject()->activeInHierarchy()) continue;
         if (Vector3::Distance(r->transform()->position(), point) > radius) continue;
-        r->StartCoroutine(EndRagdollLater(platform::Ref<RagdollStatus>(r)));
+        r->StartRoutine(EndRagdollLater(platform::Ref<RagdollStatus>(r)));
     }
 }

@@ -18,7 +18,7 @@ HitEntity::HitEntity() {
 
 // Listeners were added to the original at run time; a copy starts without them.
 HitEntity::HitEntity(const HitEntity& o)
-    : platform::MonoBehaviour(o),
+    : platform::GameBehaviour(o),
       Faction(o.Faction),
       MainCollider(o.MainCollider),
       HitEffect(o.HitEffect),

@@ -4,7 +4,7 @@
 #include "npc/Faction.h"
 #include "platform/core/Delegate.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "player/CharacterStat.h"
 #include "player/DamageType.h"
@@ -12,7 +12,7 @@
 
 class Collider;
 
-class HitEntity : public platform::MonoBehaviour {
+class HitEntity : public platform::GameBehaviour {
 public:
     enum class HitEffectType { Blood = 0, Sparks = 1 };
 

@@ -1,10 +1,10 @@
 #pragma once
 // Experience into player levels; each level gives one upgrade point.
 #include "platform/core/Delegate.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
-class LevelManager : public platform::MonoBehaviour {
+class LevelManager : public platform::GameBehaviour {
 public:
     static LevelManager* Instance() { return instance.get(); }
 
@@ -24,7 +24,7 @@ private:
 };
 
 // Shows the level-up effect when the player levels up on foot.
-class OnLevelUpEffectEnabler : public platform::MonoBehaviour {
+class OnLevelUpEffectEnabler : public platform::GameBehaviour {
 public:
     platform::Ref<platform::GameObject> Effect;
 

@@ -7,7 +7,7 @@
 #include "frontend/UIGame.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 #include "player/PlayerManager.h"
 #include "weapons/WeaponController.h"
 
@@ -200,13 +200,13 @@ void PlayerInfoManager::Awake() {
     platform::SceneManager::sceneUnloaded.Add(Delegate<void(platform::Scene)>::Bind(this, &PlayerInfoManager::OnSceneUnloaded));
     subscribed = true;
     InitInfoDictionary();
-    platform::Object::DontDestroyOnLoad(gameObject());
+    platform::Object::KeepAcrossLoads(gameObject());
 }
 
 void PlayerInfoManager::Start() {
     if (instance.get() != this) return;
     // The plain mirror, written by the pause utility, the respawn fee and the store packs, wins.
-    set_Money(platform::PlayerPrefs::GetInt("Money", 0));
+    set_Money(platform::SettingsStore::GetInt("Money", 0));
 }
 
 void PlayerInfoManager::OnDestroy() {

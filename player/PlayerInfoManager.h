@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Delegate.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Scene.h"
 
@@ -25,7 +25,7 @@ enum class PlayerInfoType : int32_t {
     TotalTimeInGame = 9,
 };
 
-class PlayerInfoManager : public platform::MonoBehaviour {
+class PlayerInfoManager : public platform::GameBehaviour {
 public:
     class InfoItem {
     public:

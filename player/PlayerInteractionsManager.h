@@ -1,11 +1,11 @@
 #pragma once
 // The holder of the player's vehicle state: the player, the vehicle it is in, getting in and out.
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 class Player;
 
-class PlayerInteractionsManager : public platform::MonoBehaviour {
+class PlayerInteractionsManager : public platform::GameBehaviour {
 public:
     // Set at creation when empty; read while empty, looked up in the scene.
     static PlayerInteractionsManager* Instance();

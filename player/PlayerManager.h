@@ -1,12 +1,12 @@
 #pragma once
 // The holder of the current player body and of the default body the scene started with.
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 #include "player/Player.h"
 #include "weapons/WeaponController.h"
 
-class PlayerManager : public platform::MonoBehaviour {
+class PlayerManager : public platform::GameBehaviour {
 public:
     // The registered manager, else the first in the scene.
     static PlayerManager* Instance();

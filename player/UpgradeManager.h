@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -19,7 +19,7 @@ public:
 
 class UpgradeElement;
 
-class UpgradeManager : public platform::MonoBehaviour {
+class UpgradeManager : public platform::GameBehaviour {
 public:
     static constexpr int MaxStatLevel = 5;
 
@@ -41,7 +41,7 @@ private:
     static platform::Ref<UpgradeManager> instance;
 };
 
-class UpgradeElement : public platform::MonoBehaviour {
+class UpgradeElement : public platform::GameBehaviour {
 public:
     Game::Character::Stats::PanelsList panel = Game::Character::Stats::PanelsList::none;
     Game::Character::Stats::StatsList stat = Game::Character::Stats::StatsList::none;

@@ -4,12 +4,12 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace Game::Character::Extras {
 
-class BaseHitEffect : public platform::MonoBehaviour {
+class BaseHitEffect : public platform::GameBehaviour {
 public:
     std::vector<platform::Ref<platform::ParticleSystem>> emmiters;
     void Awake() override = 0;
@@ -48,7 +48,7 @@ private:
     static platform::Ref<SparksHitEffect> instance;
 };
 
-class BloodSFX : public platform::MonoBehaviour {
+class BloodSFX : public platform::GameBehaviour {
 public:
     static constexpr float DestructPrefabTime = 5.0f;
     static BloodSFX* Instance() { return instance.get(); }
@@ -61,7 +61,7 @@ private:
     static platform::Ref<BloodSFX> instance;
 };
 
-class SparksSFX : public platform::MonoBehaviour {
+class SparksSFX : public platform::GameBehaviour {
 public:
     static SparksSFX* Instance() { return instance.get(); }
     std::vector<platform::Ref<platform::ParticleSystem>> emmiters;

@@ -7,7 +7,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Exception.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
@@ -244,9 +244,9 @@ private:
         float raw = Raw(a);
         if (raw != 0.0f) {
             if (a.value * raw < 0.0f) a.value = 0.0f;  // snap: reversing starts from the centre
-            a.value = Mathf::MoveTowards(a.value, raw, kAxisSensitivity * dt);
+            a.value = Maths::MoveTowards(a.value, raw, kAxisSensitivity * dt);
         } else {
-            a.value = Mathf::MoveTowards(a.value, 0.0f, kAxisGravity * dt);
+            a.value = Maths::MoveTowards(a.value, 0.0f, kAxisGravity * dt);
         }
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
 
@@ -55,7 +55,7 @@ struct Bounds {
     // Slab test. distance is where the ray enters the box; as the engine it is
     // negative when the ray starts inside.
     bool IntersectRay(const Ray& ray, float& distance) const {
-        float tmin = Mathf::NegativeInfinity, tmax = Mathf::Infinity;
+        float tmin = Maths::NegativeInfinity, tmax = Maths::Infinity;
         for (int i = 0; i < 3; ++i) {
             float o = ray.origin[i], d = ray.direction[i];
             float lo = center[i] - extents[i], hi = center[i] + extents[i];
@@ -80,7 +80,7 @@ struct Bounds {
     // The point itself when inside.
     constexpr Vector3 ClosestPoint(const Vector3& p) const {
         Vector3 lo = min(), hi = max();
-        return {Mathf::Clamp(p.x, lo.x, hi.x), Mathf::Clamp(p.y, lo.y, hi.y), Mathf::Clamp(p.z, lo.z, hi.z)};
+        return {Maths::Clamp(p.x, lo.x, hi.x), Maths::Clamp(p.y, lo.y, hi.y), Maths::Clamp(p.z, lo.z, hi.z)};
     }
     // Squared distance from point to the box; 0 inside.
     constexpr float SqrDistance(const Vector3& p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }

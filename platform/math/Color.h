@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Vector4.h"
 
 namespace platform {
@@ -71,20 +71,20 @@ struct Color {
     friend constexpr bool operator==(const Color& x, const Color& y) { return Vector4(x) == Vector4(y); }
     friend constexpr bool operator!=(const Color& x, const Color& y) { return !(x == y); }
 
-    static constexpr Color Lerp(const Color& x, const Color& y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
+    static constexpr Color Lerp(const Color& x, const Color& y, float t) { return LerpUnclamped(x, y, Maths::Clamp01(t)); }
     static constexpr Color LerpUnclamped(const Color& x, const Color& y, float t) {
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 
     // sRGB <-> linear per channel; alpha unchanged.
     Color linear() const {
-        return {Mathf::GammaToLinearSpace(r), Mathf::GammaToLinearSpace(g), Mathf::GammaToLinearSpace(b), a};
+        return {Maths::GammaToLinearSpace(r), Maths::GammaToLinearSpace(g), Maths::GammaToLinearSpace(b), a};
     }
     Color gamma() const {
-        return {Mathf::LinearToGammaSpace(r), Mathf::LinearToGammaSpace(g), Mathf::LinearToGammaSpace(b), a};
+        return {Maths::LinearToGammaSpace(r), Maths::LinearToGammaSpace(g), Maths::LinearToGammaSpace(b), a};
     }
     constexpr float grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
-    constexpr float maxColorComponent() const { return Mathf::Max(r, g, b); }
+    constexpr float maxColorComponent() const { return Maths::Max(r, g, b); }
 
     // H, S, V in [0, 1]. hdr false clamps the result to [0, 1].
     static Color HSVToRGB(float H, float S, float V, bool hdr = true);
@@ -127,7 +127,7 @@ struct Color32 {
     }
 
     // Channels truncated toward zero, as the engine.
-    static constexpr Color32 Lerp(const Color32& x, const Color32& y, float t) { return LerpUnclamped(x, y, Mathf::Clamp01(t)); }
+    static constexpr Color32 Lerp(const Color32& x, const Color32& y, float t) { return LerpUnclamped(x, y, Maths::Clamp01(t)); }
     static constexpr Color32 LerpUnclamped(const Color32& x, const Color32& y, float t) {
         return {Channel(x.r + (y.r - x.r) * t), Channel(x.g + (y.g - x.g) * t), Channel(x.b + (y.b - x.b) * t),
                 Channel(x.a + (y.a - x.a) * t)};
@@ -145,7 +145,7 @@ struct Color32 {
 private:
     static std::uint8_t ToByte(float v) {
         float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN -> 0
-        return static_cast<std::uint8_t>(Mathf::Round(c * 255.0f));
+        return static_cast<std::uint8_t>(Maths::Round(c * 255.0f));
     }
     // Truncates toward zero and wraps into a byte, as the engine's (byte) cast.
     static constexpr std::uint8_t Channel(float v) {
@@ -183,9 +183,9 @@ inline Color Color::HSVToRGB(float H, float S, float V, bool hdr) {
         default: break;
     }
     if (!hdr) {
-        ret.r = Mathf::Clamp01(ret.r);
-        ret.g = Mathf::Clamp01(ret.g);
-        ret.b = Mathf::Clamp01(ret.b);
+        ret.r = Maths::Clamp01(ret.r);
+        ret.g = Maths::Clamp01(ret.g);
+        ret.b = Maths::Clamp01(ret.b);
     }
     return ret;
 }

@@ -4,7 +4,7 @@
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
 #include "platform/math/LayerMask.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Plane.h"
 #include "platform/math/Quaternion.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
@@ -178,7 +178,7 @@ struct Matrix4x4 {
     // OpenGL-style perspective projection (camera looks down -Z; near maps to
     // NDC z = -1, far to +1), as the engine's Matrix4x4.Perspective.
     static Matrix4x4 Perspective(float fov, float aspect, float zNear, float zFar) {
-        float cotangent = 1.0f / std::tan(fov * Mathf::Deg2Rad * 0.5f);
+        float cotangent = 1.0f / std::tan(fov * Maths::Deg2Rad * 0.5f);
         float deltaZ = zNear - zFar;
         Matrix4x4 r;
         r.m[0] = cotangent / aspect;

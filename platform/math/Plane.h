@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Ray.h"
 #include "platform/math/Vector3.h"
 
@@ -57,7 +57,7 @@ struct Plane {
     bool Raycast(const Ray& ray, float& enter) const {
         float vdot = Vector3::Dot(ray.direction, normal);
         float ndot = -Vector3::Dot(ray.origin, normal) - distance;
-        if (Mathf::Approximately(vdot, 0.0f)) {
+        if (Maths::Approximately(vdot, 0.0f)) {
             enter = 0.0f;
             return false;
         }

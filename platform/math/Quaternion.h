@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
@@ -86,7 +86,7 @@ struct Quaternion {
     }
     static Quaternion Normalize(const Quaternion& q) {
         float mag = std::sqrt(Dot(q, q));
-        if (mag < Mathf::Epsilon) return identity();
+        if (mag < Maths::Epsilon) return identity();
         return {q.x / mag, q.y / mag, q.z / mag, q.w / mag};
     }
     static constexpr Quaternion Inverse(const Quaternion& q) {
@@ -97,12 +97,12 @@ struct Quaternion {
     }
     // Angle in degrees between two rotations, in [0, 180].
     static float Angle(const Quaternion& a, const Quaternion& b) {
-        float dot = Mathf::Min(Mathf::Abs(Dot(a, b)), 1.0f);
-        return dot > 1.0f - kEpsilon ? 0.0f : std::acos(dot) * 2.0f * Mathf::Rad2Deg;
+        float dot = Maths::Min(Maths::Abs(Dot(a, b)), 1.0f);
+        return dot > 1.0f - kEpsilon ? 0.0f : std::acos(dot) * 2.0f * Maths::Rad2Deg;
     }
 
     static Quaternion Euler(float x, float y, float z) {
-        float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
+        float hx = x * Maths::Deg2Rad * 0.5f, hy = y * Maths::Deg2Rad * 0.5f, hz = z * Maths::Deg2Rad * 0.5f;
         float sx = std::sin(hx), cx = std::cos(hx);
         float sy = std::sin(hy), cy = std::cos(hy);
         float sz = std::sin(hz), cz = std::cos(hz);
@@ -116,7 +116,7 @@ struct Quaternion {
     static Quaternion AngleAxis(float angle, const Vector3& axis) {
         float mag = axis.magnitude();
         if (mag < Vector3::kEpsilon) return identity();
-        float half = angle * Mathf::Deg2Rad * 0.5f;
+        float half = angle * Maths::Deg2Rad * 0.5f;
         float s = std::sin(half) / mag;
         return {axis.x * s, axis.y * s, axis.z * s, std::cos(half)};
     }
@@ -134,12 +134,12 @@ struct Quaternion {
     }
 
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
-        return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+        return SlerpUnclamped(a, b, Maths::Clamp01(t));
     }
     static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     // Normalized linear interpolation along the shorter arc. t clamped.
     static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
-        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+        return LerpUnclamped(a, b, Maths::Clamp01(t));
     }
     static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
         Quaternion r;
@@ -154,7 +154,7 @@ struct Quaternion {
     static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
         float angle = Angle(from, to);
         if (angle == 0.0f) return to;
-        return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+        return SlerpUnclamped(from, to, Maths::Min(1.0f, maxDegreesDelta / angle));
     }
 
     // "(x.xxxxx, y.yyyyy, z.zzzzz, w.wwwww)"; format is "F<n>" or empty for the default F5.
@@ -229,15 +229,15 @@ inline Vector3 Quaternion::eulerAngles() const {
 
 inline void Quaternion::ToAngleAxis(float& angle, Vector3& axis) const {
     Quaternion q = Normalize(*this);
-    float cw = Mathf::Clamp(q.w, -1.0f, 1.0f);
+    float cw = Maths::Clamp(q.w, -1.0f, 1.0f);
     float rad = 2.0f * std::acos(cw);
-    float sinHalf = std::sqrt(Mathf::Max(0.0f, 1.0f - cw * cw));
+    float sinHalf = std::sqrt(Maths::Max(0.0f, 1.0f - cw * cw));
     if (sinHalf < 1e-6f) {  // no rotation (0) or a full turn (360): any axis
-        angle = rad * Mathf::Rad2Deg;
+        angle = rad * Maths::Rad2Deg;
         axis = Vector3::right();
         return;
     }
-    angle = rad * Mathf::Rad2Deg;
+    angle = rad * Maths::Rad2Deg;
     axis = Vector3(q.x / sinHalf, q.y / sinHalf, q.z / sinHalf);
 }
 
@@ -291,7 +291,7 @@ inline Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaterni
         k0 = 1.0f - t;
         k1 = t;
     } else {
-        float theta = std::acos(Mathf::Min(cosTheta, 1.0f));
+        float theta = std::acos(Maths::Min(cosTheta, 1.0f));
         float sinTheta = std::sin(theta);
         k0 = std::sin((1.0f - t) * theta) / sinTheta;
         k1 = std::sin(t * theta) / sinTheta;

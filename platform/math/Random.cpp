@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 
 namespace platform {
 
@@ -58,21 +58,21 @@ float Random::Range(float minInclusive, float maxInclusive) {
     float t = value();
     // Exact at both ends (t = 0 gives min, t = 1 gives max).
     float r = minInclusive * (1.0f - t) + maxInclusive * t;
-    float lo = Mathf::Min(minInclusive, maxInclusive), hi = Mathf::Max(minInclusive, maxInclusive);
-    return Mathf::Clamp(r, lo, hi);
+    float lo = Maths::Min(minInclusive, maxInclusive), hi = Maths::Max(minInclusive, maxInclusive);
+    return Maths::Clamp(r, lo, hi);
 }
 
 Vector3 Random::onUnitSphere() {
     float z = Range(-1.0f, 1.0f);
-    float a = Range(0.0f, 2.0f * Mathf::PI);
-    float r = std::sqrt(Mathf::Max(0.0f, 1.0f - z * z));
+    float a = Range(0.0f, 2.0f * Maths::PI);
+    float r = std::sqrt(Maths::Max(0.0f, 1.0f - z * z));
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
 Vector3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
 
 Vector2 Random::insideUnitCircle() {
-    float a = Range(0.0f, 2.0f * Mathf::PI);
+    float a = Range(0.0f, 2.0f * Maths::PI);
     float r = std::sqrt(value());
     return {r * std::cos(a), r * std::sin(a)};
 }
@@ -88,18 +88,18 @@ Quaternion Random::rotation() {
 Quaternion Random::rotationUniform() {
     // Shoemake's subgroup algorithm.
     float u1 = value(), u2 = value(), u3 = value();
-    float r1 = std::sqrt(Mathf::Max(0.0f, 1.0f - u1)), r2 = std::sqrt(u1);
-    float t1 = 2.0f * Mathf::PI * u2, t2 = 2.0f * Mathf::PI * u3;
+    float r1 = std::sqrt(Maths::Max(0.0f, 1.0f - u1)), r2 = std::sqrt(u1);
+    float t1 = 2.0f * Maths::PI * u2, t2 = 2.0f * Maths::PI * u3;
     return Quaternion::Normalize({r1 * std::sin(t1), r1 * std::cos(t1), r2 * std::sin(t2), r2 * std::cos(t2)});
 }
 
 Color Random::ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax, float valueMin,
                        float valueMax, float alphaMin, float alphaMax) {
-    float h = Mathf::Lerp(hueMin, hueMax, value());
-    float s = Mathf::Lerp(saturationMin, saturationMax, value());
-    float v = Mathf::Lerp(valueMin, valueMax, value());
+    float h = Maths::Lerp(hueMin, hueMax, value());
+    float s = Maths::Lerp(saturationMin, saturationMax, value());
+    float v = Maths::Lerp(valueMin, valueMax, value());
     Color c = Color::HSVToRGB(h, s, v, true);
-    c.a = Mathf::Lerp(alphaMin, alphaMax, value());
+    c.a = Maths::Lerp(alphaMin, alphaMax, value());
     return c;
 }
 

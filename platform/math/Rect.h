@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -71,10 +71,10 @@ struct Rect {
     }
 
     static constexpr Vector2 NormalizedToPoint(const Rect& r, const Vector2& normalizedCoords) {
-        return {Mathf::Lerp(r.x, r.xMax(), normalizedCoords.x), Mathf::Lerp(r.y, r.yMax(), normalizedCoords.y)};
+        return {Maths::Lerp(r.x, r.xMax(), normalizedCoords.x), Maths::Lerp(r.y, r.yMax(), normalizedCoords.y)};
     }
     static constexpr Vector2 PointToNormalized(const Rect& r, const Vector2& point) {
-        return {Mathf::InverseLerp(r.x, r.xMax(), point.x), Mathf::InverseLerp(r.y, r.yMax(), point.y)};
+        return {Maths::InverseLerp(r.x, r.xMax(), point.x), Maths::InverseLerp(r.y, r.yMax(), point.y)};
     }
 
     // Exact, as the engine.

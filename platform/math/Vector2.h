@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 
 namespace platform {
 
@@ -45,8 +45,8 @@ struct Vector2 {
     static constexpr Vector2 down() { return {0.0f, -1.0f}; }
     static constexpr Vector2 left() { return {-1.0f, 0.0f}; }
     static constexpr Vector2 right() { return {1.0f, 0.0f}; }
-    static constexpr Vector2 positiveInfinity() { return {Mathf::Infinity, Mathf::Infinity}; }
-    static constexpr Vector2 negativeInfinity() { return {Mathf::NegativeInfinity, Mathf::NegativeInfinity}; }
+    static constexpr Vector2 positiveInfinity() { return {Maths::Infinity, Maths::Infinity}; }
+    static constexpr Vector2 negativeInfinity() { return {Maths::NegativeInfinity, Maths::NegativeInfinity}; }
 
     // ---- properties --------------------------------------------------------
     constexpr float sqrMagnitude() const { return x * x + y * y; }
@@ -93,17 +93,17 @@ struct Vector2 {
     static float Angle(const Vector2& from, const Vector2& to) {
         float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
         if (denominator < kEpsilonNormalSqrt) return 0.0f;
-        float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
-        return std::acos(dot) * Mathf::Rad2Deg;
+        float dot = Maths::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
+        return std::acos(dot) * Maths::Rad2Deg;
     }
     // Signed angle in degrees, positive counter-clockwise.
     static float SignedAngle(const Vector2& from, const Vector2& to) {
         float unsignedAngle = Angle(from, to);
-        float sign = Mathf::Sign(from.x * to.y - from.y * to.x);
+        float sign = Maths::Sign(from.x * to.y - from.y * to.x);
         return unsignedAngle * sign;
     }
     static constexpr Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
-        t = Mathf::Clamp01(t);
+        t = Maths::Clamp01(t);
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
     static constexpr Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) {
@@ -141,7 +141,7 @@ struct Vector2 {
     // The engine's critically damped spring; the caller passes deltaTime.
     static Vector2 SmoothDamp(const Vector2& current, Vector2 target, Vector2& currentVelocity, float smoothTime,
                               float maxSpeed, float deltaTime) {
-        smoothTime = Mathf::Max(0.0001f, smoothTime);
+        smoothTime = Maths::Max(0.0001f, smoothTime);
         float omega = 2.0f / smoothTime;
         float x = omega * deltaTime;
         float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Vector2.h"
 
 namespace platform {
@@ -53,9 +53,9 @@ struct Vector3 {
     static constexpr Vector3 right() { return {1.0f, 0.0f, 0.0f}; }
     static constexpr Vector3 forward() { return {0.0f, 0.0f, 1.0f}; }
     static constexpr Vector3 back() { return {0.0f, 0.0f, -1.0f}; }
-    static constexpr Vector3 positiveInfinity() { return {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}; }
+    static constexpr Vector3 positiveInfinity() { return {Maths::Infinity, Maths::Infinity, Maths::Infinity}; }
     static constexpr Vector3 negativeInfinity() {
-        return {Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity};
+        return {Maths::NegativeInfinity, Maths::NegativeInfinity, Maths::NegativeInfinity};
     }
 
     // ---- properties --------------------------------------------------------
@@ -109,18 +109,18 @@ struct Vector3 {
     static float Angle(const Vector3& from, const Vector3& to) {
         float denominator = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());
         if (denominator < kEpsilonNormalSqrt) return 0.0f;
-        float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
-        return std::acos(dot) * Mathf::Rad2Deg;
+        float dot = Maths::Clamp(Dot(from, to) / denominator, -1.0f, 1.0f);
+        return std::acos(dot) * Maths::Rad2Deg;
     }
     // Angle in degrees, positive when from -> to turns the way a positive
     // rotation about axis does (forward -> right about up is +90).
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
         float unsignedAngle = Angle(from, to);
-        float sign = Mathf::Sign(Dot(axis, Cross(from, to)));
+        float sign = Maths::Sign(Dot(axis, Cross(from, to)));
         return unsignedAngle * sign;
     }
     static constexpr Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
-        t = Mathf::Clamp01(t);
+        t = Maths::Clamp01(t);
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     }
     static constexpr Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
@@ -145,13 +145,13 @@ struct Vector3 {
     }
     static Vector3 Project(const Vector3& vector, const Vector3& onNormal) {
         float sqrMag = Dot(onNormal, onNormal);
-        if (sqrMag < Mathf::Epsilon) return zero();
+        if (sqrMag < Maths::Epsilon) return zero();
         float dot = Dot(vector, onNormal);
         return {onNormal.x * dot / sqrMag, onNormal.y * dot / sqrMag, onNormal.z * dot / sqrMag};
     }
     static Vector3 ProjectOnPlane(const Vector3& vector, const Vector3& planeNormal) {
         float sqrMag = Dot(planeNormal, planeNormal);
-        if (sqrMag < Mathf::Epsilon) return vector;
+        if (sqrMag < Maths::Epsilon) return vector;
         float dot = Dot(vector, planeNormal);
         return {vector.x - planeNormal.x * dot / sqrMag, vector.y - planeNormal.y * dot / sqrMag,
                 vector.z - planeNormal.z * dot / sqrMag};
@@ -163,7 +163,7 @@ struct Vector3 {
     }
 
     // Spherical interpolation: direction by angle, magnitude linearly. t clamped.
-    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Maths::Clamp01(t)); }
     static Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t);
     // Rotates current toward target by at most maxRadiansDelta (radians, as the
     // engine) and changes its magnitude by at most maxMagnitudeDelta.
@@ -172,7 +172,7 @@ struct Vector3 {
     // The engine's critically damped spring; the caller passes deltaTime.
     static Vector3 SmoothDamp(const Vector3& current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                               float maxSpeed, float deltaTime) {
-        smoothTime = Mathf::Max(0.0001f, smoothTime);
+        smoothTime = Maths::Max(0.0001f, smoothTime);
         float omega = 2.0f / smoothTime;
         float x = omega * deltaTime;
         float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
@@ -224,21 +224,21 @@ inline Vector3 OrthoNormalVector(const Vector3& n) {
 }
 inline float ClampedMove(float lhs, float rhs, float clampedDelta) {
     float delta = rhs - lhs;
-    if (delta > 0.0f) return lhs + Mathf::Min(delta, clampedDelta);
-    return lhs - Mathf::Min(-delta, clampedDelta);
+    if (delta > 0.0f) return lhs + Maths::Min(delta, clampedDelta);
+    return lhs - Maths::Min(-delta, clampedDelta);
 }
 }  // namespace detail
 
 inline Vector3 Vector3::SlerpUnclamped(const Vector3& a, const Vector3& b, float t) {
     float aMag = a.magnitude(), bMag = b.magnitude();
     if (aMag < kEpsilon || bMag < kEpsilon) return LerpUnclamped(a, b, t);
-    float lerpedMag = Mathf::LerpUnclamped(aMag, bMag, t);
+    float lerpedMag = Maths::LerpUnclamped(aMag, bMag, t);
     float dot = Dot(a, b) / (aMag * bMag);
     Vector3 aNorm = a / aMag;
     if (dot > 1.0f - kEpsilon) return LerpUnclamped(a, b, t);
     if (dot < -1.0f + kEpsilon) {
         Vector3 axis = detail::OrthoNormalVector(aNorm);
-        return detail::RotateAroundAxis(aNorm, axis, Mathf::PI * t) * lerpedMag;
+        return detail::RotateAroundAxis(aNorm, axis, Maths::PI * t) * lerpedMag;
     }
     Vector3 axis = Normalize(Cross(a, b));
     float angle = std::acos(dot) * t;
@@ -260,7 +260,7 @@ inline Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& tar
         }
         float angle = std::acos(dot);
         Vector3 axis = Normalize(Cross(aNorm, bNorm));
-        return detail::RotateAroundAxis(aNorm, axis, Mathf::Min(maxRadiansDelta, angle)) *
+        return detail::RotateAroundAxis(aNorm, axis, Maths::Min(maxRadiansDelta, angle)) *
                detail::ClampedMove(aMag, bMag, maxMagnitudeDelta);
     }
     return MoveTowards(current, target, maxMagnitudeDelta);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -53,10 +53,10 @@ struct Vector4 {
     static constexpr Vector4 zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     static constexpr Vector4 one() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
     static constexpr Vector4 positiveInfinity() {
-        return {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+        return {Maths::Infinity, Maths::Infinity, Maths::Infinity, Maths::Infinity};
     }
     static constexpr Vector4 negativeInfinity() {
-        return {Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity};
+        return {Maths::NegativeInfinity, Maths::NegativeInfinity, Maths::NegativeInfinity, Maths::NegativeInfinity};
     }
 
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z + w * w; }
@@ -107,7 +107,7 @@ struct Vector4 {
         return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z, a.w > b.w ? a.w : b.w};
     }
     static constexpr Vector4 Lerp(const Vector4& a, const Vector4& b, float t) {
-        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+        return LerpUnclamped(a, b, Maths::Clamp01(t));
     }
     static constexpr Vector4 LerpUnclamped(const Vector4& a, const Vector4& b, float t) {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};

@@ -54,14 +54,14 @@ btTypedConstraint* HingeJoint::Build(const Frames& f) {
     auto* h = f.b ? new btHingeConstraint(*f.a, *f.b, f.frameA, f.frameB) : new btHingeConstraint(*f.a, f.frameA);
     if (!f.b) h->setFrames(f.frameA, f.frameB);
     if (useLimits_) {
-        h->setLimit(limits_.min * Mathf::Deg2Rad, limits_.max * Mathf::Deg2Rad, 0.9f, 0.3f, 1.0f);
+        h->setLimit(limits_.min * Maths::Deg2Rad, limits_.max * Maths::Deg2Rad, 0.9f, 0.3f, 1.0f);
     }
     return h;
 }
 
 float HingeJoint::angle() const {
     auto* h = static_cast<btHingeConstraint*>(constraint());
-    return h ? h->getHingeAngle() * Mathf::Rad2Deg : 0.0f;
+    return h ? h->getHingeAngle() * Maths::Rad2Deg : 0.0f;
 }
 
 float HingeJoint::velocity() const {
@@ -70,21 +70,21 @@ float HingeJoint::velocity() const {
     btVector3 axis = h->getRigidBodyA().getWorldTransform().getBasis() * h->getAFrame().getBasis().getColumn(2);
     btVector3 wa = h->getRigidBodyA().getAngularVelocity();
     btVector3 wb = h->getRigidBodyB().getAngularVelocity();
-    return (wa - wb).dot(axis) * Mathf::Rad2Deg;
+    return (wa - wb).dot(axis) * Maths::Rad2Deg;
 }
 
 void HingeJoint::BeforeStep(float dt) {
     auto* h = static_cast<btHingeConstraint*>(constraint());
     if (!h) return;
     if (useMotor_)
-        h->enableAngularMotor(true, motor_.targetVelocity * Mathf::Deg2Rad, std::max(0.0f, motor_.force) * dt);
+        h->enableAngularMotor(true, motor_.targetVelocity * Maths::Deg2Rad, std::max(0.0f, motor_.force) * dt);
     else
         h->enableMotor(false);
     if (useSpring_) {
         // A torque towards the target angle, damped by the relative turning speed (per radian).
         btVector3 axis = h->getRigidBodyA().getWorldTransform().getBasis() * h->getAFrame().getBasis().getColumn(2);
-        float err = spring_.targetPosition * Mathf::Deg2Rad - h->getHingeAngle();
-        float torque = spring_.spring * err - spring_.damper * velocity() * Mathf::Deg2Rad;
+        float err = spring_.targetPosition * Maths::Deg2Rad - h->getHingeAngle();
+        float torque = spring_.spring * err - spring_.damper * velocity() * Maths::Deg2Rad;
         h->getRigidBodyA().applyTorque(axis * torque);
         h->getRigidBodyB().applyTorque(-axis * torque);
         h->getRigidBodyA().activate(true);
@@ -100,14 +100,14 @@ btTypedConstraint* FixedJoint::Build(const Frames& f) {
 btTypedConstraint* CharacterJoint::Build(const Frames& f) {
     float low = lowTwist_.limit, high = highTwist_.limit;
     if (low > high) std::swap(low, high);
-    float mid = (low + high) * 0.5f * Mathf::Deg2Rad;
-    float span = std::max((high - low) * 0.5f, 0.5f) * Mathf::Deg2Rad;
+    float mid = (low + high) * 0.5f * Maths::Deg2Rad;
+    float span = std::max((high - low) * 0.5f, 0.5f) * Maths::Deg2Rad;
     btTransform frameB = f.frameB;
     frameB.setBasis(frameB.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), mid)));
     btConeTwistConstraint* c = f.b ? new btConeTwistConstraint(*f.a, *f.b, f.frameA, frameB) : new btConeTwistConstraint(*f.a, f.frameA);
     if (!f.b) c->setFrames(f.frameA, frameB);
-    float s1 = std::max(std::fabs(swing1_.limit), 0.5f) * Mathf::Deg2Rad;
-    float s2 = std::max(std::fabs(swing2_.limit), 0.5f) * Mathf::Deg2Rad;
+    float s1 = std::max(std::fabs(swing1_.limit), 0.5f) * Maths::Deg2Rad;
+    float s2 = std::max(std::fabs(swing2_.limit), 0.5f) * Maths::Deg2Rad;
     // Bullet's first swing span turns about the frame's z axis, the second about y (the swing axis).
     c->setLimit(s2, s1, span);
     return c;

@@ -55,7 +55,7 @@ private:
     Vector3 connectedAnchor_;
     bool autoConfigure_ = true;
     bool anchorConfigured_ = false;
-    float breakForce_ = Mathf::Infinity, breakTorque_ = Mathf::Infinity;
+    float breakForce_ = Maths::Infinity, breakTorque_ = Maths::Infinity;
     bool enableCollision_ = false;
 
     std::unique_ptr<btTypedConstraint> constraint_;

@@ -33,25 +33,25 @@ public:
     static void SyncTransforms();
 
     // Nearest hit along a ray. A collider the ray starts in is not reported.
-    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Maths::Infinity,
                         int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = Maths::Infinity,
                         int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(const Ray& ray, float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+    static bool Raycast(const Ray& ray, float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Maths::Infinity,
                         int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // Every hit, one per collider, in no particular order.
-    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
+    static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance = Maths::Infinity,
                                               int layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // Fills `results` (no more than its size) and returns the count.
     static int RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
-                               float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                               float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static int RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
+    static int RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance = Maths::Infinity,
                                int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static bool Linecast(const Vector3& start, const Vector3& end, int layerMask = DefaultRaycastLayers,
                          QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
@@ -61,23 +61,23 @@ public:
     // Sweeps; colliders the shape overlaps at its start are not reported by the nearest-hit forms and
     // are reported at distance 0 with a zero point by the all-hits forms.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
-                           float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                           float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool SphereCast(const Ray& ray, float radius, float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+    static bool SphereCast(const Ray& ray, float radius, float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+    static bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance = Maths::Infinity,
                            int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                                 float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                                                 float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                                                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static std::vector<RaycastHit> SphereCastAll(const Ray& ray, float radius, float maxDistance = Mathf::Infinity,
+    static std::vector<RaycastHit> SphereCastAll(const Ray& ray, float radius, float maxDistance = Maths::Infinity,
                                                  int layerMask = DefaultRaycastLayers,
                                                  QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
-                            float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                            float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction, RaycastHit& hit,
-                            float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                            float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
     // Colliders touching or inside the shape, each once.

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "platform/core/Log.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 
 namespace platform {
 namespace {
@@ -623,9 +623,9 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
         if (j->constraint_ && !j->constraint_->isEnabled() && !j->broken_) {
             j->broken_ = true;
             if (GameObject* go = j->gameObject()) {
-                std::vector<MonoBehaviour*> receivers;
+                std::vector<GameBehaviour*> receivers;
                 go->GetComponents(receivers);
-                for (MonoBehaviour* mb : receivers) Engine::Guard("OnJointBreak", [&] { mb->OnJointBreak(j->breakForce()); });
+                for (GameBehaviour* mb : receivers) Engine::Guard("OnJointBreak", [&] { mb->OnJointBreak(j->breakForce()); });
             }
             Object::Destroy(j);
         }
@@ -734,9 +734,9 @@ void PhysicsWorld::DispatchContacts() {
 namespace {
 
 template <class Arg>
-void SendTo(GameObject* go, void (MonoBehaviour::*message)(Arg), Arg arg) {
+void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), Arg arg) {
     for (int i = 0; i < go->componentCount(); ++i) {
-        auto* mb = dynamic_cast<MonoBehaviour*>(go->GetComponentAtIndex(i));
+        auto* mb = dynamic_cast<GameBehaviour*>(go->GetComponentAtIndex(i));
         // As in the engine, disabled behaviours hear physics messages too.
         if (!mb || !mb->HasAwoken() || !mb->IsAlive()) continue;
         try {
@@ -751,7 +751,7 @@ void SendTo(GameObject* go, void (MonoBehaviour::*message)(Arg), Arg arg) {
 
 bool HasBehaviour(const GameObject* go) {
     for (int i = 0; i < go->componentCount(); ++i)
-        if (dynamic_cast<MonoBehaviour*>(go->GetComponentAtIndex(i))) return true;
+        if (dynamic_cast<GameBehaviour*>(go->GetComponentAtIndex(i))) return true;
     return false;
 }
 
@@ -772,9 +772,9 @@ bool HasBehaviourCached(const GameObject* go, int& count, const void*& last, boo
 void PhysicsWorld::Deliver(Phase phase, const Pair& p) {
     if (!Live(p.lo) || !Live(p.hi)) return;
     if (p.trigger) {
-        auto msg = phase == Phase::Enter ? &MonoBehaviour::OnTriggerEnter
-                   : phase == Phase::Stay ? &MonoBehaviour::OnTriggerStay
-                                          : &MonoBehaviour::OnTriggerExit;
+        auto msg = phase == Phase::Enter ? &GameBehaviour::OnTriggerEnter
+                   : phase == Phase::Stay ? &GameBehaviour::OnTriggerStay
+                                          : &GameBehaviour::OnTriggerExit;
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? p.lo : p.hi;
             Collider* other = side == 0 ? p.hi : p.lo;
@@ -819,9 +819,9 @@ void PhysicsWorld::DeliverCollision(Phase phase, const Pair& p, bool toLo) {
         }
     }
     c.impulse_ = FromBt(impulse);
-    auto msg = phase == Phase::Enter ? &MonoBehaviour::OnCollisionEnter
-               : phase == Phase::Stay ? &MonoBehaviour::OnCollisionStay
-                                      : &MonoBehaviour::OnCollisionExit;
+    auto msg = phase == Phase::Enter ? &GameBehaviour::OnCollisionEnter
+               : phase == Phase::Stay ? &GameBehaviour::OnCollisionStay
+                                      : &GameBehaviour::OnCollisionExit;
     SendTo<const Collision&>(go, msg, c);
     if (bodyGo && Live(self) && Live(other)) SendTo<const Collision&>(bodyGo, msg, c);
 }

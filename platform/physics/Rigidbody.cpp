@@ -294,7 +294,7 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& centre, f
     if (isKinematic_) return;
     // The body's point nearest to the blast: over its solid colliders, else its centre of mass.
     Vector3 point = worldCenterOfMass();
-    float best = Mathf::Infinity;
+    float best = Maths::Infinity;
     for (Collider* c : shapes_) {
         Vector3 q = c->ClosestPoint(centre);
         float d = (q - centre).sqrMagnitude();

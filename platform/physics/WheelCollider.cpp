@@ -54,7 +54,7 @@ void PhysicsWorld::UpdateWheels(float dt) {
             w->spin_ += w->motorTorque_ / inertia * dt;
             float slow = (w->brakeTorque_ + w->dampingRate_) / inertia * dt;
             w->spin_ = std::fabs(w->spin_) <= slow ? 0.0f : w->spin_ - std::copysign(slow, w->spin_);
-            w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Mathf::Rad2Deg, 360.0f);
+            w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Maths::Rad2Deg, 360.0f);
             continue;
         }
         w->grounded_ = true;
@@ -105,7 +105,7 @@ void PhysicsWorld::UpdateWheels(float dt) {
         b->activate(true);
 
         w->spin_ = vf / w->radius_;
-        w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Mathf::Rad2Deg, 360.0f);
+        w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Maths::Rad2Deg, 360.0f);
         w->hit_.collider = hit.collider();
         w->hit_.point = at;
         w->hit_.normal = n;

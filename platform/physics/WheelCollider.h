@@ -34,7 +34,7 @@ public:
     void set_steerAngle(float a) { steerAngle_ = a; }
 
     bool isGrounded() const { return grounded_; }
-    float rpm() const { return spin_ * 60.0f / (2.0f * Mathf::PI); }
+    float rpm() const { return spin_ * 60.0f / (2.0f * Maths::PI); }
     float sprungMass() const { return sprungMass_; }
     bool GetGroundHit(WheelHit& hit) const;
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;

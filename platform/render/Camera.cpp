@@ -68,7 +68,7 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
         hy = orthoSize_;
         hx = orthoSize_ * aspect();
     } else {
-        float t = std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f) * v.z;
+        float t = std::tan(fieldOfView_ * Maths::Deg2Rad * 0.5f) * v.z;
         hy = t;
         hx = t * aspect();
     }

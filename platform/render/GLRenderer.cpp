@@ -574,7 +574,7 @@ private:
             spot[i * 4] = fwd.x;
             spot[i * 4 + 1] = fwd.y;
             spot[i * 4 + 2] = fwd.z;
-            spot[i * 4 + 3] = std::cos(l->spotAngle * 0.5f * Mathf::Deg2Rad);
+            spot[i * 4 + 3] = std::cos(l->spotAngle * 0.5f * Maths::Deg2Rad);
         }
         glUniform1i(loc_["uLightCount"], n);
         glUniform4fv(loc_["uLightPos"], kMaxLights, pos);
@@ -656,7 +656,7 @@ private:
             if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
             for (size_t i = 0; i < pts.size(); ++i) {
                 float t = pts.size() > 1 ? static_cast<float>(i) / (pts.size() - 1) : 0.0f;
-                widths.push_back(Mathf::Lerp(lr->startWidth, lr->endWidth, t) * lr->widthMultiplier);
+                widths.push_back(Maths::Lerp(lr->startWidth, lr->endWidth, t) * lr->widthMultiplier);
                 colors.push_back(Color::Lerp(lr->startColor, lr->endColor, t) * mat->color());
             }
         } else if (auto* tr = dynamic_cast<TrailRenderer*>(rd)) {
@@ -665,7 +665,7 @@ private:
             for (size_t i = p.size(); i-- > 0;) {
                 float t = p.size() > 1 ? static_cast<float>(p.size() - 1 - i) / (p.size() - 1) : 0.0f;
                 pts.push_back(p[i].position);
-                widths.push_back(Mathf::Lerp(tr->startWidth, tr->endWidth, t) * tr->widthMultiplier);
+                widths.push_back(Maths::Lerp(tr->startWidth, tr->endWidth, t) * tr->widthMultiplier);
                 colors.push_back(Color::Lerp(tr->startColor, tr->endColor, t) * mat->color());
             }
         }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Exception.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 
 namespace platform {
 namespace {
@@ -80,7 +80,7 @@ std::shared_ptr<Mesh> MakeLathe(const char* name, const std::vector<Vector2>& pr
     int rings = static_cast<int>(profile.size());
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s <= segments; ++s) {
-            float a = Mathf::PI * 2.0f * s / segments;
+            float a = Maths::PI * 2.0f * s / segments;
             float ca = std::cos(a), sa = std::sin(a);
             const Vector3& rn = ringNormals[r];
             b.Add(Vector3(profile[r].x * ca, profile[r].y, profile[r].x * sa), Vector3(rn.x * ca, rn.y, rn.x * sa).normalized(),
@@ -105,8 +105,8 @@ std::shared_ptr<Mesh> MakeSphere(const char* name, float radius, float halfBody,
             nrm.push_back(Vector3(std::cos(a), std::sin(a), 0.0f));
         }
     };
-    cap(-Mathf::PI * 0.5f, 0.0f, -halfBody);
-    cap(0.0f, Mathf::PI * 0.5f, halfBody);
+    cap(-Maths::PI * 0.5f, 0.0f, -halfBody);
+    cap(0.0f, Maths::PI * 0.5f, halfBody);
     return MakeLathe(name, prof, nrm, 24);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -100,9 +100,9 @@ void ParticleSystem::Spawn(int count) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Transform* t = transform();
     bool world = simulationSpace == ParticleSystemSimulationSpace::World && t;
-    float tanA = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Mathf::Deg2Rad);
+    float tanA = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Maths::Deg2Rad);
     for (int i = 0; i < count; ++i) {
-        float a = unit(rng_) * Mathf::PI * 2.0f, r = std::sqrt(unit(rng_));
+        float a = unit(rng_) * Maths::PI * 2.0f, r = std::sqrt(unit(rng_));
         Vector3 base(std::cos(a) * r * shapeRadius, std::sin(a) * r * shapeRadius, 0.0f);
         Vector3 dir = Vector3(std::cos(a) * r * tanA, std::sin(a) * r * tanA, 1.0f).normalized();
         Vector3 pos = base, vel = dir * startSpeed;

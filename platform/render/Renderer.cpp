@@ -6,7 +6,7 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 
 namespace platform {
 namespace {
@@ -109,7 +109,7 @@ void Renderer::Internal_SetVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
     if (!gameObject()) return;
-    for (MonoBehaviour* mb : gameObject()->GetComponents<MonoBehaviour>())
+    for (GameBehaviour* mb : gameObject()->GetComponents<GameBehaviour>())
         if (mb->IsRunning()) Engine::Guard("OnBecameVisible", [mb, v] { v ? mb->OnBecameVisible() : mb->OnBecameInvisible(); });
 }
 

@@ -57,7 +57,7 @@ public:
 
 protected:
     // Engine hooks, in the engine's order. Components of the platform (colliders, cameras, ...) use them
-    // to join and leave their systems; MonoBehaviour turns them into Awake/OnEnable/OnDisable/OnDestroy.
+    // to join and leave their systems; GameBehaviour turns them into Awake/OnEnable/OnDisable/OnDestroy.
     virtual void Internal_Awake() {}
     virtual void Internal_Enable() {}
     virtual void Internal_Disable() {}

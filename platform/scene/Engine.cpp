@@ -6,15 +6,15 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/scene/CoroutineState.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/RoutineState.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Scene.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 
 namespace platform {
 
 struct Engine::Invoke {
-    MonoBehaviour* owner;
+    GameBehaviour* owner;
     std::shared_ptr<ObjectLife> life;
     std::string name;
     double next;
@@ -118,7 +118,7 @@ void Engine::Activate(GameObject* go) {
 
 // A component leaving the running set: its routines and delayed calls end, then it is disabled.
 void Engine::Halt(Component* c) {
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) {
+    if (auto* mb = dynamic_cast<GameBehaviour*>(c)) {
         // Most components never start a routine or a delayed call: skip the scans for them.
         if (mb->startedRoutines_) StopAll(mb);
         if (mb->startedInvokes_) CancelInvoke(mb, {}, true);
@@ -157,15 +157,15 @@ void Engine::SetComponentEnabled(Component* c, bool on) {
     }
 }
 
-void Engine::DontDestroyOnLoad(GameObject* go) {
+void Engine::KeepAcrossLoads(GameObject* go) {
     if (go->transform_->parent()) {
-        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        Debug::LogWarning("KeepAcrossLoads only works for root GameObjects or components on root GameObjects.");
         return;
     }
-    go->sceneHandle_ = SceneManager::DontDestroyOnLoadScene().handle;
+    go->sceneHandle_ = SceneManager::KeptAcrossLoadsScene().handle;
 }
 
-void Engine::OnBehaviourEnabled(MonoBehaviour* mb) {
+void Engine::OnBehaviourEnabled(GameBehaviour* mb) {
     if (!mb->inUpdateList_) {
         mb->inUpdateList_ = true;
         mb->updateSlot_ = static_cast<long>(updates_.size());
@@ -175,7 +175,7 @@ void Engine::OnBehaviourEnabled(MonoBehaviour* mb) {
         pendingStart_.push_back(mb);
 }
 
-void Engine::OnBehaviourDisabled(MonoBehaviour* mb) {
+void Engine::OnBehaviourDisabled(GameBehaviour* mb) {
     mb->inUpdateList_ = false;
     if (mb->updateSlot_ >= 0 && static_cast<size_t>(mb->updateSlot_) < updates_.size() && updates_[mb->updateSlot_] == mb)
         updates_[mb->updateSlot_] = nullptr;
@@ -292,7 +292,7 @@ void Engine::Compact() {
     if (dirtyUpdates_) {
         size_t w = 0;
         for (size_t r = 0; r < updates_.size(); ++r) {
-            MonoBehaviour* mb = updates_[r];
+            GameBehaviour* mb = updates_[r];
             if (mb && mb->inUpdateList_ && mb->IsAlive()) {
                 mb->updateSlot_ = static_cast<long>(w);
                 updates_[w++] = mb;
@@ -341,7 +341,7 @@ void Engine::RunStarts() {
         // Swapping keeps both buffers, so steady-state frames allocate nothing.
         startBatch_.clear();
         startBatch_.swap(pendingStart_);
-        for (MonoBehaviour* mb : startBatch_) {
+        for (GameBehaviour* mb : startBatch_) {
             if (!mb->IsAlive() || mb->started_ || !mb->IsRunning()) continue;
             mb->started_ = true;
             ENGINE_GUARDED(mb->Start());
@@ -379,7 +379,7 @@ void Engine::StepFrame(float dt) {
             stats_.physicsSteps++;
             size_t n = updates_.size();
             for (size_t i = 0; i < n; ++i) {
-                MonoBehaviour* mb = updates_[i];
+                GameBehaviour* mb = updates_[i];
                 if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
                 ENGINE_GUARDED(mb->FixedUpdate());
             }
@@ -394,7 +394,7 @@ void Engine::StepFrame(float dt) {
     RunStarts();
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
-        MonoBehaviour* mb = updates_[i];
+        GameBehaviour* mb = updates_[i];
         if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
         ENGINE_GUARDED(mb->Update());
     }
@@ -404,7 +404,7 @@ void Engine::StepFrame(float dt) {
     for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnAfterUpdate());
     n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
-        MonoBehaviour* mb = updates_[i];
+        GameBehaviour* mb = updates_[i];
         if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
         ENGINE_GUARDED(mb->LateUpdate());
     }
@@ -427,7 +427,7 @@ void Engine::Run(float seconds, float dt) {
 void Engine::SendApplicationPause(bool paused) {
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (MonoBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
+        if (GameBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
             ENGINE_GUARDED(mb->OnApplicationPause(paused));
 }
 
@@ -435,17 +435,17 @@ void Engine::SendApplicationFocus(bool focused) {
     Application::SetFocused(focused);
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (MonoBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
+        if (GameBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
             ENGINE_GUARDED(mb->OnApplicationFocus(focused));
 }
 
 void Engine::Quit() {
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i)
-        if (MonoBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
+        if (GameBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
             ENGINE_GUARDED(mb->OnApplicationQuit());
     // The store keeps changes in memory until saved; quitting saves them as the engine does.
-    PlayerPrefs::Save();
+    SettingsStore::Save();
     Application::Quit();
 }
 
@@ -475,17 +475,17 @@ void Engine::Reset() {
 
 // ---- delayed calls ----
 
-void Engine::AddInvoke(MonoBehaviour* owner, std::string name, float t, float repeat) {
+void Engine::AddInvoke(GameBehaviour* owner, std::string name, float t, float repeat) {
     owner->startedInvokes_ = true;
     invokes_.push_back(std::make_unique<Invoke>(Invoke{owner, owner->Life(), std::move(name), time.time + std::max(0.0f, t), repeat}));
 }
 
-void Engine::CancelInvoke(MonoBehaviour* owner, std::string_view name, bool all) {
+void Engine::CancelInvoke(GameBehaviour* owner, std::string_view name, bool all) {
     for (auto& i : invokes_)
         if (i->owner == owner && (all || i->name == name)) i->cancelled = true;
 }
 
-bool Engine::IsInvoking(const MonoBehaviour* owner, std::string_view name, bool any) const {
+bool Engine::IsInvoking(const GameBehaviour* owner, std::string_view name, bool any) const {
     for (auto& i : invokes_)
         if (!i->cancelled && i->owner == owner && (any || i->name == name)) return true;
     return false;
@@ -501,7 +501,7 @@ void Engine::RunInvokes() {
             continue;
         }
         if (time.time + 1e-9 < inv->next) continue;
-        MonoBehaviour* owner = inv->owner;
+        GameBehaviour* owner = inv->owner;
         const TypeInfo* info = TypeRegistry::OfObject(*owner);
         const Operation* op = info ? info->FindOperation(inv->name) : nullptr;
         if (inv->repeat > 0.0f)

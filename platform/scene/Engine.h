@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/Coroutine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
 
-class MonoBehaviour;
+class GameBehaviour;
 
 // A facility that joins the frame (physics, animation, rendering, audio, input).
 class EngineSystem {
@@ -101,16 +101,16 @@ public:
     void SetComponentEnabled(Component* c, bool on);
     void ScheduleDestroy(Object* o, float delay);
     void DestroyNow(Object* o);
-    void DontDestroyOnLoad(GameObject* go);
+    void KeepAcrossLoads(GameObject* go);
     void DestroySceneObjects(int sceneHandle);
-    Coroutine Start(MonoBehaviour* owner, IEnumerator routine);
-    void Stop(const Coroutine& c);
-    void StopAll(MonoBehaviour* owner);
-    void AddInvoke(MonoBehaviour* owner, std::string name, float time, float repeat);
-    void CancelInvoke(MonoBehaviour* owner, std::string_view name, bool all);
-    bool IsInvoking(const MonoBehaviour* owner, std::string_view name, bool any) const;
-    void OnBehaviourEnabled(MonoBehaviour* mb);
-    void OnBehaviourDisabled(MonoBehaviour* mb);
+    RoutineHandle Start(GameBehaviour* owner, Routine routine);
+    void Stop(const RoutineHandle& c);
+    void StopAll(GameBehaviour* owner);
+    void AddInvoke(GameBehaviour* owner, std::string name, float time, float repeat);
+    void CancelInvoke(GameBehaviour* owner, std::string_view name, bool all);
+    bool IsInvoking(const GameBehaviour* owner, std::string_view name, bool any) const;
+    void OnBehaviourEnabled(GameBehaviour* mb);
+    void OnBehaviourDisabled(GameBehaviour* mb);
 
     struct TimeState {
         float deltaTime = 0.0f, unscaledDeltaTime = 0.0f, fixedDeltaTime = 0.02f, timeScale = 1.0f;
@@ -138,10 +138,10 @@ private:
     struct Invoke;
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> allObjects_;
-    std::vector<MonoBehaviour*> updates_;
-    std::vector<MonoBehaviour*> pendingStart_;
-    std::vector<MonoBehaviour*> startBatch_;
-    std::vector<std::shared_ptr<CoroutineState>> routines_;
+    std::vector<GameBehaviour*> updates_;
+    std::vector<GameBehaviour*> pendingStart_;
+    std::vector<GameBehaviour*> startBatch_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<Invoke>> invokes_;
     struct DelayedDestroy {
         Object* object;

@@ -24,12 +24,12 @@ void Object::DestroyImmediate(Object* object) {
     Engine::Instance().DestroyNow(object);
 }
 
-void Object::DontDestroyOnLoad(Object* object) {
+void Object::KeepAcrossLoads(Object* object) {
     if (!object || !object->IsAlive()) return;
     GameObject* go = dynamic_cast<GameObject*>(object);
     if (!go)
         if (auto* c = dynamic_cast<Component*>(object)) go = c->gameObject();
-    if (go) Engine::Instance().DontDestroyOnLoad(go);
+    if (go) Engine::Instance().KeepAcrossLoads(go);
 }
 
 }  // namespace platform

@@ -30,7 +30,7 @@ public:
     // Destroys now; links read empty at once.
     static void DestroyImmediate(Object* object);
     // Keeps a root scene object (and its tree) across scene loads.
-    static void DontDestroyOnLoad(Object* object);
+    static void KeepAcrossLoads(Object* object);
 
     // Engine use: links to the object read empty from now on.
     void MarkDead() { life_->alive = false; }

@@ -95,7 +95,7 @@ Event<Scene> SceneManager::sceneUnloaded;
 Event<Scene, Scene> SceneManager::activeSceneChanged;
 
 std::string Scene::name() const {
-    if (handle == kDontDestroyHandle) return "DontDestroyOnLoad";
+    if (handle == kDontDestroyHandle) return "KeepAcrossLoads";
     SceneData* d = Find(handle);
     return d ? d->name : std::string();
 }
@@ -228,7 +228,7 @@ int SceneManager::sceneCount() {
     return n;
 }
 
-Scene SceneManager::DontDestroyOnLoadScene() { return Scene{kDontDestroyHandle}; }
+Scene SceneManager::KeptAcrossLoadsScene() { return Scene{kDontDestroyHandle}; }
 
 void SceneManager::Reset() {
     State& s = S();

@@ -57,7 +57,7 @@ public:
     static Scene GetSceneAt(int index);
     static int sceneCount();
     // The scene that survives loads (objects marked to be kept live there).
-    static Scene DontDestroyOnLoadScene();
+    static Scene KeptAcrossLoadsScene();
 
     static Event<Scene, LoadSceneMode> sceneLoaded;
     static Event<Scene> sceneUnloaded;

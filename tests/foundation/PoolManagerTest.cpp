@@ -12,7 +12,7 @@
 #include "foundation/PoolManager.h"
 #include "platform/core/Exception.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Transform.h"
 
 using platform::GameObject;
@@ -27,7 +27,7 @@ void Note(const std::string& s) {
     if (g_calls) g_calls->push_back(s);
 }
 
-class InitA : public platform::MonoBehaviour, public IInitable {
+class InitA : public platform::GameBehaviour, public IInitable {
 public:
     void Init() override {
         Note("A.Init " + std::to_string(gameObject()->activeSelf()));
@@ -43,14 +43,14 @@ public:
     bool throwOnInit = false;
     GameObject* prefabSeen = nullptr;
 };
-class InitB : public platform::MonoBehaviour, public IInitable {
+class InitB : public platform::GameBehaviour, public IInitable {
 public:
     void Init() override { Note("B.Init"); }
     void DeInit() override { Note("B.DeInit"); }
 };
 // Listed as InitA and as InitDerived: matched by both types.
 class InitDerived : public InitA {};
-class Plain : public platform::MonoBehaviour {};
+class Plain : public platform::GameBehaviour {};
 
 class PoolTest : public testing_support::EngineTest {
 protected:

@@ -10,7 +10,7 @@
 #include "foundation/BaseProfile.h"
 #include "foundation/VerdanSerializier.h"
 #include "platform/core/Log.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 
 namespace profiletest {
 
@@ -45,20 +45,20 @@ struct LoadoutRecord {
 
 namespace {
 
-using platform::PlayerPrefs;
+using platform::SettingsStore;
 using namespace profiletest;
 
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::OpenInMemory();
-        PlayerPrefs::DeleteAll();
+        SettingsStore::OpenInMemory();
+        SettingsStore::DeleteAll();
     }
-    void TearDown() override { PlayerPrefs::DeleteAll(); }
+    void TearDown() override { SettingsStore::DeleteAll(); }
 
-    static std::string Stored(const std::string& name) { return PlayerPrefs::GetString("v1_3_" + name, "<absent>"); }
-    static void Put(const std::string& name, const std::string& text) { PlayerPrefs::SetString("v1_3_" + name, text); }
-    static bool Has(const std::string& key) { return PlayerPrefs::HasKey(key); }
+    static std::string Stored(const std::string& name) { return SettingsStore::GetString("v1_3_" + name, "<absent>"); }
+    static void Put(const std::string& name, const std::string& text) { SettingsStore::SetString("v1_3_" + name, text); }
+    static bool Has(const std::string& key) { return SettingsStore::HasKey(key); }
 
     platform::LogCapture log;
 };
@@ -73,7 +73,7 @@ TEST_F(Profile, StoredValuesAreTypedText) {
     EXPECT_EQ(Stored("Weapon"), R"({"$content":"Glock","$type":"Game.Shop.WeaponNameList"})");
     EXPECT_EQ(Stored("Achievement"),
               R"({"isDone":false,"achiveCounter":3,"achiveTarget":10,"$type":"ProfileTest.Achievement+SaveLoadAchievmentStruct"})");
-    EXPECT_EQ(PlayerPrefs::GetString("Count", "<absent>"), "<absent>");  // the prefix is never left out
+    EXPECT_EQ(SettingsStore::GetString("Count", "<absent>"), "<absent>");  // the prefix is never left out
 
     EXPECT_EQ(BaseProfile::ResolveValue(std::string("Count"), 0), 3);
     EXPECT_EQ(BaseProfile::ResolveValue("Weapon", Game::Shop::WeaponNameList::None), Game::Shop::WeaponNameList::Glock);
@@ -227,7 +227,7 @@ TEST_F(Profile, KeysAndDeletion) {
     EXPECT_FALSE(BaseProfile::HasKey("v1_3_K"));
     BaseProfile::ClearValue("K");
     EXPECT_FALSE(BaseProfile::HasKey("K"));
-    PlayerPrefs::SetInt("Money", 5);
+    SettingsStore::SetInt("Money", 5);
     BaseProfile::StoreValue(1, "K");
     BaseProfile::ClearProfile();
     EXPECT_FALSE(Has("Money"));
@@ -282,8 +282,8 @@ void FillProgress() {
     BaseProfile::StoreValue(2, "QualityLevel");
     BaseProfile::StoreValue(300.0f, "FarClipPlane");
     BaseProfile::StoreValue(true, "Collections");
-    PlayerPrefs::SetInt("Money", 1234);
-    PlayerPrefs::SetInt("Gems", 56);
+    SettingsStore::SetInt("Money", 1234);
+    SettingsStore::SetInt("Gems", 56);
 }
 
 const std::vector<std::string> kProgressKeys = {
@@ -305,16 +305,16 @@ void ExpectKeptAfterReset() {
         EXPECT_EQ(BaseProfile::ResolveArray<int>(array), std::nullopt) << array;
     EXPECT_EQ(BaseProfile::SoundVolume(), 0.25f);
     EXPECT_EQ(BaseProfile::MusicVolume(), 0.5f);
-    EXPECT_EQ(PlayerPrefs::GetInt("Money"), 1234);
-    EXPECT_EQ(PlayerPrefs::GetInt("Gems"), 56);
+    EXPECT_EQ(SettingsStore::GetInt("Money"), 1234);
+    EXPECT_EQ(SettingsStore::GetInt("Gems"), 56);
     EXPECT_EQ(BaseProfile::ResolveValue("TotalSpentMoneyPlayerInfo", 0), -300);
 }
 
 TEST_F(Profile, NewGameResetKeepsSettingsAndLifetimeTotals) {
     FillProgress();
-    long commits = PlayerPrefs::CommitCount();
+    long commits = SettingsStore::CommitCount();
     BaseProfile::ClearBaseProfileWithoutSystemSettings();
-    EXPECT_GT(PlayerPrefs::CommitCount(), commits);
+    EXPECT_GT(SettingsStore::CommitCount(), commits);
     ExpectKeptAfterReset();
     for (const std::string& name : kCounters) EXPECT_FALSE(BaseProfile::HasKey(name)) << name;
     EXPECT_EQ(BaseProfile::ResolveValue("GemsPlayerInfo", 0), 25);  // all gems ever received

@@ -7,7 +7,7 @@
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Transform.h"
 #include "tests/TestSupport.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 std::vector<std::string> g_order;
 
-class Switchable : public platform::MonoBehaviour {
+class Switchable : public platform::GameBehaviour {
 public:
     void OnEnable() override { g_order.push_back("on " + gameObject()->name()); }
     void OnDisable() override { g_order.push_back("off " + gameObject()->name()); }

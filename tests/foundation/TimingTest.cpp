@@ -12,7 +12,7 @@
 #include "foundation/OneFrameFixedUpdate.h"
 #include "foundation/SlowUpdateProc.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Scene.h"
 
 using platform::GameObject;
@@ -20,7 +20,7 @@ using platform::GameObject;
 namespace {
 
 // Drives a timer from its physics step and records the step numbers at which it fired.
-class TimerOwner : public platform::MonoBehaviour {
+class TimerOwner : public platform::GameBehaviour {
 public:
     void Setup(float period) {
         proc = std::make_unique<SlowUpdateProc>(

@@ -22,7 +22,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 #include "player/PlayerInfoManager.h"
 
 using Game::Managers::SoundManager;
@@ -37,7 +37,7 @@ class UtilsTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        platform::PlayerPrefs::OpenInMemory();
+        platform::SettingsStore::OpenInMemory();
     }
     void TearDown() override {
         DateTime::SetNowOverride(std::nullopt);
@@ -73,7 +73,7 @@ TEST_F(UtilsTest, PauseWritesThePlainMoneyMirror) {
     ASSERT_EQ(PlayerInfoManager::Instance(), info);
     PlayerInfoManager::set_Money(1234);
     GameplayUtils::PauseGame();
-    EXPECT_EQ(platform::PlayerPrefs::GetInt("Money", -1), 1234);
+    EXPECT_EQ(platform::SettingsStore::GetInt("Money", -1), 1234);
     GameplayUtils::ResumeGame();
 }
 
@@ -291,7 +291,7 @@ TEST_F(UtilsTest, SingletonIsCreatedWhenMissingAndSurvivesSceneChanges) {
     EXPECT_TRUE(Singleton<MadeSingleton>::InstanceExists());
     MadeSingleton* s = MadeSingleton::Instance();
     EXPECT_EQ(s->gameObject()->name(), "(singleton) MadeSingleton");
-    EXPECT_EQ(s->gameObject()->scene(), platform::SceneManager::DontDestroyOnLoadScene());
+    EXPECT_EQ(s->gameObject()->scene(), platform::SceneManager::KeptAcrossLoadsScene());
     EXPECT_EQ(MadeSingleton::Instance(), s);
 }
 

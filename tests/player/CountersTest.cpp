@@ -108,7 +108,7 @@ TEST_F(PlayerTest, NewGameKeepsTotalsAndGivesBackAllGems) {
     info->SetInfoValue(T::UpgradePoints, 3);
     info->SetInfoValue(T::TotalTimeInGame, 99);
     BaseProfile::StoreValue<int>(2, "Health");
-    platform::PlayerPrefs::SetInt("Gems", 8);
+    platform::SettingsStore::SetInt("Gems", 8);
     ASSERT_EQ(PlayerInfoManager::AllRecievedGems(), 40);
     ASSERT_EQ(PlayerInfoManager::TotalReceivedMoney(), 5000);
 
@@ -126,7 +126,7 @@ TEST_F(PlayerTest, NewGameKeepsTotalsAndGivesBackAllGems) {
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -700);
     EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), 99);
     EXPECT_FALSE(BaseProfile::HasKey("Health"));
-    EXPECT_EQ(platform::PlayerPrefs::GetInt("Gems", -1), 8);  // plain keys stay
+    EXPECT_EQ(platform::SettingsStore::GetInt("Gems", -1), 8);  // plain keys stay
 }
 
 TEST_F(PlayerTest, NewGameWithoutServiceUsesStoredTotals) {
@@ -165,7 +165,7 @@ TEST_F(PlayerTest, CountersSurviveRestartThroughProfile) {
     ASSERT_GE(fd, 0);
     close(fd);
     std::remove(path);
-    platform::PlayerPrefs::Open(path);
+    platform::SettingsStore::Open(path);
     {
         auto* info = MakeInfo();
         info->ChangeInfoValue(T::Gems, 25, false);
@@ -173,13 +173,13 @@ TEST_F(PlayerTest, CountersSurviveRestartThroughProfile) {
         info->SetInfoValue(T::LvL, 4);
         info->AddSpendMoney(-300);  // a fall: kept only by the full save
         info->SaveAllInfoValues();
-        platform::PlayerPrefs::SetInt("Money", 321);
+        platform::SettingsStore::SetInt("Money", 321);
     }
-    platform::PlayerPrefs::Close();
+    platform::SettingsStore::Close();
     engine().Reset();
-    platform::PlayerPrefs::Open(path);
-    EXPECT_EQ(platform::PlayerPrefs::GetString("v1_3_GemsPlayerInfo"), R"({"$content":25,"$type":"System.Int32"})");
-    EXPECT_EQ(platform::PlayerPrefs::GetString("v1_3_LvLPlayerInfo"), R"({"$content":4,"$type":"System.Int32"})");
+    platform::SettingsStore::Open(path);
+    EXPECT_EQ(platform::SettingsStore::GetString("v1_3_GemsPlayerInfo"), R"({"$content":25,"$type":"System.Int32"})");
+    EXPECT_EQ(platform::SettingsStore::GetString("v1_3_LvLPlayerInfo"), R"({"$content":4,"$type":"System.Int32"})");
     MakeInfo();
     Frame();
     EXPECT_EQ(PlayerInfoManager::Gems(), 25);
@@ -187,12 +187,12 @@ TEST_F(PlayerTest, CountersSurviveRestartThroughProfile) {
     EXPECT_EQ(PlayerInfoManager::Level(), 4);
     EXPECT_EQ(PlayerInfoManager::TotalSpentMoney(), -300);
     EXPECT_EQ(PlayerInfoManager::Money(), 321);  // the plain mirror wins
-    platform::PlayerPrefs::Close();
+    platform::SettingsStore::Close();
     std::remove(path);
 }
 
 TEST_F(PlayerTest, UnreadableStoredCounterFallsBackToTemplateAndIsRewritten) {
-    platform::PlayerPrefs::SetString("v1_3_LvLPlayerInfo", "not json");
+    platform::SettingsStore::SetString("v1_3_LvLPlayerInfo", "not json");
     MakeInfo();
     EXPECT_EQ(PlayerInfoManager::Level(), 1);
     EXPECT_EQ(Stored(T::LvL), 1);

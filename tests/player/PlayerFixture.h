@@ -4,7 +4,7 @@
 #include "tests/TestSupport.h"
 #include "npc/FactionsManager.h"
 #include "platform/scene/GameObject.h"
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
 #include "player/PlayerInfoManager.h"
 
@@ -15,7 +15,7 @@ class PlayerTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        platform::PlayerPrefs::OpenInMemory();
+        platform::SettingsStore::OpenInMemory();
         EntityManager::Instance().Clear();
     }
     void TearDown() override {

@@ -162,7 +162,7 @@ TEST_F(StatsTest, ManagerReadsStoredLevelsIntoTableAndStamina) {
 
     StatsManager::SaveStat(StatsList::Stamina, 3);
     EXPECT_EQ(StatsManager::GetStat(StatsList::Stamina), 3);
-    EXPECT_EQ(platform::PlayerPrefs::GetString("v1_3_Stamina"), R"({"$content":3,"$type":"System.Int32"})");
+    EXPECT_EQ(platform::SettingsStore::GetString("v1_3_Stamina"), R"({"$content":3,"$type":"System.Int32"})");
     EXPECT_FLOAT_EQ(stats.stamina.Max, 170.0f);
 }
 

@@ -3,7 +3,7 @@
 #include "tests/TestSupport.h"
 #include "platform/core/Exception.h"
 #include "platform/input/Input.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 
 using namespace platform;
 
@@ -159,7 +159,7 @@ TEST_F(InputTest, InjectedFingersKeepTheirIdsAndPhases) {
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
 }
 
-struct FocusProbe : MonoBehaviour {
+struct FocusProbe : GameBehaviour {
     std::vector<bool> focus, pause;
     void OnApplicationFocus(bool f) override { focus.push_back(f); }
     void OnApplicationPause(bool p) override { pause.push_back(p); }

@@ -93,13 +93,13 @@ TEST(MathMatrixTest, PerspectiveProjectsCentreToZero) {
     EXPECT_NEAR(p.MultiplyPoint({0, 0, -f}).z, 1.0f, 1e-4f);
     // The top of the frustum (half fov 30 degrees) maps to y = 1.
     float d = 10.0f;
-    EXPECT_NEAR(p.MultiplyPoint({0, d * std::tan(30.0f * platform::Mathf::Deg2Rad), -d}).y, 1.0f, 1e-5f);
+    EXPECT_NEAR(p.MultiplyPoint({0, d * std::tan(30.0f * platform::Maths::Deg2Rad), -d}).y, 1.0f, 1e-5f);
     EXPECT_NEAR(p(3, 2), -1.0f, 0);
     EXPECT_NEAR(p(3, 3), 0.0f, 0);
     Vector4 clip = p * Vector4(0, 0, -10, 1);
     EXPECT_NEAR(clip.w, 10.0f, 1e-5f);
     // Frustum with symmetric bounds equals Perspective.
-    float top = n * std::tan(30.0f * platform::Mathf::Deg2Rad), right = top * 16.0f / 9.0f;
+    float top = n * std::tan(30.0f * platform::Maths::Deg2Rad), right = top * 16.0f / 9.0f;
     EXPECT_TRUE(NearMatrix(Matrix4x4::Frustum(-right, right, -top, top, n, f), p, 1e-4f));
 }
 

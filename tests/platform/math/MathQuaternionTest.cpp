@@ -5,7 +5,7 @@
 
 using mathtest::Near3;
 using mathtest::SameRotation;
-using platform::Mathf;
+using platform::Maths;
 using platform::Quaternion;
 using platform::Vector3;
 

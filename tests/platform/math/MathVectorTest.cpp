@@ -11,7 +11,7 @@
 using mathtest::Near2;
 using mathtest::Near3;
 using mathtest::Near4;
-using platform::Mathf;
+using platform::Maths;
 using platform::Vector2;
 using platform::Vector3;
 using platform::Vector4;
@@ -131,7 +131,7 @@ TEST(MathVector3Test, SlerpAndRotateTowards) {
     EXPECT_NEAR(opp.magnitude(), 1.0f, 1e-5f);
     EXPECT_NEAR(Vector3::Dot(opp, Vector3::right()), 0.0f, 1e-5f);
 
-    Vector3 r = Vector3::RotateTowards(Vector3::forward(), Vector3::right() * 2.0f, 30.0f * Mathf::Deg2Rad, 0.5f);
+    Vector3 r = Vector3::RotateTowards(Vector3::forward(), Vector3::right() * 2.0f, 30.0f * Maths::Deg2Rad, 0.5f);
     EXPECT_NEAR(Vector3::Angle(r, Vector3::forward()), 30.0f, 1e-3f);
     EXPECT_NEAR(r.magnitude(), 1.5f, 1e-5f);
     Vector3 full = Vector3::RotateTowards(Vector3::forward(), Vector3::right(), 10.0f, 10.0f);
@@ -142,7 +142,7 @@ TEST(MathVector3Test, SmoothDampReachesTarget) {
     Vector3 current = Vector3::zero(), velocity = Vector3::zero();
     Vector3 target(10, -5, 3);
     for (int i = 0; i < 600; ++i)
-        current = Vector3::SmoothDamp(current, target, velocity, 0.3f, Mathf::Infinity, 1.0f / 60.0f);
+        current = Vector3::SmoothDamp(current, target, velocity, 0.3f, Maths::Infinity, 1.0f / 60.0f);
     EXPECT_TRUE(Near3(current, target, 1e-3f));
     EXPECT_LT(velocity.magnitude(), 1e-2f);
 }
@@ -191,7 +191,7 @@ TEST(MathVector2Test, Basics) {
     EXPECT_TRUE(Vector2::Min({1, 4}, {2, 3}).Equals({1, 3}));
     EXPECT_TRUE(Vector2::Max({1, 4}, {2, 3}).Equals({2, 4}));
     Vector2 cur(0, 0), vel(0, 0);
-    for (int i = 0; i < 600; ++i) cur = Vector2::SmoothDamp(cur, {3, -4}, vel, 0.25f, Mathf::Infinity, 1.0f / 60.0f);
+    for (int i = 0; i < 600; ++i) cur = Vector2::SmoothDamp(cur, {3, -4}, vel, 0.25f, Maths::Infinity, 1.0f / 60.0f);
     EXPECT_TRUE(Near2(cur, {3, -4}, 1e-3f));
 }
 

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PhysicsPushTest,
                                            PushCase{ForceMode::Force, 4.0f, 10.0f / 4.0f * 0.02f},
                                            PushCase{ForceMode::Acceleration, 4.0f, 10.0f * 0.02f}));
 
-class Mover : public MonoBehaviour {
+class Mover : public GameBehaviour {
 public:
     Vector3 velocity;
     void FixedUpdate() override {

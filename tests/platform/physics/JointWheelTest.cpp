@@ -9,7 +9,7 @@ namespace {
 
 class PhysicsJointTest : public testing_support::EngineTest {};
 
-class Twister : public MonoBehaviour {
+class Twister : public GameBehaviour {
 public:
     float torque = 0;
     void FixedUpdate() override { GetComponent<Rigidbody>()->AddTorque(Vector3(0, torque, 0)); }
@@ -49,7 +49,7 @@ TEST_F(PhysicsJointTest, HingeMotorTurnsAtItsTargetSpeed) {
     EXPECT_NEAR(std::fabs(hinge->velocity()), 90.0f, 5.0f);
 }
 
-class BreakListener : public MonoBehaviour {
+class BreakListener : public GameBehaviour {
 public:
     int breaks = 0;
     float force = 0;
@@ -95,7 +95,7 @@ TEST_F(PhysicsJointTest, CharacterJointKeepsALimbAttached) {
     Vector3 shoulder = arm->transform()->TransformPoint(Vector3(-1, 0, 0));
     EXPECT_NEAR((shoulder - Vector3(0.5f, 5, 0)).magnitude(), 0.0f, 0.1f);
     // Swing is limited to 40 degrees, so the arm does not hang straight down.
-    EXPECT_GT(arm->transform()->position().y, 5.0f - 1.0f * std::sin(50.0f * Mathf::Deg2Rad));
+    EXPECT_GT(arm->transform()->position().y, 5.0f - 1.0f * std::sin(50.0f * Maths::Deg2Rad));
 }
 
 class PhysicsWheelTest : public testing_support::EngineTest {

@@ -5,7 +5,7 @@
 
 #include "tests/TestSupport.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 
 namespace physics_test {
 
@@ -22,7 +22,7 @@ inline GameObject* MakeBox(const std::string& name, const Vector3& pos, const Ve
 inline GameObject* MakeGround() { return MakeBox("Ground", Vector3(0, -0.5f, 0), Vector3(200, 1, 200)); }
 
 // Records physics messages with the physics step they came in.
-class Recorder : public MonoBehaviour {
+class Recorder : public GameBehaviour {
 public:
     struct Event {
         std::string kind;

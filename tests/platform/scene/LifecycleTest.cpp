@@ -5,7 +5,7 @@
 
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/Instantiate.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -15,7 +15,7 @@ namespace {
 
 std::vector<std::string> g_events;
 
-class Recorder : public MonoBehaviour {
+class Recorder : public GameBehaviour {
 public:
     std::string id = "R";
     void Awake() override { g_events.push_back(id + ".Awake"); }
@@ -28,7 +28,7 @@ public:
     void OnDestroy() override { g_events.push_back(id + ".OnDestroy"); }
 };
 
-class Thrower : public MonoBehaviour {
+class Thrower : public GameBehaviour {
 public:
     int updates = 0;
     void Update() override {
@@ -37,13 +37,13 @@ public:
     }
 };
 
-class Counter : public MonoBehaviour {
+class Counter : public GameBehaviour {
 public:
     int updates = 0;
     void Update() override { ++updates; }
 };
 
-class SelfDestroyer : public MonoBehaviour {
+class SelfDestroyer : public GameBehaviour {
 public:
     bool immediate = false;
     int updates = 0;
@@ -56,7 +56,7 @@ public:
     }
 };
 
-class Spawner : public MonoBehaviour {
+class Spawner : public GameBehaviour {
 public:
     Ref<Counter> spawned;
     void Update() override {
@@ -202,7 +202,7 @@ TEST_F(LifecycleTest, PhysicsStepsFollowScaledTimeAndCapPerFrame) {
 }
 
 TEST_F(LifecycleTest, FrameDeltaInsidePhysicsStepIsStepLength) {
-    struct Probe : MonoBehaviour {
+    struct Probe : GameBehaviour {
         float seen = -1;
         void FixedUpdate() override { seen = Time::deltaTime(); }
     };
@@ -223,7 +223,7 @@ TEST_F(LifecycleTest, ComponentQueriesFollowComponentOrderAndHierarchy) {
     auto* deep = b->AddComponent<Counter>();
     EXPECT_EQ(root->GetComponent<Counter>(), c1);
     EXPECT_EQ(root->GetComponents<Counter>(), (std::vector<Counter*>{c1, c2}));
-    EXPECT_EQ(root->GetComponents<MonoBehaviour>().size(), 2u);
+    EXPECT_EQ(root->GetComponents<GameBehaviour>().size(), 2u);
     EXPECT_EQ(root->GetComponentsInChildren<Counter>(), (std::vector<Counter*>{c1, c2, deep}));
     EXPECT_EQ(b->GetComponentInParent<Counter>(), deep);
     EXPECT_EQ(a->GetComponentInParent<Counter>(), c1);
@@ -250,7 +250,7 @@ TEST_F(LifecycleTest, FindByNameAndTagSkipsInactiveAndTemplates) {
 
 // ---- copies ----
 
-class Linker : public MonoBehaviour {
+class Linker : public GameBehaviour {
 public:
     Ref<Transform> inside;
     Ref<GameObject> outside;
@@ -310,11 +310,11 @@ TEST_F(LifecycleTest, InstantiateComponentReturnsMatchingCopyAtPlace) {
 
 // ---- routines and delayed calls ----
 
-class Routines : public MonoBehaviour {
+class Routines : public GameBehaviour {
 public:
     std::vector<std::string> marks;
     bool flag = false;
-    IEnumerator Waits() {
+    Routine Waits() {
         marks.push_back("start");
         co_await nullptr;
         marks.push_back("frame");
@@ -325,16 +325,16 @@ public:
         co_await Nested();
         marks.push_back("after-nested");
     }
-    IEnumerator Nested() {
+    Routine Nested() {
         marks.push_back("nested");
         co_await WaitForFixedUpdate();
         marks.push_back("nested-fixed");
     }
-    IEnumerator Throws() {
+    Routine Throws() {
         co_await nullptr;
         throw std::runtime_error("routine failed");
     }
-    IEnumerator Forever() {
+    Routine Forever() {
         for (;;) {
             marks.push_back("tick");
             co_await nullptr;
@@ -350,7 +350,7 @@ struct RoutinesType {
 
 TEST_F(LifecycleTest, RoutineWaitsInOrder) {
     auto* r = GameObject::Create("r")->AddComponent<Routines>();
-    Coroutine c = r->StartCoroutine(r->Waits());
+    RoutineHandle c = r->StartRoutine(r->Waits());
     EXPECT_EQ(r->marks, (std::vector<std::string>{"start"}));
     Frame(0.1f);
     EXPECT_EQ(r->marks.back(), "frame");
@@ -370,20 +370,20 @@ TEST_F(LifecycleTest, RoutineWaitsInOrder) {
 }
 
 TEST_F(LifecycleTest, GameSecondsFreezeAtTimeScaleZeroRealSecondsDoNot) {
-    struct W : MonoBehaviour {
+    struct W : GameBehaviour {
         bool game = false, real = false;
-        IEnumerator Game() {
+        Routine Game() {
             co_await WaitForSeconds(0.5f);
             game = true;
         }
-        IEnumerator Real() {
+        Routine Real() {
             co_await WaitForSecondsRealtime(0.5f);
             real = true;
         }
     };
     auto* w = GameObject::Create("w")->AddComponent<W>();
-    w->StartCoroutine(w->Game());
-    w->StartCoroutine(w->Real());
+    w->StartRoutine(w->Game());
+    w->StartRoutine(w->Real());
     Time::set_timeScale(0.0f);
     Run(1.0f, 0.1f);
     EXPECT_FALSE(w->game);
@@ -395,7 +395,7 @@ TEST_F(LifecycleTest, GameSecondsFreezeAtTimeScaleZeroRealSecondsDoNot) {
 
 TEST_F(LifecycleTest, RoutineEndsWhenObjectDeactivatedButNotWhenBehaviourDisabled) {
     auto* r = GameObject::Create("r")->AddComponent<Routines>();
-    r->StartCoroutine(r->Forever());
+    r->StartRoutine(r->Forever());
     r->set_enabled(false);
     Frame();
     EXPECT_EQ(r->marks.size(), 2u);
@@ -406,33 +406,33 @@ TEST_F(LifecycleTest, RoutineEndsWhenObjectDeactivatedButNotWhenBehaviourDisable
     EXPECT_EQ(r->marks.size(), 2u);
 }
 
-TEST_F(LifecycleTest, StopCoroutineAndStopAll) {
+TEST_F(LifecycleTest, StopRoutineAndStopAll) {
     auto* r = GameObject::Create("r")->AddComponent<Routines>();
-    Coroutine a = r->StartCoroutine(r->Forever());
-    r->StartCoroutine(r->Forever());
-    r->StopCoroutine(a);
+    RoutineHandle a = r->StartRoutine(r->Forever());
+    r->StartRoutine(r->Forever());
+    r->StopRoutine(a);
     Frame();
     EXPECT_EQ(r->marks.size(), 3u);  // two starts, one tick
-    r->StopAllCoroutines();
+    r->StopAllRoutines();
     Frame();
     EXPECT_EQ(r->marks.size(), 3u);
 }
 
 TEST_F(LifecycleTest, ThrowingRoutineIsLoggedAndOthersGoOn) {
     auto* r = GameObject::Create("r")->AddComponent<Routines>();
-    r->StartCoroutine(r->Throws());
-    r->StartCoroutine(r->Forever());
+    r->StartRoutine(r->Throws());
+    r->StartRoutine(r->Forever());
     Frame();
     Frame();
     EXPECT_TRUE(log.Contains(LogType::Error, "routine failed"));
     EXPECT_EQ(r->marks.size(), 3u);
 }
 
-TEST_F(LifecycleTest, StartCoroutineOnInactiveObjectFails) {
+TEST_F(LifecycleTest, StartRoutineOnInactiveObjectFails) {
     GameObject* go = GameObject::Create("off");
     auto* r = go->AddComponent<Routines>();
     go->SetActive(false);
-    Coroutine c = r->StartCoroutine(r->Forever());
+    RoutineHandle c = r->StartRoutine(r->Forever());
     EXPECT_FALSE(c.running());
     EXPECT_TRUE(r->marks.empty());
     EXPECT_EQ(log.Count(LogType::Error), 1u);

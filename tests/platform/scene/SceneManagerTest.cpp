@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/scene/Instantiate.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> g_order;
 
-struct Marker : MonoBehaviour {
+struct Marker : GameBehaviour {
     std::string id;
     Ref<Marker> sibling;
     bool siblingSeenAtAwake = false;
@@ -56,7 +56,7 @@ TEST_F(SceneManagerTest, SingleLoadReplacesSceneUnloadBeforeLoad) {
 TEST_F(SceneManagerTest, AdditiveLoadKeepsBothAndDontDestroyOnLoadSurvives) {
     SceneManager::LoadScene("One");
     GameObject* keep = GameObject::Create("Keeper");
-    Object::DontDestroyOnLoad(keep);
+    Object::KeepAcrossLoads(keep);
     SceneManager::LoadScene("Two", LoadSceneMode::Additive);
     EXPECT_EQ(SceneManager::sceneCount(), 2);
     EXPECT_NE(GameObject::Find("A"), nullptr);
@@ -65,12 +65,12 @@ TEST_F(SceneManagerTest, AdditiveLoadKeepsBothAndDontDestroyOnLoadSurvives) {
     SceneManager::LoadScene("Two");
     EXPECT_EQ(GameObject::Find("A"), nullptr);
     EXPECT_EQ(GameObject::Find("Keeper"), keep);
-    EXPECT_EQ(keep->scene().name(), "DontDestroyOnLoad");
+    EXPECT_EQ(keep->scene().name(), "KeepAcrossLoads");
 }
 
 TEST_F(SceneManagerTest, LoadDuringFrameHappensAtFrameEnd) {
     SceneManager::LoadScene("One");
-    struct Loader : MonoBehaviour {
+    struct Loader : GameBehaviour {
         void Update() override { SceneManager::LoadScene("Two"); }
     };
     GameObject::Find("A")->AddComponent<Loader>();

@@ -1,22 +1,22 @@
-#include "platform/scene/Coroutine.h"
+#include "platform/scene/Routine.h"
 
 #include <algorithm>
 
 #include "platform/core/Log.h"
-#include "platform/scene/CoroutineState.h"
+#include "platform/scene/RoutineState.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/MonoBehaviour.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Scene.h"
 
 namespace platform {
 
-bool Coroutine::running() const {
+bool RoutineHandle::running() const {
     auto s = state_.lock();
     return s && !s->finished;
 }
 
 namespace {
-void Mark(IEnumerator::promise_type& p, WaitKind k) {
+void Mark(Routine::promise_type& p, WaitKind k) {
     auto& t = Engine::Instance().time;
     p.kind = k;
     p.setFrame = t.frameCount;
@@ -24,7 +24,7 @@ void Mark(IEnumerator::promise_type& p, WaitKind k) {
 }
 }  // namespace
 
-using P = IEnumerator::promise_type;
+using P = Routine::promise_type;
 
 std::suspend_always P::await_transform(std::nullptr_t) {
     Mark(*this, WaitKind::NextFrame);
@@ -58,7 +58,7 @@ std::suspend_always P::await_transform(WaitWhile w) {
     predicate = std::move(w.predicate);
     return {};
 }
-std::suspend_always P::await_transform(IEnumerator&& nested) {
+std::suspend_always P::await_transform(Routine&& nested) {
     Mark(*this, WaitKind::Child);
     child = nested.release();
     return {};
@@ -68,7 +68,7 @@ std::suspend_always P::await_transform(AsyncOperation* op) {
     async = op;
     return {};
 }
-std::suspend_always P::await_transform(Coroutine c) {
+std::suspend_always P::await_transform(RoutineHandle c) {
     Mark(*this, WaitKind::Other);
     other = c.state();
     return {};
@@ -77,10 +77,10 @@ std::suspend_always P::await_transform(Coroutine c) {
 namespace {
 
 // Resumes the top of the stack and keeps going through finished and newly nested routines.
-void Advance(CoroutineState& s) {
+void Advance(RoutineState& s) {
     s.running = true;
     while (!s.stack.empty() && !s.finished) {
-        IEnumerator::Handle h = s.stack.back();
+        Routine::Handle h = s.stack.back();
         h.resume();
         auto& p = h.promise();
         if (h.done()) {
@@ -101,7 +101,7 @@ void Advance(CoroutineState& s) {
             continue;  // the caller goes on at once
         }
         if (p.kind == WaitKind::Child) {
-            IEnumerator::Handle c = p.child;
+            Routine::Handle c = p.child;
             p.child = {};
             if (c) {
                 s.stack.push_back(c);
@@ -115,7 +115,7 @@ void Advance(CoroutineState& s) {
     if (s.stack.empty()) s.finished = true;
 }
 
-bool Ready(const IEnumerator::promise_type& p, WaitKind phase, const Engine::TimeState& t) {
+bool Ready(const Routine::promise_type& p, WaitKind phase, const Engine::TimeState& t) {
     switch (p.kind) {
         case WaitKind::FixedUpdate:
             return phase == WaitKind::FixedUpdate && t.fixedStepCount > p.setFixedStep;
@@ -144,31 +144,31 @@ bool Ready(const IEnumerator::promise_type& p, WaitKind phase, const Engine::Tim
 
 }  // namespace
 
-Coroutine Engine::Start(MonoBehaviour* owner, IEnumerator routine) {
+RoutineHandle Engine::Start(GameBehaviour* owner, Routine routine) {
     if (!routine) return {};
     if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the the game object '" + owner->name() +
+        Debug::LogError("RoutineHandle couldn't be started because the the game object '" + owner->name() +
                         "' is inactive!");
         return {};
     }
-    auto state = std::make_shared<CoroutineState>();
+    auto state = std::make_shared<RoutineState>();
     owner->startedRoutines_ = true;
     state->owner = owner;
     state->ownerLife = owner->Life();
     state->stack.push_back(routine.release());
     routines_.push_back(state);
     Advance(*state);
-    return Coroutine(state);
+    return RoutineHandle(state);
 }
 
-void Engine::Stop(const Coroutine& c) {
+void Engine::Stop(const RoutineHandle& c) {
     auto s = c.state().lock();
     if (!s || s->finished) return;
     s->finished = true;
     if (!s->running) s->DestroyFrames();
 }
 
-void Engine::StopAll(MonoBehaviour* owner) {
+void Engine::StopAll(GameBehaviour* owner) {
     for (auto& s : routines_)
         if (s->owner == owner && !s->finished) {
             s->finished = true;
@@ -179,7 +179,7 @@ void Engine::StopAll(MonoBehaviour* owner) {
 void Engine::ResumeRoutines(WaitKind phase) {
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
-        std::shared_ptr<CoroutineState> s = routines_[i];
+        std::shared_ptr<RoutineState> s = routines_[i];
         if (s->finished) {
             if (!s->running) s->DestroyFrames();
             continue;

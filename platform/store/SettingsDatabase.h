@@ -1,5 +1,5 @@
 #pragma once
-// The SQLite file behind PlayerPrefs: opening and checking it, moving damaged files aside,
+// The SQLite file behind SettingsStore: opening and checking it, moving damaged files aside,
 // loading rows and committing batches of changes.
 #include <set>
 #include <string>
@@ -17,12 +17,12 @@ namespace platform::store {
 using PrefValue = std::variant<int, float, std::string>;
 using PrefMap = std::unordered_map<std::string, PrefValue>;
 
-class PrefsDatabase {
+class SettingsDatabase {
 public:
-    PrefsDatabase() = default;
-    ~PrefsDatabase();
-    PrefsDatabase(const PrefsDatabase&) = delete;
-    PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+    SettingsDatabase() = default;
+    ~SettingsDatabase();
+    SettingsDatabase(const SettingsDatabase&) = delete;
+    SettingsDatabase& operator=(const SettingsDatabase&) = delete;
 
     // Opens or creates the store file and loads it into `values`. Lines to log are appended to
     // `log` (the caller emits them outside its lock). Returns false when no file can be used;

@@ -1,4 +1,4 @@
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 
 #include <mutex>
 #include <set>
@@ -7,7 +7,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/store/PrefsDatabase.h"
+#include "platform/store/SettingsDatabase.h"
 
 namespace platform {
 namespace {
@@ -18,11 +18,11 @@ struct State {
     std::mutex mutex;
     bool open = false;
     std::string path;  // empty while working in memory
-    store::PrefsDatabase db;
+    store::SettingsDatabase db;
     store::PrefMap values;
     std::set<std::string> dirty;  // set or deleted since the last Save; ordered for B-tree friendly writes
     bool deleteAll = false;
-    std::vector<LogEntry> log;  // emitted after unlocking, so a log sink may use PlayerPrefs
+    std::vector<LogEntry> log;  // emitted after unlocking, so a log sink may use SettingsStore
 };
 
 State& Store() {
@@ -82,7 +82,7 @@ void SaveLocked(State& s) {
         return;
     }
     s.log.push_back({LogType::Error,
-                     "PlayerPrefs: saving to '" + s.path + "' failed (" + error +
+                     "SettingsStore: saving to '" + s.path + "' failed (" + error +
                          "); the changes are kept for the next Save",
                      {}});
 }
@@ -117,27 +117,27 @@ T Get(const std::string& key, const T& defaultValue) {
 
 }  // namespace
 
-void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Get(key, defaultValue); }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+void SettingsStore::SetInt(const std::string& key, int value) { Set(key, value); }
+void SettingsStore::SetFloat(const std::string& key, float value) { Set(key, value); }
+void SettingsStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+int SettingsStore::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
+float SettingsStore::GetFloat(const std::string& key, float defaultValue) { return Get(key, defaultValue); }
+std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) {
     return Get(key, defaultValue);
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool SettingsStore::HasKey(const std::string& key) {
     Access a;
     return a.Opened().values.count(key) > 0;
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void SettingsStore::DeleteKey(const std::string& key) {
     Access a;
     State& s = a.Opened();
     if (s.values.erase(key) > 0) s.dirty.insert(key);
 }
 
-void PlayerPrefs::DeleteAll() {
+void SettingsStore::DeleteAll() {
     Access a;
     State& s = a.Opened();
     s.values.clear();
@@ -145,35 +145,35 @@ void PlayerPrefs::DeleteAll() {
     s.deleteAll = true;
 }
 
-void PlayerPrefs::Save() {
+void SettingsStore::Save() {
     Access a;
     SaveLocked(*a);
 }
 
-void PlayerPrefs::Open(const std::string& path) {
+void SettingsStore::Open(const std::string& path) {
     Access a;
     CloseLocked(*a);
     OpenAt(*a, path);
 }
 
-void PlayerPrefs::OpenInMemory() {
+void SettingsStore::OpenInMemory() {
     Access a;
     CloseLocked(*a);
     a->db.OpenMemory(a->log);
     a->open = true;
 }
 
-void PlayerPrefs::Close() {
+void SettingsStore::Close() {
     Access a;
     CloseLocked(*a);
 }
 
-std::string PlayerPrefs::CurrentPath() {
+std::string SettingsStore::CurrentPath() {
     Access a;
     return a->path;
 }
 
-long PlayerPrefs::CommitCount() {
+long SettingsStore::CommitCount() {
     Access a;
     return a->db.commits();
 }

@@ -1,4 +1,4 @@
-#include "platform/math/Mathf.h"
+#include "platform/math/Maths.h"
 
 #include <cmath>
 #include <cstdint>
@@ -50,7 +50,7 @@ inline float LerpF(float a, float b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-float Mathf::PerlinNoise(float x, float y) {
+float Maths::PerlinNoise(float x, float y) {
     float fx = std::floor(x), fy = std::floor(y);
     int xi = static_cast<int>(static_cast<std::int64_t>(fx) & 255);
     int yi = static_cast<int>(static_cast<std::int64_t>(fy) & 255);
@@ -64,7 +64,7 @@ float Mathf::PerlinNoise(float x, float y) {
     return Clamp01(0.5f * (n + 1.0f));
 }
 
-float Mathf::PerlinNoise1D(float x) {
+float Maths::PerlinNoise1D(float x) {
     float fx = std::floor(x);
     int xi = static_cast<int>(static_cast<std::int64_t>(fx) & 255);
     float xf = x - fx;

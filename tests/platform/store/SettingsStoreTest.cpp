@@ -1,4 +1,4 @@
-#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -120,10 +120,10 @@ protected:
         previousDataPath_ = Application::persistentDataPath();
         // A stray lazy open must land in the temp folder, never in the player's real store.
         Application::SetPersistentDataPath((dir_.path() / "data").string());
-        PlayerPrefs::OpenInMemory();
+        SettingsStore::OpenInMemory();
     }
     void TearDown() override {
-        PlayerPrefs::Close();
+        SettingsStore::Close();
         Application::SetPersistentDataPath(previousDataPath_);
     }
     fs::path File(const std::string& name = "prefs.db") const { return dir_.path() / name; }
@@ -170,109 +170,109 @@ TEST_F(StoreValues, RoundTripEachType) {
                                        std::numeric_limits<float>::denorm_min()};
     const std::vector<std::string> strings = {"", "plain", "with\0nul"s};
     // All keys coexist, so a store that mixes keys up fails.
-    for (size_t i = 0; i < ints.size(); ++i) PlayerPrefs::SetInt("int" + std::to_string(i), ints[i]);
-    for (size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat("float" + std::to_string(i), floats[i]);
-    for (size_t i = 0; i < strings.size(); ++i) PlayerPrefs::SetString("string" + std::to_string(i), strings[i]);
+    for (size_t i = 0; i < ints.size(); ++i) SettingsStore::SetInt("int" + std::to_string(i), ints[i]);
+    for (size_t i = 0; i < floats.size(); ++i) SettingsStore::SetFloat("float" + std::to_string(i), floats[i]);
+    for (size_t i = 0; i < strings.size(); ++i) SettingsStore::SetString("string" + std::to_string(i), strings[i]);
 
-    for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(PlayerPrefs::GetInt("int" + std::to_string(i), 7), ints[i]);
+    for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(SettingsStore::GetInt("int" + std::to_string(i), 7), ints[i]);
     for (size_t i = 0; i < floats.size(); ++i)
-        EXPECT_EQ(PlayerPrefs::GetFloat("float" + std::to_string(i), 7.0f), floats[i]);
+        EXPECT_EQ(SettingsStore::GetFloat("float" + std::to_string(i), 7.0f), floats[i]);
     for (size_t i = 0; i < strings.size(); ++i)
-        EXPECT_EQ(PlayerPrefs::GetString("string" + std::to_string(i), "x"), strings[i]);
+        EXPECT_EQ(SettingsStore::GetString("string" + std::to_string(i), "x"), strings[i]);
 }
 
 TEST_F(StoreValues, MissingKeyGivesDefault) {
-    EXPECT_EQ(PlayerPrefs::GetInt("missing"), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("missing", -5), -5);
-    EXPECT_EQ(PlayerPrefs::GetFloat("missing"), 0.0f);
-    EXPECT_EQ(PlayerPrefs::GetFloat("missing", 2.5f), 2.5f);
-    EXPECT_EQ(PlayerPrefs::GetString("missing"), "");
-    EXPECT_EQ(PlayerPrefs::GetString("missing", "fallback"), "fallback");
-    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));  // reads create nothing
+    EXPECT_EQ(SettingsStore::GetInt("missing"), 0);
+    EXPECT_EQ(SettingsStore::GetInt("missing", -5), -5);
+    EXPECT_EQ(SettingsStore::GetFloat("missing"), 0.0f);
+    EXPECT_EQ(SettingsStore::GetFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(SettingsStore::GetString("missing"), "");
+    EXPECT_EQ(SettingsStore::GetString("missing", "fallback"), "fallback");
+    EXPECT_FALSE(SettingsStore::HasKey("missing"));  // reads create nothing
 }
 
 TEST_F(StoreValues, TypesAreKeptApart) {
     enum Kind { Int, Float, String };
     for (Kind stored : {Int, Float, String}) {
         SCOPED_TRACE(stored);
-        PlayerPrefs::SetInt("k", 1);  // a previous value of another type must be replaced
-        if (stored == Float) PlayerPrefs::SetFloat("k", 5.0f);
-        if (stored == String) PlayerPrefs::SetString("k", "5");
-        if (stored == Int) PlayerPrefs::SetInt("k", 5);
+        SettingsStore::SetInt("k", 1);  // a previous value of another type must be replaced
+        if (stored == Float) SettingsStore::SetFloat("k", 5.0f);
+        if (stored == String) SettingsStore::SetString("k", "5");
+        if (stored == Int) SettingsStore::SetInt("k", 5);
         // The same "5" in every type, so a converting getter would show.
-        EXPECT_EQ(PlayerPrefs::GetInt("k", -1), stored == Int ? 5 : -1);
-        EXPECT_EQ(PlayerPrefs::GetFloat("k", -1.0f), stored == Float ? 5.0f : -1.0f);
-        EXPECT_EQ(PlayerPrefs::GetString("k", "none"), stored == String ? "5" : "none");
-        EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+        EXPECT_EQ(SettingsStore::GetInt("k", -1), stored == Int ? 5 : -1);
+        EXPECT_EQ(SettingsStore::GetFloat("k", -1.0f), stored == Float ? 5.0f : -1.0f);
+        EXPECT_EQ(SettingsStore::GetString("k", "none"), stored == String ? "5" : "none");
+        EXPECT_TRUE(SettingsStore::HasKey("k"));
     }
 }
 
 TEST_F(StoreValues, HasKeyDeleteKeyDeleteAll) {
-    PlayerPrefs::SetInt("a", 1);
-    PlayerPrefs::SetFloat("b", 2.0f);
-    PlayerPrefs::SetString("c", "3");
-    EXPECT_TRUE(PlayerPrefs::HasKey("a") && PlayerPrefs::HasKey("b") && PlayerPrefs::HasKey("c"));
+    SettingsStore::SetInt("a", 1);
+    SettingsStore::SetFloat("b", 2.0f);
+    SettingsStore::SetString("c", "3");
+    EXPECT_TRUE(SettingsStore::HasKey("a") && SettingsStore::HasKey("b") && SettingsStore::HasKey("c"));
 
-    PlayerPrefs::DeleteKey("b");
-    PlayerPrefs::DeleteKey("never-set");
-    EXPECT_FALSE(PlayerPrefs::HasKey("b"));
-    EXPECT_EQ(PlayerPrefs::GetFloat("b", -1.0f), -1.0f);
-    EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
-    EXPECT_EQ(PlayerPrefs::GetString("c"), "3");
+    SettingsStore::DeleteKey("b");
+    SettingsStore::DeleteKey("never-set");
+    EXPECT_FALSE(SettingsStore::HasKey("b"));
+    EXPECT_EQ(SettingsStore::GetFloat("b", -1.0f), -1.0f);
+    EXPECT_EQ(SettingsStore::GetInt("a"), 1);
+    EXPECT_EQ(SettingsStore::GetString("c"), "3");
 
-    PlayerPrefs::DeleteAll();
-    EXPECT_FALSE(PlayerPrefs::HasKey("a") || PlayerPrefs::HasKey("c"));
-    PlayerPrefs::SetInt("a", 9);
-    EXPECT_EQ(PlayerPrefs::GetInt("a"), 9);
+    SettingsStore::DeleteAll();
+    EXPECT_FALSE(SettingsStore::HasKey("a") || SettingsStore::HasKey("c"));
+    SettingsStore::SetInt("a", 9);
+    EXPECT_EQ(SettingsStore::GetInt("a"), 9);
 }
 
 // ---- the file
 
 TEST_F(StoreFile, ChangesReachItOnlyOnSave) {
-    PlayerPrefs::Open(File().string());
-    EXPECT_EQ(PlayerPrefs::CurrentPath(), File().string());
-    PlayerPrefs::SetInt("coins", 120);
-    PlayerPrefs::SetFloat("volume", 0.75f);
-    PlayerPrefs::SetString("name", "Alex");
+    SettingsStore::Open(File().string());
+    EXPECT_EQ(SettingsStore::CurrentPath(), File().string());
+    SettingsStore::SetInt("coins", 120);
+    SettingsStore::SetFloat("volume", 0.75f);
+    SettingsStore::SetString("name", "Alex");
     EXPECT_TRUE(RawDb(File()).Keys().empty());
 
-    PlayerPrefs::Save();
+    SettingsStore::Save();
     EXPECT_EQ(RawDb(File()).Keys(), (std::set<std::string>{"coins", "name", "volume"}));
 
-    PlayerPrefs::SetInt("coins", 5);
-    PlayerPrefs::DeleteKey("name");
-    PlayerPrefs::SetInt("level", 3);
+    SettingsStore::SetInt("coins", 5);
+    SettingsStore::DeleteKey("name");
+    SettingsStore::SetInt("level", 3);
     {
         RawDb raw(File());
         EXPECT_EQ(raw.Keys(), (std::set<std::string>{"coins", "name", "volume"}));
         EXPECT_EQ(raw.Text("SELECT ival FROM prefs WHERE key = CAST('coins' AS BLOB)"), "120");
     }
 
-    PlayerPrefs::Close();  // saves
-    PlayerPrefs::Open(File().string());
-    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
-    EXPECT_FALSE(PlayerPrefs::HasKey("name"));
-    EXPECT_EQ(PlayerPrefs::GetInt("level"), 3);
-    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.75f);
+    SettingsStore::Close();  // saves
+    SettingsStore::Open(File().string());
+    EXPECT_EQ(SettingsStore::GetInt("coins"), 5);
+    EXPECT_FALSE(SettingsStore::HasKey("name"));
+    EXPECT_EQ(SettingsStore::GetInt("level"), 3);
+    EXPECT_EQ(SettingsStore::GetFloat("volume"), 0.75f);
 }
 
 TEST_F(StoreFile, OpenSavesThePreviousStore) {
-    PlayerPrefs::Open(File("first.db").string());
-    PlayerPrefs::SetInt("x", 1);
-    PlayerPrefs::Open(File("second.db").string());
-    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+    SettingsStore::Open(File("first.db").string());
+    SettingsStore::SetInt("x", 1);
+    SettingsStore::Open(File("second.db").string());
+    EXPECT_FALSE(SettingsStore::HasKey("x"));
     EXPECT_EQ(RawDb(File("first.db")).Keys(), std::set<std::string>{"x"});
 }
 
 TEST_F(StoreFile, DeleteAllIsWrittenOnSave) {
-    PlayerPrefs::Open(File().string());
-    PlayerPrefs::SetInt("a", 1);
-    PlayerPrefs::SetInt("b", 2);
-    PlayerPrefs::Save();
-    PlayerPrefs::DeleteAll();
-    PlayerPrefs::SetInt("c", 3);
+    SettingsStore::Open(File().string());
+    SettingsStore::SetInt("a", 1);
+    SettingsStore::SetInt("b", 2);
+    SettingsStore::Save();
+    SettingsStore::DeleteAll();
+    SettingsStore::SetInt("c", 3);
     EXPECT_EQ(RawDb(File()).Keys(), (std::set<std::string>{"a", "b"}));
-    PlayerPrefs::Save();
+    SettingsStore::Save();
     EXPECT_EQ(RawDb(File()).Keys(), std::set<std::string>{"c"});
 }
 
@@ -287,20 +287,20 @@ TEST_F(StoreFile, HostileBytesRoundTrip) {
         "🎮 high score 🔥",
         "",
     };
-    PlayerPrefs::Open(File().string());
+    SettingsStore::Open(File().string());
     // Every sample is a key and, shifted by one, a value.
-    for (size_t i = 0; i < samples.size(); ++i) PlayerPrefs::SetString(samples[i], samples[(i + 1) % samples.size()]);
-    PlayerPrefs::Close();
+    for (size_t i = 0; i < samples.size(); ++i) SettingsStore::SetString(samples[i], samples[(i + 1) % samples.size()]);
+    SettingsStore::Close();
 
     {
         RawDb raw(File());
         EXPECT_EQ(raw.Keys(), std::set<std::string>(samples.begin(), samples.end()));
         EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), std::to_string(samples.size()));
     }
-    PlayerPrefs::Open(File().string());
+    SettingsStore::Open(File().string());
     for (size_t i = 0; i < samples.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(PlayerPrefs::GetString(samples[i], "missing"), samples[(i + 1) % samples.size()]);
+        EXPECT_EQ(SettingsStore::GetString(samples[i], "missing"), samples[(i + 1) % samples.size()]);
     }
 }
 
@@ -309,32 +309,32 @@ TEST_F(StoreFile, KeepsTypesAndExactFloatBits) {
                                        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                                        std::numeric_limits<float>::denorm_min(), 0.1f,
                                        std::numeric_limits<float>::max()};
-    PlayerPrefs::Open(File().string());
-    for (size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
-    PlayerPrefs::SetInt("changes", 1);
-    PlayerPrefs::Save();
-    PlayerPrefs::SetString("changes", "now a string");
-    PlayerPrefs::Close();
+    SettingsStore::Open(File().string());
+    for (size_t i = 0; i < floats.size(); ++i) SettingsStore::SetFloat("f" + std::to_string(i), floats[i]);
+    SettingsStore::SetInt("changes", 1);
+    SettingsStore::Save();
+    SettingsStore::SetString("changes", "now a string");
+    SettingsStore::Close();
 
-    PlayerPrefs::Open(File().string());
+    SettingsStore::Open(File().string());
     for (size_t i = 0; i < floats.size(); ++i) {
         SCOPED_TRACE(floats[i]);
-        EXPECT_EQ(Bits(PlayerPrefs::GetFloat("f" + std::to_string(i), 7.0f)), Bits(floats[i]));
-        EXPECT_EQ(PlayerPrefs::GetInt("f" + std::to_string(i), -1), -1);
+        EXPECT_EQ(Bits(SettingsStore::GetFloat("f" + std::to_string(i), 7.0f)), Bits(floats[i]));
+        EXPECT_EQ(SettingsStore::GetInt("f" + std::to_string(i), -1), -1);
     }
-    EXPECT_EQ(PlayerPrefs::GetInt("changes", -1), -1);
-    EXPECT_EQ(PlayerPrefs::GetString("changes"), "now a string");
+    EXPECT_EQ(SettingsStore::GetInt("changes", -1), -1);
+    EXPECT_EQ(SettingsStore::GetString("changes"), "now a string");
 }
 
 TEST_F(StoreFile, OpensLazilyAtTheDefaultPath) {
-    PlayerPrefs::Close();
+    SettingsStore::Close();
     const fs::path folder = dir_.path() / "deep" / "nested";
     Application::SetPersistentDataPath(folder.string());
-    EXPECT_EQ(PlayerPrefs::CurrentPath(), "");
+    EXPECT_EQ(SettingsStore::CurrentPath(), "");
 
-    PlayerPrefs::SetInt("x", 1);
-    EXPECT_EQ(PlayerPrefs::CurrentPath(), (folder / "prefs.db").string());
-    PlayerPrefs::Save();
+    SettingsStore::SetInt("x", 1);
+    EXPECT_EQ(SettingsStore::CurrentPath(), (folder / "prefs.db").string());
+    SettingsStore::Save();
     RawDb raw(folder / "prefs.db");
     EXPECT_EQ(raw.Keys(), std::set<std::string>{"x"});
     EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
@@ -344,34 +344,34 @@ TEST_F(StoreFile, UnsavedChangesDieWithTheProcess) {
     const std::string path = File().string();
     EXPECT_EXIT(
         {
-            PlayerPrefs::Open(path);
-            PlayerPrefs::SetInt("saved", 1);
-            PlayerPrefs::Save();
-            PlayerPrefs::SetInt("unsaved", 2);
-            PlayerPrefs::DeleteKey("saved");
+            SettingsStore::Open(path);
+            SettingsStore::SetInt("saved", 1);
+            SettingsStore::Save();
+            SettingsStore::SetInt("unsaved", 2);
+            SettingsStore::DeleteKey("saved");
             std::_Exit(3);  // no Save, no Close: a crash
         },
         ::testing::ExitedWithCode(3), "");
-    PlayerPrefs::Open(path);
-    EXPECT_EQ(PlayerPrefs::GetInt("saved"), 1);
-    EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+    SettingsStore::Open(path);
+    EXPECT_EQ(SettingsStore::GetInt("saved"), 1);
+    EXPECT_FALSE(SettingsStore::HasKey("unsaved"));
 }
 
 // ---- Save
 
 TEST_F(StoreSave, ThousandChangesAreOneTransaction) {
-    PlayerPrefs::Open(File().string());
-    for (int i = 0; i < 500; ++i) PlayerPrefs::SetInt("k" + std::to_string(i), i);
-    PlayerPrefs::Save();
+    SettingsStore::Open(File().string());
+    for (int i = 0; i < 500; ++i) SettingsStore::SetInt("k" + std::to_string(i), i);
+    SettingsStore::Save();
 
     // 900 sets (400 replacing, 500 new) and 100 deletes.
-    for (int i = 100; i < 1000; ++i) PlayerPrefs::SetInt("k" + std::to_string(i), -i);
-    for (int i = 0; i < 100; ++i) PlayerPrefs::DeleteKey("k" + std::to_string(i));
-    const long before = PlayerPrefs::CommitCount();
-    PlayerPrefs::Save();
-    EXPECT_EQ(PlayerPrefs::CommitCount() - before, 1);
-    PlayerPrefs::Save();  // nothing changed
-    EXPECT_EQ(PlayerPrefs::CommitCount() - before, 1);
+    for (int i = 100; i < 1000; ++i) SettingsStore::SetInt("k" + std::to_string(i), -i);
+    for (int i = 0; i < 100; ++i) SettingsStore::DeleteKey("k" + std::to_string(i));
+    const long before = SettingsStore::CommitCount();
+    SettingsStore::Save();
+    EXPECT_EQ(SettingsStore::CommitCount() - before, 1);
+    SettingsStore::Save();  // nothing changed
+    EXPECT_EQ(SettingsStore::CommitCount() - before, 1);
 
     RawDb raw(File());
     EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "900");
@@ -379,9 +379,9 @@ TEST_F(StoreSave, ThousandChangesAreOneTransaction) {
 }
 
 TEST_F(StoreSave, FailureWritesNothingAndKeepsChanges) {
-    PlayerPrefs::Open(File().string());
-    for (int i = 0; i < 1000; ++i) PlayerPrefs::SetInt("k" + std::to_string(i), i);
-    PlayerPrefs::SetInt("poison", 1);  // written last: every other row is in the transaction first
+    SettingsStore::Open(File().string());
+    for (int i = 0; i < 1000; ++i) SettingsStore::SetInt("k" + std::to_string(i), i);
+    SettingsStore::SetInt("poison", 1);  // written last: every other row is in the transaction first
     RawDb raw(File());
     raw.Exec(
         "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = CAST('poison' AS BLOB) "
@@ -389,15 +389,15 @@ TEST_F(StoreSave, FailureWritesNothingAndKeepsChanges) {
 
     {
         LogCapture cap;
-        PlayerPrefs::Save();
+        SettingsStore::Save();
         EXPECT_EQ(cap.Count(LogType::Error), 1u);
     }
     EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "0");
-    EXPECT_EQ(PlayerPrefs::GetInt("k999"), 999);
+    EXPECT_EQ(SettingsStore::GetInt("k999"), 999);
 
     raw.Exec("DROP TRIGGER poison");
     LogCapture cap;
-    PlayerPrefs::Save();
+    SettingsStore::Save();
     EXPECT_EQ(cap.Count(LogType::Error), 0u);
     EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "1001");
 }
@@ -479,7 +479,7 @@ TEST_F(StoreDamaged, FileIsMovedAsideAndAFreshStoreStarts) {
 
         LogCapture cap;
         const std::time_t before = std::time(nullptr);
-        PlayerPrefs::Open(file.string());
+        SettingsStore::Open(file.string());
         const std::time_t after = std::time(nullptr);
 
         const std::vector<fs::path> moved = MovedAside(file);
@@ -502,14 +502,14 @@ TEST_F(StoreDamaged, FileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_NE(message.find(file.string() + "'"), std::string::npos) << message;
         EXPECT_NE(message.find(moved[0].string()), std::string::npos) << message;
 
-        EXPECT_EQ(PlayerPrefs::CurrentPath(), file.string());
-        EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
-        PlayerPrefs::SetInt("fresh", 1);
-        PlayerPrefs::Close();
-        PlayerPrefs::Open(file.string());
-        EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
+        EXPECT_EQ(SettingsStore::CurrentPath(), file.string());
+        EXPECT_FALSE(SettingsStore::HasKey("key1"));
+        SettingsStore::SetInt("fresh", 1);
+        SettingsStore::Close();
+        SettingsStore::Open(file.string());
+        EXPECT_EQ(SettingsStore::GetInt("fresh"), 1);
         EXPECT_EQ(cap.Count(LogType::Error), 1u);
-        PlayerPrefs::OpenInMemory();
+        SettingsStore::OpenInMemory();
     }
 }
 
@@ -517,10 +517,10 @@ TEST_F(StoreDamaged, EarlierCopiesAreNeverReplaced) {
     const std::string first = Garbage(5000, 4), second = Garbage(5000, 5);
     LogCapture cap;
     WriteFile(File(), first);
-    PlayerPrefs::Open(File().string());
-    PlayerPrefs::Close();
+    SettingsStore::Open(File().string());
+    SettingsStore::Close();
     WriteFile(File(), second);
-    PlayerPrefs::Open(File().string());  // most likely within the same second
+    SettingsStore::Open(File().string());  // most likely within the same second
 
     std::set<std::string> kept;
     for (const fs::path& p : MovedAside(File())) kept.insert(ReadFile(p));
@@ -536,14 +536,14 @@ TEST_F(StoreUnusable, LocationKeepsWorkingInMemory) {
     for (const fs::path& path : paths) {
         SCOPED_TRACE(path);
         LogCapture cap;
-        PlayerPrefs::Open(path.string());
+        SettingsStore::Open(path.string());
         EXPECT_EQ(cap.Count(LogType::Error), 1u);
-        EXPECT_EQ(PlayerPrefs::CurrentPath(), "");
+        EXPECT_EQ(SettingsStore::CurrentPath(), "");
 
-        PlayerPrefs::SetInt("k", 3);
-        EXPECT_EQ(PlayerPrefs::GetInt("k"), 3);
-        PlayerPrefs::Save();
-        PlayerPrefs::Close();
+        SettingsStore::SetInt("k", 3);
+        EXPECT_EQ(SettingsStore::GetInt("k"), 3);
+        SettingsStore::Save();
+        SettingsStore::Close();
         EXPECT_EQ(cap.Count(LogType::Error), 1u);
     }
     EXPECT_EQ(ReadFile(dir_.path() / "a-file"), "not a folder");

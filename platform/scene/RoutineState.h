@@ -3,21 +3,21 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/Coroutine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Object.h"
 
 namespace platform {
 
-class MonoBehaviour;
+class GameBehaviour;
 
-struct CoroutineState {
-    MonoBehaviour* owner = nullptr;
+struct RoutineState {
+    GameBehaviour* owner = nullptr;
     std::shared_ptr<ObjectLife> ownerLife;
-    std::vector<IEnumerator::Handle> stack;
+    std::vector<Routine::Handle> stack;
     bool finished = false;
     bool running = false;  // inside resume; a stop then only marks it
 
-    ~CoroutineState() { DestroyFrames(); }
+    ~RoutineState() { DestroyFrames(); }
     void DestroyFrames() {
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) it->destroy();
         stack.clear();

@@ -1,5 +1,5 @@
 #pragma once
-// Timed routines as C++20 coroutines. A routine returns IEnumerator and suspends with
+// Timed routines as C++20 coroutines. A routine returns Routine and suspends with
 //   co_await nullptr;                      // the next frame
 //   co_await WaitForSeconds(2.0f);         // game seconds (frozen at time scale 0)
 //   co_await WaitForSecondsRealtime(1.0f); // real seconds
@@ -7,7 +7,7 @@
 //   co_await WaitUntil([&]{ return done; });  co_await WaitWhile(...);
 //   co_await OtherRoutine();               // runs it to its end first
 //   co_await asyncOperation;               // a scene load
-// It is started on a behaviour with StartCoroutine and ends when its object is deactivated or destroyed.
+// It is started on a behaviour with StartRoutine and ends when its object is deactivated or destroyed.
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -17,7 +17,7 @@
 namespace platform {
 
 class AsyncOperation;
-struct CoroutineState;
+struct RoutineState;
 
 struct WaitForSeconds {
     explicit WaitForSeconds(float s) : seconds(s) {}
@@ -40,22 +40,22 @@ struct WaitWhile {
 
 enum class WaitKind { Start, NextFrame, FixedUpdate, EndOfFrame, Seconds, Realtime, Until, While, Child, Async, Other };
 
-class IEnumerator;
+class Routine;
 
-// A started routine, as returned by StartCoroutine; empty once the routine has ended.
-class Coroutine {
+// A started routine, as returned by StartRoutine; empty once the routine has ended.
+class RoutineHandle {
 public:
-    Coroutine() = default;
-    explicit Coroutine(std::weak_ptr<CoroutineState> s) : state_(std::move(s)) {}
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool running() const;
     explicit operator bool() const { return running(); }
-    const std::weak_ptr<CoroutineState>& state() const { return state_; }
+    const std::weak_ptr<RoutineState>& state() const { return state_; }
 
 private:
-    std::weak_ptr<CoroutineState> state_;
+    std::weak_ptr<RoutineState> state_;
 };
 
-class IEnumerator {
+class Routine {
 public:
     struct promise_type {
         WaitKind kind = WaitKind::Start;
@@ -65,10 +65,10 @@ public:
         std::function<bool()> predicate;
         std::coroutine_handle<promise_type> child;
         AsyncOperation* async = nullptr;
-        std::weak_ptr<CoroutineState> other;
+        std::weak_ptr<RoutineState> other;
         std::exception_ptr error;
 
-        IEnumerator get_return_object() { return IEnumerator(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -81,9 +81,9 @@ public:
         std::suspend_always await_transform(WaitForEndOfFrame);
         std::suspend_always await_transform(WaitUntil w);
         std::suspend_always await_transform(WaitWhile w);
-        std::suspend_always await_transform(IEnumerator&& nested);
+        std::suspend_always await_transform(Routine&& nested);
         std::suspend_always await_transform(AsyncOperation* op);
-        std::suspend_always await_transform(Coroutine c);
+        std::suspend_always await_transform(RoutineHandle c);
         template <class T>
         std::suspend_always yield_value(T&& v) {
             return await_transform(std::forward<T>(v));
@@ -91,19 +91,19 @@ public:
     };
     using Handle = std::coroutine_handle<promise_type>;
 
-    IEnumerator() = default;
-    explicit IEnumerator(Handle h) : h_(h) {}
-    IEnumerator(IEnumerator&& o) noexcept : h_(std::exchange(o.h_, {})) {}
-    IEnumerator& operator=(IEnumerator&& o) noexcept {
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
             if (h_) h_.destroy();
             h_ = std::exchange(o.h_, {});
         }
         return *this;
     }
-    IEnumerator(const IEnumerator&) = delete;
-    IEnumerator& operator=(const IEnumerator&) = delete;
-    ~IEnumerator() {
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
         if (h_) h_.destroy();
     }
     Handle release() { return std::exchange(h_, {}); }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/Coroutine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -11,11 +11,11 @@ namespace platform {
 class Collision;
 class Collider;
 
-class MonoBehaviour : public Behaviour {
+class GameBehaviour : public Behaviour {
 public:
-    MonoBehaviour() = default;
-    MonoBehaviour(const MonoBehaviour& other) : Behaviour(other) {}
-    ~MonoBehaviour() override;
+    GameBehaviour() = default;
+    GameBehaviour(const GameBehaviour& other) : Behaviour(other) {}
+    ~GameBehaviour() override;
 
     // Life-cycle messages, in the engine's order.
     virtual void Awake() {}
@@ -50,9 +50,9 @@ public:
     virtual void OnGUI() {}
 
     // Runs the routine's first part at once; the rest resumes as it asks.
-    Coroutine StartCoroutine(IEnumerator routine);
-    void StopCoroutine(const Coroutine& routine);
-    void StopAllCoroutines();
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& routine);
+    void StopAllRoutines();
 
     // Delayed and repeating calls of a named operation (registered on the type's descriptor).
     void Invoke(std::string_view operation, float time);

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-class PlayerPrefs {
+class SettingsStore {
 public:
     // A key holds one value of one type; setting another type replaces it, and reading it as
     // another type gives the default.

@@ -15,36 +15,36 @@ concept MathArithmetic = std::is_arithmetic_v<T>;
 // Mixed-type Min/Max/Clamp/Abs: all integral -> their common integer type,
 // otherwise float (as the engine promotes int literals to float).
 template <class... Ts>
-using MathfResult = std::conditional_t<(std::is_integral_v<Ts> && ...), std::common_type_t<Ts...>, float>;
+using MathsResult = std::conditional_t<(std::is_integral_v<Ts> && ...), std::common_type_t<Ts...>, float>;
 }  // namespace detail
 
-struct Mathf {
+struct Maths {
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Deg2Rad = PI * 2.0f / 360.0f;
     static constexpr float Rad2Deg = 1.0f / Deg2Rad;
-    // Smallest positive float (denormal), as the engine's Mathf.Epsilon.
+    // Smallest positive float (denormal), as the engine's Maths.Epsilon.
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
     // ---- basic --------------------------------------------------------
     template <detail::MathArithmetic T>
-    static constexpr detail::MathfResult<T> Abs(T v) {
-        using R = detail::MathfResult<T>;
+    static constexpr detail::MathsResult<T> Abs(T v) {
+        using R = detail::MathsResult<T>;
         R r = static_cast<R>(v);
         return r <= R(0) ? R(0) - r : r;  // -0 gives +0
     }
 
     template <detail::MathArithmetic A, detail::MathArithmetic B, detail::MathArithmetic... Rest>
-    static constexpr detail::MathfResult<A, B, Rest...> Min(A a, B b, Rest... rest) {
-        using R = detail::MathfResult<A, B, Rest...>;
+    static constexpr detail::MathsResult<A, B, Rest...> Min(A a, B b, Rest... rest) {
+        using R = detail::MathsResult<A, B, Rest...>;
         R m = static_cast<R>(a) < static_cast<R>(b) ? static_cast<R>(a) : static_cast<R>(b);
         ((m = static_cast<R>(rest) < m ? static_cast<R>(rest) : m), ...);
         return m;
     }
     template <detail::MathArithmetic A, detail::MathArithmetic B, detail::MathArithmetic... Rest>
-    static constexpr detail::MathfResult<A, B, Rest...> Max(A a, B b, Rest... rest) {
-        using R = detail::MathfResult<A, B, Rest...>;
+    static constexpr detail::MathsResult<A, B, Rest...> Max(A a, B b, Rest... rest) {
+        using R = detail::MathsResult<A, B, Rest...>;
         R m = static_cast<R>(a) > static_cast<R>(b) ? static_cast<R>(a) : static_cast<R>(b);
         ((m = static_cast<R>(rest) > m ? static_cast<R>(rest) : m), ...);
         return m;
@@ -79,8 +79,8 @@ struct Mathf {
     static constexpr float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
     template <detail::MathArithmetic V, detail::MathArithmetic A, detail::MathArithmetic B>
-    static constexpr detail::MathfResult<V, A, B> Clamp(V value, A min, B max) {
-        using R = detail::MathfResult<V, A, B>;
+    static constexpr detail::MathsResult<V, A, B> Clamp(V value, A min, B max) {
+        using R = detail::MathsResult<V, A, B>;
         R v = static_cast<R>(value);
         if (v < static_cast<R>(min)) v = static_cast<R>(min);
         else if (v > static_cast<R>(max)) v = static_cast<R>(max);

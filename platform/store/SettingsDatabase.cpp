@@ -1,4 +1,4 @@
-#include "platform/store/PrefsDatabase.h"
+#include "platform/store/SettingsDatabase.h"
 
 #include <sqlite3.h>
 
@@ -158,9 +158,9 @@ LogEntry Line(LogType type, std::string message) { return LogEntry{type, std::mo
 
 }  // namespace
 
-PrefsDatabase::~PrefsDatabase() { Close(); }
+SettingsDatabase::~SettingsDatabase() { Close(); }
 
-void PrefsDatabase::Close() {
+void SettingsDatabase::Close() {
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
     sqlite3_finalize(clear_);
@@ -169,7 +169,7 @@ void PrefsDatabase::Close() {
     db_ = nullptr;
 }
 
-bool PrefsDatabase::Prepare(sqlite3* db, std::string& error) {
+bool SettingsDatabase::Prepare(sqlite3* db, std::string& error) {
     auto prep = [&](const char* sql, sqlite3_stmt** out) {
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
     };
@@ -190,7 +190,7 @@ bool PrefsDatabase::Prepare(sqlite3* db, std::string& error) {
     return false;
 }
 
-PrefsDatabase::Check PrefsDatabase::TryOpen(const std::string& path, PrefMap& values, std::vector<LogEntry>& log) {
+SettingsDatabase::Check SettingsDatabase::TryOpen(const std::string& path, PrefMap& values, std::vector<LogEntry>& log) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -250,7 +250,7 @@ PrefsDatabase::Check PrefsDatabase::TryOpen(const std::string& path, PrefMap& va
             db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = Bytes(st, 0); }, error);
         if (rc != SQLITE_OK) return failed(rc, error);
         if (mode != "wal")
-            log.push_back(Line(LogType::Warning, "PlayerPrefs: '" + path + "' cannot use WAL journaling, using " + mode));
+            log.push_back(Line(LogType::Warning, "SettingsStore: '" + path + "' cannot use WAL journaling, using " + mode));
         // Settings are written rarely; a synced commit is cheap insurance against power loss.
         rc = Query(db, "PRAGMA synchronous=FULL", nullptr, error);
         if (rc == SQLITE_OK) rc = Query(db, kCreateTable, nullptr, error);
@@ -269,7 +269,7 @@ PrefsDatabase::Check PrefsDatabase::TryOpen(const std::string& path, PrefMap& va
         if (rc != SQLITE_OK) return failed(rc, error);
         if (skipped > 0)
             log.push_back(Line(LogType::Warning,
-                               "PlayerPrefs: skipped " + std::to_string(skipped) + " unreadable rows in '" + path + "'"));
+                               "SettingsStore: skipped " + std::to_string(skipped) + " unreadable rows in '" + path + "'"));
     }
 
     // What was read stays in memory; nothing can be saved back.
@@ -279,14 +279,14 @@ PrefsDatabase::Check PrefsDatabase::TryOpen(const std::string& path, PrefMap& va
     return {Verdict::Ok, {}};
 }
 
-bool PrefsDatabase::OpenFile(const std::string& path, PrefMap& values, std::vector<LogEntry>& log) {
+bool SettingsDatabase::OpenFile(const std::string& path, PrefMap& values, std::vector<LogEntry>& log) {
     Close();
     const std::string inMemory = "; settings stay in memory and will not be saved";
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (ec) {
-        log.push_back(Line(LogType::Error, "PlayerPrefs: cannot create folder '" + parent.string() + "' for the store (" +
+        log.push_back(Line(LogType::Error, "SettingsStore: cannot create folder '" + parent.string() + "' for the store (" +
                                                ec.message() + ")" + inMemory));
         return false;
     }
@@ -297,21 +297,21 @@ bool PrefsDatabase::OpenFile(const std::string& path, PrefMap& values, std::vect
         if (c.verdict == Verdict::Damaged && attempt == 0) {
             std::string moved, why;
             if (MoveAside(path, moved, why)) {
-                log.push_back(Line(LogType::Error, "PlayerPrefs: store '" + path + "' is damaged (" + c.reason +
+                log.push_back(Line(LogType::Error, "SettingsStore: store '" + path + "' is damaged (" + c.reason +
                                                        "); moved it to '" + moved + "' and started a fresh store at '" +
                                                        path + "'"));
                 continue;
             }
-            log.push_back(Line(LogType::Error, "PlayerPrefs: store '" + path + "' is damaged (" + c.reason +
+            log.push_back(Line(LogType::Error, "SettingsStore: store '" + path + "' is damaged (" + c.reason +
                                                    ") and could not be moved aside (" + why + ")" + inMemory));
             return false;
         }
-        log.push_back(Line(LogType::Error, "PlayerPrefs: cannot use store '" + path + "' (" + c.reason + ")" + inMemory));
+        log.push_back(Line(LogType::Error, "SettingsStore: cannot use store '" + path + "' (" + c.reason + ")" + inMemory));
         return false;
     }
 }
 
-void PrefsDatabase::OpenMemory(std::vector<LogEntry>& log) {
+void SettingsDatabase::OpenMemory(std::vector<LogEntry>& log) {
     Close();
     sqlite3* db = nullptr;
     std::string error;
@@ -320,11 +320,11 @@ void PrefsDatabase::OpenMemory(std::vector<LogEntry>& log) {
     else error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (rc == SQLITE_OK && Prepare(db, error)) return;
     sqlite3_close(db);
-    // Without even a memory database the values still live in PlayerPrefs; Save has nothing to do.
-    log.push_back(Line(LogType::Error, "PlayerPrefs: cannot open an in-memory store (" + error + ")"));
+    // Without even a memory database the values still live in SettingsStore; Save has nothing to do.
+    log.push_back(Line(LogType::Error, "SettingsStore: cannot open an in-memory store (" + error + ")"));
 }
 
-bool PrefsDatabase::Commit(bool deleteAll, const std::set<std::string>& dirty, const PrefMap& values,
+bool SettingsDatabase::Commit(bool deleteAll, const std::set<std::string>& dirty, const PrefMap& values,
                            std::string& error) {
     if (!db_) return true;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
