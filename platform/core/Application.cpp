@@ -28,6 +28,14 @@ std::string& DataPathRef() {
     return path;
 }
 
+std::string& GeneratedPathRef() {
+    static std::string path = [] {
+        if (const char* dir = std::getenv("HERO_GENERATED_DATA"); dir && *dir) return std::string(dir);
+        return std::string(HERO_GENERATED_DATA_DIR);
+    }();
+    return path;
+}
+
 bool g_debugBuild =
 #ifdef NDEBUG
     false;
@@ -44,6 +52,24 @@ bool Application::runInBackground = false;
 
 const std::string& Application::persistentDataPath() { return PersistentPath(); }
 const std::string& Application::dataPath() { return DataPathRef(); }
+const std::string& Application::generatedDataPath() { return GeneratedPathRef(); }
+void Application::SetGeneratedDataPath(const std::string& path) { GeneratedPathRef() = path; }
+
+std::string Application::FindDataFile(const std::string& relative) {
+    namespace fs = std::filesystem;
+    fs::path rel = fs::path(relative).lexically_normal();
+    // Names come from data files too: nothing may reach outside the data folders.
+    if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return {};
+    for (const fs::path& part : rel)
+        if (part == "..") return {};
+    for (const std::string* root : {&DataPathRef(), &GeneratedPathRef()}) {
+        fs::path full = fs::path(*root) / rel;
+        std::error_code ec;
+        if (fs::is_regular_file(full, ec)) return full.string();
+    }
+    return {};
+}
+
 void Application::SetPersistentDataPath(const std::string& path) { PersistentPath() = path; }
 void Application::SetDataPath(const std::string& path) { DataPathRef() = path; }
 bool Application::isDebugBuild() { return g_debugBuild; }

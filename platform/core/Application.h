@@ -14,8 +14,15 @@ public:
     static const std::string& persistentDataPath();
     // Folder of the game's own data files (data/ beside the sources or the executable).
     static const std::string& dataPath();
+    // Folder of the data our tools generate at build time (the city, meshes, clips, sounds); the build
+    // writes it to <build>/data. HERO_GENERATED_DATA overrides it.
+    static const std::string& generatedDataPath();
+    // The file `relative` (below either data folder, "/"-separated, no "..") from the hand-written
+    // folder if it is there, else from the generated one; empty when neither holds it.
+    static std::string FindDataFile(const std::string& relative);
     static void SetPersistentDataPath(const std::string& path);
     static void SetDataPath(const std::string& path);
+    static void SetGeneratedDataPath(const std::string& path);
 
     static RuntimePlatform platform() { return RuntimePlatform::LinuxPlayer; }
     static bool isEditor() { return false; }

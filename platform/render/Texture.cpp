@@ -159,7 +159,8 @@ std::string TextureAssets::ResolveDataPath(const std::string& relativePath) {
     if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return {};
     for (const fs::path& part : rel.lexically_normal())
         if (part == "..") return {};
-    return (fs::path(Application::dataPath()) / rel.lexically_normal()).string();
+    std::string found = Application::FindDataFile(relativePath);
+    return found.empty() ? (fs::path(Application::dataPath()) / rel.lexically_normal()).string() : found;
 }
 
 std::shared_ptr<Texture2D> TextureAssets::Load(const std::string& relativePath) {

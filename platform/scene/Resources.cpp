@@ -26,7 +26,9 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     // Resource names never climb out of the resource folder.
     if (path.find("..") != std::string::npos) return std::nullopt;
     for (const char* ext : {".txt", ".json", ".bytes", ""}) {
-        std::ifstream in(Application::dataPath() + "/Resources/" + path + ext, std::ios::binary);
+        std::string file = Application::FindDataFile("Resources/" + path + ext);
+        if (file.empty()) continue;
+        std::ifstream in(file, std::ios::binary);
         if (!in) continue;
         std::ostringstream ss;
         ss << in.rdbuf();
