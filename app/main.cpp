@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "app/RegisterTypes.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "platform/core/Application.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    RegisterGameTypes();
     game_app::RegisterScenes();
     if (!SceneManager::HasScene(scene)) {
         std::fprintf(stderr, "no scene named %s\n", scene.c_str());

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "app/RegisterTypes.h"
 #include "foundation/PoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -123,4 +124,11 @@ BENCHMARK(BM_GetItemInUse);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

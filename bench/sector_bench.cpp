@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "app/RegisterTypes.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
@@ -130,4 +131,11 @@ void BM_SectorUpdateWithStash(benchmark::State& state) {
 BENCHMARK(BM_SectorUpdateWithStash)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(60);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterGameTypes();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,13 +8,6 @@
 namespace Game {
 namespace Managers {
 
-namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<GameManager>("Game.Managers.GameManager");
-    return true;
-}();
-}  // namespace
-
 bool GameManager::ShowDebugs = false;
 platform::Ref<GameManager> GameManager::instance;
 

@@ -4,13 +4,6 @@
 
 #include "platform/core/TypeInfo.h"
 
-namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<MainThreadExecuter>("MainThreadExecuter");
-    return true;
-}();
-}  // namespace
-
 platform::Ref<MainThreadExecuter> MainThreadExecuter::instance;
 
 void MainThreadExecuter::Awake() {

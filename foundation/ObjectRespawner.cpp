@@ -19,11 +19,8 @@
 using platform::GameObject;
 
 namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<ObjectRespawner>("ObjectRespawner");
-    platform::TypeBuilder<ControlableObjectRespawner>("ControlableObjectRespawner").Base<ObjectRespawner>();
-    return true;
-}();
+// Tells this respawner's return listener apart from others bound to the same object.
+const char kReturnListenerTag = 0;
 
 std::string NameOf(const platform::Object* o) { return platform::IsAlive(o) ? o->name() : std::string("null"); }
 }  // namespace
@@ -69,7 +66,7 @@ void ObjectRespawner::Respawn() {
         }
         platform::Ref<ObjectRespawner> self(this);
         PoolManager::Instance()->AddBeforeReturnEvent(
-            copy, PoolEventProcessor::PoolEvent::WithTarget(this, reinterpret_cast<const void*>(&kRegistered),
+            copy, PoolEventProcessor::PoolEvent::WithTarget(this, &kReturnListenerTag,
                                                             [self](GameObject* returned) {
                                                                 if (ObjectRespawner* r = self.get())
                                                                     r->OnControlledObjectReturn(returned);

@@ -21,11 +21,6 @@ using platform::Transform;
 using platform::Vector3;
 
 namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<PoolManager>("PoolManager");
-    return true;
-}();
-
 constexpr float kDebugPeriod = 10.0f;
 constexpr float kAutoFillPeriod = 0.6f;
 constexpr int kRefillCount = 3;

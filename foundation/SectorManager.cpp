@@ -19,11 +19,6 @@ platform::Ref<SectorManager> SectorManager::instance;
 
 namespace {
 
-const bool kRegistered = [] {
-    platform::TypeBuilder<SectorManager>("SectorManager");
-    return true;
-}();
-
 bool Contains(const std::vector<int>& list, int value) {
     for (int v : list)
         if (v == value) return true;

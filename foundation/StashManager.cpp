@@ -19,12 +19,6 @@ Ref<StashManager> StashManager::instance;
 
 namespace {
 
-const bool kRegistered = [] {
-    platform::TypeBuilder<StashManager>("StashManager");
-    platform::TypeBuilder<StashHelper>("StashHelper").Op("UpdateObjects", &StashHelper::UpdateObjects);
-    return true;
-}();
-
 // Component kinds of other subsystems are matched by their registered names, so the tool needs
 // no compile-time link to them and finds nothing for a kind that is not built in.
 int CountComponentsOfType(const GameObject* go, const platform::TypeInfo* type) {

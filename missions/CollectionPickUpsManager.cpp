@@ -6,13 +6,6 @@
 
 platform::Ref<CollectionPickUpsManager> CollectionPickUpsManager::instance;
 
-namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<CollectionPickUpsManager>("CollectionPickUpsManager");
-    return true;
-}();
-}  // namespace
-
 CollectionPickUpsManager* CollectionPickUpsManager::Instance() {
     if (!instance) instance = platform::FindObjectOfType<CollectionPickUpsManager>();
     return instance.get();

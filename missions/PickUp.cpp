@@ -10,14 +10,6 @@
 
 namespace Game::PickUps {
 
-namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<PickUp>("Game.PickUps.PickUp");
-    platform::TypeBuilder<CollectionPickup>("Game.PickUps.CollectionPickup").Base<PickUp>();
-    return true;
-}();
-}  // namespace
-
 PickUp::PickUp() = default;
 PickUp::PickUp(const PickUp& other) : platform::GameBehaviour(other), RotateCenter(other.RotateCenter) {}
 PickUp::~PickUp() = default;

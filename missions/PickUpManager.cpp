@@ -10,13 +10,6 @@ using Game::PickUps::PickUp;
 
 platform::Ref<PickUpManager> PickUpManager::instance;
 
-namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<PickUpManager>("PickUpManager");
-    return true;
-}();
-}  // namespace
-
 PickUpManager* PickUpManager::Instance() {
     if (!instance) {
         platform::GameObject* go = platform::GameObject::Create("PickUpManager");

@@ -5,14 +5,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
-namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
-    platform::TypeBuilder<BaseNPC>("BaseNPC");
-    return true;
-}();
-}  // namespace
-
 void BaseControllerNPC::Init(BaseNPC* npc) {
     CurrentControlledNpc = npc;
     isInited = true;

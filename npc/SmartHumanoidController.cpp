@@ -2,14 +2,6 @@
 
 #include "platform/core/TypeInfo.h"
 
-namespace {
-const bool kRegistered = [] {
-    platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
-    platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController").Base<BaseControllerNPC>();
-    return true;
-}();
-}  // namespace
-
 void SmartHumanoidController::Init(BaseNPC* npc) { BaseControllerNPC::Init(npc); }
 
 void SmartHumanoidController::DeInit() {

@@ -13,7 +13,8 @@
 //   std::pair<K,V> as a key-value pair, const TypeInfo* as a type object.
 // - Every other class, struct or enumeration needs a descriptor (see TypeInfo.h). A derived class
 //   reached through a pointer to its base is written as itself only once it is registered
-//   (used, or named in PLATFORM_REGISTER_TYPE); text naming a type needs it registered too.
+//   (used, or named in its folder's registration function, see platform/RegisterTypes.h); text
+//   naming a type needs it registered too.
 //
 // Writing never fails: what cannot be written is left out. Reading collects its problems as
 // messages and leaves what it could not read as it was; only malformed text raises (ParseError).
@@ -900,12 +901,5 @@ TypeBuilder<T>& TypeBuilder<T>::Property(std::string name, G getter, S setter, M
     info_->AddMember(std::move(m));
     return *this;
 }
-
-// Registers T when the program starts, so that text naming it can be read before any code has
-// used the type. (A static library drops a file nothing refers to: put it beside used code.)
-#define PLATFORM_REGISTER_TYPE(...) \
-    static const bool PLATFORM_REGISTER_CAT(kRegistered_, __LINE__) = (::platform::TypeOf<__VA_ARGS__>(), true)
-#define PLATFORM_REGISTER_CAT(a, b) PLATFORM_REGISTER_CAT2(a, b)
-#define PLATFORM_REGISTER_CAT2(a, b) a##b
 
 }  // namespace platform

@@ -414,10 +414,9 @@ TEST(JsonSerializer, ListContainingItself) {
     list->clear();
 }
 
-// A derived type is found from the dynamic type of an instance only once it is registered.
-PLATFORM_REGISTER_TYPE(jsontest::Dog);
-
 TEST(JsonSerializer, DerivedValuesCarryTheirType) {
+    // A derived type is found from the dynamic type of an instance only once it is registered.
+    TypeOf<Dog>();
     Kennel k;
     k.Resident = std::make_shared<Dog>();
     k.Resident->Name = "Rex";
@@ -623,6 +622,7 @@ TEST(JsonSerializer, TypeThatCannotBeHeldIsIgnoredWithAWarning) {
 }
 
 TEST(JsonSerializer, OlderAnnotationForms) {
+    TypeOf<Dog>();  // named in the text only
     Box five = Deserialize(R"({"Type":"System.Int32","Data":5})");
     ASSERT_NE(five.As<int>(), nullptr);
     EXPECT_EQ(*five.As<int>(), 5);

@@ -344,9 +344,11 @@ public:
     void Ping() { ++calls; }
 };
 
-struct RoutinesType {
-    RoutinesType() { TypeBuilder<Routines>("Routines").Op("Ping", &Routines::Ping); }
-} g_routinesType;
+// Operations by name need the type registered, as a folder's registration function would.
+void RegisterRoutines() {
+    static const bool done = (TypeBuilder<Routines>("Routines").Op("Ping", &Routines::Ping), true);
+    (void)done;
+}
 
 TEST_F(LifecycleTest, RoutineWaitsInOrder) {
     auto* r = GameObject::Create("r")->AddComponent<Routines>();
@@ -439,6 +441,7 @@ TEST_F(LifecycleTest, StartRoutineOnInactiveObjectFails) {
 }
 
 TEST_F(LifecycleTest, InvokeByNameDelayedRepeatingAndCancelled) {
+    RegisterRoutines();
     auto* r = GameObject::Create("r")->AddComponent<Routines>();
     r->Invoke("Ping", 0.5f);
     EXPECT_TRUE(r->IsInvoking("Ping"));
@@ -459,6 +462,7 @@ TEST_F(LifecycleTest, InvokeByNameDelayedRepeatingAndCancelled) {
 }
 
 TEST_F(LifecycleTest, SendMessageReachesEveryComponentWithTheOperation) {
+    RegisterRoutines();
     GameObject* go = GameObject::Create("m");
     auto* a = go->AddComponent<Routines>();
     auto* b = go->AddComponent<Routines>();

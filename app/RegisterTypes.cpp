@@ -1,0 +1,21 @@
+#include "app/RegisterTypes.h"
+
+#include "platform/RegisterTypes.h"
+
+void RegisterGameTypes() {
+    static const bool done = [] {
+        platform::RegisterPlatformTypes();
+        // Bases before the types derived from them, folder by folder in layer order.
+        RegisterFoundationTypes();
+        RegisterCameraTypes();
+        RegisterPlayerTypes();
+        RegisterWeaponsTypes();
+        RegisterVehiclesTypes();
+        RegisterNpcTypes();
+        RegisterMissionsTypes();
+        RegisterEconomyTypes();
+        RegisterFrontendTypes();
+        return true;
+    }();
+    (void)done;
+}

@@ -1,0 +1,3 @@
+#include "app/RegisterTypes.h"
+
+void RegisterPlayerTypes() {}
