@@ -18,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "player/PlayerInfoManager.h"
 
 namespace game_app {
 
@@ -40,6 +41,10 @@ MeshRenderer* AddBox(GameObject* go, const std::shared_ptr<Material>& mat) {
 }
 
 void BuildManagers();
+
+// The player's counters live on their own object: the service keeps it across scene loads, and
+// the copy a later scene brings destroys itself.
+void AddCounters() { GameObject::Create("PlayerInfoManager")->AddComponent<PlayerInfoManager>(); }
 
 void BuildGamePlay() {
     GameObject* camera = GameObject::Create("Main Camera");
@@ -112,6 +117,7 @@ void BuildGamePlay() {
 
 // The scene's managers, and pick-up respawners that the stash wakes with their sectors.
 void BuildManagers() {
+    AddCounters();
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<Game::Managers::GameManager>();
     managers->AddComponent<PoolManager>();
@@ -139,7 +145,10 @@ void BuildManagers() {
         }
 }
 
-void BuildMenu() { GameObject::Create("Menu"); }
+void BuildMenu() {
+    GameObject::Create("Menu");
+    AddCounters();
+}
 void BuildPerformanceDetecting() { GameObject::Create("PerformanceDetecting"); }
 
 }  // namespace
