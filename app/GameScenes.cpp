@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "camera/CursorLocking.h"
+#include "camera/InputManager.h"
+#include "camera/ThirdPersonInput.h"
 #include "foundation/GameManager.h"
 #include "foundation/MainThreadExecuter.h"
 #include "foundation/ObjectRespawner.h"
@@ -56,6 +59,14 @@ void BuildGamePlay() {
     cam->set_farClipPlane(1500.0f);
     cam->set_clearFlags(CameraClearFlags::SolidColor);
     cam->set_backgroundColor(Color(0.62f, 0.72f, 0.84f, 1.0f));
+
+    // The input table under the camera root; the preset sits beside the manager, which finds it at creation.
+    GameObject* cameraRoot = GameObject::Create("GameCamera");
+    GameObject* cameraInput = GameObject::Create("CameraInput");
+    cameraInput->transform()->SetParent(cameraRoot->transform(), false);
+    cameraInput->AddComponent<ThirdPersonInput>();
+    cameraInput->AddComponent<InputManager>();
+    cameraInput->AddComponent<CursorLocking>();
 
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
