@@ -5,6 +5,9 @@ namespace platform {
 void RegisterPlatformTypes() {
     static const bool done = [] {
         RegisterPlatformCoreTypes();
+        RegisterPlatformSceneTypes();
+        RegisterPlatformRenderTypes();
+        RegisterPlatformPhysicsTypes();
         return true;
     }();
     (void)done;

@@ -5,7 +5,10 @@
 // and with it a type that is only ever created or found by name.
 namespace platform {
 
-void RegisterPlatformCoreTypes();  // platform/core/RegisterTypes.cpp
+void RegisterPlatformCoreTypes();     // platform/core/RegisterTypes.cpp
+void RegisterPlatformSceneTypes();    // platform/scene/RegisterTypes.cpp
+void RegisterPlatformRenderTypes();   // platform/render/RegisterTypes.cpp
+void RegisterPlatformPhysicsTypes();  // platform/physics/RegisterTypes.cpp
 
 // Every folder of the engine layer; safe to call more than once.
 void RegisterPlatformTypes();

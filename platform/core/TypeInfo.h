@@ -131,8 +131,10 @@ public:
     void AddOperation(Operation op) { operations_.push_back(std::move(op)); }
     const std::vector<Operation>& Operations() const { return operations_; }
 
-    // Creates a default instance of an Object-derived type (null for types without a factory).
-    std::function<std::shared_ptr<Object>()> createObject;
+    // Scene components built from data: a new default instance and a copy of one (null for types
+    // that cannot be made by name). The engine owns what they return.
+    Object* (*newObject)() = nullptr;
+    Object* (*copyObject)(const Object& source) = nullptr;
 
     // ---- Serialization ----
     TypeKind Kind() const { return kind_; }
@@ -265,6 +267,11 @@ public:
         }
         if constexpr (std::is_copy_assignable_v<T>)
             info_->assign = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
+        if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            info_->newObject = []() -> Object* { return new T(); };
+            if constexpr (std::is_copy_constructible_v<T>)
+                info_->copyObject = [](const Object& o) -> Object* { return new T(static_cast<const T&>(o)); };
+        }
     }
 
     template <class B>

@@ -67,6 +67,23 @@ Scene GameObject::scene() const {
     return Scene{r->gameObject()->sceneHandle_};
 }
 
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.newObject) return nullptr;
+    Object* made = type.newObject();
+    auto* c = dynamic_cast<Component*>(made);
+    if (!c || dynamic_cast<Transform*>(c)) {
+        delete made;  // a transform comes with every object; other objects are no components
+        return nullptr;
+    }
+    if (type.copyObject)
+        c->clone_ = [](const Component& src) -> Component* {
+            const TypeInfo* t = TypeRegistry::OfObject(src);
+            return t && t->copyObject ? dynamic_cast<Component*>(t->copyObject(src)) : nullptr;
+        };
+    AttachComponent(c);
+    return c;
+}
+
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
     components_.emplace_back(c);

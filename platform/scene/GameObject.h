@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class TypeInfo;
+
 class GameObject final : public Object {
 public:
     // A new object in the scene being built, else the active scene. Owned by the engine: keep Ref<>s.
@@ -53,6 +55,10 @@ public:
         AttachComponent(c);
         return c;
     }
+
+    // A component of a described type, made by its name (scene files); null when the type has no
+    // factory or is no component.
+    Component* AddComponent(const TypeInfo& type);
 
     template <class T>
     T* GetComponent() const {

@@ -22,6 +22,13 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
     return it == Templates().end() ? nullptr : it->second.get();
 }
 
+std::string Resources::PathOf(const GameObject* templ) {
+    if (!templ) return {};
+    for (auto& [path, ref] : Templates())
+        if (ref.get() == templ) return path;
+    return {};
+}
+
 std::optional<std::string> Resources::LoadText(const std::string& path) {
     // Resource names never climb out of the resource folder.
     if (path.find("..") != std::string::npos) return std::nullopt;

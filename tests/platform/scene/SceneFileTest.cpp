@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "platform/core/Application.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/SceneLinks.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+using testing_support::EngineTest;
+
+namespace {
+
+enum class ProbeMood { Calm = 0, Angry = 1 };
+TypeInfo& DescribeType(TypeTag<ProbeMood>) {
+    return TypeBuilder<ProbeMood>("Tests.ProbeMood").Value("Calm", ProbeMood::Calm).Value("Angry", ProbeMood::Angry).Info();
+}
+
+struct SceneProbe : GameBehaviour {
+    int count = 0;
+    float speed = 1.5f;
+    std::string label;
+    ProbeMood mood = ProbeMood::Calm;
+    Ref<GameObject> target;
+    Ref<SceneProbe> other;
+    Ref<Transform> anchor;
+    std::vector<Ref<GameObject>> list;
+    bool awoke = false;
+    void Awake() override { awoke = true; }
+};
+
+void DescribeProbe() {
+    static const bool once = [] {
+        TypeBuilder<SceneProbe>("Tests.SceneProbe")
+            .Base<GameBehaviour>()
+            .Field("count", &SceneProbe::count)
+            .Field("speed", &SceneProbe::speed)
+            .Field("label", &SceneProbe::label)
+            .Field("mood", &SceneProbe::mood)
+            .Field("target", &SceneProbe::target)
+            .Field("other", &SceneProbe::other)
+            .Field("anchor", &SceneProbe::anchor)
+            .Field("list", &SceneProbe::list)
+            .Field("awoke", &SceneProbe::awoke, MemberFlags::NonSerialized);
+        return true;
+    }();
+    (void)once;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool Mentions(const std::vector<SceneProblem>& problems, const std::string& path) {
+    for (auto& p : problems)
+        if (p.path.find(path) != std::string::npos) return true;
+    return false;
+}
+
+std::string LogText(const LogCapture& log) {
+    std::string t;
+    for (auto& m : log.Messages(LogType::Error)) t += m + "\n";
+    return t;
+}
+
+std::string AllText(const std::vector<SceneProblem>& problems) {
+    std::string t;
+    for (auto& p : problems) t += p.Text() + "\n";
+    return t;
+}
+
+class SceneFileTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        DescribeProbe();
+        savedData_ = Application::dataPath();
+        savedGenerated_ = Application::generatedDataPath();
+        // One folder per process: ctest runs the tests of this suite side by side.
+        dir_ = std::filesystem::path(::testing::TempDir()) / ("scene_file_test_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        Application::SetDataPath(dir_.string());
+        Application::SetGeneratedDataPath((dir_ / "none").string());
+        RenderAssets::Clear();
+        Resources::Clear();
+        WriteFile(dir_ / "Materials/Red.json", R"({"color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}})");
+        WriteFile(dir_ / "Templates/Coin.json",
+                  R"({"objects":[{"name":"Coin","components":[{"$type":"Tests.SceneProbe","count":5}]}]})");
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        Application::SetDataPath(savedData_);
+        Application::SetGeneratedDataPath(savedGenerated_);
+        RenderAssets::Clear();
+        Resources::Clear();
+        EngineTest::TearDown();
+    }
+
+    std::filesystem::path dir_;
+    std::string savedData_, savedGenerated_;
+};
+
+TEST_F(SceneFileTest, AWrittenTreeReadsBackWithItsValuesLinksAndAssetsAndWritesTheSameText) {
+    GameObject* root = GameObject::Create("Root");
+    root->set_tag("Player");
+    root->set_layer(LayerNames::NameToLayer("Water"));
+    root->isStatic = true;
+    root->transform()->set_localPosition(Vector3(1.5f, -2.0f, 300.25f));
+    root->transform()->set_localRotation(Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    root->transform()->set_localScale(Vector3(2.0f, 3.0f, 4.0f));
+    GameObject* child = GameObject::Create("Child");
+    child->transform()->SetParent(root->transform(), false);
+    child->SetActive(false);
+    auto* probe = root->AddComponent<SceneProbe>();
+    probe->count = 42;
+    probe->speed = 0.1f;
+    probe->label = "quote \" and \\ slash";
+    probe->mood = ProbeMood::Angry;
+    probe->target = child;
+    probe->anchor = child->transform();
+    auto* childProbe = child->AddComponent<SceneProbe>();
+    probe->other = childProbe;
+    probe->list = {child, root, nullptr};
+    probe->set_enabled(false);
+    std::vector<SceneProblem> problems;
+    GameObject* coin = SceneFile::FindTemplate("Coin", &problems);
+    ASSERT_NE(coin, nullptr) << AllText(problems);
+    childProbe->target = coin;
+    child->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(PrimitiveType::Sphere));
+    child->AddComponent<MeshRenderer>()->set_sharedMaterial(RenderAssets::FindMaterial("Red"));
+    auto* box = child->AddComponent<BoxCollider>();
+    box->set_size(Vector3(1.0f, 2.0f, 3.0f));
+    box->set_isTrigger(true);
+
+    std::string text = SceneFile::Write({root}, false, &problems);
+    EXPECT_TRUE(problems.empty()) << AllText(problems);
+    Object::DestroyImmediate(root);
+
+    SceneLoad load = SceneFile::Read(text, "tree.json");
+    ASSERT_TRUE(load.problems.empty()) << AllText(load.problems);
+    ASSERT_EQ(load.roots.size(), 1u);
+    GameObject* r = load.roots[0];
+    EXPECT_EQ(r->tag(), "Player");
+    EXPECT_EQ(r->layer(), LayerNames::NameToLayer("Water"));
+    EXPECT_TRUE(r->isStatic);
+    EXPECT_EQ(r->transform()->localScale().z, 4.0f);
+    ASSERT_EQ(r->transform()->childCount(), 1);
+    GameObject* c = r->transform()->GetChild(0)->gameObject();
+    EXPECT_FALSE(c->activeSelf());
+    auto* p = r->GetComponent<SceneProbe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 42);
+    EXPECT_EQ(p->speed, 0.1f);
+    EXPECT_EQ(p->label, "quote \" and \\ slash");
+    EXPECT_EQ(p->mood, ProbeMood::Angry);
+    EXPECT_FALSE(p->enabled());
+    EXPECT_EQ(p->target.get(), c);
+    EXPECT_EQ(p->anchor.get(), c->transform());
+    EXPECT_EQ(p->other.get(), c->GetComponent<SceneProbe>());
+    ASSERT_EQ(p->list.size(), 3u);
+    EXPECT_EQ(p->list[0].get(), c);
+    EXPECT_EQ(p->list[1].get(), r);
+    EXPECT_EQ(p->list[2].get(), nullptr);
+    EXPECT_EQ(c->GetComponent<SceneProbe>()->target.get(), coin);
+    EXPECT_EQ(c->GetComponent<MeshFilter>()->sharedMesh(), Mesh::Primitive(PrimitiveType::Sphere));
+    EXPECT_EQ(c->GetComponent<MeshRenderer>()->sharedMaterial(), RenderAssets::FindMaterial("Red"));
+    EXPECT_EQ(c->GetComponent<BoxCollider>()->size(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(c->GetComponent<BoxCollider>()->isTrigger());
+
+    EXPECT_EQ(SceneFile::Write(load.roots, false), text);
+}
+
+TEST_F(SceneFileTest, LinksAreNumberedOnlyWhereSomethingLinksToThem) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    a->AddComponent<SceneProbe>()->target = b;
+    std::string text = SceneFile::Write({a, b}, false);
+    EXPECT_EQ(text,
+              R"({"objects":[{"name":"A","components":[{"$type":"Tests.SceneProbe","enabled":true,"count":0,"speed":1.5,)"
+              R"("label":"","mood":"Calm","target":{"object":1},"other":null,"anchor":null,"list":[]}]},{"name":"B","$id":1}]})");
+}
+
+TEST_F(SceneFileTest, ALinkOutsideTheFileIsWrittenAsNullAndReported) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    a->AddComponent<SceneProbe>()->target = elsewhere;
+    std::vector<SceneProblem> problems;
+    std::string text = SceneFile::Write({a}, false, &problems);
+    EXPECT_NE(text.find(R"("target":null)"), std::string::npos);
+    EXPECT_TRUE(Mentions(problems, "objects[0](A).components[0](Tests.SceneProbe).target")) << AllText(problems);
+}
+
+struct Damage {
+    const char* what;
+    std::string text;
+    std::string path;  // where the problem is reported
+};
+
+// Each damaged file still loads its sound object "Rest" with its value.
+TEST_F(SceneFileTest, DamagedFilesLoadTheRestAndReportWhere) {
+    const std::string rest = R"({"name":"Rest","components":[{"$type":"Tests.SceneProbe","count":7}]})";
+    auto file = [&](const std::string& broken) { return R"({"objects":[)" + broken + "," + rest + "]}"; };
+    const std::vector<Damage> cases = {
+        {"unknown type", file(R"({"name":"B","components":[{"$type":"No.Such.Type"}]})"),
+         "objects[0](B).components[0](No.Such.Type)"},
+        {"unknown member", file(R"({"name":"B","components":[{"$type":"Tests.SceneProbe","nosuch":1,"count":3}]})"),
+         "objects[0](B).components[0](Tests.SceneProbe).nosuch"},
+        {"broken link", file(R"({"name":"B","components":[{"$type":"Tests.SceneProbe","target":{"object":99}}]})"),
+         "objects[0](B).components[0](Tests.SceneProbe).target"},
+        {"link of the wrong form", file(R"({"name":"B","components":[{"$type":"Tests.SceneProbe","target":"B"}]})"),
+         "objects[0](B).components[0](Tests.SceneProbe).target"},
+        {"missing template", file(R"({"name":"B","components":[{"$type":"Tests.SceneProbe","target":{"template":"Gone"}}]})"),
+         "objects[0](B).components[0](Tests.SceneProbe).target"},
+        {"wrong value type", file(R"({"name":"B","components":[{"$type":"Tests.SceneProbe","count":"many"}]})"),
+         "objects[0](B).components[0](Tests.SceneProbe).count"},
+        {"unknown enum name", file(R"({"name":"B","components":[{"$type":"Tests.SceneProbe","mood":"Sleepy"}]})"),
+         "objects[0](B).components[0](Tests.SceneProbe).mood"},
+        {"bad position", file(R"({"name":"B","position":[1,2,3]})"), "objects[0](B).position"},
+        {"unknown layer", file(R"({"name":"B","layer":"NoSuchLayer"})"), "objects[0](B).layer"},
+        {"unknown tag", file(R"({"name":"B","tag":"NoSuchTag"})"), "objects[0](B).tag"},
+        {"unknown material", file(R"({"name":"B","components":[{"$type":"Platform.MeshRenderer","sharedMaterials":["Nope"]}]})"),
+         "objects[0](B).components[0](Platform.MeshRenderer).sharedMaterials"},
+        {"component of no component type", file(R"({"name":"B","components":[{"$type":"Platform.Vector3"}]})"),
+         "objects[0](B).components[0](Platform.Vector3)"},
+        {"id used twice", R"({"objects":[{"name":"B","$id":1},{"name":"Rest","$id":1,"components":[{"$type":"Tests.SceneProbe","count":7}]}]})",
+         "objects[1](Rest).$id"},
+    };
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        engine().Reset();
+        SceneLoad load = SceneFile::Read(d.text, "damaged.json");
+        EXPECT_TRUE(Mentions(load.problems, d.path)) << AllText(load.problems);
+        for (auto& p : load.problems) EXPECT_EQ(p.file, "damaged.json");
+        GameObject* r = GameObject::Find("Rest");
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->GetComponent<SceneProbe>(), nullptr);
+        EXPECT_EQ(r->GetComponent<SceneProbe>()->count, 7);
+    }
+}
+
+TEST_F(SceneFileTest, CutOffTextLoadsTheObjectsBeforeTheCut) {
+    std::string whole = R"({"objects":[{"name":"First","components":[{"$type":"Tests.SceneProbe","count":7}]},)"
+                        R"({"name":"Second","children":[{"name":"Deep"}]}]})";
+    for (size_t cut : {whole.find("Second") + 3, whole.find("Deep"), whole.size() - 3}) {
+        SCOPED_TRACE(cut);
+        engine().Reset();
+        SceneLoad load = SceneFile::Read(whole.substr(0, cut), "cut.json");
+        ASSERT_FALSE(load.problems.empty());
+        EXPECT_NE(load.problems.front().message.find("cut off"), std::string::npos) << AllText(load.problems);
+        GameObject* first = GameObject::Find("First");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetComponent<SceneProbe>()->count, 7);
+    }
+    engine().Reset();
+    SceneLoad none = SceneFile::Read("{\"objects\":[", "cut.json");
+    EXPECT_FALSE(none.problems.empty());
+    EXPECT_TRUE(none.roots.empty());
+}
+
+TEST_F(SceneFileTest, TextThatIsNoSceneIsReportedAndLoadsNothing) {
+    for (const char* text : {"", "[1,2]", "{\"objects\":5}", "nonsense"}) {
+        SCOPED_TRACE(text);
+        SceneLoad load = SceneFile::Read(text, "odd.json");
+        EXPECT_FALSE(load.problems.empty());
+        EXPECT_TRUE(load.roots.empty());
+    }
+}
+
+TEST_F(SceneFileTest, ATemplateIsReadOnceAndCopiesCarryItsValues) {
+    std::vector<SceneProblem> problems;
+    GameObject* coin = SceneFile::FindTemplate("Coin", &problems);
+    ASSERT_NE(coin, nullptr) << AllText(problems);
+    EXPECT_TRUE(coin->isTemplate());
+    EXPECT_EQ(SceneFile::FindTemplate("Coin"), coin);
+    EXPECT_FALSE(coin->GetComponent<SceneProbe>()->awoke);
+    GameObject* copy = Instantiate(coin);
+    ASSERT_NE(copy->GetComponent<SceneProbe>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<SceneProbe>()->count, 5);
+    EXPECT_TRUE(copy->GetComponent<SceneProbe>()->awoke);
+    EXPECT_EQ(SceneFile::FindTemplate("Missing", &problems), nullptr);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.back().file, "Templates/Missing.json");
+}
+
+TEST_F(SceneFileTest, TemplatesThatLinkEachOtherResolveBothWays) {
+    WriteFile(dir_ / "Templates/Ping.json",
+              R"({"objects":[{"name":"Ping","components":[{"$type":"Tests.SceneProbe","target":{"template":"Pong"}}]}]})");
+    WriteFile(dir_ / "Templates/Pong.json",
+              R"({"objects":[{"name":"Pong","components":[{"$type":"Tests.SceneProbe","target":{"template":"Ping"}}]}]})");
+    std::vector<SceneProblem> problems;
+    GameObject* ping = SceneFile::FindTemplate("Ping", &problems);
+    ASSERT_NE(ping, nullptr);
+    EXPECT_TRUE(problems.empty()) << AllText(problems);
+    GameObject* pong = ping->GetComponent<SceneProbe>()->target.get();
+    ASSERT_NE(pong, nullptr);
+    EXPECT_EQ(pong->GetComponent<SceneProbe>()->target.get(), ping);
+    EXPECT_EQ(SceneFile::Write({ping}, false).find(R"("target":{"template":"Pong"})") != std::string::npos, true);
+}
+
+TEST_F(SceneFileTest, ASceneFromAFileWakesTogetherAndKeepsInactiveObjectsAsleep) {
+    WriteFile(dir_ / "Scenes/Probe.json",
+              R"({"renderSettings":{"fog":true,"fogEndDistance":900.0,"sun":{"object":3}},"objects":[)"
+              R"({"name":"Awake","components":[{"$type":"Tests.SceneProbe","target":{"object":2}}]},)"
+              R"({"name":"Asleep","$id":2,"active":false,"components":[{"$type":"Tests.SceneProbe"}]},)"
+              R"({"name":"Sun","components":[{"$type":"Platform.Light","$id":3,"type":"Directional"}]}]})");
+    SceneFile::RegisterScene("Probe");
+    SceneManager::LoadScene("Probe");
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << LogText(log);
+    GameObject* awake = GameObject::Find("Awake");
+    ASSERT_NE(awake, nullptr);
+    EXPECT_TRUE(awake->GetComponent<SceneProbe>()->awoke);
+    GameObject* asleep = awake->GetComponent<SceneProbe>()->target.get();
+    ASSERT_NE(asleep, nullptr);
+    EXPECT_FALSE(asleep->activeSelf());
+    EXPECT_FALSE(asleep->GetComponent<SceneProbe>()->awoke);
+    EXPECT_TRUE(RenderSettings::fog);
+    EXPECT_EQ(RenderSettings::fogEndDistance, 900.0f);
+    ASSERT_NE(RenderSettings::sun.get(), nullptr);
+    EXPECT_EQ(RenderSettings::sun->type, LightType::Directional);
+}
+
+TEST_F(SceneFileTest, AMissingSceneFileIsLoggedAsAnErrorNamingIt) {
+    SceneFile::RegisterScene("Absent");
+    SceneManager::LoadScene("Absent");
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_NE(LogText(log).find("Scenes/Absent.json"), std::string::npos) << LogText(log);
+}
+
+TEST_F(SceneFileTest, MeshAndMaterialFilesAreReadByNameAndBadOnesReported) {
+    WriteFile(dir_ / "Meshes/Tri.json",
+              R"({"vertices":[{"x":0,"y":0,"z":0},{"x":1,"y":0,"z":0},{"x":0,"y":1,"z":0}],"triangles":[0,1,2]})");
+    WriteFile(dir_ / "Meshes/Bad.json", R"({"vertices":[{"x":0,"y":0,"z":0}],"triangles":[0,1,2]})");
+    WriteFile(dir_ / "Materials/Odd.json", R"({"shader":"No/Such/Shader"})");
+    auto tri = RenderAssets::FindMesh("Tri");
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(tri->vertexCount(), 3);
+    EXPECT_EQ(tri->normals().size(), 3u);
+    EXPECT_EQ(RenderAssets::FindMesh("Tri"), tri);
+    std::string problem;
+    EXPECT_EQ(RenderAssets::FindMesh("Bad", &problem), nullptr);
+    EXPECT_FALSE(problem.empty());
+    EXPECT_EQ(RenderAssets::FindMaterial("Odd", &problem), nullptr);
+    EXPECT_NE(problem.find("No/Such/Shader"), std::string::npos);
+    EXPECT_EQ(RenderAssets::FindMaterial("../Materials/Red", &problem), nullptr);
+    auto red = RenderAssets::FindMaterial("Red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->color(), Color(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+}  // namespace
