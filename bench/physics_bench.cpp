@@ -1,15 +1,21 @@
-// Physics costs: a step of 1,000 settling boxes, rays against a 10,000-box static city (ours and
-// Bullet's own rayTest on the same world), and heap allocations of a step in steady state.
+// Physics costs: a step of 1,000 settling boxes, rays against a 10,000-box static city (ours, and
+// as a baseline Bullet's own rayTest on a plain Bullet world of the same boxes), and heap
+// allocations of a step in steady state.
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <random>
 #include <vector>
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -48,14 +54,19 @@ BENCHMARK(BM_StepOf1000SettlingBoxes)->Unit(benchmark::kMillisecond)->Iterations
 
 struct City {
     std::vector<Vector3> origins, directions;
+    std::vector<Vector3> centres, sizes;
     void Build() {
         Engine::Instance().Reset();
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> h(2, 40), u(-1, 1);
+        centres.clear();
+        sizes.clear();
         for (int x = 0; x < 100; ++x)
             for (int z = 0; z < 100; ++z) {
                 float height = h(rng);
-                Box(Vector3(x * 10.0f, height * 0.5f, z * 10.0f), Vector3(6, height, 6), 0);
+                centres.emplace_back(x * 10.0f, height * 0.5f, z * 10.0f);
+                sizes.emplace_back(6, height, 6);
+                Box(centres.back(), sizes.back(), 0);
             }
         Engine::Instance().StepFrame(0.02f);
         origins.clear();
@@ -82,14 +93,43 @@ void BM_1000RaycastsOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_1000RaycastsOurs)->Unit(benchmark::kMicrosecond);
 
+// The same boxes as static objects of a plain Bullet collision world.
+struct RawBulletCity {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    explicit RawBulletCity(const City& city) {
+        for (size_t i = 0; i < city.centres.size(); ++i) {
+            const Vector3& s = city.sizes[i];
+            const Vector3& c = city.centres[i];
+            shapes.push_back(std::make_unique<btBoxShape>(btVector3(s.x, s.y, s.z) * 0.5f));
+            auto o = std::make_unique<btCollisionObject>();
+            o->setCollisionShape(shapes.back().get());
+            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+            world.addCollisionObject(o.get());
+            objects.push_back(std::move(o));
+        }
+        world.updateAabbs();
+    }
+    ~RawBulletCity() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+};
+
 void BM_1000RaycastsRawBullet(benchmark::State& state) {
     City city;
     city.Build();
-    btDiscreteDynamicsWorld& world = PhysicsWorld::Get().world();
+    RawBulletCity raw(city);
+    btCollisionWorld& world = raw.world;
     int hits = 0;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
-            btVector3 from = ToBt(city.origins[i]), to = ToBt(city.origins[i] + city.directions[i] * 500.0f);
+            Vector3 a = city.origins[i], b = city.origins[i] + city.directions[i] * 500.0f;
+            btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
             btCollisionWorld::ClosestRayResultCallback cb(from, to);
             world.rayTest(from, to, cb);
             hits += cb.hasHit();
@@ -120,11 +160,10 @@ void BM_StepAllocationsInSteadyState(benchmark::State& state) {
     zone->GetComponent<Collider>()->set_isTrigger(true);
     zone->AddComponent<Listener>();
     e.Run(2.0f, 0.02f);
-    PhysicsWorld& w = PhysicsWorld::Get();
     long before = g_allocations.load();
     long steps = 0;
     for (auto _ : state) {
-        w.OnPhysicsStep(0.02f);
+        e.StepFrame(0.02f);  // one physics step, and the frame around it
         ++steps;
     }
     state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(steps);

@@ -1,17 +1,40 @@
 #pragma once
 // Colliders: the shapes of the physics world. Without a rigid body above them they are static;
 // under one they join its compound body; a trigger reports overlaps instead of colliding.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 
-class btCollisionShape;
-class btCollisionObject;
-class btTriangleMesh;
-
 namespace platform {
+
+// Triangles for a mesh collider, in the object's local space.
+struct CollisionMesh {
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;  // three vertex indices per triangle
+};
+
+// A collider's shape as data, already sized for the collider's world scale; the physics world
+// builds its own shape from it.
+struct ColliderShape {
+    enum class Kind : uint8_t {
+        None,        // no shape of its own (wheels)
+        Box,         // `size` (full extents)
+        Sphere,      // `radius`
+        Capsule,     // `radius`, `height` (caps included) along `direction` (0 = x, 1 = y, 2 = z)
+        ConvexHull,  // the hull of `mesh`'s vertices times `scale`
+        Triangles,   // `mesh`'s triangles times `scale` (never on a moving body)
+    };
+    Kind kind = Kind::None;
+    Vector3 size;
+    float radius = 0.0f;
+    float height = 0.0f;
+    int direction = 1;
+    std::shared_ptr<const CollisionMesh> mesh;
+    Vector3 scale = Vector3::one();
+};
 
 class Collider : public Component {
 public:
@@ -21,10 +44,10 @@ public:
 
     bool enabled() const { return SelfEnabled(); }
     void set_enabled(bool on) { SetSelfEnabled(on); }
-    bool isTrigger() const { return isTrigger_; }
+    bool isTrigger() const { return colliderSettings_.isTrigger; }
     void set_isTrigger(bool on);
-    float contactOffset() const { return contactOffset_; }
-    void set_contactOffset(float v) { contactOffset_ = v > 0 ? v : 0.0001f; }
+    float contactOffset() const { return colliderSettings_.contactOffset; }
+    void set_contactOffset(float v) { colliderSettings_.contactOffset = v > 0 ? v : 0.0001f; }
 
     // The body this collider belongs to, or null for a static collider.
     Rigidbody* attachedRigidbody() const;
@@ -36,7 +59,7 @@ public:
     // A ray against this collider alone.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
 
-    std::shared_ptr<PhysicMaterial> sharedMaterial() const { return material_; }
+    std::shared_ptr<PhysicMaterial> sharedMaterial() const { return colliderSettings_.material; }
     void set_sharedMaterial(std::shared_ptr<PhysicMaterial> m);
     // The collider's own copy of its material (made on first use), as the engine's `material`.
     std::shared_ptr<PhysicMaterial> material();
@@ -47,8 +70,8 @@ protected:
     void Internal_Disable() override;
     void Internal_Destroy() override;
 
-    // A new shape sized for the given world scale; null for colliders without a shape of their own.
-    virtual btCollisionShape* BuildShape(const Vector3& scale) const = 0;
+    // The shape sized for the given world scale (absolute values).
+    virtual ColliderShape DescribeShape(const Vector3& scale) const = 0;
     // Centre of the shape in the collider object's local space (scaled).
     virtual Vector3 LocalCentre() const { return Vector3::zero(); }
     // Re-makes the shape after a change of size or centre.
@@ -57,14 +80,17 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class Rigidbody;
-    bool isTrigger_ = false;
-    float contactOffset_ = 0.01f;
-    std::shared_ptr<PhysicMaterial> material_;
-    bool ownMaterial_ = false;
+    // What a copy takes over.
+    struct Settings {
+        bool isTrigger = false;
+        float contactOffset = 0.01f;
+        std::shared_ptr<PhysicMaterial> material;
+        bool ownMaterial = false;
+    } colliderSettings_;
 
     // World state (never copied).
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // static and trigger colliders own one
+    std::unique_ptr<physics_detail::BuiltShape> shape_;
+    std::unique_ptr<physics_detail::CollisionObject> object_;  // static and trigger colliders own one
     Rigidbody* body_ = nullptr;
     bool joined_ = false;
     bool inCompound_ = false;
@@ -88,7 +114,7 @@ public:
     void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
 
 protected:
-    btCollisionShape* BuildShape(const Vector3& scale) const override;
+    ColliderShape DescribeShape(const Vector3& scale) const override;
     Vector3 LocalCentre() const override { return center_; }
 
 private:
@@ -104,7 +130,7 @@ public:
     void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
 
 protected:
-    btCollisionShape* BuildShape(const Vector3& scale) const override;
+    ColliderShape DescribeShape(const Vector3& scale) const override;
     Vector3 LocalCentre() const override { return center_; }
 
 private:
@@ -126,7 +152,7 @@ public:
     void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
 
 protected:
-    btCollisionShape* BuildShape(const Vector3& scale) const override;
+    ColliderShape DescribeShape(const Vector3& scale) const override;
     Vector3 LocalCentre() const override { return center_; }
 
 private:
@@ -136,32 +162,21 @@ private:
     Vector3 center_;
 };
 
-// Triangles for a mesh collider, in the object's local space.
-struct CollisionMesh {
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;  // three vertex indices per triangle
-};
-
 // A convex hull of the mesh, or (static or kinematic use only) the triangles themselves.
 // A non-convex mesh on a moving body is simulated as its hull.
 class MeshCollider : public Collider {
 public:
-    MeshCollider();
-    MeshCollider(const MeshCollider& other);
-    ~MeshCollider() override;
-
     std::shared_ptr<const CollisionMesh> sharedMesh() const { return mesh_; }
     void set_sharedMesh(std::shared_ptr<const CollisionMesh> m) { mesh_ = std::move(m); ShapeChanged(); }
     bool convex() const { return convex_; }
     void set_convex(bool c) { convex_ = c; ShapeChanged(); }
 
 protected:
-    btCollisionShape* BuildShape(const Vector3& scale) const override;
+    ColliderShape DescribeShape(const Vector3& scale) const override;
 
 private:
     std::shared_ptr<const CollisionMesh> mesh_;
     bool convex_ = false;
-    mutable std::unique_ptr<btTriangleMesh> triangles_;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/World.h"
 
 namespace platform {
 
@@ -35,12 +35,7 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 // ---- collider ----
 
-Collider::Collider(const Collider& other)
-    : Component(other),
-      isTrigger_(other.isTrigger_),
-      contactOffset_(other.contactOffset_),
-      material_(other.material_),
-      ownMaterial_(other.ownMaterial_) {}
+Collider::Collider(const Collider& other) : Component(other), colliderSettings_(other.colliderSettings_) {}
 
 Collider::Collider() = default;
 Collider::~Collider() = default;
@@ -53,8 +48,8 @@ void Collider::Internal_Destroy() {
 }
 
 void Collider::set_isTrigger(bool on) {
-    if (isTrigger_ == on) return;
-    isTrigger_ = on;
+    if (colliderSettings_.isTrigger == on) return;
+    colliderSettings_.isTrigger = on;
     PhysicsWorld::Get().RejoinCollider(this);
 }
 
@@ -70,24 +65,24 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::set_sharedMaterial(std::shared_ptr<PhysicMaterial> m) {
-    material_ = std::move(m);
-    ownMaterial_ = false;
-    if (object_) object_->setFriction(material_ ? material_->dynamicFriction() : 0.6f);
+    colliderSettings_.material = std::move(m);
+    colliderSettings_.ownMaterial = false;
+    if (object_) object_->setFriction(colliderSettings_.material ? colliderSettings_.material->dynamicFriction() : 0.6f);
 }
 
 std::shared_ptr<PhysicMaterial> Collider::material() {
-    if (!ownMaterial_) {
-        material_ = material_ ? std::make_shared<PhysicMaterial>(*material_) : std::make_shared<PhysicMaterial>("Default (Instance)");
-        if (material_->name().find(" (Instance)") == std::string::npos) material_->set_name(material_->name() + " (Instance)");
-        ownMaterial_ = true;
+    if (!colliderSettings_.ownMaterial) {
+        colliderSettings_.material = colliderSettings_.material ? std::make_shared<PhysicMaterial>(*colliderSettings_.material) : std::make_shared<PhysicMaterial>("Default (Instance)");
+        if (colliderSettings_.material->name().find(" (Instance)") == std::string::npos) colliderSettings_.material->set_name(colliderSettings_.material->name() + " (Instance)");
+        colliderSettings_.ownMaterial = true;
     }
-    return material_;
+    return colliderSettings_.material;
 }
 
 Bounds Collider::bounds() const {
     if (!joined_ || !shape_) return Bounds();
     btVector3 lo, hi;
-    shape_->getAabb(PhysicsWorld::ColliderPose(this), lo, hi);
+    shape_->shape->getAabb(PhysicsWorld::ColliderPose(this), lo, hi);
     Bounds b;
     b.SetMinMax(FromBt(lo), FromBt(hi));
     return b;
@@ -100,12 +95,12 @@ Vector3 Collider::ClosestPointOnBounds(const Vector3& position) const {
 }
 
 Vector3 Collider::ClosestPoint(const Vector3& position) const {
-    if (!joined_ || !shape_ || !shape_->isConvex()) return position;
-    auto* convex = static_cast<const btConvexShape*>(shape_.get());
+    if (!joined_ || !shape_ || !shape_->shape->isConvex()) return position;
+    auto* convex = static_cast<const btConvexShape*>(shape_->shape.get());
     btTransform pose = PhysicsWorld::ColliderPose(this);
-    if (shape_->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    if (shape_->shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         // Exact for boxes: clamp in the box's own frame.
-        auto* box = static_cast<const btBoxShape*>(shape_.get());
+        auto* box = static_cast<const btBoxShape*>(shape_->shape.get());
         btVector3 he = box->getHalfExtentsWithMargin();
         btVector3 local = pose.invXform(ToBt(position));
         btVector3 clamped(std::clamp(local.x(), -he.x(), he.x()), std::clamp(local.y(), -he.y(), he.y()),
@@ -129,11 +124,11 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * dist);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     btCollisionObject probe;
-    probe.setCollisionShape(shape_.get());
+    probe.setCollisionShape(shape_->shape.get());
     btTransform pose = PhysicsWorld::ColliderPose(this);
     probe.setWorldTransform(pose);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
-                                    &probe, shape_.get(), pose, cb);
+                                    &probe, shape_->shape.get(), pose, cb);
     if (!cb.hasHit() || cb.m_closestHitFraction * dist < 1e-5f) return false;
     hit = RaycastHit();
     hit.set_point(FromBt(cb.m_hitPointWorld));
@@ -145,6 +140,49 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 // ---- shapes ----
 
+ColliderShape BoxCollider::DescribeShape(const Vector3& scale) const {
+    ColliderShape d;
+    d.kind = ColliderShape::Kind::Box;
+    Vector3 s = Vector3::Scale(size_, scale);
+    d.size = Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+    return d;
+}
+
+ColliderShape SphereCollider::DescribeShape(const Vector3& scale) const {
+    ColliderShape d;
+    d.kind = ColliderShape::Kind::Sphere;
+    d.radius = std::fabs(radius_) * std::max(scale.x, std::max(scale.y, scale.z));
+    return d;
+}
+
+ColliderShape CapsuleCollider::DescribeShape(const Vector3& scale) const {
+    float along = direction_ == 0 ? scale.x : direction_ == 2 ? scale.z : scale.y;
+    float across = direction_ == 0 ? std::max(scale.y, scale.z) : direction_ == 2 ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z);
+    ColliderShape d;
+    d.kind = ColliderShape::Kind::Capsule;
+    d.radius = std::fabs(radius_) * across;
+    d.height = std::fabs(height_) * along;
+    d.direction = direction_;
+    return d;
+}
+
+ColliderShape MeshCollider::DescribeShape(const Vector3& scale) const {
+    ColliderShape d;
+    d.mesh = mesh_;
+    d.scale = scale;
+    if (!mesh_ || mesh_->vertices.empty()) {
+        d.kind = ColliderShape::Kind::Box;  // a speck: no mesh yet
+        return d;
+    }
+    // A moving body cannot use loose triangles; it gets the hull.
+    bool moving = false;
+    for (Transform* t = transform(); t && !moving; t = t->parent())
+        if (auto* rb = t->gameObject()->GetComponent<Rigidbody>()) moving = !rb->isKinematic();
+    d.kind = convex_ || moving || mesh_->triangles.size() < 3 ? ColliderShape::Kind::ConvexHull : ColliderShape::Kind::Triangles;
+    return d;
+}
+
+namespace physics_detail {
 namespace {
 btBoxShape* MakeBox(const btVector3& half) {
     btVector3 h(std::max<btScalar>(half.x(), 1e-4f), std::max<btScalar>(half.y(), 1e-4f), std::max<btScalar>(half.z(), 1e-4f));
@@ -156,54 +194,64 @@ btBoxShape* MakeBox(const btVector3& half) {
 }
 }  // namespace
 
-btCollisionShape* BoxCollider::BuildShape(const Vector3& scale) const {
-    Vector3 s = Vector3::Scale(size_, scale);
-    return MakeBox(btVector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)) * 0.5f);
-}
-
-btCollisionShape* SphereCollider::BuildShape(const Vector3& scale) const {
-    float s = std::max(scale.x, std::max(scale.y, scale.z));
-    return new btSphereShape(std::max(std::fabs(radius_) * s, 1e-4f));
-}
-
-btCollisionShape* CapsuleCollider::BuildShape(const Vector3& scale) const {
-    float along = direction_ == 0 ? scale.x : direction_ == 2 ? scale.z : scale.y;
-    float across = direction_ == 0 ? std::max(scale.y, scale.z) : direction_ == 2 ? std::max(scale.x, scale.y) : std::max(scale.x, scale.z);
-    float r = std::max(std::fabs(radius_) * across, 1e-4f);
-    float h = std::max(std::fabs(height_) * along - 2.0f * r, 0.0f);
-    if (direction_ == 0) return new btCapsuleShapeX(r, h);
-    if (direction_ == 2) return new btCapsuleShapeZ(r, h);
-    return new btCapsuleShape(r, h);
-}
-
-MeshCollider::MeshCollider(const MeshCollider& other) : Collider(other), mesh_(other.mesh_), convex_(other.convex_) {}
-MeshCollider::MeshCollider() = default;
-MeshCollider::~MeshCollider() = default;
-
-btCollisionShape* MeshCollider::BuildShape(const Vector3& scale) const {
-    if (!mesh_ || mesh_->vertices.empty()) return MakeBox(btVector3(1e-4f, 1e-4f, 1e-4f));
-    // A moving body cannot use loose triangles; it gets the hull.
-    bool moving = false;
-    for (Transform* t = transform(); t && !moving; t = t->parent())
-        if (auto* rb = t->gameObject()->GetComponent<Rigidbody>()) moving = !rb->isKinematic();
-    if (convex_ || moving || mesh_->triangles.size() < 3) {
-        auto* hull = new btConvexHullShape();
-        for (const Vector3& v : mesh_->vertices) hull->addPoint(ToBt(Vector3::Scale(v, scale)), false);
-        hull->recalcLocalAabb();
-        hull->setMargin(0.01f);
-        return hull;
+std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& d) {
+    auto built = std::make_unique<BuiltShape>();
+    switch (d.kind) {
+        case ColliderShape::Kind::None:
+            return nullptr;
+        case ColliderShape::Kind::Box:
+            built->shape.reset(MakeBox(ToBt(d.size) * 0.5f));
+            break;
+        case ColliderShape::Kind::Sphere:
+            built->shape = std::make_unique<btSphereShape>(std::max(d.radius, 1e-4f));
+            break;
+        case ColliderShape::Kind::Capsule: {
+            float r = std::max(d.radius, 1e-4f);
+            float h = std::max(d.height - 2.0f * r, 0.0f);
+            if (d.direction == 0) built->shape = std::make_unique<btCapsuleShapeX>(r, h);
+            else if (d.direction == 2) built->shape = std::make_unique<btCapsuleShapeZ>(r, h);
+            else built->shape = std::make_unique<btCapsuleShape>(r, h);
+            break;
+        }
+        case ColliderShape::Kind::ConvexHull: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            if (d.mesh)
+                for (const Vector3& v : d.mesh->vertices) hull->addPoint(ToBt(Vector3::Scale(v, d.scale)), false);
+            if (hull->getNumPoints() == 0) {
+                built->shape.reset(MakeBox(btVector3(1e-4f, 1e-4f, 1e-4f)));
+                break;
+            }
+            hull->recalcLocalAabb();
+            hull->setMargin(0.01f);
+            built->shape = std::move(hull);
+            break;
+        }
+        case ColliderShape::Kind::Triangles: {
+            built->triangles = std::make_unique<btTriangleMesh>();
+            if (d.mesh) {
+                const auto& tri = d.mesh->triangles;
+                const auto& vert = d.mesh->vertices;
+                int nv = static_cast<int>(vert.size());
+                for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+                    if (tri[i] < 0 || tri[i] >= nv || tri[i + 1] < 0 || tri[i + 1] >= nv || tri[i + 2] < 0 || tri[i + 2] >= nv)
+                        continue;
+                    built->triangles->addTriangle(ToBt(Vector3::Scale(vert[static_cast<size_t>(tri[i])], d.scale)),
+                                                  ToBt(Vector3::Scale(vert[static_cast<size_t>(tri[i + 1])], d.scale)),
+                                                  ToBt(Vector3::Scale(vert[static_cast<size_t>(tri[i + 2])], d.scale)));
+                }
+            }
+            if (built->triangles->getNumTriangles() == 0) {
+                built->triangles.reset();
+                built->shape.reset(MakeBox(btVector3(1e-4f, 1e-4f, 1e-4f)));
+            } else {
+                built->shape = std::make_unique<btBvhTriangleMeshShape>(built->triangles.get(), true);
+            }
+            break;
+        }
     }
-    triangles_ = std::make_unique<btTriangleMesh>();
-    const auto& tri = mesh_->triangles;
-    int nv = static_cast<int>(mesh_->vertices.size());
-    for (size_t i = 0; i + 2 < tri.size(); i += 3) {
-        if (tri[i] < 0 || tri[i] >= nv || tri[i + 1] < 0 || tri[i + 1] >= nv || tri[i + 2] < 0 || tri[i + 2] >= nv) continue;
-        triangles_->addTriangle(ToBt(Vector3::Scale(mesh_->vertices[static_cast<size_t>(tri[i])], scale)),
-                                ToBt(Vector3::Scale(mesh_->vertices[static_cast<size_t>(tri[i + 1])], scale)),
-                                ToBt(Vector3::Scale(mesh_->vertices[static_cast<size_t>(tri[i + 2])], scale)));
-    }
-    if (triangles_->getNumTriangles() == 0) return MakeBox(btVector3(1e-4f, 1e-4f, 1e-4f));
-    return new btBvhTriangleMeshShape(triangles_.get(), true);
+    return built;
 }
+
+}  // namespace physics_detail
 
 }  // namespace platform

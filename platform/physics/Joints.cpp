@@ -1,21 +1,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/World.h"
 
 namespace platform {
 
-Joint::Joint(const Joint& other)
-    : Component(other),
-      connectedBody_(other.connectedBody_),
-      anchor_(other.anchor_),
-      axis_(other.axis_),
-      connectedAnchor_(other.connectedAnchor_),
-      autoConfigure_(other.autoConfigure_),
-      anchorConfigured_(other.anchorConfigured_ && !other.autoConfigure_),
-      breakForce_(other.breakForce_),
-      breakTorque_(other.breakTorque_),
-      enableCollision_(other.enableCollision_) {}
+Joint::Joint(const Joint& other) : Component(other), settings_(other.settings_) {
+    // An anchor worked out for the original is worked out again for the copy.
+    if (settings_.autoConfigure) settings_.anchorConfigured = false;
+}
 
 Joint::Joint() = default;
 Joint::~Joint() = default;
@@ -47,25 +40,28 @@ btMatrix3x3 FrameFromAxes(btVector3 axis, btVector3 secondary, int primary) {
     }
     return m;
 }
+btHingeConstraint* HingeOf(physics_detail::Constraint* c) {
+    return c ? static_cast<btHingeConstraint*>(c->constraint.get()) : nullptr;
+}
 }  // namespace
 
 // Hinge: Bullet's hinge turns about the frame's z axis.
-btTypedConstraint* HingeJoint::Build(const Frames& f) {
+void HingeJoint::Build(Frames& f) {
     auto* h = f.b ? new btHingeConstraint(*f.a, *f.b, f.frameA, f.frameB) : new btHingeConstraint(*f.a, f.frameA);
     if (!f.b) h->setFrames(f.frameA, f.frameB);
     if (useLimits_) {
         h->setLimit(limits_.min * Maths::Deg2Rad, limits_.max * Maths::Deg2Rad, 0.9f, 0.3f, 1.0f);
     }
-    return h;
+    f.built = h;
 }
 
 float HingeJoint::angle() const {
-    auto* h = static_cast<btHingeConstraint*>(constraint());
+    auto* h = HingeOf(constraint());
     return h ? h->getHingeAngle() * Maths::Rad2Deg : 0.0f;
 }
 
 float HingeJoint::velocity() const {
-    auto* h = static_cast<btHingeConstraint*>(constraint());
+    auto* h = HingeOf(constraint());
     if (!h) return 0.0f;
     btVector3 axis = h->getRigidBodyA().getWorldTransform().getBasis() * h->getAFrame().getBasis().getColumn(2);
     btVector3 wa = h->getRigidBodyA().getAngularVelocity();
@@ -74,7 +70,7 @@ float HingeJoint::velocity() const {
 }
 
 void HingeJoint::BeforeStep(float dt) {
-    auto* h = static_cast<btHingeConstraint*>(constraint());
+    auto* h = HingeOf(constraint());
     if (!h) return;
     if (useMotor_)
         h->enableAngularMotor(true, motor_.targetVelocity * Maths::Deg2Rad, std::max(0.0f, motor_.force) * dt);
@@ -91,13 +87,13 @@ void HingeJoint::BeforeStep(float dt) {
     }
 }
 
-btTypedConstraint* FixedJoint::Build(const Frames& f) {
-    return new btFixedConstraint(*f.a, f.b ? *f.b : btTypedConstraint::getFixedBody(), f.frameA, f.frameB);
+void FixedJoint::Build(Frames& f) {
+    f.built = new btFixedConstraint(*f.a, f.b ? *f.b : btTypedConstraint::getFixedBody(), f.frameA, f.frameB);
 }
 
 // Character joint: Bullet's cone-twist twists about the frame's x axis; the twist range is made
 // symmetric by turning the connected frame to the middle of low and high.
-btTypedConstraint* CharacterJoint::Build(const Frames& f) {
+void CharacterJoint::Build(Frames& f) {
     float low = lowTwist_.limit, high = highTwist_.limit;
     if (low > high) std::swap(low, high);
     float mid = (low + high) * 0.5f * Maths::Deg2Rad;
@@ -110,14 +106,14 @@ btTypedConstraint* CharacterJoint::Build(const Frames& f) {
     float s2 = std::max(std::fabs(swing2_.limit), 0.5f) * Maths::Deg2Rad;
     // Bullet's first swing span turns about the frame's z axis, the second about y (the swing axis).
     c->setLimit(s2, s1, span);
-    return c;
+    f.built = c;
 }
 
 void PhysicsWorld::UpdateJoints(float dt) {
     for (Joint* j : joints_) {
         if (j->broken_) continue;
         Rigidbody* a = j->GetComponent<Rigidbody>();
-        Rigidbody* b = j->connectedBody_.get();
+        Rigidbody* b = j->settings_.connectedBody.get();
         bool usable = a && a->joined_ && (!b || b->joined_) && a != b;
         if (j->constraint_ && (!usable || j->dirty_ || j->builtA_ != a || j->builtB_ != b || j->genA_ != a->generation_ ||
                                (b && j->genB_ != b->generation_)))
@@ -125,18 +121,18 @@ void PhysicsWorld::UpdateJoints(float dt) {
         if (!usable) continue;
         if (!j->constraint_) {
             Transform* ta = a->transform();
-            Vector3 anchorW = j->transform()->TransformPoint(j->anchor_);
-            Vector3 axisW = j->transform()->TransformDirection(j->axis_);
+            Vector3 anchorW = j->transform()->TransformPoint(j->settings_.anchor);
+            Vector3 axisW = j->transform()->TransformDirection(j->settings_.axis);
             Vector3 secondW = ta->up();
             if (auto* cj = dynamic_cast<CharacterJoint*>(j)) secondW = j->transform()->TransformDirection(cj->swingAxis());
             int primary = dynamic_cast<HingeJoint*>(j) ? 2 : 0;
             btMatrix3x3 basisW = FrameFromAxes(ToBt(axisW), ToBt(secondW), primary);
             if (dynamic_cast<FixedJoint*>(j)) basisW = btMatrix3x3(ToBt(ta->rotation()));
-            if (j->autoConfigure_ && !j->anchorConfigured_) {
-                j->connectedAnchor_ = b ? b->transform()->InverseTransformPoint(anchorW) : anchorW;
-                j->anchorConfigured_ = true;
+            if (j->settings_.autoConfigure && !j->settings_.anchorConfigured) {
+                j->settings_.connectedAnchor = b ? b->transform()->InverseTransformPoint(anchorW) : anchorW;
+                j->settings_.anchorConfigured = true;
             }
-            Vector3 anchorB = b ? b->transform()->TransformPoint(j->connectedAnchor_) : j->connectedAnchor_;
+            Vector3 anchorB = b ? b->transform()->TransformPoint(j->settings_.connectedAnchor) : j->settings_.connectedAnchor;
             Quaternion rotB = b ? b->transform()->rotation() : Quaternion::identity();
             btQuaternion frameRotW;
             basisW.getRotation(frameRotW);
@@ -152,11 +148,13 @@ void PhysicsWorld::UpdateJoints(float dt) {
             f.frameA = a->body_->getWorldTransform().inverse() * frameAW;
             f.frameB = b ? b->body_->getWorldTransform().inverse() * frameBW : frameBW;
             f.dt = dt;
-            btTypedConstraint* c = j->Build(f);
+            j->Build(f);
+            btTypedConstraint* c = f.built;
             if (!c) continue;
-            if (std::isfinite(j->breakForce_)) c->setBreakingImpulseThreshold(j->breakForce_ * dt);
-            j->constraint_.reset(c);
-            world_->addConstraint(c, !j->enableCollision_);
+            if (std::isfinite(j->settings_.breakForce)) c->setBreakingImpulseThreshold(j->settings_.breakForce * dt);
+            j->constraint_ = std::make_unique<physics_detail::Constraint>();
+            j->constraint_->constraint.reset(c);
+            world_->addConstraint(c, !j->settings_.enableCollision);
             j->builtA_ = a;
             j->builtB_ = b;
             j->genA_ = a->generation_;

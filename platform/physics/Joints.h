@@ -6,8 +6,6 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
-class btTypedConstraint;
-
 namespace platform {
 
 class Joint : public Component {
@@ -16,24 +14,24 @@ public:
     Joint(const Joint& other);
     ~Joint() override;
 
-    Rigidbody* connectedBody() const { return connectedBody_.get(); }
-    void set_connectedBody(Rigidbody* b) { connectedBody_ = b; MarkDirty(); }
+    Rigidbody* connectedBody() const { return settings_.connectedBody.get(); }
+    void set_connectedBody(Rigidbody* b) { settings_.connectedBody = b; MarkDirty(); }
     // In this object's local space.
-    Vector3 anchor() const { return anchor_; }
-    void set_anchor(const Vector3& a) { anchor_ = a; MarkDirty(); }
-    Vector3 axis() const { return axis_; }
-    void set_axis(const Vector3& a) { axis_ = a; MarkDirty(); }
+    Vector3 anchor() const { return settings_.anchor; }
+    void set_anchor(const Vector3& a) { settings_.anchor = a; MarkDirty(); }
+    Vector3 axis() const { return settings_.axis; }
+    void set_axis(const Vector3& a) { settings_.axis = a; MarkDirty(); }
     // In the connected body's local space (world space without one).
-    Vector3 connectedAnchor() const { return connectedAnchor_; }
-    void set_connectedAnchor(const Vector3& a) { connectedAnchor_ = a; anchorConfigured_ = true; MarkDirty(); }
-    bool autoConfigureConnectedAnchor() const { return autoConfigure_; }
-    void set_autoConfigureConnectedAnchor(bool on) { autoConfigure_ = on; MarkDirty(); }
-    float breakForce() const { return breakForce_; }
-    void set_breakForce(float f) { breakForce_ = f; MarkDirty(); }
-    float breakTorque() const { return breakTorque_; }
-    void set_breakTorque(float t) { breakTorque_ = t; MarkDirty(); }
-    bool enableCollision() const { return enableCollision_; }
-    void set_enableCollision(bool on) { enableCollision_ = on; MarkDirty(); }
+    Vector3 connectedAnchor() const { return settings_.connectedAnchor; }
+    void set_connectedAnchor(const Vector3& a) { settings_.connectedAnchor = a; settings_.anchorConfigured = true; MarkDirty(); }
+    bool autoConfigureConnectedAnchor() const { return settings_.autoConfigure; }
+    void set_autoConfigureConnectedAnchor(bool on) { settings_.autoConfigure = on; MarkDirty(); }
+    float breakForce() const { return settings_.breakForce; }
+    void set_breakForce(float f) { settings_.breakForce = f; MarkDirty(); }
+    float breakTorque() const { return settings_.breakTorque; }
+    void set_breakTorque(float t) { settings_.breakTorque = t; MarkDirty(); }
+    bool enableCollision() const { return settings_.enableCollision; }
+    void set_enableCollision(bool on) { settings_.enableCollision = on; MarkDirty(); }
 
 protected:
     void Internal_Enable() override;
@@ -42,23 +40,27 @@ protected:
     void MarkDirty() { dirty_ = true; }
 
     struct Frames;  // defined where constraints are built
-    virtual btTypedConstraint* Build(const Frames& f) = 0;
+    // Makes the constraint for the bodies and frames given (into `f.built`).
+    virtual void Build(Frames& f) = 0;
     // Called every step before the solver while the constraint exists.
     virtual void BeforeStep(float dt) {}
-    btTypedConstraint* constraint() const { return constraint_.get(); }
+    physics_detail::Constraint* constraint() const { return constraint_.get(); }
 
 private:
     friend class PhysicsWorld;
-    Ref<Rigidbody> connectedBody_;
-    Vector3 anchor_;
-    Vector3 axis_ = Vector3::right();
-    Vector3 connectedAnchor_;
-    bool autoConfigure_ = true;
-    bool anchorConfigured_ = false;
-    float breakForce_ = Maths::Infinity, breakTorque_ = Maths::Infinity;
-    bool enableCollision_ = false;
+    // What a copy takes over.
+    struct Settings {
+        Ref<Rigidbody> connectedBody;
+        Vector3 anchor;
+        Vector3 axis = Vector3::right();
+        Vector3 connectedAnchor;
+        bool autoConfigure = true;
+        bool anchorConfigured = false;
+        float breakForce = Maths::Infinity, breakTorque = Maths::Infinity;
+        bool enableCollision = false;
+    } settings_;
 
-    std::unique_ptr<btTypedConstraint> constraint_;
+    std::unique_ptr<physics_detail::Constraint> constraint_;
     Rigidbody* builtA_ = nullptr;
     Rigidbody* builtB_ = nullptr;
     unsigned genA_ = 0, genB_ = 0;
@@ -90,7 +92,7 @@ public:
     float velocity() const;
 
 protected:
-    btTypedConstraint* Build(const Frames& f) override;
+    void Build(Frames& f) override;
     void BeforeStep(float dt) override;
 
 private:
@@ -102,7 +104,7 @@ private:
 
 class FixedJoint : public Joint {
 protected:
-    btTypedConstraint* Build(const Frames& f) override;
+    void Build(Frames& f) override;
 };
 
 // Twist about `axis` between low and high; swing about `swingAxis` and the third axis.
@@ -121,7 +123,7 @@ public:
     bool enableProjection = false;
 
 protected:
-    btTypedConstraint* Build(const Frames& f) override;
+    void Build(Frames& f) override;
 
 private:
     Vector3 swingAxis_ = Vector3::up();

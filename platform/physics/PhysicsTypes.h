@@ -14,6 +14,15 @@ class Transform;
 class GameObject;
 class PhysicsWorld;
 
+// What the simulation keeps for a component; defined only inside platform/physics.
+namespace physics_detail {
+struct Body;
+struct CompoundShape;
+struct CollisionObject;
+struct BuiltShape;
+struct Constraint;
+}  // namespace physics_detail
+
 enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
 enum class RigidbodyConstraints : int {

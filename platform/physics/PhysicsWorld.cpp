@@ -1,4 +1,4 @@
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +98,18 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
+    CreateWorld();
+    gContactAddedCallback = &ContactAdded;
+    std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
+    Engine::Instance().AddSystem(this);
+}
+
+void PhysicsWorld::CreateWorld() {
+    world_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    config_.reset();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -108,10 +120,14 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher_->setNearCallback(&NearCallback);
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(ToBt(gravity_));
-    world_->getSolverInfo().m_numIterations = 6;  // the engine's default solver iterations
-    gContactAddedCallback = &ContactAdded;
-    std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
-    Engine::Instance().AddSystem(this);
+    world_->getSolverInfo().m_numIterations = 6;
+    freshWorldPending_ = false;
+}
+
+void PhysicsWorld::EnsureFreshWorld() {
+    // After a reset the first object to join gets a new Bullet world: proxy ids, pair order and
+    // the broadphase tree then start as they did the first time, so runs repeat exactly.
+    if (freshWorldPending_ && world_->getNumCollisionObjects() == 0 && world_->getNumConstraints() == 0) CreateWorld();
 }
 
 // ---- identification ----
@@ -152,7 +168,7 @@ btTransform PhysicsWorld::BodyPose(const Rigidbody* rb) {
 
 bool PhysicsWorld::AcceptForQuery(const Collider* c, int mask, bool hitTriggers) const {
     if (!c || !c->joined_) return false;
-    if (c->isTrigger_ && !hitTriggers) return false;
+    if (c->colliderSettings_.isTrigger && !hitTriggers) return false;
     int layer = c->gameObject()->layer();
     return layer >= 0 && layer < 32 && (mask >> layer & 1) != 0;
 }
@@ -162,7 +178,7 @@ bool PhysicsWorld::PairAllowed(const btCollisionObject* a, const btCollisionObje
     if (!LayersCollide(LayerOf(a), LayerOf(b))) return false;
     Rigidbody* ra = BodyOf(a);
     Rigidbody* rb = BodyOf(b);
-    if ((ra && !ra->detectCollisions_) || (rb && !rb->detectCollisions_)) return false;
+    if ((ra && !ra->settings_.detectCollisions) || (rb && !rb->settings_.detectCollisions)) return false;
     if (ignored_.empty()) return true;
     // Ignored only when every collider of one side is ignored with every collider of the other.
     auto each = [](const btCollisionObject* o, auto&& fn) {
@@ -204,10 +220,15 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
     gravity_ = g;
     world_->setGravity(ToBt(g));
     for (Rigidbody* rb : bodies_)
-        if (!rb->useGravity_) rb->body_->setGravity(btVector3(0, 0, 0));
+        if (!rb->settings_.useGravity) rb->body_->setGravity(btVector3(0, 0, 0));
 }
 
 // ---- membership ----
+
+std::unique_ptr<physics_detail::BuiltShape> PhysicsWorld::MakeShape(const Collider* c) {
+    Vector3 s = c->transform()->lossyScale();
+    return physics_detail::BuildShape(c->DescribeShape(Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z))));
+}
 
 Rigidbody* PhysicsWorld::FindBody(const Collider* c) const {
     for (Transform* t = c->transform(); t; t = t->parent()) {
@@ -227,15 +248,14 @@ void PhysicsWorld::AddCollider(Collider* c) {
         return;
     }
     Vector3 scale = c->transform()->lossyScale();
-    Vector3 absScale(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z));
-    c->shape_.reset(c->BuildShape(absScale));
+    c->shape_ = MakeShape(c);
     if (!c->shape_) return;
     c->syncedScale_ = scale;
     c->syncedVersion_ = c->transform()->version();
     Rigidbody* rb = FindBody(c);
     c->body_ = rb;
     c->joined_ = true;
-    if (c->isTrigger_ || !rb) {
+    if (c->colliderSettings_.isTrigger || !rb) {
         MakeOwnObject(c);
         if (rb) rb->triggers_.push_back(c);
     } else {
@@ -247,19 +267,20 @@ void PhysicsWorld::AddCollider(Collider* c) {
 }
 
 void PhysicsWorld::MakeOwnObject(Collider* c) {
-    auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(c->shape_.get());
+    EnsureFreshWorld();
+    auto o = std::make_unique<physics_detail::CollisionObject>();
+    o->setCollisionShape(ShapeOf(c));
     o->setWorldTransform(ColliderPose(c));
     o->setInterpolationWorldTransform(o->getWorldTransform());
     o->setUserPointer(c);
     o->setUserIndex(kColliderObject);
     o->setFriction(MaterialOf(c).dynamicFriction());
     int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-    if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c->colliderSettings_.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= c->body_ ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o->setCollisionFlags(flags);
     // Triggers and parts that follow a body must stay awake to be tested; static solids sleep.
-    o->forceActivationState(c->isTrigger_ || c->body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    o->forceActivationState(c->colliderSettings_.isTrigger || c->body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     world_->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     c->object_ = std::move(o);
     c->worldIndex_ = static_cast<long>(owned_.size());
@@ -296,12 +317,12 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 void PhysicsWorld::RebuildCollider(Collider* c) {
     if (!c->joined_ || dynamic_cast<WheelCollider*>(c)) return;
     Vector3 scale = c->transform()->lossyScale();
-    std::unique_ptr<btCollisionShape> fresh(c->BuildShape(Vector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z))));
+    std::unique_ptr<physics_detail::BuiltShape> fresh = MakeShape(c);
     if (!fresh) return;
     c->syncedScale_ = scale;
     if (c->object_) {
         btCollisionObject* o = c->object_.get();
-        o->setCollisionShape(fresh.get());
+        o->setCollisionShape(fresh->shape.get());
         o->setWorldTransform(ColliderPose(c));
         if (o->getBroadphaseHandle())
             world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
@@ -333,17 +354,18 @@ void PhysicsWorld::RemoveFromWorld(Rigidbody* rb) {
 
 void PhysicsWorld::AddToWorld(Rigidbody* rb) {
     if (rb->worldIndex_ >= 0) return;
+    EnsureFreshWorld();
     world_->addRigidBody(rb->body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-    if (!rb->useGravity_ || rb->isKinematic_) rb->body_->setGravity(btVector3(0, 0, 0));
+    if (!rb->settings_.useGravity || rb->settings_.isKinematic) rb->body_->setGravity(btVector3(0, 0, 0));
     rb->worldIndex_ = static_cast<long>(bodies_.size());
     bodies_.push_back(rb);
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->joined_ || !rb->IsRunning()) return;
-    rb->compound_ = std::make_unique<btCompoundShape>(false);
-    btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, rb->compound_.get(), btVector3(1, 1, 1));
-    rb->body_ = std::make_unique<btRigidBody>(info);
+    rb->compound_ = std::make_unique<physics_detail::CompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb->settings_.mass, nullptr, rb->compound_.get(), btVector3(1, 1, 1));
+    rb->body_ = std::make_unique<physics_detail::Body>(info);
     rb->body_->setUserPointer(rb);
     rb->body_->setUserIndex(kBodyObject);
     rb->joined_ = true;
@@ -419,18 +441,18 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         c->syncedVersion_ = c->transform()->version();
         if (c->gameObject() != rb->gameObject()) rb->childObjects_ = true;
         btVector3 lo, hi;
-        c->shape_->getAabb(btTransform::getIdentity(), lo, hi);
+        ShapeOf(c)->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 e = hi - lo;
         btScalar v = std::max<btScalar>(e.x() * e.y() * e.z(), 1e-9f);
         weighted += r(btScalar(0.5) * (lo + hi)) * v;
         volume += v;
     }
-    btVector3 com = rb->customCentre_ ? ToBt(rb->centre_) : (volume > 0 ? weighted / volume : btVector3(0, 0, 0));
+    btVector3 com = rb->settings_.customCentre ? ToBt(rb->settings_.centre) : (volume > 0 ? weighted / volume : btVector3(0, 0, 0));
     rb->principalPos_ = FromBt(com);
-    rb->principalRot_ = rb->customInertia_ ? rb->inertiaRotation_ : Quaternion::identity();
+    rb->principalRot_ = rb->settings_.customInertia ? rb->settings_.inertiaRotation : Quaternion::identity();
     btTransform principal = Principal(rb);
     btTransform toPrincipal = principal.inverse();
-    for (size_t i = 0; i < rb->shapes_.size(); ++i) compound.addChildShape(toPrincipal * rel[i], rb->shapes_[i]->shape_.get());
+    for (size_t i = 0; i < rb->shapes_.size(); ++i) compound.addChildShape(toPrincipal * rel[i], ShapeOf(rb->shapes_[i]));
     compound.recalculateLocalAabb();
     // A single shape placed at the simulated frame is used as is: the compound layer costs time in
     // every contact test.
@@ -438,7 +460,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     if (rb->shapes_.size() == 1) {
         btTransform child = toPrincipal * rel[0];
         if (child.getOrigin().length2() < 1e-12f && std::fabs(child.getRotation().getW()) > 1.0f - 1e-7f)
-            simulated = rb->shapes_[0]->shape_.get();
+            simulated = ShapeOf(rb->shapes_[0]);
     }
     rb->body_->setCollisionShape(simulated);
     rb->ApplyMassProperties();
@@ -471,7 +493,7 @@ void PhysicsWorld::RemoveJoint(Joint* j) {
 
 void PhysicsWorld::DestroyConstraint(Joint* j) {
     if (!j->constraint_) return;
-    world_->removeConstraint(j->constraint_.get());
+    world_->removeConstraint(j->constraint_->constraint.get());
     j->constraint_.reset();
     j->builtA_ = j->builtB_ = nullptr;
 }
@@ -503,7 +525,7 @@ void PhysicsWorld::SyncTransforms() {
         unsigned v = rb->transform()->version();
         bool moved = v != rb->syncedVersion_;
         bool reshape = false;
-        std::vector<std::unique_ptr<btCollisionShape>> retired;  // still referenced until the rebuild
+        std::vector<std::unique_ptr<physics_detail::BuiltShape>> retired;  // still referenced until the rebuild
         if (moved || rb->childObjects_) {
             for (Collider* c : rb->shapes_) {
                 Transform* ct = c->transform();
@@ -513,7 +535,7 @@ void PhysicsWorld::SyncTransforms() {
                 if (ct->lossyScale() != c->syncedScale_) {
                     Vector3 s = ct->lossyScale();
                     retired.push_back(std::move(c->shape_));
-                    c->shape_.reset(c->BuildShape(Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z))));
+                    c->shape_ = MakeShape(c);
                     c->syncedScale_ = s;
                     reshape = true;
                 } else if (c->gameObject() != rb->gameObject()) {
@@ -533,7 +555,7 @@ void PhysicsWorld::SyncTransforms() {
         btTransform w = BodyPose(rb) * Principal(rb);
         rb->body_->setWorldTransform(w);
         rb->body_->setInterpolationWorldTransform(w);
-        if (!rb->isKinematic_) rb->body_->activate(true);
+        if (!rb->settings_.isKinematic) rb->body_->activate(true);
         world_->updateSingleAabb(rb->body_.get());
     }
 }
@@ -542,7 +564,7 @@ void PhysicsWorld::ApplyForces(float dt) {
     for (Rigidbody* rb : bodies_) {
         btRigidBody* b = rb->body_.get();
         rb->preStepVelocity_ = FromBt(b->getLinearVelocity());
-        if (rb->isKinematic_) {
+        if (rb->settings_.isKinematic) {
             if (rb->movePending_ || rb->rotatePending_) {
                 Vector3 p = rb->movePending_ ? rb->movePosition_ : rb->transform()->position();
                 Quaternion q = rb->rotatePending_ ? rb->moveRotation_ : rb->transform()->rotation();
@@ -577,12 +599,12 @@ void PhysicsWorld::ApplyForces(float dt) {
             rb->hasForces_ = false;
             rb->force_ = rb->impulse_ = rb->torque_ = rb->angularAccel_ = rb->angularImpulse_ = rb->angularVelocityChange_ = Vector3::zero();
         }
-        if (rb->constraints_ != RigidbodyConstraints::None) {
+        if (rb->settings_.constraints != RigidbodyConstraints::None) {
             b->setLinearVelocity(b->getLinearVelocity() * b->getLinearFactor());
             b->setAngularVelocity(b->getAngularVelocity() * b->getAngularFactor());
         }
         btVector3 w = b->getAngularVelocity();
-        btScalar maxW = rb->maxAngularVelocity_;
+        btScalar maxW = rb->settings_.maxAngularVelocity;
         if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
     }
     (void)dt;
@@ -592,7 +614,7 @@ void PhysicsWorld::WriteBack() {
     for (Rigidbody* rb : bodies_) {
         btRigidBody* b = rb->body_.get();
         Transform* t = rb->transform();
-        if (rb->isKinematic_) {
+        if (rb->settings_.isKinematic) {
             if (rb->movePending_ || rb->rotatePending_) {
                 btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
                 t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
@@ -603,7 +625,7 @@ void PhysicsWorld::WriteBack() {
         }
         if (!b->isActive()) continue;
         btVector3 w = b->getAngularVelocity();
-        btScalar maxW = rb->maxAngularVelocity_;
+        btScalar maxW = rb->settings_.maxAngularVelocity;
         if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
         btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
         t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()).normalized());
@@ -620,7 +642,7 @@ void PhysicsWorld::OnPhysicsStep(float dt) {
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
     for (Joint* j : joints_)
-        if (j->constraint_ && !j->constraint_->isEnabled() && !j->broken_) {
+        if (j->constraint_ && !j->constraint_->constraint->isEnabled() && !j->broken_) {
             j->broken_ = true;
             if (GameObject* go = j->gameObject()) {
                 std::vector<GameBehaviour*> receivers;
@@ -642,6 +664,7 @@ void PhysicsWorld::OnReset() {
     queriesHitTriggers_ = true;
     SetGravity(Vector3(0.0f, -9.81f, 0.0f));
     syncFrame_ = -1;
+    freshWorldPending_ = true;
 }
 
 // ---- contacts and triggers ----
@@ -675,7 +698,7 @@ void PhysicsWorld::DispatchContacts() {
             if (!c0 || !c1 || c0 == c1) continue;
             bool swap = c1 < c0;
             Pair pair{swap ? c1 : c0, swap ? c0 : c1, trigger, -1, -1, 0};
-            float limit = trigger ? 0.0f : std::max(c0->contactOffset_, c1->contactOffset_);
+            float limit = trigger ? 0.0f : std::max(c0->colliderSettings_.contactOffset, c1->colliderSettings_.contactOffset);
             for (int k = i; k < count; ++k) {
                 const btManifoldPoint& q = man->getContactPoint(k);
                 if (ColliderOf(o0, q.m_index0) != c0 || ColliderOf(o1, q.m_index1) != c1) continue;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/World.h"
 
 namespace platform {
 namespace {

@@ -1,30 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/World.h"
 
 namespace platform {
 
 Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      mass_(other.mass_),
-      drag_(other.drag_),
-      angularDrag_(other.angularDrag_),
-      useGravity_(other.useGravity_),
-      isKinematic_(other.isKinematic_),
-      detectCollisions_(other.detectCollisions_),
-      constraints_(other.constraints_),
-      detectionMode_(other.detectionMode_),
-      interpolation_(other.interpolation_),
-      maxAngularVelocity_(other.maxAngularVelocity_),
-      sleepThreshold_(other.sleepThreshold_),
-      customCentre_(other.customCentre_),
-      customInertia_(other.customInertia_),
-      centre_(other.centre_),
-      inertia_(other.inertia_),
-      inertiaRotation_(other.inertiaRotation_),
-      velocity_(other.velocity()),
-      angularVelocity_(other.angularVelocity()) {}
+    : Component(other), settings_(other.settings_), velocity_(other.velocity()), angularVelocity_(other.angularVelocity()) {}
 
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
@@ -47,9 +29,9 @@ void Rigidbody::ApplyMassProperties() {
     btRigidBody* b = body_.get();
     if (!b) return;
     btVector3 inertia(0, 0, 0);
-    float m = std::max(mass_, 1e-7f);
-    if (customInertia_) {
-        inertia = ToBt(inertia_);
+    float m = std::max(settings_.mass, 1e-7f);
+    if (settings_.customInertia) {
+        inertia = ToBt(settings_.inertia);
     } else if (b->getCollisionShape() != compound_.get()) {
         b->getCollisionShape()->calculateLocalInertia(m, inertia);
     } else if (compound_->getNumChildShapes() == 1 &&
@@ -61,7 +43,7 @@ void Rigidbody::ApplyMassProperties() {
     }
     if (inertia.x() <= 0 || inertia.y() <= 0 || inertia.z() <= 0) inertia = btVector3(1, 1, 1) * (0.1f * m);
     int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
-    if (isKinematic_) {
+    if (settings_.isKinematic) {
         b->setMassProps(0, btVector3(0, 0, 0));
         b->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         b->forceActivationState(DISABLE_DEACTIVATION);
@@ -76,11 +58,11 @@ void Rigidbody::ApplyMassProperties() {
 void Rigidbody::ApplySettings() {
     btRigidBody* b = body_.get();
     if (!b) return;
-    b->setDamping(BulletDamping(drag_), BulletDamping(angularDrag_));
-    int c = static_cast<int>(constraints_);
+    b->setDamping(BulletDamping(settings_.drag), BulletDamping(settings_.angularDrag));
+    int c = static_cast<int>(settings_.constraints);
     b->setLinearFactor(btVector3(c & 2 ? 0 : 1, c & 4 ? 0 : 1, c & 8 ? 0 : 1));
     b->setAngularFactor(btVector3(c & 16 ? 0 : 1, c & 32 ? 0 : 1, c & 64 ? 0 : 1));
-    if (useGravity_ && !isKinematic_) {
+    if (settings_.useGravity && !settings_.isKinematic) {
         b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         b->setGravity(ToBt(PhysicsWorld::Get().Gravity()));
     } else {
@@ -88,9 +70,9 @@ void Rigidbody::ApplySettings() {
         b->setGravity(btVector3(0, 0, 0));
     }
     // Mass-normalised energy threshold -> speed.
-    float speed = std::sqrt(2.0f * std::max(sleepThreshold_, 0.0f));
+    float speed = std::sqrt(2.0f * std::max(settings_.sleepThreshold, 0.0f));
     b->setSleepingThresholds(speed, speed);
-    if (detectionMode_ != CollisionDetectionMode::Discrete && compound_) {
+    if (settings_.detectionMode != CollisionDetectionMode::Discrete && compound_) {
         btVector3 lo, hi;
         compound_->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 e = hi - lo;
@@ -103,25 +85,25 @@ void Rigidbody::ApplySettings() {
 }
 
 void Rigidbody::set_mass(float m) {
-    mass_ = m > 1e-7f ? m : 1e-7f;
+    settings_.mass = m > 1e-7f ? m : 1e-7f;
     if (body_) ApplyMassProperties();
 }
 void Rigidbody::set_drag(float d) {
-    drag_ = std::max(0.0f, d);
+    settings_.drag = std::max(0.0f, d);
     ApplySettings();
 }
 void Rigidbody::set_angularDrag(float d) {
-    angularDrag_ = std::max(0.0f, d);
+    settings_.angularDrag = std::max(0.0f, d);
     ApplySettings();
 }
 void Rigidbody::set_useGravity(bool on) {
-    useGravity_ = on;
+    settings_.useGravity = on;
     ApplySettings();
     WakeUp();
 }
 void Rigidbody::set_isKinematic(bool on) {
-    if (isKinematic_ == on) return;
-    isKinematic_ = on;
+    if (settings_.isKinematic == on) return;
+    settings_.isKinematic = on;
     // Body kind decides broadphase pairing; rebuilding re-enters the world with fresh pairs.
     if (joined_) {
         PhysicsWorld& w = PhysicsWorld::Get();
@@ -131,62 +113,62 @@ void Rigidbody::set_isKinematic(bool on) {
     }
 }
 void Rigidbody::set_constraints(RigidbodyConstraints c) {
-    constraints_ = c;
+    settings_.constraints = c;
     ApplySettings();
 }
 void Rigidbody::set_freezeRotation(bool on) {
-    set_constraints(on ? constraints_ | RigidbodyConstraints::FreezeRotation : constraints_ & ~RigidbodyConstraints::FreezeRotation);
+    set_constraints(on ? settings_.constraints | RigidbodyConstraints::FreezeRotation : settings_.constraints & ~RigidbodyConstraints::FreezeRotation);
 }
 void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode m) {
-    detectionMode_ = m;
+    settings_.detectionMode = m;
     ApplySettings();
 }
 void Rigidbody::set_sleepThreshold(float v) {
-    sleepThreshold_ = std::max(0.0f, v);
+    settings_.sleepThreshold = std::max(0.0f, v);
     ApplySettings();
 }
 
-Vector3 Rigidbody::centerOfMass() const { return joined_ ? principalPos_ : centre_; }
+Vector3 Rigidbody::centerOfMass() const { return joined_ ? principalPos_ : settings_.centre; }
 void Rigidbody::set_centerOfMass(const Vector3& c) {
-    centre_ = c;
-    customCentre_ = true;
+    settings_.centre = c;
+    settings_.customCentre = true;
     if (joined_) PhysicsWorld::Get().RebuildBody(this);
 }
 void Rigidbody::ResetCenterOfMass() {
-    customCentre_ = false;
+    settings_.customCentre = false;
     if (joined_) PhysicsWorld::Get().RebuildBody(this);
 }
 Vector3 Rigidbody::worldCenterOfMass() const {
     if (body_) return FromBt(body_->getCenterOfMassPosition());
-    return transform()->TransformPoint(centre_);
+    return transform()->TransformPoint(settings_.centre);
 }
 Vector3 Rigidbody::inertiaTensor() const {
-    if (body_ && !isKinematic_) return FromBt(body_->getLocalInertia());
-    return inertia_;
+    if (body_ && !settings_.isKinematic) return FromBt(body_->getLocalInertia());
+    return settings_.inertia;
 }
 void Rigidbody::set_inertiaTensor(const Vector3& t) {
-    inertia_ = Vector3(std::max(t.x, 1e-7f), std::max(t.y, 1e-7f), std::max(t.z, 1e-7f));
-    customInertia_ = true;
+    settings_.inertia = Vector3(std::max(t.x, 1e-7f), std::max(t.y, 1e-7f), std::max(t.z, 1e-7f));
+    settings_.customInertia = true;
     if (joined_) PhysicsWorld::Get().RebuildBody(this);
 }
 void Rigidbody::set_inertiaTensorRotation(const Quaternion& q) {
-    if (!customInertia_) {
-        inertia_ = inertiaTensor();
-        customInertia_ = true;
+    if (!settings_.customInertia) {
+        settings_.inertia = inertiaTensor();
+        settings_.customInertia = true;
     }
-    inertiaRotation_ = q.normalized();
+    settings_.inertiaRotation = q.normalized();
     if (joined_) PhysicsWorld::Get().RebuildBody(this);
 }
 void Rigidbody::ResetInertiaTensor() {
-    customInertia_ = false;
-    inertiaRotation_ = Quaternion::identity();
+    settings_.customInertia = false;
+    settings_.inertiaRotation = Quaternion::identity();
     if (joined_) PhysicsWorld::Get().RebuildBody(this);
 }
 
 Vector3 Rigidbody::velocity() const { return body_ ? FromBt(body_->getLinearVelocity()) : velocity_; }
 void Rigidbody::set_velocity(const Vector3& v) {
     velocity_ = v;
-    if (body_ && !isKinematic_) {
+    if (body_ && !settings_.isKinematic) {
         body_->setLinearVelocity(ToBt(v) * body_->getLinearFactor());
         if (v.sqrMagnitude() > 0) body_->activate(true);
     }
@@ -195,9 +177,9 @@ Vector3 Rigidbody::angularVelocity() const { return body_ ? FromBt(body_->getAng
 void Rigidbody::set_angularVelocity(const Vector3& w) {
     Vector3 c = w;
     float m = c.magnitude();
-    if (m > maxAngularVelocity_ && m > 0) c = c * (maxAngularVelocity_ / m);
+    if (m > settings_.maxAngularVelocity && m > 0) c = c * (settings_.maxAngularVelocity / m);
     angularVelocity_ = c;
-    if (body_ && !isKinematic_) {
+    if (body_ && !settings_.isKinematic) {
         body_->setAngularVelocity(ToBt(c) * body_->getAngularFactor());
         if (m > 0) body_->activate(true);
     }
@@ -226,7 +208,7 @@ void Rigidbody::set_position(const Vector3& p) {
         body_->setInterpolationWorldTransform(w);
         syncedVersion_ = transform()->version();
         PhysicsWorld::Get().world().updateSingleAabb(body_.get());
-        if (!isKinematic_) body_->activate(true);
+        if (!settings_.isKinematic) body_->activate(true);
     }
 }
 void Rigidbody::set_rotation(const Quaternion& q) {
@@ -237,7 +219,7 @@ void Rigidbody::set_rotation(const Quaternion& q) {
         body_->setInterpolationWorldTransform(w);
         syncedVersion_ = transform()->version();
         PhysicsWorld::Get().world().updateSingleAabb(body_.get());
-        if (!isKinematic_) body_->activate(true);
+        if (!settings_.isKinematic) body_->activate(true);
     }
 }
 void Rigidbody::MovePosition(const Vector3& p) {
@@ -250,29 +232,29 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 }
 
 void Rigidbody::Sleep() {
-    if (!body_ || isKinematic_) return;
+    if (!body_ || settings_.isKinematic) return;
     body_->setLinearVelocity(btVector3(0, 0, 0));
     body_->setAngularVelocity(btVector3(0, 0, 0));
     body_->setActivationState(ISLAND_SLEEPING);
 }
 void Rigidbody::WakeUp() {
-    if (body_ && !isKinematic_) body_->activate(true);
+    if (body_ && !settings_.isKinematic) body_->activate(true);
 }
-bool Rigidbody::IsSleeping() const { return body_ && !isKinematic_ && !body_->isActive(); }
+bool Rigidbody::IsSleeping() const { return body_ && !settings_.isKinematic && !body_->isActive(); }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
-    if (isKinematic_ || !std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z)) return;
+    if (settings_.isKinematic || !std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.z)) return;
     switch (mode) {
         case ForceMode::Force: force_ += f; break;
-        case ForceMode::Acceleration: force_ += f * mass_; break;
+        case ForceMode::Acceleration: force_ += f * settings_.mass; break;
         case ForceMode::Impulse: impulse_ += f; break;
-        case ForceMode::VelocityChange: impulse_ += f * mass_; break;
+        case ForceMode::VelocityChange: impulse_ += f * settings_.mass; break;
     }
     hasForces_ = true;
 }
 void Rigidbody::AddRelativeForce(const Vector3& f, ForceMode mode) { AddForce(transform()->TransformDirection(f), mode); }
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
-    if (isKinematic_ || !std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z)) return;
+    if (settings_.isKinematic || !std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.z)) return;
     switch (mode) {
         case ForceMode::Force: torque_ += t; break;
         case ForceMode::Acceleration: angularAccel_ += t; break;
@@ -283,15 +265,15 @@ void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
 }
 void Rigidbody::AddRelativeTorque(const Vector3& t, ForceMode mode) { AddTorque(transform()->TransformDirection(t), mode); }
 void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode mode) {
-    if (isKinematic_) return;
+    if (settings_.isKinematic) return;
     // Mass-independent modes act as that force on this body's mass, at the point.
-    Vector3 asForce = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange ? f * mass_ : f;
+    Vector3 asForce = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange ? f * settings_.mass : f;
     ForceMode linear = mode == ForceMode::Acceleration ? ForceMode::Force : mode == ForceMode::VelocityChange ? ForceMode::Impulse : mode;
     AddForce(asForce, linear);
     AddTorque(Vector3::Cross(p - worldCenterOfMass(), asForce), linear);
 }
 void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& centre, float radius, float upwardsModifier, ForceMode mode) {
-    if (isKinematic_) return;
+    if (settings_.isKinematic) return;
     // The body's point nearest to the blast: over its solid colliders, else its centre of mass.
     Vector3 point = worldCenterOfMass();
     float best = Maths::Infinity;

@@ -7,9 +7,6 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
 
-class btRigidBody;
-class btCompoundShape;
-
 namespace platform {
 
 class Rigidbody : public Component {
@@ -18,31 +15,31 @@ public:
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
-    float mass() const { return mass_; }
+    float mass() const { return settings_.mass; }
     void set_mass(float m);
-    float drag() const { return drag_; }
+    float drag() const { return settings_.drag; }
     void set_drag(float d);
-    float angularDrag() const { return angularDrag_; }
+    float angularDrag() const { return settings_.angularDrag; }
     void set_angularDrag(float d);
-    bool useGravity() const { return useGravity_; }
+    bool useGravity() const { return settings_.useGravity; }
     void set_useGravity(bool on);
-    bool isKinematic() const { return isKinematic_; }
+    bool isKinematic() const { return settings_.isKinematic; }
     void set_isKinematic(bool on);
-    bool detectCollisions() const { return detectCollisions_; }
-    void set_detectCollisions(bool on) { detectCollisions_ = on; }
-    RigidbodyConstraints constraints() const { return constraints_; }
+    bool detectCollisions() const { return settings_.detectCollisions; }
+    void set_detectCollisions(bool on) { settings_.detectCollisions = on; }
+    RigidbodyConstraints constraints() const { return settings_.constraints; }
     void set_constraints(RigidbodyConstraints c);
     bool freezeRotation() const {
-        return (constraints_ & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+        return (settings_.constraints & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
     }
     void set_freezeRotation(bool on);
-    CollisionDetectionMode collisionDetectionMode() const { return detectionMode_; }
+    CollisionDetectionMode collisionDetectionMode() const { return settings_.detectionMode; }
     void set_collisionDetectionMode(CollisionDetectionMode m);
-    RigidbodyInterpolation interpolation() const { return interpolation_; }
-    void set_interpolation(RigidbodyInterpolation i) { interpolation_ = i; }
-    float maxAngularVelocity() const { return maxAngularVelocity_; }
-    void set_maxAngularVelocity(float v) { maxAngularVelocity_ = v < 0 ? 0 : v; }
-    float sleepThreshold() const { return sleepThreshold_; }
+    RigidbodyInterpolation interpolation() const { return settings_.interpolation; }
+    void set_interpolation(RigidbodyInterpolation i) { settings_.interpolation = i; }
+    float maxAngularVelocity() const { return settings_.maxAngularVelocity; }
+    void set_maxAngularVelocity(float v) { settings_.maxAngularVelocity = v < 0 ? 0 : v; }
+    float sleepThreshold() const { return settings_.sleepThreshold; }
     void set_sleepThreshold(float v);
 
     // In the body's local space; computed from the colliders until set.
@@ -53,7 +50,7 @@ public:
     // Diagonal inertia in the frame given by inertiaTensorRotation (relative to the body).
     Vector3 inertiaTensor() const;
     void set_inertiaTensor(const Vector3& t);
-    Quaternion inertiaTensorRotation() const { return inertiaRotation_; }
+    Quaternion inertiaTensorRotation() const { return settings_.inertiaRotation; }
     void set_inertiaTensorRotation(const Quaternion& q);
     void ResetInertiaTensor();
 
@@ -101,16 +98,18 @@ private:
     void ApplyMassProperties();
     void ApplySettings();
 
-    // Settings.
-    float mass_ = 1.0f, drag_ = 0.0f, angularDrag_ = 0.05f;
-    bool useGravity_ = true, isKinematic_ = false, detectCollisions_ = true;
-    RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
-    CollisionDetectionMode detectionMode_ = CollisionDetectionMode::Discrete;
-    RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
-    float maxAngularVelocity_ = 7.0f, sleepThreshold_ = 0.005f;
-    bool customCentre_ = false, customInertia_ = false;
-    Vector3 centre_, inertia_ = Vector3::one();
-    Quaternion inertiaRotation_ = Quaternion::identity();
+    // What a copy takes over.
+    struct Settings {
+        float mass = 1.0f, drag = 0.0f, angularDrag = 0.05f;
+        bool useGravity = true, isKinematic = false, detectCollisions = true;
+        RigidbodyConstraints constraints = RigidbodyConstraints::None;
+        CollisionDetectionMode detectionMode = CollisionDetectionMode::Discrete;
+        RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
+        float maxAngularVelocity = 7.0f, sleepThreshold = 0.005f;
+        bool customCentre = false, customInertia = false;
+        Vector3 centre, inertia = Vector3::one();
+        Quaternion inertiaRotation = Quaternion::identity();
+    } settings_;
     Vector3 velocity_, angularVelocity_;  // kept while outside the world
 
     // Between steps.
@@ -121,8 +120,8 @@ private:
     Quaternion moveRotation_;
 
     // World state (never copied).
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<physics_detail::Body> body_;
+    std::unique_ptr<physics_detail::CompoundShape> compound_;
     std::vector<Collider*> shapes_;    // compound children, in child order
     std::vector<Collider*> triggers_;  // trigger colliders that follow the body
     bool joined_ = false;

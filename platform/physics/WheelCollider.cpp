@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/World.h"
 
 namespace platform {
 
@@ -14,10 +14,10 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     Transform* t = transform();
     Vector3 up = t->up();
-    Vector3 top = t->TransformPoint(center_);
-    float drop = grounded_ ? std::clamp(hitDistance_ - radius_, 0.0f, suspensionDistance_) : suspensionDistance_;
+    Vector3 top = t->TransformPoint(wheelSettings_.center);
+    float drop = grounded_ ? std::clamp(hitDistance_ - wheelSettings_.radius, 0.0f, wheelSettings_.suspensionDistance) : wheelSettings_.suspensionDistance;
     position = top - up * drop;
-    rotation = t->rotation() * Quaternion::AngleAxis(steerAngle_, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
+    rotation = t->rotation() * Quaternion::AngleAxis(wheelSettings_.steerAngle, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
 }
 
 // Each wheel casts its suspension ray, pushes the body with the spring and damper along its up
@@ -30,49 +30,49 @@ void PhysicsWorld::UpdateWheels(float dt) {
     }
     for (WheelCollider* w : wheels_) {
         Rigidbody* rb = w->body_;
-        if (!rb || !rb->body_ || rb->isKinematic_) {
+        if (!rb || !rb->body_ || rb->settings_.isKinematic) {
             w->hadContact_ = false;
             continue;
         }
         int share = 0;
         for (WheelCollider* o : wheels_) share += o->body_ == rb;
-        float bodyShare = rb->mass_ / static_cast<float>(std::max(share, 1));
+        float bodyShare = rb->settings_.mass / static_cast<float>(std::max(share, 1));
         w->sprungMass_ = bodyShare;
         btRigidBody* b = rb->body_.get();
         Transform* t = w->transform();
         Vector3 up = t->up();
-        Vector3 top = t->TransformPoint(w->center_);
-        float rayLength = w->suspensionDistance_ + w->radius_;
+        Vector3 top = t->TransformPoint(w->wheelSettings_.center);
+        float rayLength = w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius;
         RaycastHit hit;
         int mask = CollisionMaskOf(w->gameObject()->layer());
         bool onGround = RayQuery(top, -up, rayLength, mask, QueryTriggerInteraction::Ignore, &hit, nullptr, b);
-        float inertia = 0.5f * w->mass_ * w->radius_ * w->radius_;
+        float inertia = 0.5f * w->wheelSettings_.mass * w->wheelSettings_.radius * w->wheelSettings_.radius;
         if (!onGround) {
             w->hadContact_ = false;
             w->compression_ = 0;
             // A free wheel spins up under the motor and slows under the brake and its damping.
-            w->spin_ += w->motorTorque_ / inertia * dt;
-            float slow = (w->brakeTorque_ + w->dampingRate_) / inertia * dt;
+            w->spin_ += w->wheelSettings_.motorTorque / inertia * dt;
+            float slow = (w->wheelSettings_.brakeTorque + w->wheelSettings_.dampingRate) / inertia * dt;
             w->spin_ = std::fabs(w->spin_) <= slow ? 0.0f : w->spin_ - std::copysign(slow, w->spin_);
             w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Maths::Rad2Deg, 360.0f);
             continue;
         }
         w->grounded_ = true;
         w->hitDistance_ = hit.distance();
-        float compression = std::clamp(rayLength - hit.distance(), 0.0f, w->suspensionDistance_ + w->radius_);
+        float compression = std::clamp(rayLength - hit.distance(), 0.0f, w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius);
         // Compression speed from the body's motion at the wheel (positions are too noisy to differentiate).
         btVector3 topRel = ToBt(top) - b->getCenterOfMassPosition();
         float speed = -Vector3::Dot(FromBt(b->getVelocityInLocalPoint(topRel)), up);
         w->compression_ = compression;
         w->hadContact_ = true;
         // At the target position the spring carries the wheel's share of the body.
-        float target = std::clamp(w->spring_.targetPosition, 0.0f, 1.0f) * w->suspensionDistance_;
+        float target = std::clamp(w->wheelSettings_.spring.targetPosition, 0.0f, 1.0f) * w->wheelSettings_.suspensionDistance;
         float g = std::fabs(Vector3::Dot(gravity_, up));
-        float load = w->sprungMass_ * g + w->spring_.spring * (compression - target) + w->spring_.damper * speed;
+        float load = w->sprungMass_ * g + w->wheelSettings_.spring.spring * (compression - target) + w->wheelSettings_.spring.damper * speed;
         load = std::max(0.0f, load);
 
         Vector3 n = hit.normal();
-        Vector3 forward = t->rotation() * (Quaternion::AngleAxis(w->steerAngle_, Vector3::up()) * Vector3::forward());
+        Vector3 forward = t->rotation() * (Quaternion::AngleAxis(w->wheelSettings_.steerAngle, Vector3::up()) * Vector3::forward());
         forward = forward - n * Vector3::Dot(forward, n);
         if (forward.sqrMagnitude() < 1e-8f) forward = t->forward();
         forward = forward.normalized();
@@ -87,14 +87,14 @@ void PhysicsWorld::UpdateWheels(float dt) {
         float vf = Vector3::Dot(v, forward), vs = Vector3::Dot(v, side);
 
         float sideSlip = vs / std::max(std::fabs(vf), 1.0f);
-        float maxSide = w->sideways_.Evaluate(std::max(std::fabs(sideSlip), w->sideways_.extremumSlip)) * load;
+        float maxSide = w->wheelSettings_.sideways.Evaluate(std::max(std::fabs(sideSlip), w->wheelSettings_.sideways.extremumSlip)) * load;
         float fs = std::clamp(-vs * bodyShare / dt, -maxSide, maxSide);
 
-        float drive = w->motorTorque_ / w->radius_;
+        float drive = w->wheelSettings_.motorTorque / w->wheelSettings_.radius;
         float stopping = std::fabs(vf) * bodyShare / dt;
-        float brake = std::min(w->brakeTorque_ / w->radius_, stopping);
+        float brake = std::min(w->wheelSettings_.brakeTorque / w->wheelSettings_.radius, stopping);
         float ff = drive - std::copysign(brake, vf);
-        float maxForward = w->forward_.extremumValue * w->forward_.stiffness * load;
+        float maxForward = w->wheelSettings_.forward.extremumValue * w->wheelSettings_.forward.stiffness * load;
         ff = std::clamp(ff, -maxForward, maxForward);
 
         Vector3 tyre = forward * ff + side * fs;
@@ -104,7 +104,7 @@ void PhysicsWorld::UpdateWheels(float dt) {
         b->applyImpulse(ToBt(tyre * dt), gripRel);
         b->activate(true);
 
-        w->spin_ = vf / w->radius_;
+        w->spin_ = vf / w->wheelSettings_.radius;
         w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Maths::Rad2Deg, 360.0f);
         w->hit_.collider = hit.collider();
         w->hit_.point = at;
@@ -112,10 +112,10 @@ void PhysicsWorld::UpdateWheels(float dt) {
         w->hit_.forwardDir = forward;
         w->hit_.sidewaysDir = side;
         w->hit_.force = load;
-        w->hit_.forwardSlip = maxForward > 0 ? ff / maxForward * w->forward_.extremumSlip : 0.0f;
+        w->hit_.forwardSlip = maxForward > 0 ? ff / maxForward * w->wheelSettings_.forward.extremumSlip : 0.0f;
         w->hit_.sidewaysSlip = sideSlip;
         // Ground that is itself a body takes the reaction.
-        if (Rigidbody* other = hit.rigidbody(); other && other->body_ && !other->isKinematic_)
+        if (Rigidbody* other = hit.rigidbody(); other && other->body_ && !other->settings_.isKinematic)
             other->body_->applyImpulse(ToBt(-push * dt), ToBt(at) - other->body_->getCenterOfMassPosition());
     }
 }

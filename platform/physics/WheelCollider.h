@@ -7,31 +7,35 @@ namespace platform {
 
 class WheelCollider : public Collider {
 public:
-    Vector3 center() const { return center_; }
-    void set_center(const Vector3& c) { center_ = c; }
-    float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r > 0 ? r : 0.01f; }
-    float suspensionDistance() const { return suspensionDistance_; }
-    void set_suspensionDistance(float d) { suspensionDistance_ = d < 0 ? 0 : d; }
-    JointSpring suspensionSpring() const { return spring_; }
-    void set_suspensionSpring(const JointSpring& s) { spring_ = s; }
-    float forceAppPointDistance() const { return forceAppPointDistance_; }
-    void set_forceAppPointDistance(float d) { forceAppPointDistance_ = d; }
-    float mass() const { return mass_; }
-    void set_mass(float m) { mass_ = m > 0.0001f ? m : 0.0001f; }
-    float wheelDampingRate() const { return dampingRate_; }
-    void set_wheelDampingRate(float r) { dampingRate_ = r; }
-    WheelFrictionCurve forwardFriction() const { return forward_; }
-    void set_forwardFriction(const WheelFrictionCurve& c) { forward_ = c; }
-    WheelFrictionCurve sidewaysFriction() const { return sideways_; }
-    void set_sidewaysFriction(const WheelFrictionCurve& c) { sideways_ = c; }
-    float motorTorque() const { return motorTorque_; }
-    void set_motorTorque(float t) { motorTorque_ = t; }
-    float brakeTorque() const { return brakeTorque_; }
-    void set_brakeTorque(float t) { brakeTorque_ = t < 0 ? 0 : t; }
+    WheelCollider() = default;
+    // Copies the settings; the simulation state starts afresh.
+    WheelCollider(const WheelCollider& other) : Collider(other), wheelSettings_(other.wheelSettings_) {}
+
+    Vector3 center() const { return wheelSettings_.center; }
+    void set_center(const Vector3& c) { wheelSettings_.center = c; }
+    float radius() const { return wheelSettings_.radius; }
+    void set_radius(float r) { wheelSettings_.radius = r > 0 ? r : 0.01f; }
+    float suspensionDistance() const { return wheelSettings_.suspensionDistance; }
+    void set_suspensionDistance(float d) { wheelSettings_.suspensionDistance = d < 0 ? 0 : d; }
+    JointSpring suspensionSpring() const { return wheelSettings_.spring; }
+    void set_suspensionSpring(const JointSpring& s) { wheelSettings_.spring = s; }
+    float forceAppPointDistance() const { return wheelSettings_.forceAppPointDistance; }
+    void set_forceAppPointDistance(float d) { wheelSettings_.forceAppPointDistance = d; }
+    float mass() const { return wheelSettings_.mass; }
+    void set_mass(float m) { wheelSettings_.mass = m > 0.0001f ? m : 0.0001f; }
+    float wheelDampingRate() const { return wheelSettings_.dampingRate; }
+    void set_wheelDampingRate(float r) { wheelSettings_.dampingRate = r; }
+    WheelFrictionCurve forwardFriction() const { return wheelSettings_.forward; }
+    void set_forwardFriction(const WheelFrictionCurve& c) { wheelSettings_.forward = c; }
+    WheelFrictionCurve sidewaysFriction() const { return wheelSettings_.sideways; }
+    void set_sidewaysFriction(const WheelFrictionCurve& c) { wheelSettings_.sideways = c; }
+    float motorTorque() const { return wheelSettings_.motorTorque; }
+    void set_motorTorque(float t) { wheelSettings_.motorTorque = t; }
+    float brakeTorque() const { return wheelSettings_.brakeTorque; }
+    void set_brakeTorque(float t) { wheelSettings_.brakeTorque = t < 0 ? 0 : t; }
     // Degrees about the object's up axis.
-    float steerAngle() const { return steerAngle_; }
-    void set_steerAngle(float a) { steerAngle_ = a; }
+    float steerAngle() const { return wheelSettings_.steerAngle; }
+    void set_steerAngle(float a) { wheelSettings_.steerAngle = a; }
 
     bool isGrounded() const { return grounded_; }
     float rpm() const { return spin_ * 60.0f / (2.0f * Maths::PI); }
@@ -41,18 +45,21 @@ public:
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold) {}
 
 protected:
-    btCollisionShape* BuildShape(const Vector3& scale) const override { return nullptr; }
-    Vector3 LocalCentre() const override { return center_; }
+    ColliderShape DescribeShape(const Vector3& scale) const override { return {}; }
+    Vector3 LocalCentre() const override { return wheelSettings_.center; }
 
 private:
     friend class PhysicsWorld;
-    Vector3 center_;
-    float radius_ = 0.5f, suspensionDistance_ = 0.3f, forceAppPointDistance_ = 0.0f;
-    JointSpring spring_{35000.0f, 4500.0f, 0.5f};
-    float mass_ = 20.0f, dampingRate_ = 0.25f;
-    WheelFrictionCurve forward_{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
-    WheelFrictionCurve sideways_{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
-    float motorTorque_ = 0.0f, brakeTorque_ = 0.0f, steerAngle_ = 0.0f;
+    // What a copy takes over.
+    struct Settings {
+        Vector3 center;
+        float radius = 0.5f, suspensionDistance = 0.3f, forceAppPointDistance = 0.0f;
+        JointSpring spring{35000.0f, 4500.0f, 0.5f};
+        float mass = 20.0f, dampingRate = 0.25f;
+        WheelFrictionCurve forward{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+        WheelFrictionCurve sideways{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+        float motorTorque = 0.0f, brakeTorque = 0.0f, steerAngle = 0.0f;
+    } wheelSettings_;
 
     // Simulation state.
     bool grounded_ = false;

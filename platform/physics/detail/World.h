@@ -1,5 +1,6 @@
 #pragma once
-// The Bullet world behind the physics components (internal to platform/physics).
+// The Bullet world behind the physics components. Internal to platform/physics: nothing outside
+// this folder includes it, and no public physics header names a Bullet type.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -21,6 +22,30 @@ inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
 inline btTransform Pose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+namespace physics_detail {
+
+// What the components hold of the simulation (declared, not defined, in the public headers).
+struct Body : btRigidBody {
+    using btRigidBody::btRigidBody;
+};
+struct CompoundShape : btCompoundShape {
+    CompoundShape() : btCompoundShape(false) {}
+};
+struct CollisionObject : btCollisionObject {};
+// A collider's shape, and the triangles a triangle-mesh shape points into.
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> triangles;
+};
+struct Constraint {
+    std::unique_ptr<btTypedConstraint> constraint;
+};
+
+// The Bullet shape for a collider's description; null for Kind::None.
+std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& description);
+
+}  // namespace physics_detail
+
 // Bullet's user index on each collision object says what its user pointer is.
 enum ObjectKind { kProbe = 0, kColliderObject = 1, kBodyObject = 2 };
 
@@ -29,6 +54,7 @@ struct Joint::Frames {
     btRigidBody* b = nullptr;  // null: the world
     btTransform frameA, frameB;  // joint frame in each body's simulated frame
     float dt = 0.02f;
+    btTypedConstraint* built = nullptr;  // what Build made (owned by the joint from then on)
 };
 
 class PhysicsWorld final : public EngineSystem {
@@ -74,7 +100,9 @@ public:
         hit.collider_ = c;
         hit.triangleIndex_ = triangle;
     }
-    static const btCollisionShape* ShapeOf(const Collider* c) { return c->shape_.get(); }
+    static btCollisionShape* ShapeOf(const Collider* c) { return c->shape_ ? c->shape_->shape.get() : nullptr; }
+    // The collider's shape for its object's current world scale; null for colliders without one.
+    static std::unique_ptr<physics_detail::BuiltShape> MakeShape(const Collider* c);
     static unsigned& StampOf(Collider* c) { return c->queryStamp_; }
     static bool Live(const Collider* c) { return c->IsAlive() && c->joined_; }
     template <class T>
@@ -109,6 +137,8 @@ public:
 
 private:
     PhysicsWorld();
+    void CreateWorld();
+    void EnsureFreshWorld();
     Rigidbody* FindBody(const Collider* c) const;
     void MakeOwnObject(Collider* c);
     void ApplyForces(float dt);
@@ -127,6 +157,7 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     struct PairFilter;
     std::unique_ptr<PairFilter> filter_;
+    bool freshWorldPending_ = false;
 
     std::vector<Collider*> owned_;  // colliders with a collision object of their own
     std::vector<Rigidbody*> bodies_;
