@@ -99,6 +99,36 @@ void BM_PoolTakeAndGiveBack(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolTakeAndGiveBack);
 
+// The same cycle with N copies waiting in the pool: the cost should not follow N.
+void BM_PoolTakeAndGiveBackWithVacantCopies(benchmark::State& state) {
+    PoolManager* pool = FreshPool();
+    const int vacant = static_cast<int>(state.range(0));
+    platform::GameObject* templ = platform::GameObject::CreateTemplate("Car");
+    templ->AddComponent<Resettable>();
+    templ->AddComponent<Wheels>();
+    pool->InitPoolingPrefab(templ, vacant);
+    pool->GetConfig(templ)->MaximumCount = vacant + 10;
+    const platform::Vector3 at(10, 0, 5);
+    const platform::Quaternion rot = platform::Quaternion::identity();
+    platform::Engine& engine = platform::Engine::Instance();
+    engine.StepFrame(0.016f);
+    int sinceFrame = 0;
+    for (auto _ : state) {
+        platform::GameObject* copy = pool->GetFromPool(templ, at, rot);
+        benchmark::DoNotOptimize(copy);
+        pool->ReturnToPool(copy);
+        if (++sinceFrame == 256) {
+            sinceFrame = 0;
+            state.PauseTiming();
+            engine.StepFrame(0.016f);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["vacant"] = pool->VacantCount("Car");
+    platform::Engine::Instance().Reset();
+}
+BENCHMARK(BM_PoolTakeAndGiveBackWithVacantCopies)->Arg(2)->Arg(40)->Arg(400)->Arg(4000);
+
 void BM_GetItemInUse(benchmark::State& state) {
     PoolManager* pool = FreshPool();
     platform::GameObject* templ = platform::GameObject::CreateTemplate("Npc");

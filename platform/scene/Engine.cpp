@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/Application.h"
@@ -166,21 +167,38 @@ void Engine::KeepAcrossLoads(GameObject* go) {
 }
 
 void Engine::OnBehaviourEnabled(GameBehaviour* mb) {
-    if (!mb->inUpdateList_) {
-        mb->inUpdateList_ = true;
-        mb->updateSlot_ = static_cast<long>(updates_.size());
-        updates_.push_back(mb);
+    for (int k = 0; k < kBehaviourMessageCount; ++k) {
+        if (mb->listSlots_[k] >= 0 || !(mb->definedMessages_ & (1u << k))) continue;
+        auto& items = lists_[k].items;
+        mb->listSlots_[k] = static_cast<int32_t>(items.size());
+        items.push_back(mb);
     }
-    if (!mb->started_ && std::find(pendingStart_.begin(), pendingStart_.end(), mb) == pendingStart_.end())
+    if (!mb->started_ && mb->startSlot_ < 0) {
+        mb->startSlot_ = static_cast<int32_t>(pendingStart_.size());
         pendingStart_.push_back(mb);
+    }
 }
 
 void Engine::OnBehaviourDisabled(GameBehaviour* mb) {
-    mb->inUpdateList_ = false;
-    if (mb->updateSlot_ >= 0 && static_cast<size_t>(mb->updateSlot_) < updates_.size() && updates_[mb->updateSlot_] == mb)
-        updates_[mb->updateSlot_] = nullptr;
-    mb->updateSlot_ = -1;
-    dirtyUpdates_ = true;
+    for (int k = 0; k < kBehaviourMessageCount; ++k) {
+        int32_t slot = mb->listSlots_[k];
+        if (slot < 0) continue;
+        MessageList& list = lists_[k];
+        assert(static_cast<size_t>(slot) < list.items.size() && list.items[slot] == mb && "stale message slot");
+        list.items[slot] = nullptr;
+        ++list.holes;
+        mb->listSlots_[k] = -1;
+    }
+}
+
+// A destroyed behaviour that never started leaves the start list (its memory goes at the frame's end).
+void Engine::DropPendingStart(Component* c) {
+    auto* mb = dynamic_cast<GameBehaviour*>(c);
+    if (!mb || mb->startSlot_ < 0) return;
+    assert(static_cast<size_t>(mb->startSlot_) < pendingStart_.size() && pendingStart_[mb->startSlot_] == mb &&
+           "stale start slot");
+    pendingStart_[mb->startSlot_] = nullptr;
+    mb->startSlot_ = -1;
 }
 
 // ---- destruction ----
@@ -190,7 +208,9 @@ void Engine::ScheduleDestroy(Object* o, float delay) {
         delayedDestroys_.push_back(DelayedDestroy{o, o->Life(), time.time + delay});
         return;
     }
-    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), o) == destroyQueue_.end()) destroyQueue_.push_back(o);
+    if (o->destroyQueued_) return;
+    o->destroyQueued_ = true;
+    destroyQueue_.push_back(o);
 }
 
 void Engine::DestroyNow(Object* o) {
@@ -212,7 +232,7 @@ void Engine::DestroyComponent(Component* c) {
     Halt(c);
     if (c->awoken_) ENGINE_GUARDED(c->Internal_Destroy());
     c->MarkDead();
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c), pendingStart_.end());
+    DropPendingStart(c);
     auto& comps = go->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
@@ -248,7 +268,7 @@ void Engine::DestroyTree(GameObject* root, bool immediate) {
     for (GameObject* go : tree) {
         for (auto& c : go->components_) {
             c->MarkDead();
-            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), c.get()), pendingStart_.end());
+            DropPendingStart(c.get());
         }
         go->MarkDead();
     }
@@ -258,8 +278,8 @@ void Engine::DestroyTree(GameObject* root, bool immediate) {
         size_t idx = go->registryIndex_;
         allObjects_[idx] = nullptr;
         graveyard_.emplace_back(owned_[idx].release());
+        ++emptyRegistrySlots_;
     }
-    dirtyUpdates_ = true;
     (void)immediate;
 }
 
@@ -289,22 +309,22 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::Compact() {
-    if (dirtyUpdates_) {
+    // Only when a quarter of a list is empty, so the cost stays proportional to what left it.
+    for (int k = 0; k < kBehaviourMessageCount; ++k) {
+        MessageList& list = lists_[k];
+        if (list.holes == 0 || list.holes * 4 < list.items.size()) continue;
         size_t w = 0;
-        for (size_t r = 0; r < updates_.size(); ++r) {
-            GameBehaviour* mb = updates_[r];
-            if (mb && mb->inUpdateList_ && mb->IsAlive()) {
-                mb->updateSlot_ = static_cast<long>(w);
-                updates_[w++] = mb;
+        for (size_t r = 0; r < list.items.size(); ++r)
+            if (GameBehaviour* mb = list.items[r]) {
+                mb->listSlots_[k] = static_cast<int32_t>(w);
+                list.items[w++] = mb;
             }
-        }
-        updates_.resize(w);
-        dirtyUpdates_ = false;
+        list.items.resize(w);
+        list.holes = 0;
     }
     // Drop the registry's empty slots now and then.
-    size_t empty = 0;
-    for (GameObject* go : allObjects_) empty += go == nullptr;
-    if (empty > 64 && empty * 4 > allObjects_.size()) {
+    if (emptyRegistrySlots_ > 64 && emptyRegistrySlots_ * 4 > allObjects_.size()) {
+        emptyRegistrySlots_ = 0;
         size_t w = 0;
         for (size_t r = 0; r < owned_.size(); ++r)
             if (owned_[r]) {
@@ -332,17 +352,53 @@ void Engine::AddSystem(EngineSystem* s) {
     if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) return;
     systems_.push_back(s);
     std::stable_sort(systems_.begin(), systems_.end(), [](auto* a, auto* b) { return a->Order() < b->Order(); });
+    systemsChanged_ = true;
 }
 
-void Engine::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void Engine::RemoveSystem(EngineSystem* s) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+    systemsChanged_ = true;
+}
+
+const std::vector<EngineSystem*>& Engine::Systems() {
+    if (systemsChanged_) {
+        systemsView_ = systems_;  // reuses the copy's buffer
+        systemsChanged_ = false;
+    }
+    return systemsView_;
+}
+
+// Walks the list by index: a message may enable (appended, sent from the next pass) or disable
+// (slot emptied) any behaviour; the list only shrinks at the end of the frame.
+template <class Fn>
+void Engine::Send(BehaviourMessage m, bool startedOnly, Fn&& fn) {
+    const auto& items = List(m).items;
+    size_t n = items.size();
+    for (size_t i = 0; i < n && i < items.size(); ++i) {
+        GameBehaviour* mb = items[i];
+        if (!mb || (startedOnly && !mb->started_) || !mb->IsRunning()) continue;
+        ENGINE_GUARDED(fn(mb));
+    }
+}
+
+#define FOR_EACH_SYSTEM(call)                                        \
+    do {                                                             \
+        const auto& list_ = Systems();                               \
+        for (size_t i_ = 0; i_ < list_.size(); ++i_) {               \
+            EngineSystem* s = list_[i_];                             \
+            ENGINE_GUARDED(s->call);                                 \
+        }                                                            \
+    } while (0)
 
 void Engine::RunStarts() {
     while (!pendingStart_.empty()) {
         // Swapping keeps both buffers, so steady-state frames allocate nothing.
         startBatch_.clear();
         startBatch_.swap(pendingStart_);
+        for (GameBehaviour* mb : startBatch_)
+            if (mb) mb->startSlot_ = -1;
         for (GameBehaviour* mb : startBatch_) {
-            if (!mb->IsAlive() || mb->started_ || !mb->IsRunning()) continue;
+            if (!mb || !mb->IsAlive() || mb->started_ || !mb->IsRunning()) continue;
             mb->started_ = true;
             ENGINE_GUARDED(mb->Start());
         }
@@ -363,7 +419,7 @@ void Engine::StepFrame(float dt) {
     t.smoothDeltaTime = t.smoothDeltaTime * 0.8f + t.deltaTime * 0.2f;
     double frameTime = t.time + t.deltaTime;
 
-    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnFrameStart());
+    FOR_EACH_SYSTEM(OnFrameStart());
     RunStarts();
 
     // Physics steps catch up with the frame's game time.
@@ -377,13 +433,8 @@ void Engine::StepFrame(float dt) {
             t.fixedTime += fdt;
             t.fixedStepCount++;
             stats_.physicsSteps++;
-            size_t n = updates_.size();
-            for (size_t i = 0; i < n; ++i) {
-                GameBehaviour* mb = updates_[i];
-                if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
-                ENGINE_GUARDED(mb->FixedUpdate());
-            }
-            for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnPhysicsStep(fdt));
+            Send(BehaviourMessage::FixedUpdate, true, [](GameBehaviour* mb) { mb->FixedUpdate(); });
+            FOR_EACH_SYSTEM(OnPhysicsStep(fdt));
             ResumeRoutines(WaitKind::FixedUpdate);
             t.deltaTime = savedDelta;
             t.inFixedStep = false;
@@ -392,25 +443,15 @@ void Engine::StepFrame(float dt) {
     t.time = frameTime;
 
     RunStarts();
-    size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameBehaviour* mb = updates_[i];
-        if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
-        ENGINE_GUARDED(mb->Update());
-    }
+    Send(BehaviourMessage::Update, true, [](GameBehaviour* mb) { mb->Update(); });
     ResumeRoutines(WaitKind::NextFrame);
     RunInvokes();
     SceneManager::ProcessAsync();
-    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnAfterUpdate());
-    n = updates_.size();
-    for (size_t i = 0; i < n; ++i) {
-        GameBehaviour* mb = updates_[i];
-        if (!mb || !mb->inUpdateList_ || !mb->started_ || !mb->IsRunning()) continue;
-        ENGINE_GUARDED(mb->LateUpdate());
-    }
-    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnRender());
+    FOR_EACH_SYSTEM(OnAfterUpdate());
+    Send(BehaviourMessage::LateUpdate, true, [](GameBehaviour* mb) { mb->LateUpdate(); });
+    FOR_EACH_SYSTEM(OnRender());
     ResumeRoutines(WaitKind::EndOfFrame);
-    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnFrameEnd());
+    FOR_EACH_SYSTEM(OnFrameEnd());
     ProcessDestroys();
     SceneManager::ProcessFrameEnd();
     ProcessDestroys();
@@ -425,32 +466,23 @@ void Engine::Run(float seconds, float dt) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (GameBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
-            ENGINE_GUARDED(mb->OnApplicationPause(paused));
+    Send(BehaviourMessage::ApplicationPause, false, [paused](GameBehaviour* mb) { mb->OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
     Application::SetFocused(focused);
-    size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (GameBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
-            ENGINE_GUARDED(mb->OnApplicationFocus(focused));
+    Send(BehaviourMessage::ApplicationFocus, false, [focused](GameBehaviour* mb) { mb->OnApplicationFocus(focused); });
 }
 
 void Engine::Quit() {
-    size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i)
-        if (GameBehaviour* mb = updates_[i]; mb && mb->inUpdateList_ && mb->IsRunning())
-            ENGINE_GUARDED(mb->OnApplicationQuit());
+    Send(BehaviourMessage::ApplicationQuit, false, [](GameBehaviour* mb) { mb->OnApplicationQuit(); });
     // The store keeps changes in memory until saved; quitting saves them as the engine does.
     SettingsStore::Save();
     Application::Quit();
 }
 
 void Engine::Reset() {
-    for (auto* s : std::vector<EngineSystem*>(systems_)) ENGINE_GUARDED(s->OnReset());
+    FOR_EACH_SYSTEM(OnReset());
     // Destroy everything: scene objects first (their messages run), then templates.
     std::vector<GameObject*> roots;
     for (GameObject* go : allObjects_)
@@ -461,14 +493,18 @@ void Engine::Reset() {
     delayedDestroys_.clear();
     destroyQueue_.clear();
     pendingStart_.clear();
-    updates_.clear();
+    startBatch_.clear();
+    for (MessageList& list : lists_) {
+        list.items.clear();
+        list.holes = 0;
+    }
     graveyard_.clear();
     owned_.clear();
     allObjects_.clear();
     SceneManager::Reset();
     time = TimeState{};
     stats_ = EngineStats{};
-    dirtyUpdates_ = false;
+    emptyRegistrySlots_ = 0;
     inFrame_ = false;
     Application::ResetQuitRequest();
 }

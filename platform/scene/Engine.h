@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "platform/scene/Routine.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
-
-class GameBehaviour;
 
 // A facility that joins the frame (physics, animation, rendering, audio, input).
 class EngineSystem {
@@ -65,6 +64,13 @@ struct EngineStats {
 };
 
 class Engine {
+    // Behaviours that define one message, in the order they were enabled. Leaving empties the slot
+    // (O(1)); the slots are compacted at the end of a frame once enough of them are empty.
+    struct MessageList {
+        std::vector<GameBehaviour*> items;
+        size_t holes = 0;
+    };
+
 public:
     static Engine& Instance();
 
@@ -89,6 +95,11 @@ public:
     // Objects alive in the loaded scenes (templates not counted).
     size_t ObjectCount() const;
     const std::vector<GameObject*>& AllObjects() const { return allObjects_; }
+    // Running behaviours that receive the message (those whose type defines it).
+    size_t ListedBehaviours(BehaviourMessage m) const {
+        const MessageList& l = lists_[static_cast<int>(m)];
+        return l.items.size() - l.holes;
+    }
 
     // Calls fn, logging an exception from it with its stack; the frame goes on.
     static void Guard(const char* where, const std::function<void()>& fn);
@@ -125,6 +136,11 @@ public:
 
 private:
     Engine();
+    MessageList& List(BehaviourMessage m) { return lists_[static_cast<int>(m)]; }
+    template <class Fn>
+    void Send(BehaviourMessage m, bool startedOnly, Fn&& fn);
+    // The systems as of the last change; phases walk this copy so a system may join or leave meanwhile.
+    const std::vector<EngineSystem*>& Systems();
     void RunStarts();
     void ResumeRoutines(WaitKind phase);
     void RunInvokes();
@@ -133,12 +149,13 @@ private:
     void DestroyTree(GameObject* go, bool immediate);
     void DestroyComponent(Component* c);
     void Halt(Component* c);
+    void DropPendingStart(Component* c);
     void Cleanup();
 
     struct Invoke;
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> allObjects_;
-    std::vector<GameBehaviour*> updates_;
+    MessageList lists_[kBehaviourMessageCount];
     std::vector<GameBehaviour*> pendingStart_;
     std::vector<GameBehaviour*> startBatch_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
@@ -152,9 +169,11 @@ private:
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<EngineSystem*> systems_;
+    std::vector<EngineSystem*> systemsView_;
+    bool systemsChanged_ = false;
+    size_t emptyRegistrySlots_ = 0;
     EngineStats stats_;
     bool inFrame_ = false;
-    bool dirtyUpdates_ = false;
 };
 
 }  // namespace platform

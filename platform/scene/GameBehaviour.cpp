@@ -1,10 +1,15 @@
 #include "platform/scene/GameBehaviour.h"
 
+#include <cassert>
+
 #include "platform/scene/Engine.h"
 
 namespace platform {
 
-GameBehaviour::~GameBehaviour() = default;
+GameBehaviour::~GameBehaviour() {
+    // Freed only after it stopped running, so no message list still points at it.
+    for ([[maybe_unused]] int32_t slot : listSlots_) assert(slot < 0 && "freed while in a message list");
+}
 
 void GameBehaviour::Internal_Awake() { Awake(); }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The base of game components: life-cycle messages, timed routines and delayed calls by name.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/scene/Routine.h"
 #include "platform/scene/GameObject.h"
@@ -11,10 +13,16 @@ namespace platform {
 class Collision;
 class Collider;
 
+// The messages the engine sends from per-message lists: a behaviour joins a list only when its type
+// defines that message, so behaviours that define none cost nothing per frame.
+enum class BehaviourMessage : uint8_t { FixedUpdate, Update, LateUpdate, ApplicationPause, ApplicationFocus, ApplicationQuit };
+inline constexpr int kBehaviourMessageCount = 6;
+inline constexpr uint8_t kAllBehaviourMessages = (1u << kBehaviourMessageCount) - 1;
+
 class GameBehaviour : public Behaviour {
 public:
     GameBehaviour() = default;
-    GameBehaviour(const GameBehaviour& other) : Behaviour(other) {}
+    GameBehaviour(const GameBehaviour& other) : Behaviour(other), definedMessages_(other.definedMessages_) {}
     ~GameBehaviour() override;
 
     // Life-cycle messages, in the engine's order.
@@ -65,6 +73,33 @@ public:
     // Whether the engine has called Start.
     bool HasStarted() const { return started_; }
 
+    // The list messages type T defines, decided once per type at compile time: a message counts as
+    // defined unless T still names the base's own do-nothing version (an override we cannot see,
+    // e.g. a private one, counts as defined).
+    template <class T>
+    static constexpr uint8_t MessagesDefinedBy() {
+        uint8_t m = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (GameBehaviour::*)()>; })
+            m |= Bit(BehaviourMessage::FixedUpdate);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (GameBehaviour::*)()>; })
+            m |= Bit(BehaviourMessage::Update);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (GameBehaviour::*)()>; })
+            m |= Bit(BehaviourMessage::LateUpdate);
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnApplicationPause), void (GameBehaviour::*)(bool)>;
+                      })
+            m |= Bit(BehaviourMessage::ApplicationPause);
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnApplicationFocus), void (GameBehaviour::*)(bool)>;
+                      })
+            m |= Bit(BehaviourMessage::ApplicationFocus);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnApplicationQuit), void (GameBehaviour::*)()>; })
+            m |= Bit(BehaviourMessage::ApplicationQuit);
+        return m;
+    }
+    static constexpr uint8_t Bit(BehaviourMessage m) { return static_cast<uint8_t>(1u << static_cast<int>(m)); }
+    bool DefinesMessage(BehaviourMessage m) const { return (definedMessages_ & Bit(m)) != 0; }
+
 protected:
     void Internal_Awake() override;
     void Internal_Enable() override;
@@ -73,9 +108,13 @@ protected:
 
 private:
     friend class Engine;
+    friend class GameObject;
     bool started_ = false;
-    bool inUpdateList_ = false;
-    long updateSlot_ = -1;
+    // Every list message unless the type was known when the component was made (AddComponent<T>).
+    uint8_t definedMessages_ = kAllBehaviourMessages;
+    // Position in each message list while running, -1 when not in it; position in the start list.
+    int32_t listSlots_[kBehaviourMessageCount] = {-1, -1, -1, -1, -1, -1};
+    int32_t startSlot_ = -1;
     // Set when a routine or delayed call was started since the component last stopped running.
     bool startedRoutines_ = false;
     bool startedInvokes_ = false;

@@ -12,6 +12,7 @@
 namespace platform {
 
 GameObject::GameObject(std::string name, bool isTemplate) : name_(std::move(name)), isTemplate_(isTemplate) {
+    components_.reserve(2);  // the transform and, nearly always, one more
     auto* t = new Transform();
     transform_ = t;
     t->gameObject_ = this;

@@ -63,7 +63,7 @@ public:
         }
         if (parent) {
             dst->transform_->parent_ = parent;
-            parent->children_.push_back(dst->transform_);
+            parent->AddChild(dst->transform_);
         }
         for (Transform* child : src->transform_->children()) CopyTree(child->gameObject(), dst->transform_, cp);
         return dst;

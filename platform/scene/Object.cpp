@@ -2,6 +2,7 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/detail/SmallBlocks.h"
 
 namespace platform {
 namespace {
@@ -10,9 +11,13 @@ int g_nextInstanceId = 1;
 
 thread_local detail::RefFixups* detail::g_refFixups = nullptr;
 
-Object::Object() : life_(std::make_shared<ObjectLife>()), instanceId_(g_nextInstanceId++) {}
+Object::Object()
+    : life_(std::allocate_shared<ObjectLife>(detail::SmallBlockAllocator<ObjectLife>())), instanceId_(g_nextInstanceId++) {}
 Object::Object(const Object&) : Object() {}
 Object::~Object() { life_->alive = false; }
+
+void* Object::operator new(std::size_t size) { return detail::AllocateSmall(size); }
+void Object::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }
 
 void Object::Destroy(Object* object, float delay) {
     if (!object || !object->IsAlive()) return;

@@ -1,6 +1,8 @@
 #pragma once
 // The root of everything the engine owns: scene objects and their components.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace platform {
@@ -16,6 +18,15 @@ public:
     Object(const Object& other);  // a copy is a new object with its own identity
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Objects and components come from the scene's size-class store (see detail/SmallBlocks.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    // Over-aligned types keep the global heap's aligned forms.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     int GetInstanceID() const { return instanceId_; }
     // True until the engine has destroyed the object (a deferred destruction counts at the end of the frame).
@@ -39,6 +50,7 @@ private:
     friend class Engine;
     std::shared_ptr<ObjectLife> life_;
     int instanceId_;
+    bool destroyQueued_ = false;  // in the end-of-frame destroy queue
 };
 
 }  // namespace platform

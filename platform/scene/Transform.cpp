@@ -98,7 +98,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         parent_->RemoveChild(this);
     }
     parent_ = p;
-    if (p) p->children_.push_back(this);
+    if (p) p->AddChild(this);
     ++parentLinkVersion_;
     if (worldPositionStays) {
         localPosition_ = p ? p->InverseTransformPoint(wp) : wp;
@@ -109,9 +109,21 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Touch();
 }
 
+void Transform::AddChild(Transform* child) {
+    child->siblingIndex_ = static_cast<int>(children_.size());
+    children_.push_back(child);
+}
+
 void Transform::RemoveChild(Transform* child) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    size_t i = static_cast<size_t>(child->siblingIndex_);
+    if (i >= children_.size() || children_[i] != child) return;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+    Renumber(i);
+    child->siblingIndex_ = 0;
+}
+
+void Transform::Renumber(size_t from) {
+    for (size_t i = from; i < children_.size(); ++i) children_[i]->siblingIndex_ = static_cast<int>(i);
 }
 
 Transform* Transform::root() const {
@@ -150,18 +162,16 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
-int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
-    auto& c = parent_->children_;
-    return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
-}
+int Transform::GetSiblingIndex() const { return parent_ ? siblingIndex_ : 0; }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
     auto& c = parent_->children_;
-    c.erase(std::find(c.begin(), c.end(), this));
+    size_t from = static_cast<size_t>(siblingIndex_);
+    c.erase(c.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
+    parent_->Renumber(std::min(from, static_cast<size_t>(index)));
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }

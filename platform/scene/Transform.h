@@ -95,13 +95,18 @@ private:
         hasChanged_ = true;
         ++localVersion_;
     }
+    // Children know their place in the parent's list, so leaving it needs no search: the last
+    // child leaves in constant time, another shifts only the siblings after it.
+    void AddChild(Transform* child);
     void RemoveChild(Transform* child);
+    void Renumber(size_t from);
 
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    int siblingIndex_ = 0;  // place in parent_->children_
     bool hasChanged_ = true;
     unsigned localVersion_ = 1;
     unsigned parentLinkVersion_ = 0;

@@ -1,0 +1,39 @@
+#pragma once
+// Internal to platform/scene: the size-class store that scene objects, components and their life
+// flags come from. Objects made one after another sit next to each other, so the frame's walks over
+// them read memory in order instead of hopping between unrelated heap allocations; freed slots are
+// reused first while still warm.
+#include <cstddef>
+#include <new>
+
+namespace platform::detail {
+
+// Whether `size` bytes come from the store (sanitizer builds use the global heap throughout, so
+// every allocation stays visible to them).
+bool FitsSmallBlock(std::size_t size);
+void* TakeSmallBlock(std::size_t size);
+void GiveSmallBlock(void* p, std::size_t size) noexcept;
+
+inline void* AllocateSmall(std::size_t size) { return FitsSmallBlock(size) ? TakeSmallBlock(size) : ::operator new(size); }
+inline void FreeSmall(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (FitsSmallBlock(size))
+        GiveSmallBlock(p, size);
+    else
+        ::operator delete(p);
+}
+
+// For std::allocate_shared of the life flags.
+template <class T>
+struct SmallBlockAllocator {
+    using value_type = T;
+    SmallBlockAllocator() = default;
+    template <class U>
+    SmallBlockAllocator(const SmallBlockAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateSmall(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeSmall(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const SmallBlockAllocator<U>&) const { return true; }
+};
+
+}  // namespace platform::detail
