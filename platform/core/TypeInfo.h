@@ -268,7 +268,12 @@ public:
         if constexpr (std::is_copy_assignable_v<T>)
             info_->assign = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
         if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-            info_->newObject = []() -> Object* { return new T(); };
+            info_->newObject = []() -> Object* {
+                T* made = new T();
+                // Behaviours learn which frame messages their type defines.
+                if constexpr (requires { T::template NoteMessagesOf<T>(made); }) T::template NoteMessagesOf<T>(made);
+                return made;
+            };
             if constexpr (std::is_copy_constructible_v<T>)
                 info_->copyObject = [](const Object& o) -> Object* { return new T(static_cast<const T&>(o)); };
         }

@@ -97,6 +97,11 @@ public:
             m |= Bit(BehaviourMessage::ApplicationQuit);
         return m;
     }
+    // Called where a behaviour of a known type is made (AddComponent<T>, the type's descriptor).
+    template <class T>
+    static void NoteMessagesOf(T* made) {
+        static_cast<GameBehaviour*>(made)->definedMessages_ = MessagesDefinedBy<T>();
+    }
     static constexpr uint8_t Bit(BehaviourMessage m) { return static_cast<uint8_t>(1u << static_cast<int>(m)); }
     bool DefinesMessage(BehaviourMessage m) const { return (definedMessages_ & Bit(m)) != 0; }
 
@@ -108,7 +113,6 @@ protected:
 
 private:
     friend class Engine;
-    friend class GameObject;
     bool started_ = false;
     // Every list message unless the type was known when the component was made (AddComponent<T>).
     uint8_t definedMessages_ = kAllBehaviourMessages;

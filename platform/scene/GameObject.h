@@ -52,8 +52,7 @@ public:
         auto* c = new T();
         if constexpr (std::is_copy_constructible_v<T>)
             c->clone_ = [](const Component& src) -> Component* { return new T(static_cast<const T&>(src)); };
-        if constexpr (requires { T::template MessagesDefinedBy<T>(); })
-            c->definedMessages_ = T::template MessagesDefinedBy<T>();
+        if constexpr (requires { T::template NoteMessagesOf<T>(c); }) T::template NoteMessagesOf<T>(c);
         AttachComponent(c);
         return c;
     }

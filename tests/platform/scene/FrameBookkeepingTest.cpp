@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/TypeInfo.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Instantiate.h"
 #include "tests/TestSupport.h"
@@ -163,6 +164,18 @@ TEST_F(FrameBookkeepingTest, CopiesKeepTheirTypesMessages) {
     EXPECT_EQ(engine().ListedBehaviours(BehaviourMessage::Update), 0u);
     Frame();
     EXPECT_EQ(copy->GetComponent<OnlyLate>()->lates, 1);
+}
+
+TEST_F(FrameBookkeepingTest, ComponentsMadeFromTheirDescriptorKeepTheirTypesMessages) {
+    TypeBuilder<OnlyLate>("Tests.FrameBookkeeping.OnlyLate");
+    const TypeInfo* info = TypeRegistry::FindByName("Tests.FrameBookkeeping.OnlyLate");
+    ASSERT_NE(info, nullptr);
+    auto* late = dynamic_cast<OnlyLate*>(GameObject::Create("late")->AddComponent(*info));
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(engine().ListedBehaviours(BehaviourMessage::LateUpdate), 1u);
+    EXPECT_EQ(engine().ListedBehaviours(BehaviourMessage::Update), 0u);
+    Frame();
+    EXPECT_EQ(late->lates, 1);
 }
 
 TEST_F(FrameBookkeepingTest, ApplicationMessagesReachOnlyRunningTypesThatDefineThem) {
