@@ -1,21 +1,46 @@
 #pragma once
-// The animation component as named parameters (bool, int, float, trigger). Game code and state
-// behaviours set and read them; the state machine that consumes them comes with animation playback.
+// The animation component: named parameters (bool, int, float, trigger) drive the state machines of
+// a controller asset; each update samples the states' motions onto the bones below the object,
+// blends layers, reports root motion, runs the limb-target pass and fires the clips' events.
+//
+// One update, per layer: a pending Play or CrossFade is applied, state times advance, a running
+// transition progresses or is interrupted, else the first transition whose conditions hold (any
+// state first, then the current state's, in order) starts and consumes its triggers; state
+// behaviours hear exit, enter and update. Then the pose is sampled and written, root motion is
+// handed to the object's OnAnimatorMove (or applied to its rigid body or transform), each layer
+// with an IK pass calls OnAnimatorIK and the solvers move the limbs, and the events fire.
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/Avatar.h"
+#include "platform/anim/StateMachineBehaviour.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace platform {
 
-enum class AnimatorControllerParameterType { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
+class Renderer;
+
+enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
 
 class Animator : public Behaviour {
 public:
-    // The engine's name hash; parameters are kept by it, so names and hashes reach the same entry.
-    static int StringToHash(std::string_view name);
+    Animator() = default;
+    Animator(const Animator& other);
+    ~Animator() override;
 
+    // The engine's name hash; parameters are kept by it, so names and hashes reach the same entry.
+    static int StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
+
+    // ---- Parameters ----
     void SetBool(std::string_view name, bool v) { SetBool(StringToHash(name), v); }
     void SetBool(int id, bool v);
     bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
@@ -26,9 +51,14 @@ public:
     int GetInteger(int id) const;
     void SetFloat(std::string_view name, float v) { SetFloat(StringToHash(name), v); }
     void SetFloat(int id, float v);
+    // Moves towards `v` as a critically damped spring reaching it in about `dampTime` seconds.
+    void SetFloat(std::string_view name, float v, float dampTime, float deltaTime) {
+        SetFloat(StringToHash(name), v, dampTime, deltaTime);
+    }
+    void SetFloat(int id, float v, float dampTime, float deltaTime);
     float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
     float GetFloat(int id) const;
-    // A trigger stays set until the state machine consumes it or ResetTrigger clears it.
+    // A trigger stays set until the transition it fires consumes it or ResetTrigger clears it.
     void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
     void SetTrigger(int id);
     void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
@@ -43,8 +73,107 @@ public:
     void ClearParameters() { params_.clear(); }
     int parameterCount() const { return static_cast<int>(params_.size()); }
 
+    // ---- Controller and rig ----
+    const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
+    // Swapping restarts every layer at its default state with the new controller's parameter defaults.
+    void set_runtimeAnimatorController(std::shared_ptr<AnimatorController> controller);
+    const std::shared_ptr<Avatar>& avatar() const { return avatar_; }
+    void set_avatar(std::shared_ptr<Avatar> avatar);
+    bool isHuman() const { return avatar_ && avatar_->isHuman(); }
+    bool hasBoundPlayables() const { return controller_ != nullptr; }
+    // Has a controller and has bound its bones (after the first update or Rebind).
+    bool isInitialized() const { return bound_; }
+    // Finds the bones again (the skeleton moved or changed) and restarts at the default states.
+    void Rebind();
+    // A bone of the humanoid map; null without one or when the rig lacks it.
+    Transform* GetBoneTransform(HumanBodyBones bone) const;
+
+    // ---- Playback ----
     float speed = 1.0f;
     bool applyRootMotion = false;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+    bool fireEvents = true;
+
+    int layerCount() const;
+    std::string GetLayerName(int layer) const;
+    int GetLayerIndex(std::string_view name) const;
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);
+
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    bool IsInTransition(int layer) const;
+    AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
+    std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
+    std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layer) const;
+    bool HasState(int layer, int stateHash) const;
+
+    // Jumps to a state (by full path or short name hash) at the next update; layer -1 searches
+    // every layer. Without a time, a state already playing keeps its time.
+    void Play(std::string_view state, int layer = -1, float normalizedTime = kNoTime) { Play(StringToHash(state), layer, normalizedTime); }
+    void Play(int stateHash, int layer = -1, float normalizedTime = kNoTime);
+    void PlayInFixedTime(int stateHash, int layer = -1, float fixedTime = kNoTime);
+    // Blends into a state over a fraction of the current state's length, or over seconds.
+    void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedTimeOffset = 0.0f) {
+        CrossFade(StringToHash(state), normalizedDuration, layer, normalizedTimeOffset);
+    }
+    void CrossFade(int stateHash, float normalizedDuration, int layer = -1, float normalizedTimeOffset = 0.0f);
+    void CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float fixedTimeOffset = 0.0f) {
+        CrossFadeInFixedTime(StringToHash(state), seconds, layer, fixedTimeOffset);
+    }
+    void CrossFadeInFixedTime(int stateHash, float seconds, int layer = -1, float fixedTimeOffset = 0.0f);
+    // Evaluates now by `deltaTime` seconds (the frame calls it by itself for enabled animators).
+    void Update(float deltaTime);
+    static constexpr float kNoTime = -1.0e30f;
+
+    // ---- Root motion (valid from the update that produced it until the next) ----
+    Vector3 deltaPosition() const { return deltaPosition_; }
+    Quaternion deltaRotation() const { return deltaRotation_; }
+    Vector3 velocity() const { return velocity_; }
+    Vector3 angularVelocity() const { return angularVelocity_; }
+    // Where the object would be with this update's motion applied.
+    Vector3 rootPosition() const { return rootPosition_; }
+    Quaternion rootRotation() const { return rootRotation_; }
+    void set_rootPosition(const Vector3& p) { rootPosition_ = p; }
+    void set_rootRotation(const Quaternion& q) { rootRotation_ = q; }
+    // Applies this update's root motion the default way (rigid body, else transform).
+    void ApplyBuiltinRootMotion();
+
+    // ---- Limb targets (set inside OnAnimatorIK; cleared before every IK pass) ----
+    void SetIKPosition(AvatarIKGoal goal, const Vector3& position);
+    void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation);
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    Vector3 GetIKPosition(AvatarIKGoal goal) const;
+    Quaternion GetIKRotation(AvatarIKGoal goal) const;
+    float GetIKPositionWeight(AvatarIKGoal goal) const;
+    float GetIKRotationWeight(AvatarIKGoal goal) const;
+    void SetIKHintPosition(AvatarIKHint hint, const Vector3& position);
+    void SetIKHintPositionWeight(AvatarIKHint hint, float weight);
+    Vector3 GetIKHintPosition(AvatarIKHint hint) const;
+    float GetIKHintPositionWeight(AvatarIKHint hint) const;
+    void SetLookAtPosition(const Vector3& position);
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+                         float clampWeight = 0.5f);
+    // Whether the current state of the layer asks for foot IK.
+    bool GetCurrentStateIKOnFeet(int layer) const;
+
+    // This animator's copy of a state behaviour of type T, or null.
+    template <class T>
+    T* GetBehaviour() const {
+        for (const auto& b : ownedBehaviours_)
+            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        return nullptr;
+    }
+
+    // Engine side.
+    int systemSlot_ = -1;
+
+protected:
+    void Internal_Enable() override;
+    void Internal_Disable() override;
+    void Internal_Destroy() override;
 
 private:
     struct Param {
@@ -52,10 +181,154 @@ private:
         float f = 0.0f;
         int i = 0;
         bool b = false;
+        float velocity = 0.0f;  // of damped floats
     };
     Param& Slot(int id, AnimatorControllerParameterType type);
     const Param* Find(int id) const;
+    float ParamValue(int id) const;
+
+    struct Play_ {
+        int state = -1;
+        float time = 0.0f;      // normalised, unbounded
+        float prevTime = 0.0f;  // before this update's advance
+        bool mirror = false;
+        bool enteredNow = false;
+        bool firstUpdate = true;  // events at the very start still fire
+    };
+    struct Request {
+        bool active = false;
+        int state = -1;
+        float time = kNoTime;
+        float duration = -1.0f;  // <0: Play
+        bool fixed = false;      // times in seconds
+    };
+    struct LayerRun {
+        Play_ current, next;
+        bool inTransition = false;
+        const CompiledTransition* transition = nullptr;  // null for a cross-fade from code
+        float elapsed = 0.0f, duration = 0.0f;            // seconds
+        bool durationFixed = true;
+        float weight = 0.0f;
+        Request request;
+    };
+    // One bound bone.
+    struct Bone {
+        Ref<Transform> transform;
+        std::string path;
+        Vector3 defaultPosition, defaultScale;
+        Quaternion defaultRotation;
+        bool animPos = false, animRot = false, animScale = false;
+        int human = -1;  // HumanBodyBones, -1 when not in the map
+    };
+    struct Pose {
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    struct Acc {
+        Vector3 position, scale;
+        Quaternion rotation{0, 0, 0, 0};
+        float wp = 0, wr = 0, ws = 0;
+    };
+    struct ClipBinding {
+        std::vector<int> bones;     // per track
+        std::vector<int> mirrored;  // per track, with left and right swapped
+        std::vector<Pose> reference;  // per track: the first frame (additive layers)
+    };
+    struct IKGoal {
+        Vector3 position;
+        Quaternion rotation;
+        float positionWeight = 0.0f, rotationWeight = 0.0f;
+    };
+    struct IKHint {
+        Vector3 position;
+        float weight = 0.0f;
+    };
+    struct LookAt {
+        Vector3 position;
+        float weight = 0.0f, body = 0.0f, head = 1.0f, eyes = 0.0f, clamp = 0.5f;
+    };
+
+    friend class AnimatorSystem;
+    void Tick(float dt);
+    void ApplyControllerNow(std::shared_ptr<AnimatorController> controller);
+    void Bind();
+    void InstantiateBehaviours();
+    void ResetLayers();
+    int FindStateLayer(int stateHash, int layer, int& outState) const;
+    const CompiledLayer* Layer(int layer) const;
+    float StateLength(int layer, int state) const;
+    float StateSpeed(int layer, int state) const;
+    bool StateMirror(int layer, int state) const;
+    AnimatorStateInfo InfoOf(int layer, const Play_& p) const;
+    bool ConditionsHold(const CompiledTransition& t) const;
+    void ConsumeTriggers(const CompiledTransition& t);
+    bool ExitTimeReached(const CompiledTransition& t, const Play_& p) const;
+    const CompiledTransition* FindTransition(int layer, const LayerRun& run, const Play_& from, bool anyState, int below) const;
+    int ResolveExit(int layer, const CompiledTransition& t) const;
+    void StartTransition(int layer, const CompiledTransition* t, int destination, float duration, bool fixed, float offsetNormalized);
+    void EnterState(int layer, Play_& p, int state, float time);
+    void ExitState(int layer, Play_& p);
+    void MachineChange(int layer, int fromState, int toState);
+    void StepLayer(int layer, float dt);
+    void SampleLayer(int layer, bool collectEvents);
+    float MotionLength(const Motion* m) const;
+    void MotionWeights(const Motion& m, size_t base);
+    void AccumulateMotion(int layer, const Motion* m, const Play_& p, float weight, bool collectEvents);
+    void AccumulateClip(int layer, const AnimationClip& clip, const Play_& p, float weight, bool collectEvents);
+    void CombineLayer(int layer);
+    void WritePose();
+    void RootMotion(float dt);
+    void IKPass();
+    void SolveIK();
+    bool Culled() const;
+    void CallBehaviours(int layer, int state, int kind, const AnimatorStateInfo& info);
+
+    std::shared_ptr<AnimatorController> controller_;
+    std::shared_ptr<Avatar> avatar_;
     std::unordered_map<int, Param> params_;
+    std::vector<LayerRun> layers_;
+    bool bound_ = false;
+    bool evaluating_ = false;
+    bool controllerPending_ = false;
+    std::shared_ptr<AnimatorController> pendingController_;
+
+    std::vector<Bone> bones_;
+    std::unordered_map<const AnimationClip*, ClipBinding> bindings_;
+    std::array<int, kHumanBoneCount> humanBones_{};
+    std::vector<std::vector<char>> layerMasks_;  // per layer, per bone; empty: every bone
+    std::vector<Pose> pose_;
+    std::vector<Acc> acc_;
+    std::vector<float> scratch_;
+    std::vector<Ref<Renderer>> renderers_;
+    Vector3 headForwardLocal_ = Vector3::forward();
+
+    // Per layer, per state: this animator's behaviours (the state's, then its machines').
+    std::vector<std::vector<std::vector<StateMachineBehaviour*>>> stateBehaviours_;
+    std::vector<std::vector<std::vector<StateMachineBehaviour*>>> machineBehaviours_;
+    std::vector<std::shared_ptr<StateMachineBehaviour>> ownedBehaviours_;
+
+    // Clip infos of the last sampling, per layer: current then next.
+    struct ClipWeights {
+        std::vector<AnimatorClipInfo> current, next;
+    };
+    std::vector<ClipWeights> clipInfos_;
+    std::vector<AnimatorClipInfo>* clipSink_ = nullptr;
+
+    // Root motion of this update, in the object's frame.
+    Vector3 rootDeltaLocal_;
+    Quaternion rootRotSum_{0, 0, 0, 0};
+    float rootWeight_ = 0.0f;
+    Vector3 deltaPosition_, velocity_, angularVelocity_, rootPosition_;
+    Quaternion deltaRotation_, rootRotation_;
+
+    std::array<IKGoal, 4> ikGoals_{};
+    std::array<IKHint, 4> ikHints_{};
+    LookAt lookAt_;
+
+    struct PendingEvent {
+        const AnimationEvent* event;
+    };
+    std::vector<PendingEvent> events_;
 };
 
 }  // namespace platform

@@ -48,8 +48,9 @@ public:
     // A joint on this object broke under the given force; the joint is destroyed after.
     virtual void OnJointBreak(float breakForce) {}
 
-    // Animation messages: root motion and limb targets.
-    virtual void OnAnimatorMove() {}
+    // Animation messages: root motion and limb targets. A behaviour that overrides OnAnimatorMove
+    // takes over moving the object; the default one only counts that nobody did.
+    virtual void OnAnimatorMove() { ++defaultAnimatorMoveCalls_; }
     virtual void OnAnimatorIK(int layerIndex) {}
     // Renderer visibility.
     virtual void OnBecameVisible() {}
@@ -69,6 +70,9 @@ public:
     void CancelInvoke(std::string_view operation);
     bool IsInvoking() const;
     bool IsInvoking(std::string_view operation) const;
+
+    // Calls that reached the default OnAnimatorMove (read by the animator around its calls).
+    static int defaultAnimatorMoveCalls() { return defaultAnimatorMoveCalls_; }
 
     // Whether the engine has called Start.
     bool HasStarted() const { return started_; }
@@ -113,6 +117,7 @@ protected:
 
 private:
     friend class Engine;
+    static inline int defaultAnimatorMoveCalls_ = 0;
     bool started_ = false;
     // Every list message unless the type was known when the component was made (AddComponent<T>).
     uint8_t definedMessages_ = kAllBehaviourMessages;

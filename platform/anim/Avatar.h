@@ -1,0 +1,83 @@
+#pragma once
+// The humanoid bone map (which transform is the hips, the left hand, ...) and the masks that limit a
+// layer to some bones.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/TypeInfo.h"
+
+namespace platform {
+
+enum class HumanBodyBones {
+    Hips = 0,
+    LeftUpperLeg,
+    RightUpperLeg,
+    LeftLowerLeg,
+    RightLowerLeg,
+    LeftFoot,
+    RightFoot,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftShoulder,
+    RightShoulder,
+    LeftUpperArm,
+    RightUpperArm,
+    LeftLowerArm,
+    RightLowerArm,
+    LeftHand,
+    RightHand,
+    LeftToes,
+    RightToes,
+    LeftEye,
+    RightEye,
+    Jaw,
+    UpperChest,
+    LastBone
+};
+constexpr int kHumanBoneCount = static_cast<int>(HumanBodyBones::LastBone);
+
+// "LeftUpperArm" and back; LastBone when the name is not a bone.
+std::string_view HumanBoneName(HumanBodyBones bone);
+HumanBodyBones HumanBoneFromName(std::string_view name);
+// The same bone on the other side (LeftHand <-> RightHand); central bones map to themselves.
+HumanBodyBones MirrorBone(HumanBodyBones bone);
+
+enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
+enum class AvatarIKHint { LeftKnee = 0, RightKnee = 1, LeftElbow = 2, RightElbow = 3 };
+
+struct HumanBoneEntry {
+    std::string humanBone;  // "Hips"
+    std::string path;       // relative to the animated object: "metarig/mixamorig:Hips"
+    friend TypeInfo& DescribeType(TypeTag<HumanBoneEntry>);
+};
+
+// A rig's humanoid bone map.
+class Avatar {
+public:
+    std::string name;
+    std::vector<HumanBoneEntry> bones;
+
+    bool isHuman() const { return !bones.empty(); }
+    // Path of a human bone; empty when the rig lacks it.
+    const std::string& PathOf(HumanBodyBones bone) const;
+    void Set(HumanBodyBones bone, std::string path);
+
+    friend TypeInfo& DescribeType(TypeTag<Avatar>);
+};
+
+// Limits a layer to the bones it lists and their descendants (paths relative to the animated object).
+class AvatarMask {
+public:
+    std::string name;
+    std::vector<std::string> paths;
+
+    bool Includes(std::string_view bonePath) const;
+
+    friend TypeInfo& DescribeType(TypeTag<AvatarMask>);
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// internal: only platform/anim/*.cpp and its tests.
+// Runs the enabled animators: normal and unscaled ones after Update, physics ones in each physics
+// step (before the world steps, so the motion they produce takes effect in that step).
+#include <vector>
+
+#include "platform/scene/Engine.h"
+
+namespace platform {
+
+class Animator;
+
+class AnimatorSystem final : public EngineSystem {
+public:
+    static AnimatorSystem& Instance();
+    void Add(Animator* a);
+    void Remove(Animator* a);
+    size_t size() const { return animators_.size(); }
+
+    void OnPhysicsStep(float dt) override;
+    void OnAfterUpdate() override;
+    void OnReset() override;
+    int Order() const override { return -200; }
+
+private:
+    AnimatorSystem() = default;
+    void Run(bool physics, float dt, float unscaledDt);
+    std::vector<Animator*> animators_;
+    std::vector<Animator*> batch_;
+};
+
+}  // namespace platform

@@ -1,0 +1,408 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/IKSolver.h"
+#include "platform/core/Serializer.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Instantiate.h"
+#include "tests/TestSupport.h"
+#include "tests/platform/anim/AnimTestSupport.h"
+
+using namespace platform;
+using namespace anim_test;
+using testing_support::EngineTest;
+
+namespace {
+
+using P = AnimatorControllerParameterType;
+using M = AnimatorConditionMode;
+
+std::shared_ptr<AnimatorController> OneState(std::shared_ptr<Motion> motion) {
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer layer;
+    AnimatorState s;
+    s.name = "Only";
+    s.motion = std::move(motion);
+    layer.stateMachine.states = {s};
+    c->layers.push_back(layer);
+    return c;
+}
+
+class PoseTest : public EngineTest {};
+
+TEST_F(PoseTest, ClipsInterpolateBetweenFramesAndWrapWhenLooping) {
+    auto c = MakeClip("ramp", 1.0f, true, "bone", [](float t) { return t * 10.0f; });
+    c->frameRate = 10.0f;
+    // Re-sample at 10 frames per second: 11 frames, x = 0, 1, ..., 10.
+    c->tracks[0].positions.clear();
+    for (int i = 0; i <= 10; ++i) c->tracks[0].positions.insert(c->tracks[0].positions.end(), {float(i), 0, 0});
+    std::string error;
+    ASSERT_TRUE(c->Prepare(&error)) << error;
+    Vector3 v;
+    ASSERT_TRUE(c->SamplePosition(c->tracks[0], 0.25f, v));
+    EXPECT_NEAR(v.x, 2.5f, 1e-5f);
+    EXPECT_NEAR(c->LocalTime(2.25f), 0.25f, 1e-5f);
+    c->loop = false;
+    EXPECT_FLOAT_EQ(c->LocalTime(2.25f), 1.0f);
+    Quaternion q;
+    EXPECT_FALSE(c->SampleRotation(c->tracks[0], 0.5f, q)) << "rotation is not animated";
+    c->tracks[0].positions.pop_back();
+    EXPECT_FALSE(c->Prepare(&error));
+    EXPECT_NE(error.find("wrong number of samples"), std::string::npos);
+}
+
+TEST_F(PoseTest, BlendTreeWeighsNeighboursByTheParameter) {
+    auto tree = std::make_shared<Motion>();
+    tree->blendParameter = "Forward";
+    for (float x : {2.0f, 0.0f, 1.0f}) {  // out of order on purpose
+        ChildMotion cm;
+        cm.motion = MotionOf(Hold("at" + std::to_string(int(x)), x * 10.0f));
+        cm.threshold = x;
+        tree->children.push_back(cm);
+    }
+    auto c = OneState(tree);
+    c->parameters = {Param("Forward", P::Float)};
+    Rig r = MakeRig(c);
+    struct Case {
+        float forward, x;
+    };
+    for (Case k : {Case{-1.0f, 0.0f}, Case{0.25f, 2.5f}, Case{1.5f, 15.0f}, Case{3.0f, 20.0f}}) {
+        r.animator->SetFloat("Forward", k.forward);
+        Frame(0.1f);
+        EXPECT_NEAR(r.bone->localPosition().x, k.x, 1e-4f) << "forward " << k.forward;
+    }
+    r.animator->SetFloat("Forward", 0.5f);
+    Frame(0.1f);
+    auto clips = r.animator->GetCurrentAnimatorClipInfo(0);
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_NEAR(clips[0].weight + clips[1].weight, 1.0f, 1e-5f);
+}
+
+TEST_F(PoseTest, TwoDimensionalTreeHitsEachChildAtItsPosition) {
+    auto tree = std::make_shared<Motion>();
+    tree->blendType = BlendTreeType::FreeformCartesian2D;
+    tree->blendParameter = "X";
+    tree->blendParameterY = "Y";
+    struct Child {
+        Vector2 at;
+        float value;
+    };
+    std::vector<Child> kids = {{{0, 0}, 0.0f}, {{1, 0}, 10.0f}, {{0, 1}, 20.0f}, {{-1, 0}, 30.0f}};
+    for (const Child& k : kids) {
+        ChildMotion cm;
+        cm.motion = MotionOf(Hold("k" + std::to_string(int(k.value)), k.value));
+        cm.position = k.at;
+        tree->children.push_back(cm);
+    }
+    auto c = OneState(tree);
+    c->parameters = {Param("X", P::Float), Param("Y", P::Float)};
+    Rig r = MakeRig(c);
+    for (const Child& k : kids) {
+        r.animator->SetFloat("X", k.at.x);
+        r.animator->SetFloat("Y", k.at.y);
+        Frame(0.1f);
+        EXPECT_NEAR(r.bone->localPosition().x, k.value, 1e-3f);
+    }
+}
+
+TEST_F(PoseTest, OverrideLayerReplacesMaskedBonesByItsWeightAndAdditiveAdds) {
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer base;
+    auto both = std::make_shared<AnimationClip>(*Hold("base", 1.0f, 1.0f, true, "bone"));
+    BoneTrack other = both->tracks[0];
+    other.path = "other";
+    both->tracks.push_back(other);
+    base.stateMachine.states = {State("Base", both)};
+    AnimatorControllerLayer upper;
+    upper.name = "Upper";
+    upper.defaultWeight = 0.5f;
+    upper.avatarMask = std::make_shared<AvatarMask>();
+    upper.avatarMask->paths = {"bone"};
+    auto up = std::make_shared<AnimationClip>(*Hold("up", 5.0f, 1.0f, true, "bone"));
+    BoneTrack otherUp = up->tracks[0];
+    otherUp.path = "other";
+    up->tracks.push_back(otherUp);
+    upper.stateMachine.states = {State("Up", up)};
+    AnimatorControllerLayer add;
+    add.name = "Add";
+    add.defaultWeight = 1.0f;
+    add.blendingMode = AnimatorLayerBlendingMode::Additive;
+    // Additive: what counts is the change from the clip's first frame (x goes 0 -> 2 over 1 s).
+    add.stateMachine.states = {State("Sway", MakeClip("sway", 1.0f, false, "other", [](float t) { return 2.0f * t; }))};
+    c->layers = {base, upper, add};
+    Rig r = MakeRig(c);
+    auto* o = GameObject::Create("other");
+    o->transform()->SetParent(r.root->transform(), false);
+    r.animator->Rebind();
+    Frame(0.25f);
+    EXPECT_EQ(r.animator->GetLayerIndex("Upper"), 1);
+    EXPECT_NEAR(r.bone->localPosition().x, 3.0f, 1e-4f);                   // halfway from 1 to 5
+    EXPECT_NEAR(o->transform()->localPosition().x, 1.0f + 0.5f, 1e-3f);    // masked out, plus the sway
+    r.animator->SetLayerWeight(1, 1.0f);
+    r.animator->SetLayerWeight(2, 0.0f);
+    Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(o->transform()->localPosition().x, 1.0f, 1e-4f);
+}
+
+TEST_F(PoseTest, MirroredStatesSwapLeftAndRightBones) {
+    auto avatar = std::make_shared<Avatar>();
+    avatar->Set(HumanBodyBones::LeftHand, "left");
+    avatar->Set(HumanBodyBones::RightHand, "right");
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "wave";
+    clip->frameRate = 1.0f;
+    BoneTrack t;
+    t.humanBone = "LeftHand";
+    t.positions = {1, 2, 3, 1, 2, 3};
+    clip->tracks.push_back(t);
+    auto c = OneState(MotionOf(clip));
+    c->layers[0].stateMachine.states[0].mirrorParameter = "Mirror";
+    c->parameters = {Param("Mirror", P::Bool)};
+    auto* root = GameObject::Create("rig");
+    auto* left = GameObject::Create("left");
+    auto* right = GameObject::Create("right");
+    left->transform()->SetParent(root->transform(), false);
+    right->transform()->SetParent(root->transform(), false);
+    auto* a = root->AddComponent<Animator>();
+    a->set_avatar(avatar);
+    a->set_runtimeAnimatorController(c);
+    Frame(0.1f);
+    EXPECT_NEAR(left->transform()->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::RightHand), right->transform());
+    a->SetBool("Mirror", true);
+    Frame(0.1f);
+    EXPECT_NEAR(right->transform()->localPosition().x, -1.0f, 1e-5f);
+    EXPECT_NEAR(right->transform()->localPosition().y, 2.0f, 1e-5f);
+}
+
+// ---- root motion ----
+
+std::shared_ptr<AnimationClip> Stride() {
+    // Moves 2 units forward per 1 s cycle.
+    auto c = Hold("stride", 0.0f, 1.0f, true);
+    int frames = c->frameCount();
+    for (int i = 0; i < frames; ++i) {
+        float t = static_cast<float>(i) / c->frameRate;
+        c->rootPositions.insert(c->rootPositions.end(), {0.0f, 0.0f, 2.0f * t});
+        Quaternion q = Quaternion::Euler(0, 90.0f * t, 0);
+        c->rootRotations.insert(c->rootRotations.end(), {q.x, q.y, q.z, q.w});
+    }
+    return c;
+}
+
+TEST_F(PoseTest, RootDeltaAddsWholeCyclesAcrossTheLoop) {
+    auto c = MakeClip("line", 1.0f, true, "bone", [](float) { return 0.0f; });
+    int frames = c->frameCount();
+    for (int i = 0; i < frames; ++i) c->rootPositions.insert(c->rootPositions.end(), {0.0f, 0.0f, 2.0f * i / c->frameRate});
+    Vector3 dp;
+    Quaternion dq;
+    c->RootDelta(0.75f, 2.25f, dp, dq);
+    EXPECT_NEAR(dp.z, 3.0f, 1e-4f);
+    c->RootDelta(2.25f, 0.75f, dp, dq);
+    EXPECT_NEAR(dp.z, -3.0f, 1e-4f);
+}
+
+TEST_F(PoseTest, RootMotionMovesTheOwnerByTheClipsCurve) {
+    Rig r = MakeRig(OneState(MotionOf(Stride())));
+    r.animator->applyRootMotion = true;
+    for (int i = 0; i < 5; ++i) Frame(0.1f);  // half a cycle: 1 unit, turning 45 degrees on the way
+    Vector3 p = r.root->transform()->position();
+    EXPECT_NEAR(p.magnitude(), 1.0f, 0.02f);
+    EXPECT_NEAR(r.root->transform()->eulerAngles().y, 45.0f, 0.1f);
+    EXPECT_GT(p.x, 0.0f) << "the path curves towards the turn";
+    EXPECT_NEAR(r.animator->velocity().magnitude(), 2.0f, 0.05f);
+    EXPECT_NEAR(r.animator->deltaPosition().magnitude(), 0.2f, 0.005f);
+}
+
+class TakesOverMotion : public GameBehaviour {
+public:
+    void OnAnimatorMove() override {
+        auto* a = GetComponent<Animator>();
+        moved += a->deltaPosition().magnitude();
+        ++calls;
+    }
+    float moved = 0.0f;
+    int calls = 0;
+};
+
+TEST_F(PoseTest, AnOwnersRootMotionCallbackReplacesTheDefaultMove) {
+    Rig r = MakeRig(OneState(MotionOf(Stride())));
+    r.animator->applyRootMotion = true;
+    auto* taker = r.root->AddComponent<TakesOverMotion>();
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    EXPECT_EQ(taker->calls, 5);
+    EXPECT_NEAR(taker->moved, 1.0f, 0.01f);
+    EXPECT_LT(r.root->transform()->position().magnitude(), 1e-6f);
+    taker->set_enabled(false);
+    Frame(0.1f);
+    EXPECT_GT(r.root->transform()->position().magnitude(), 0.1f) << "a disabled behaviour hands the motion back";
+}
+
+TEST_F(PoseTest, RootMotionDrivesADynamicBodysVelocity) {
+    Rig r = MakeRig(OneState(MotionOf(Stride())));
+    r.animator->applyRootMotion = true;
+    auto* rb = r.root->AddComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    Frame(0.1f);
+    EXPECT_NEAR(rb->velocity().magnitude(), 2.0f, 0.05f);
+}
+
+// ---- events ----
+
+class Listener : public GameBehaviour {
+public:
+    void Step() { times.push_back(Time::time()); }
+    std::vector<float> times;
+};
+
+void DescribeListener() {
+    static bool done = [] {
+        TypeBuilder<Listener>("Tests.AnimEventListener").Op("Step", &Listener::Step);
+        return true;
+    }();
+    (void)done;
+}
+
+TEST_F(PoseTest, AnEventHalfwayThroughALoopFiresOncePerLoop) {
+    DescribeListener();
+    auto clip = Hold("walk", 0.0f, 1.0f, true);
+    clip->events = {{0.5f, "Step"}};
+    Rig r = MakeRig(OneState(MotionOf(clip)));
+    auto* l = r.root->AddComponent<Listener>();
+    for (int i = 0; i < 24; ++i) Frame(0.125f);
+    ASSERT_EQ(l->times.size(), 3u);
+    EXPECT_NEAR(l->times[0], 0.5f, 1e-3f);
+    EXPECT_NEAR(l->times[1], 1.5f, 1e-3f);
+    EXPECT_NEAR(l->times[2], 2.5f, 1e-3f);
+}
+
+TEST_F(PoseTest, AnEventWithoutAReceiverIsAnErrorLineAndPlaybackGoesOn) {
+    auto clip = Hold("walk", 0.0f, 1.0f, true);
+    clip->events = {{0.0f, "Nobody"}};
+    Rig r = MakeRig(OneState(MotionOf(clip)));
+    Frame(0.1f);
+    EXPECT_TRUE(log.Contains(LogType::Error, "SendMessage Nobody has no receiver!"));
+    Frame(0.1f);
+    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+}
+
+// ---- IK ----
+
+struct Arm {
+    Transform *upper, *lower, *hand;
+};
+Arm MakeArm() {
+    // Shoulder at the origin, elbow 0.3 along x, hand 0.3 further.
+    auto* s = GameObject::Create("upper");
+    auto* e = GameObject::Create("lower");
+    auto* h = GameObject::Create("hand");
+    e->transform()->SetParent(s->transform(), false);
+    h->transform()->SetParent(e->transform(), false);
+    e->transform()->set_localPosition({0.3f, 0, 0});
+    h->transform()->set_localPosition({0.3f, 0, 0});
+    // A slight bend so the solver knows the elbow's side.
+    e->transform()->set_localRotation(Quaternion::Euler(0, -10, 0));
+    return {s->transform(), e->transform(), h->transform()};
+}
+
+TEST_F(PoseTest, TwoBoneSolverPutsTheHandOnAReachableGoal) {
+    struct Case {
+        Vector3 goal;
+    };
+    for (Case k : {Case{{0.3f, 0.2f, 0.1f}}, Case{{0.0f, 0.5f, 0.0f}}, Case{{0.1f, -0.1f, 0.35f}}, Case{{0.55f, 0, 0}}}) {
+        Engine::Instance().Reset();
+        Arm arm = MakeArm();
+        SolveTwoBoneIK(arm.upper, arm.lower, arm.hand, k.goal, 1.0f, Vector3::zero(), 0.0f);
+        EXPECT_LT((arm.hand->position() - k.goal).magnitude(), 0.001f) << k.goal.x << " " << k.goal.y << " " << k.goal.z;
+        EXPECT_NEAR((arm.lower->position() - arm.upper->position()).magnitude(), 0.3f, 1e-4f) << "bones keep their length";
+    }
+}
+
+TEST_F(PoseTest, TwoBoneSolverStretchesTowardsAnUnreachableGoal) {
+    Arm arm = MakeArm();
+    Vector3 goal(0.0f, 2.0f, 0.0f);
+    SolveTwoBoneIK(arm.upper, arm.lower, arm.hand, goal, 1.0f, Vector3::zero(), 0.0f);
+    Vector3 hand = arm.hand->position();
+    EXPECT_NEAR(hand.magnitude(), 0.6f, 1e-3f) << "fully stretched";
+    EXPECT_NEAR(Vector3::Angle(hand, goal), 0.0f, 0.5f) << "pointing at the goal";
+}
+
+TEST_F(PoseTest, TwoBoneSolverBendsTowardsTheHint) {
+    Arm arm = MakeArm();
+    Vector3 goal(0.4f, 0.0f, 0.0f);
+    SolveTwoBoneIK(arm.upper, arm.lower, arm.hand, goal, 1.0f, Vector3(0.2f, 1.0f, 0.0f), 1.0f);
+    EXPECT_LT((arm.hand->position() - goal).magnitude(), 0.001f);
+    EXPECT_GT(arm.lower->position().y, 0.1f) << "the elbow points up, at the hint";
+}
+
+class Reacher : public GameBehaviour {
+public:
+    void OnAnimatorIK(int layer) override {
+        auto* a = GetComponent<Animator>();
+        ++calls;
+        if (!reach) return;
+        a->SetIKPosition(AvatarIKGoal::RightHand, goal);
+        a->SetIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+    }
+    Vector3 goal;
+    bool reach = true;
+    int calls = 0;
+};
+
+TEST_F(PoseTest, TheIkCallbackMovesTheHandAfterSamplingAndLetsGoWhenItStops) {
+    auto avatar = std::make_shared<Avatar>();
+    avatar->Set(HumanBodyBones::RightUpperArm, "upper");
+    avatar->Set(HumanBodyBones::RightLowerArm, "upper/lower");
+    avatar->Set(HumanBodyBones::RightHand, "upper/lower/hand");
+    // The clip holds the forearm at its bent rest pose every frame.
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "rest";
+    clip->frameRate = 1.0f;
+    clip->loop = true;
+    BoneTrack t;
+    t.path = "upper/lower";
+    Quaternion bend = Quaternion::Euler(0, -10, 0);
+    t.rotations = {bend.x, bend.y, bend.z, bend.w, bend.x, bend.y, bend.z, bend.w};
+    clip->tracks.push_back(t);
+    BoneTrack u;
+    u.path = "upper";
+    u.rotations = {0, 0, 0, 1, 0, 0, 0, 1};
+    clip->tracks.push_back(u);
+    auto c = OneState(MotionOf(clip));
+    c->layers[0].iKPass = true;
+    Arm arm = MakeArm();
+    auto* root = GameObject::Create("body");
+    arm.upper->SetParent(root->transform(), false);
+    auto* a = root->AddComponent<Animator>();
+    a->set_avatar(avatar);
+    a->set_runtimeAnimatorController(c);
+    auto* reacher = root->AddComponent<Reacher>();
+    reacher->goal = Vector3(0.2f, 0.3f, 0.1f);
+    Frame(0.1f);
+    EXPECT_EQ(reacher->calls, 1);
+    EXPECT_LT((arm.hand->position() - reacher->goal).magnitude(), 0.001f);
+    reacher->reach = false;
+    Frame(0.1f);
+    EXPECT_GT((arm.hand->position() - reacher->goal).magnitude(), 0.1f) << "goals hold only for the pass that set them";
+}
+
+// ---- copies ----
+
+TEST_F(PoseTest, ACopiedRigAnimatesItsOwnBones) {
+    Rig r = MakeRig(OneState(MotionOf(MakeClip("ramp", 1.0f, true, "bone", [](float t) { return t; }))));
+    Frame(0.1f);
+    auto* copy = Instantiate(r.root);
+    Frame(0.1f);
+    Transform* copyBone = copy->transform()->Find("bone");
+    ASSERT_NE(copyBone, nullptr);
+    EXPECT_NEAR(copyBone->localPosition().x, 0.1f, 0.011f);
+    EXPECT_NEAR(r.bone->localPosition().x, 0.2f, 0.011f);
+}
+
+}  // namespace

@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Serializer.h"
+#include "tests/TestSupport.h"
+#include "tests/platform/anim/AnimTestSupport.h"
+
+using namespace platform;
+using namespace anim_test;
+using testing_support::EngineTest;
+
+namespace {
+
+using P = AnimatorControllerParameterType;
+using M = AnimatorConditionMode;
+
+// Idle -> Walk when "Speed" > 0.5; Walk -> Idle when "Speed" < 0.5; any state -> Jump on trigger
+// "Jump"; Jump -> Idle at its end.
+std::shared_ptr<AnimatorController> Locomotion() {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {Param("Speed", P::Float), Param("Jump", P::Trigger), Param("Grounded", P::Bool)};
+    AnimatorControllerLayer layer;
+    auto idle = State("Idle", Hold("idle", 0.0f));
+    idle.tag = "Calm";
+    idle.transitions.push_back(To("Walk", {{M::Greater, "Speed", 0.5f}}));
+    auto walk = State("Walk", Hold("walk", 1.0f));
+    walk.transitions.push_back(To("Idle", {{M::Less, "Speed", 0.5f}}));
+    auto jump = State("Jump", Hold("jump", 2.0f, 0.5f, false));
+    AnimatorStateTransition back = To("Idle");
+    back.hasExitTime = true;
+    back.exitTime = 1.0f;
+    jump.transitions.push_back(back);
+    layer.stateMachine.states = {idle, walk, jump};
+    layer.stateMachine.defaultState = "Idle";
+    AnimatorStateTransition any = To("Jump", {{M::If, "Jump", 0.0f}});
+    any.canTransitionToSelf = false;
+    layer.stateMachine.anyStateTransitions.push_back(any);
+    c->layers.push_back(layer);
+    return c;
+}
+
+class StateMachineTest : public EngineTest {};
+
+TEST_F(StateMachineTest, StartsInTheDefaultStateAndAnswersByNameWithOrWithoutTheLayer) {
+    Rig r = MakeRig(Locomotion());
+    Frame(0.1f);
+    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("Idle"));
+    EXPECT_TRUE(info.IsName("Base Layer.Idle"));
+    EXPECT_FALSE(info.IsName("Walk"));
+    EXPECT_TRUE(info.IsTag("Calm"));
+    EXPECT_EQ(info.tagHash, Animator::StringToHash("Calm"));
+    EXPECT_EQ(info.fullPathHash, Animator::StringToHash("Base Layer.Idle"));
+    EXPECT_FLOAT_EQ(info.length, 1.0f);
+    EXPECT_TRUE(r.animator->isInitialized());
+}
+
+TEST_F(StateMachineTest, TransitionsFollowTheirConditionsInTheOrderTheyAreMet) {
+    Rig r = MakeRig(Locomotion());
+    Frame(0.1f);
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+    r.animator->SetTrigger("Jump");
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    // Jump returns to Idle when its single cycle ends, not before.
+    Frame(0.3f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    r.animator->SetFloat("Speed", 0.0f);
+    Frame(0.3f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+TEST_F(StateMachineTest, ATriggerIsConsumedByTheTransitionItFiresOnce) {
+    Rig r = MakeRig(Locomotion());
+    Frame(0.1f);
+    r.animator->SetTrigger("Jump");
+    EXPECT_TRUE(r.animator->IsTriggerSet("Jump"));
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    EXPECT_FALSE(r.animator->IsTriggerSet("Jump"));
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "a consumed trigger fired again";
+}
+
+TEST_F(StateMachineTest, AnUnusedTriggerWaitsUntilATransitionTakesIt) {
+    // "Jump" cannot leave Jump itself (no transition to self), so a trigger set there waits.
+    Rig r = MakeRig(Locomotion());
+    Frame(0.1f);
+    r.animator->SetTrigger("Jump");
+    Frame(0.1f);
+    r.animator->SetTrigger("Jump");
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->IsTriggerSet("Jump"));
+    Frame(0.2f);
+    Frame(0.2f);  // back in Idle, which the waiting trigger leaves at once
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    EXPECT_FALSE(r.animator->IsTriggerSet("Jump"));
+}
+
+TEST_F(StateMachineTest, NormalisedTimeGrowsPastOneOnALoop) {
+    Rig r = MakeRig(Locomotion());
+    for (int i = 0; i < 25; ++i) Frame(0.1f);
+    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_NEAR(info.normalizedTime, 2.5f, 1e-3f);
+    EXPECT_TRUE(info.loop);
+    r.animator->speed = 2.0f;
+    Frame(0.1f);
+    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.7f, 1e-3f);
+}
+
+TEST_F(StateMachineTest, ExitTimeBelowOneComesRoundEveryCycle) {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {Param("Go", P::Bool)};
+    AnimatorControllerLayer layer;
+    auto a = State("A", Hold("a", 0.0f));
+    AnimatorStateTransition t = To("B", {{M::If, "Go", 0}});
+    t.hasExitTime = true;
+    t.exitTime = 0.5f;
+    a.transitions.push_back(t);
+    layer.stateMachine.states = {a, State("B", Hold("b", 1.0f))};
+    c->layers.push_back(layer);
+    Rig r = MakeRig(c);
+    Frame(0.2f);
+    Frame(0.2f);  // t = 0.4
+    r.animator->SetBool("Go", true);
+    Frame(0.2f);  // passes 0.5 with the condition true
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+
+    Engine::Instance().Reset();
+    r = MakeRig(c);
+    Frame(0.2f);
+    Frame(0.2f);
+    Frame(0.2f);  // t = 0.6: the mark passed while Go was false
+    r.animator->SetBool("Go", true);
+    Frame(0.2f);  // 0.8: no mark
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("A"));
+    Frame(0.2f);
+    Frame(0.2f);  // 1.2: no mark
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("A"));
+    Frame(0.2f);
+    Frame(0.2f);  // 1.6: passes 1.5
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+}
+
+TEST_F(StateMachineTest, ConditionModesCompareIntsFloatsAndBools) {
+    struct Case {
+        AnimatorCondition condition;
+        P type;
+        float value;
+        bool fires;
+    };
+    std::vector<Case> cases = {
+        {{M::Greater, "p", 2}, P::Int, 3, true},    {{M::Greater, "p", 2}, P::Int, 2, false},
+        {{M::Less, "p", 2}, P::Float, 1.5f, true},  {{M::Less, "p", 2}, P::Float, 2.5f, false},
+        {{M::Equals, "p", 4}, P::Int, 4, true},     {{M::Equals, "p", 4}, P::Int, 5, false},
+        {{M::NotEqual, "p", 4}, P::Int, 5, true},   {{M::NotEqual, "p", 4}, P::Int, 4, false},
+        {{M::If, "p", 0}, P::Bool, 1, true},        {{M::IfNot, "p", 0}, P::Bool, 1, false},
+        {{M::IfNot, "p", 0}, P::Bool, 0, true},
+    };
+    for (const Case& k : cases) {
+        Engine::Instance().Reset();
+        auto c = std::make_shared<AnimatorController>();
+        c->parameters = {Param("p", k.type)};
+        AnimatorControllerLayer layer;
+        auto a = State("A", Hold("a", 0.0f));
+        a.transitions.push_back(To("B", {k.condition}));
+        layer.stateMachine.states = {a, State("B", Hold("b", 1.0f))};
+        c->layers.push_back(layer);
+        Rig r = MakeRig(c);
+        if (k.type == P::Int) r.animator->SetInteger("p", static_cast<int>(k.value));
+        else if (k.type == P::Float) r.animator->SetFloat("p", k.value);
+        else r.animator->SetBool("p", k.value != 0);
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_EQ(r.animator->GetCurrentAnimatorStateInfo(0).IsName("B"), k.fires)
+            << "mode " << static_cast<int>(k.condition.mode) << " value " << k.value;
+    }
+}
+
+TEST_F(StateMachineTest, CrossFadeBlendsBothPosesByTheElapsedFraction) {
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer layer;
+    layer.stateMachine.states = {State("Idle", Hold("idle", 0.0f)), State("Walk", Hold("walk", 1.0f))};
+    c->layers.push_back(layer);
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    r.animator->CrossFadeInFixedTime("Walk", 0.4f);
+    Frame(0.1f);  // the blend starts here
+    EXPECT_TRUE(r.animator->IsInTransition(0));
+    EXPECT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("Walk"));
+    Frame(0.1f);  // a quarter in
+    EXPECT_NEAR(r.bone->localPosition().x, 0.25f, 1e-4f);
+    EXPECT_NEAR(r.animator->GetAnimatorTransitionInfo(0).normalizedTime, 0.25f, 1e-4f);
+    auto clips = r.animator->GetCurrentAnimatorClipInfo(0);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_NEAR(clips[0].weight, 0.75f, 1e-4f);
+    Frame(0.2f);
+    EXPECT_NEAR(r.bone->localPosition().x, 0.75f, 1e-4f);
+    Frame(0.2f);
+    EXPECT_FALSE(r.animator->IsInTransition(0));
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+}
+
+TEST_F(StateMachineTest, TransitionsWithDurationBlendAndReportTheirNames) {
+    auto c = Locomotion();
+    c->layers[0].stateMachine.states[0].transitions[0].duration = 0.5f;
+    c->layers[0].stateMachine.states[0].transitions[0].name = "start walking";
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    Frame(0.25f);
+    ASSERT_TRUE(r.animator->IsInTransition(0));
+    AnimatorTransitionInfo t = r.animator->GetAnimatorTransitionInfo(0);
+    EXPECT_TRUE(t.IsName("Idle -> Walk"));
+    EXPECT_TRUE(t.IsUserName("start walking"));
+    EXPECT_NEAR(t.normalizedTime, 0.5f, 1e-4f);
+    EXPECT_NEAR(r.bone->localPosition().x, 0.5f, 1e-4f);
+}
+
+TEST_F(StateMachineTest, PlayJumpsAndKeepsTheTimeOfAStateAlreadyPlaying) {
+    Rig r = MakeRig(Locomotion());
+    Frame(0.1f);
+    r.animator->SetFloat("Speed", 1.0f);
+    r.animator->Play("Walk");
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "a request waits for the next update";
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    Frame(0.2f);
+    float before = r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    r.animator->Play("Walk");
+    Frame(0.1f);
+    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, before + 0.1f, 1e-4f);
+    r.animator->Play("Base Layer.Walk", 0, 0.0f);
+    Frame(0.1f);
+    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 1e-4f);
+    LogCapture log;
+    r.animator->Play("Nowhere");
+    EXPECT_TRUE(log.Contains(LogType::Warning, "Animator.Play: state could not be found"));
+}
+
+TEST_F(StateMachineTest, SpeedParameterMultipliesTheStateSpeed) {
+    auto c = Locomotion();
+    c->parameters.push_back(Param("Pace", P::Float));
+    c->parameters.back().defaultFloat = 1.0f;
+    c->layers[0].stateMachine.states[0].speedParameter = "Pace";
+    c->layers[0].stateMachine.states[0].speed = 2.0f;
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    r.animator->SetFloat("Pace", 0.5f);
+    Frame(0.2f);
+    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_NEAR(info.normalizedTime, 0.2f + 0.2f, 1e-4f);  // 0.1 s at pace 1, then 0.2 s at 0.5
+    EXPECT_FLOAT_EQ(info.speed, 2.0f);
+    EXPECT_FLOAT_EQ(info.speedMultiplier, 0.5f);
+}
+
+TEST_F(StateMachineTest, DampedFloatApproachesItsTargetAndUndampedSetJumps) {
+    Rig r = MakeRig(Locomotion());
+    float v = 0.0f;
+    std::vector<float> seen;
+    for (int i = 0; i < 20; ++i) {
+        r.animator->SetFloat("Speed", 1.0f, 0.1f, 0.02f);
+        v = r.animator->GetFloat("Speed");
+        seen.push_back(v);
+    }
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+    EXPECT_GT(seen[2], 0.0f);
+    EXPECT_LT(seen[2], 0.5f);
+    EXPECT_NEAR(v, 1.0f, 0.15f);
+    r.animator->SetFloat("Speed", 0.25f);
+    EXPECT_FLOAT_EQ(r.animator->GetFloat("Speed"), 0.25f);
+}
+
+TEST_F(StateMachineTest, ControllerSwapRestartsWithTheNewDefaults) {
+    Rig r = MakeRig(Locomotion());
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    Frame(0.1f);
+    auto other = std::make_shared<AnimatorController>();
+    other->parameters = {Param("Lie", P::Bool)};
+    other->parameters[0].defaultBool = true;
+    AnimatorControllerLayer layer;
+    layer.stateMachine.states = {State("Down", Hold("down", 5.0f))};
+    other->layers.push_back(layer);
+    r.animator->set_runtimeAnimatorController(other);
+    EXPECT_FALSE(r.animator->HasParameter("Speed"));
+    EXPECT_TRUE(r.animator->GetBool("Lie"));
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Down"));
+    EXPECT_NEAR(r.bone->localPosition().x, 5.0f, 1e-5f);
+}
+
+TEST_F(StateMachineTest, ParametersWithoutAControllerStillHoldTheirValues) {
+    auto* a = GameObject::Create("ui")->AddComponent<Animator>();
+    a->SetInteger("Count", 3);
+    a->SetTrigger("Blink");
+    Frame(0.1f);
+    EXPECT_EQ(a->GetInteger("Count"), 3);
+    EXPECT_TRUE(a->IsTriggerSet("Blink"));
+    EXPECT_FALSE(a->isInitialized());
+}
+
+// ---- behaviours ----
+
+struct Journal {
+    std::vector<std::string> lines;
+};
+
+class Recorder : public StateMachineBehaviour {
+public:
+    Recorder(Journal* j, std::string tag) : journal(j), name(std::move(tag)) {}
+    void OnStateEnter(Animator*, const AnimatorStateInfo& info, int layer) override {
+        journal->lines.push_back(name + " enter " + std::to_string(layer));
+    }
+    void OnStateUpdate(Animator*, const AnimatorStateInfo&, int) override { journal->lines.push_back(name + " update"); }
+    void OnStateExit(Animator*, const AnimatorStateInfo&, int) override { journal->lines.push_back(name + " exit"); }
+    void OnStateMachineEnter(Animator*, int) override { journal->lines.push_back(name + " machine enter"); }
+    void OnStateMachineExit(Animator*, int) override { journal->lines.push_back(name + " machine exit"); }
+    Journal* journal;
+    std::string name;
+};
+
+TEST_F(StateMachineTest, BehavioursHearEnterUpdateAndExitInOrderAndOnce) {
+    Journal j;
+    auto c = Locomotion();
+    auto& states = c->layers[0].stateMachine.states;
+    states[0].behaviours.push_back(std::make_shared<Recorder>(&j, "idle"));
+    states[1].behaviours.push_back(std::make_shared<Recorder>(&j, "walk"));
+    states[1].behaviours.push_back(std::make_shared<Recorder>(&j, "walk2"));
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    Frame(0.1f);
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    Frame(0.1f);
+    std::vector<std::string> want = {"idle enter 0", "idle update", "idle exit", "walk enter 0", "walk2 enter 0",
+                                     "walk update", "walk2 update"};
+    EXPECT_EQ(j.lines, want);
+}
+
+TEST_F(StateMachineTest, SubStateMachinesReportEntryAndExitAndNestTheirPaths) {
+    Journal j;
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {Param("In", P::Bool)};
+    AnimatorControllerLayer layer;
+    auto ground = State("Ground", Hold("g", 0.0f));
+    AnimatorStateTransition in;
+    in.destinationStateMachine = "Air";
+    in.conditions = {{M::If, "In", 0}};
+    in.duration = 0.0f;
+    ground.transitions.push_back(in);
+    AnimatorStateMachine air;
+    air.name = "Air";
+    auto rise = State("Rise", Hold("r", 1.0f));
+    AnimatorStateTransition out;
+    out.isExit = true;
+    out.conditions = {{M::IfNot, "In", 0}};
+    out.duration = 0.0f;
+    rise.transitions.push_back(out);
+    air.states = {rise};
+    air.behaviours.push_back(std::make_shared<Recorder>(&j, "air"));
+    layer.stateMachine.states = {ground};
+    layer.stateMachine.stateMachines = {air};
+    c->layers.push_back(layer);
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    r.animator->SetBool("In", true);
+    Frame(0.1f);
+    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("Base Layer.Air.Rise"));
+    EXPECT_TRUE(info.IsName("Rise"));
+    r.animator->SetBool("In", false);
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Ground"));
+    std::vector<std::string> want = {"air machine enter", "air enter 0", "air exit", "air machine exit"};
+    EXPECT_EQ(j.lines, want);
+}
+
+TEST_F(StateMachineTest, InterruptionBySourceLetsAnEarlierTransitionCutIn) {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {Param("ToB", P::Bool), Param("ToC", P::Bool)};
+    AnimatorControllerLayer layer;
+    auto a = State("A", Hold("a", 0.0f));
+    a.transitions.push_back(To("C", {{M::If, "ToC", 0}}, 0.2f));
+    AnimatorStateTransition toB = To("B", {{M::If, "ToB", 0}}, 1.0f);
+    toB.interruptionSource = TransitionInterruptionSource::Source;
+    a.transitions.push_back(toB);
+    layer.stateMachine.states = {a, State("B", Hold("b", 1.0f)), State("C", Hold("c", 3.0f))};
+    c->layers.push_back(layer);
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    r.animator->SetBool("ToB", true);
+    Frame(0.1f);
+    ASSERT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("B"));
+    r.animator->SetBool("ToC", true);
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("C"));
+    Frame(0.3f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("C"));
+}
+
+// ---- data ----
+
+TEST_F(StateMachineTest, ControllersReadFromTypedJsonText) {
+    const char* text = R"({
+        "name": "Door",
+        "parameters": [{"name": "Open", "type": "Bool"}],
+        "layers": [{"name": "Base Layer", "stateMachine": {
+            "defaultState": "Closed",
+            "states": [
+                {"name": "Closed", "motion": {"clip": "closed"},
+                 "transitions": [{"destinationState": "Opened", "duration": 0,
+                                  "conditions": [{"mode": "If", "parameter": "Open"}]}]},
+                {"name": "Opened", "motion": {"clip": "opened"}, "tag": "Busy"}
+            ]}}]})";
+    std::vector<std::string> problems;
+    auto c = std::make_shared<AnimatorController>(json::DeserializeAs<AnimatorController>(text, &problems));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    c->animationClips = {Hold("closed", 0.0f), Hold("opened", 1.0f)};
+    ASSERT_TRUE(c->Compile(&problems)) << problems.front();
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    r.animator->SetBool("Open", true);
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsTag("Busy"));
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+}
+
+TEST_F(StateMachineTest, CompileReportsWhatIsMissing) {
+    auto c = Locomotion();
+    c->layers[0].stateMachine.states[0].transitions.push_back(To("Swim", {{M::If, "Wet", 0}}));
+    c->layers[0].stateMachine.states[1].motion->clip = "nothing";
+    c->layers[0].stateMachine.states[1].motion->clipAsset = nullptr;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(c->Compile(&problems));
+    auto has = [&](const std::string& s) {
+        for (auto& p : problems)
+            if (p.find(s) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("missing state Swim"));
+    EXPECT_TRUE(has("missing parameter Wet"));
+    EXPECT_TRUE(has("missing clip nothing"));
+    // What resolved still runs.
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+}
+
+}  // namespace
