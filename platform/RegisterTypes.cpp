@@ -8,6 +8,7 @@ void RegisterPlatformTypes() {
         RegisterPlatformSceneTypes();
         RegisterPlatformRenderTypes();
         RegisterPlatformPhysicsTypes();
+        RegisterPlatformAnimTypes();
         return true;
     }();
     (void)done;

@@ -9,6 +9,7 @@ void RegisterPlatformCoreTypes();     // platform/core/RegisterTypes.cpp
 void RegisterPlatformSceneTypes();    // platform/scene/RegisterTypes.cpp
 void RegisterPlatformRenderTypes();   // platform/render/RegisterTypes.cpp
 void RegisterPlatformPhysicsTypes();  // platform/physics/RegisterTypes.cpp
+void RegisterPlatformAnimTypes();     // platform/anim/RegisterTypes.cpp
 
 // Every folder of the engine layer; safe to call more than once.
 void RegisterPlatformTypes();
