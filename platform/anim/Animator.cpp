@@ -6,6 +6,7 @@
 #include <cassert>
 #include <limits>
 
+#include "platform/anim/Animation.h"
 #include "platform/anim/detail/AnimatorSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
@@ -71,9 +72,40 @@ void AnimatorSystem::Run(bool physics, float dt, float unscaledDt) {
     }
 }
 
+void AnimatorSystem::AddLegacy(Animation* a) {
+    if (a->systemSlot_ >= 0) return;
+    a->systemSlot_ = static_cast<int>(legacy_.size());
+    legacy_.push_back(a);
+}
+
+void AnimatorSystem::RemoveLegacy(Animation* a) {
+    if (a->systemSlot_ < 0) return;
+    size_t i = static_cast<size_t>(a->systemSlot_);
+    assert(i < legacy_.size() && legacy_[i] == a && "stale animation slot");
+    legacy_[i] = legacy_.back();
+    legacy_[i]->systemSlot_ = static_cast<int>(i);
+    legacy_.pop_back();
+    a->systemSlot_ = -1;
+}
+
 void AnimatorSystem::OnPhysicsStep(float dt) { Run(true, dt, dt); }
-void AnimatorSystem::OnAfterUpdate() { Run(false, Time::deltaTime(), Time::unscaledDeltaTime()); }
-void AnimatorSystem::OnReset() { batch_.clear(); }
+void AnimatorSystem::OnAfterUpdate() {
+    Run(false, Time::deltaTime(), Time::unscaledDeltaTime());
+    legacyBatch_.assign(legacy_.begin(), legacy_.end());
+    float dt = Time::deltaTime();
+    for (Animation* a : legacyBatch_) {
+        if (a->systemSlot_ < 0) continue;
+        try {
+            a->Advance(dt);
+        } catch (const std::exception& e) {
+            Debug::LogError(e.what(), Debug::CurrentStackTrace(1));
+        }
+    }
+}
+void AnimatorSystem::OnReset() {
+    batch_.clear();
+    legacyBatch_.clear();
+}
 
 namespace {
 // Joins the frame at start-up so animators never miss their first frame.
@@ -749,8 +781,13 @@ void Animator::StepLayer(int layer, float dt) {
     }
 
     // Updates for the states that were already running.
-    if (!run.current.enteredNow) CallBehaviours(layer, run.current.state, 1, InfoOf(layer, run.current));
-    if (run.inTransition && !run.next.enteredNow) CallBehaviours(layer, run.next.state, 1, InfoOf(layer, run.next));
+    auto hasBehaviours = [&](int state) {
+        return state >= 0 && !stateBehaviours_[static_cast<size_t>(layer)][static_cast<size_t>(state)].empty();
+    };
+    if (!run.current.enteredNow && hasBehaviours(run.current.state))
+        CallBehaviours(layer, run.current.state, 1, InfoOf(layer, run.current));
+    if (run.inTransition && !run.next.enteredNow && hasBehaviours(run.next.state))
+        CallBehaviours(layer, run.next.state, 1, InfoOf(layer, run.next));
 }
 
 void Animator::Update(float deltaTime) { Tick(deltaTime); }

@@ -310,8 +310,12 @@ void Animator::WritePose() {
         const Bone& bone = bones_[b];
         Transform* t = bone.transform.get();
         if (!t) continue;
-        if (bone.animPos) t->set_localPosition(pose_[b].position);
-        if (bone.animRot) t->set_localRotation(pose_[b].rotation);
+        if (bone.animPos && bone.animRot) {
+            t->SetLocalPositionAndRotation(pose_[b].position, pose_[b].rotation);
+        } else {
+            if (bone.animPos) t->set_localPosition(pose_[b].position);
+            if (bone.animRot) t->set_localRotation(pose_[b].rotation);
+        }
         if (bone.animScale) t->set_localScale(pose_[b].scale);
     }
 }

@@ -9,12 +9,15 @@
 namespace platform {
 
 class Animator;
+class Animation;
 
 class AnimatorSystem final : public EngineSystem {
 public:
     static AnimatorSystem& Instance();
     void Add(Animator* a);
     void Remove(Animator* a);
+    void AddLegacy(Animation* a);
+    void RemoveLegacy(Animation* a);
     size_t size() const { return animators_.size(); }
 
     void OnPhysicsStep(float dt) override;
@@ -27,6 +30,8 @@ private:
     void Run(bool physics, float dt, float unscaledDt);
     std::vector<Animator*> animators_;
     std::vector<Animator*> batch_;
+    std::vector<Animation*> legacy_;
+    std::vector<Animation*> legacyBatch_;
 };
 
 }  // namespace platform
