@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "camera/CursorLocking.h"
+#include "camera/InputManager.h"
+#include "camera/ThirdPersonInput.h"
 #include "foundation/GameManager.h"
 #include "foundation/MainThreadExecuter.h"
 #include "foundation/ObjectRespawner.h"
@@ -18,6 +21,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "player/PlayerInfoManager.h"
 
 namespace game_app {
 
@@ -41,6 +45,10 @@ MeshRenderer* AddBox(GameObject* go, const std::shared_ptr<Material>& mat) {
 
 void BuildManagers();
 
+// The player's counters live on their own object: the service keeps it across scene loads, and
+// the copy a later scene brings destroys itself.
+void AddCounters() { GameObject::Create("PlayerInfoManager")->AddComponent<PlayerInfoManager>(); }
+
 void BuildGamePlay() {
     GameObject* camera = GameObject::Create("Main Camera");
     camera->set_tag("MainCamera");
@@ -51,6 +59,14 @@ void BuildGamePlay() {
     cam->set_farClipPlane(1500.0f);
     cam->set_clearFlags(CameraClearFlags::SolidColor);
     cam->set_backgroundColor(Color(0.62f, 0.72f, 0.84f, 1.0f));
+
+    // The input table under the camera root; the preset sits beside the manager, which finds it at creation.
+    GameObject* cameraRoot = GameObject::Create("GameCamera");
+    GameObject* cameraInput = GameObject::Create("CameraInput");
+    cameraInput->transform()->SetParent(cameraRoot->transform(), false);
+    cameraInput->AddComponent<ThirdPersonInput>();
+    cameraInput->AddComponent<InputManager>();
+    cameraInput->AddComponent<CursorLocking>();
 
     RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
@@ -112,6 +128,7 @@ void BuildGamePlay() {
 
 // The scene's managers, and pick-up respawners that the stash wakes with their sectors.
 void BuildManagers() {
+    AddCounters();
     GameObject* managers = GameObject::Create("Managers");
     managers->AddComponent<Game::Managers::GameManager>();
     managers->AddComponent<PoolManager>();
@@ -139,7 +156,10 @@ void BuildManagers() {
         }
 }
 
-void BuildMenu() { GameObject::Create("Menu"); }
+void BuildMenu() {
+    GameObject::Create("Menu");
+    AddCounters();
+}
 void BuildPerformanceDetecting() { GameObject::Create("PerformanceDetecting"); }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The game executable: a window when a display is there, else a headless run of simulated time.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/GameScenes.h"
 #include "app/RegisterTypes.h"
 #include "foundation/PoolManager.h"
@@ -19,19 +19,29 @@
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
+
+// Set by SIGINT and SIGTERM: the run ends after the current frame and saves like a normal quit.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int) { g_stopSignal = 1; }
+
+bool Stopping() { return g_stopSignal != 0 || platform::Application::quitRequested(); }
 
 void PrintHelp() {
     std::printf(
         "Usage: hero [options]\n"
-        "  --seconds N        run N seconds, then print a summary (headless default 10; in a window,\n"
-        "                     until it is closed)\n"
-        "  --fps N            frames per simulated second (default 60)\n"
+        "  --seconds N        run N seconds (0 to 86400), then print a summary (headless default 10;\n"
+        "                     in a window, until it is closed)\n"
+        "  --fps N            frames per simulated second, 1 to 1000 (default 60)\n"
         "  --scene NAME       scene to start in (default GamePlay)\n"
         "  --headless         no window even when a display is there\n"
         "  --screenshot FILE  after the run, save the frame as PNG (blank when headless)\n"
-        "  --help             show this text\n");
+        "  --help             show this text\n"
+        "Saved settings and progress live in $HERO_DATA_DIR, else $XDG_DATA_HOME/hero, else\n"
+        "~/.local/share/hero.\n");
 }
 
 // Runs in real time until the window closes, the game quits or `seconds` pass (0 = no limit).
@@ -39,7 +49,7 @@ void RunWindowed(platform::Engine& engine, float seconds) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     double elapsed = 0.0;
-    while (!platform::Window::closeRequested() && !platform::Application::quitRequested() &&
+    while (!platform::Window::closeRequested() && !Stopping() &&
            (seconds <= 0.0f || elapsed < seconds)) {
         auto now = clock::now();
         // A stall (window dragged, debugger) must not become one giant step.
@@ -52,48 +62,28 @@ void RunWindowed(platform::Engine& engine, float seconds) {
     }
 }
 
+// Fixed steps of simulated time: a capture shows the same frame on every machine.
+void RunHeadless(platform::Engine& engine, float seconds, float dt) {
+    const double end = platform::Time::realtimeSinceStartup() + seconds;
+    while (platform::Time::realtimeSinceStartup() + 1e-9 < end && !Stopping()) engine.StepFrame(dt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace platform;
-    float seconds = 10.0f;
-    bool secondsGiven = false;
-    float fps = 60.0f;
-    bool headless = false;
-    std::string scene = "GamePlay";
-    std::string screenshot;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "%s needs a value\n", what);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            PrintHelp();
-            return 0;
-        } else if (a == "--seconds") {
-            seconds = std::strtof(next("--seconds"), nullptr);
-            secondsGiven = true;
-        } else if (a == "--fps") {
-            fps = std::strtof(next("--fps"), nullptr);
-        } else if (a == "--scene") {
-            scene = next("--scene");
-        } else if (a == "--headless") {
-            headless = true;
-        } else if (a == "--screenshot") {
-            screenshot = next("--screenshot");
-        } else {
-            std::fprintf(stderr, "unknown option: %s (see --help)\n", a.c_str());
-            return 2;
-        }
-    }
-    if (!(seconds >= 0.0f) || !(fps > 0.0f)) {
-        std::fprintf(stderr, "--seconds must be >= 0 and --fps > 0\n");
+    game_app::Options options;
+    std::string error;
+    if (!game_app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    if (options.help) {
+        PrintHelp();
+        return 0;
+    }
+    const std::string& scene = options.scene;
+    const std::string& screenshot = options.screenshot;
 
     RegisterGameTypes();
     game_app::RegisterScenes();
@@ -101,18 +91,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no scene named %s\n", scene.c_str());
         return 2;
     }
-    bool windowed = !headless && Window::DisplayAvailable() && Window::Open();
+    // The player's progress is read before the first scene wakes, from the folder the README names.
+    SettingsStore::Open(Application::persistentDataPath() + "/prefs.db");
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    bool windowed = !options.headless && Window::DisplayAvailable() && Window::Open();
     SceneManager::LoadScene(scene);
     Engine& engine = Engine::Instance();
     if (windowed && screenshot.empty()) {
-        RunWindowed(engine, secondsGiven ? seconds : 0.0f);
+        RunWindowed(engine, options.secondsGiven ? options.seconds : 0.0f);
     } else {
-        // Fixed steps: a capture shows the same frame on every machine.
-        engine.Run(seconds, 1.0f / fps);
+        RunHeadless(engine, options.seconds, 1.0f / options.fps);
     }
     bool shotOk = true;
     if (!screenshot.empty()) shotOk = RenderSystem::Instance().CaptureNow(screenshot, 1);
+    // Quitting tells every component (the counters save), then the store writes what is pending.
     engine.Quit();
+    const std::string storePath = SettingsStore::CurrentPath();
+    SettingsStore::Close();
 
     // One line per fact; add lines here.
     std::vector<std::pair<std::string, std::string>> summary;
@@ -137,6 +134,7 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf, "%ld info, %ld warnings, %ld errors", Debug::CountOf(LogType::Log),
                   Debug::CountOf(LogType::Warning), Debug::CountOf(LogType::Error));
     add("log lines", buf);
+    add("settings store", storePath.empty() ? std::string("in memory, not saved") : storePath);
     if (!screenshot.empty()) add("screenshot", shotOk ? screenshot : screenshot + " (not written)");
 
     std::printf("Hero City — %s run\n", windowed ? "windowed" : "headless");

@@ -333,6 +333,9 @@ float Input::GetAxisRaw(std::string_view n) {
     if (n == "Mouse ScrollWheel") return s.scroll.y * kMouseSensitivity;
     UnknownAxis(n);
 }
+bool Input::HasAxis(std::string_view n) {
+    return n == "Horizontal" || n == "Vertical" || n == "Mouse X" || n == "Mouse Y" || n == "Mouse ScrollWheel";
+}
 bool Input::GetButton(std::string_view n) {
     const ButtonKeys* b = FindButton(n);
     if (!b) UnknownButton(n);

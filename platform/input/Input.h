@@ -54,6 +54,8 @@ public:
     // throw ArgumentException.
     static float GetAxis(std::string_view axisName);
     static float GetAxisRaw(std::string_view axisName);
+    // Whether GetAxis knows the name (it throws for the others).
+    static bool HasAxis(std::string_view axisName);
     // "Fire1", "Fire2", "Fire3", "Jump", "Submit", "Cancel".
     static bool GetButton(std::string_view buttonName);
     static bool GetButtonDown(std::string_view buttonName);

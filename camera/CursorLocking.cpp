@@ -1,0 +1,33 @@
+#include "camera/CursorLocking.h"
+
+#include "platform/input/Input.h"
+
+using platform::Cursor;
+using platform::CursorLockMode;
+using platform::Input;
+using platform::KeyCode;
+
+bool CursorLocking::IsLocked() { return Cursor::lockState() == CursorLockMode::Locked; }
+
+void CursorLocking::Lock(bool locked) {
+    Cursor::set_lockState(locked ? CursorLockMode::Locked : CursorLockMode::None);
+    Cursor::set_visible(!locked);
+}
+
+void CursorLocking::OnEnable() {
+    // Touch screens have no cursor to lock.
+    if (!Input::touchSupported()) Lock(true);
+}
+
+void CursorLocking::Update() {
+    if (Input::touchSupported()) return;
+    if (IsLocked()) {
+        if (Input::GetKeyDown(KeyCode::Escape)) Lock(false);
+    } else if (Input::GetMouseButtonDown(0)) {
+        Lock(true);
+    }
+}
+
+void CursorLocking::OnDisable() {
+    if (IsLocked()) Lock(false);
+}

@@ -1,0 +1,175 @@
+// The built game binary: it keeps the player's progress in its data folder between runs and
+// refuses bad command lines before starting.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+
+#include "foundation/BaseProfile.h"
+#include "platform/core/Application.h"
+#include "platform/store/SettingsStore.h"
+#include "player/PlayerInfoManager.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SettingsStore;
+
+struct RunResult {
+    int exitCode = -1;  // -1 when it did not exit by itself
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("hero-run-" + std::to_string(::getpid()) + "-" + std::to_string(std::time(nullptr)));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data");
+        previousDataPath_ = platform::Application::persistentDataPath();
+        platform::Application::SetPersistentDataPath((dir_ / "data").string());
+        SettingsStore::OpenInMemory();
+    }
+    void TearDown() override {
+        SettingsStore::OpenInMemory();
+        platform::Application::SetPersistentDataPath(previousDataPath_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path Store() const { return dir_ / "data" / "prefs.db"; }
+
+    // Runs the game with HERO_DATA_DIR at the test's folder; a run that outlives `limit` is killed.
+    RunResult Run(const std::vector<std::string>& args, std::chrono::seconds limit = std::chrono::seconds(120)) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string kv = *e;
+            if (kv.rfind("HERO_DATA_DIR=", 0) != 0 && kv.rfind("DISPLAY=", 0) != 0) env.push_back(kv);
+        }
+        env.push_back("HERO_DATA_DIR=" + (dir_ / "data").string());
+        std::vector<std::string> argv = {HERO_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto pointers = [](std::vector<std::string>& v) {
+            std::vector<char*> p;
+            for (std::string& s : v) p.push_back(s.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        std::vector<char*> argp = pointers(argv), envp = pointers(env);
+        const std::string outFile = (dir_ / "out.txt").string(), errFile = (dir_ / "err.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, HERO_BINARY, &actions, nullptr, argp.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        RunResult r;
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << HERO_BINARY;
+            return r;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the game did not stop within " << limit.count() << " s";
+                status = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+        r.out = ReadFile(outFile);
+        r.err = ReadFile(errFile);
+        return r;
+    }
+
+    // The store as the game left it, read in this process.
+    static int StoredCounter(const std::string& name) {
+        return BaseProfile::HasKey(name) ? BaseProfile::GetValue<int>(name) : -1;
+    }
+
+    fs::path dir_;
+    std::string previousDataPath_;
+};
+
+TEST_F(GameRun, TheCountersOfOneRunAreThereInTheNext) {
+    const std::string received = PlayerInfoManager::ProfileName(PlayerInfoType::TotalReceivedMoney);
+    const std::string money = PlayerInfoManager::ProfileName(PlayerInfoType::Money);
+    // The plain money mirror, as the pause utility leaves it: the counters take it when they start,
+    // and the money it brings counts as received.
+    SettingsStore::Open(Store().string());
+    SettingsStore::SetInt("Money", 1500);
+    SettingsStore::Close();
+
+    RunResult first = Run({"--headless", "--seconds", "1"});
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find(Store().string()), std::string::npos) << first.out;
+    SettingsStore::Open(Store().string());
+    EXPECT_EQ(StoredCounter(received), 1500);
+    EXPECT_EQ(StoredCounter(money), 1500);
+    EXPECT_EQ(StoredCounter(PlayerInfoManager::ProfileName(PlayerInfoType::LvL)), 1);  // first-run values
+    // Spent 300 since: lower money adds nothing to the total, so the total can only come from the
+    // first run's save.
+    SettingsStore::SetInt("Money", 1200);
+    SettingsStore::Close();
+
+    RunResult second = Run({"--headless", "--seconds", "1"});
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    SettingsStore::Open(Store().string());
+    EXPECT_EQ(StoredCounter(received), 1500);
+    EXPECT_EQ(StoredCounter(money), 1200);
+    EXPECT_EQ(SettingsStore::GetInt("Money", -1), 1200);
+}
+
+TEST_F(GameRun, BadCommandLinesExitWithStatusTwoBeforeStarting) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--seconds", "inf"}, "--seconds"},
+        {{"--seconds", "abc"}, "--seconds"},
+        {{"--seconds", "3abc"}, "--seconds"},
+        {{"--fps", "inf"}, "--fps"},
+        {{"--fps", "1e9"}, "--fps"},
+        {{"--fps", "1e-30"}, "--fps"},
+        {{"--scene", "Nowhere"}, "no scene named Nowhere"},
+        {{"--frobnicate"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = Run(args, std::chrono::seconds(30));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Hero City"), std::string::npos) << r.out;  // no run, no summary
+    }
+    EXPECT_FALSE(fs::exists(Store()));  // nothing was opened
+}
+
+}  // namespace

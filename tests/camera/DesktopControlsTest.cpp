@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "camera/CursorLocking.h"
+#include "camera/DesktopControls.h"
+#include "camera/InputManager.h"
+#include "camera/ThirdPersonInput.h"
+#include "platform/input/Input.h"
+#include "platform/input/VirtualInput.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+class DesktopControlsTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        InputEvents::Reset();
+        GameObject* go = GameObject::Create("CameraInput");
+        go->AddComponent<ThirdPersonInput>();
+        manager = go->AddComponent<InputManager>();
+        Frame();  // Start: a desktop without touches turns the bindings on
+    }
+    InputManager* manager = nullptr;
+};
+
+TEST_F(DesktopControlsTest, StartOnADesktopTurnsTheBindingsOn) {
+    EXPECT_FALSE(manager->MobileInput);
+    EXPECT_TRUE(DesktopControls::IsActive());
+}
+
+TEST_F(DesktopControlsTest, MouseButtonsPressFireAndAimAndTheTableSeesThem) {
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    EXPECT_TRUE(VirtualInput::GetButton("Fire"));
+    EXPECT_TRUE(VirtualInput::GetButtonDown("Fire"));
+    EXPECT_FALSE(VirtualInput::GetButton("Aim"));
+    InputEvents::MouseButtonDown(1);
+    Frame();
+    manager->GameUpdate();
+    EXPECT_TRUE(manager->GetInput<bool>(InputType::Fire, false));
+    EXPECT_TRUE(manager->GetInput<bool>(InputType::Aim, false));
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_FALSE(VirtualInput::GetButton("Fire"));
+    EXPECT_TRUE(VirtualInput::GetButtonUp("Fire"));
+    EXPECT_TRUE(VirtualInput::GetButton("Aim"));
+}
+
+TEST_F(DesktopControlsTest, EveryOnFootButtonHasItsOwnKeyOrMouseButton) {
+    const std::set<std::string> needed = {"Reset", "Aim", "Fire", "Crouch", "Walk", "Jump", "Sprint", "Jab", "Cross",
+                                          "ShootRope", "Fly", "Action", "Laser", "Flame", "Webthrow", "Ballonthrow",
+                                          "Bubblethrow", "SuperKick"};
+    std::set<std::string> bound;
+    std::set<int> keys;
+    for (const auto& b : DesktopControls::Bindings()) {
+        bound.insert(b.button);
+        ASSERT_NE(b.key, KeyCode::None) << b.button;
+        EXPECT_TRUE(keys.insert(static_cast<int>(b.key)).second) << b.button << " shares its key";
+        if (b.altKey != KeyCode::None) {
+            EXPECT_TRUE(keys.insert(static_cast<int>(b.altKey)).second) << b.button;
+        }
+        // The binding really presses its button.
+        InputEvents::KeyDown(b.key);
+        Frame();
+        EXPECT_TRUE(VirtualInput::GetButton(b.button)) << b.button;
+        InputEvents::KeyUp(b.key);
+        Frame();
+        EXPECT_FALSE(VirtualInput::GetButton(b.button)) << b.button;
+    }
+    for (const std::string& n : needed) EXPECT_TRUE(bound.count(n)) << n << " has no key";
+}
+
+TEST_F(DesktopControlsTest, KeysChangeAButtonOnlyOnTheirOwnEdges) {
+    VirtualInput::Press("Jump");  // an on-screen button
+    Frame();
+    Frame();
+    EXPECT_TRUE(VirtualInput::GetButton("Jump"));
+    InputEvents::KeyDown(KeyCode::Space);
+    Frame();
+    InputEvents::KeyUp(KeyCode::Space);
+    Frame();
+    // The key's release lets go of the shared button: one name, one state.
+    EXPECT_FALSE(VirtualInput::GetButton("Jump"));
+    VirtualInput::Press("Crouch");
+    Frame();
+    Frame();
+    EXPECT_TRUE(VirtualInput::GetButton("Crouch"));  // no key went up, so nothing was released
+}
+
+TEST_F(DesktopControlsTest, MouseFeedsTheLookAxesOnlyWhileTheCursorIsLocked) {
+    InputEvents::MouseDelta(Vector2(10.0f, -5.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse X"), 0.0f);
+    CursorLocking::Lock(true);
+    InputEvents::MouseDelta(Vector2(10.0f, -5.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse X"), platform::Input::GetAxisRaw("Mouse X"));
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse Y"), platform::Input::GetAxisRaw("Mouse Y"));
+    EXPECT_GT(VirtualInput::GetAxis("Mouse X"), 0.0f);
+    manager->GameUpdate();
+    EXPECT_EQ(manager->GetInput<Vector2>(InputType::Rotate, Vector2()),
+              Vector2(platform::Input::GetAxisRaw("Mouse X"), platform::Input::GetAxisRaw("Mouse Y")));
+    CursorLocking::Lock(false);
+}
+
+TEST_F(DesktopControlsTest, SwitchingOffReleasesWhatTheKeysHold) {
+    InputEvents::KeyDown(KeyCode::LeftShift);
+    Frame();
+    ASSERT_TRUE(VirtualInput::GetButton("Sprint"));
+    DesktopControls::SetActive(false);
+    EXPECT_FALSE(VirtualInput::GetButton("Sprint"));
+    InputEvents::KeyDown(KeyCode::Space);
+    Frame();
+    EXPECT_FALSE(VirtualInput::GetButton("Jump"));
+}
+
+TEST_F(DesktopControlsTest, CursorLockingLocksInPlayEscapeFreesAndAClickLocksAgain) {
+    GameObject::Create("lock")->AddComponent<CursorLocking>();
+    EXPECT_TRUE(CursorLocking::IsLocked());
+    EXPECT_FALSE(Cursor::visible());
+    InputEvents::KeyDown(KeyCode::Escape);
+    Frame();
+    EXPECT_FALSE(CursorLocking::IsLocked());
+    EXPECT_TRUE(Cursor::visible());
+    InputEvents::KeyUp(KeyCode::Escape);
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    EXPECT_TRUE(CursorLocking::IsLocked());
+}
+
+}  // namespace
