@@ -14,6 +14,7 @@
 #include "foundation/StashManager.h"
 #include "missions/PickUp.h"
 #include "missions/PickUpManager.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -56,6 +57,7 @@ void BuildGamePlay() {
     camera->transform()->set_position(Vector3(0.0f, 160.0f, -480.0f));
     camera->transform()->LookAt(Vector3(0.0f, 0.0f, -20.0f));
     auto* cam = camera->AddComponent<Camera>();
+    camera->AddComponent<AudioListener>();
     cam->set_farClipPlane(1500.0f);
     cam->set_clearFlags(CameraClearFlags::SolidColor);
     cam->set_backgroundColor(Color(0.62f, 0.72f, 0.84f, 1.0f));

@@ -14,6 +14,7 @@
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "platform/core/Application.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnStopSignal);
 
     bool windowed = !options.headless && Window::DisplayAvailable() && Window::Open();
+    // Sound only with a window; headless runs mix silently so time and play state still advance.
+    bool sound = windowed && AudioSystem::Instance().OpenDevice();
     SceneManager::LoadScene(scene);
     Engine& engine = Engine::Instance();
     if (windowed && screenshot.empty()) {
@@ -135,10 +138,13 @@ int main(int argc, char** argv) {
                   Debug::CountOf(LogType::Warning), Debug::CountOf(LogType::Error));
     add("log lines", buf);
     add("settings store", storePath.empty() ? std::string("in memory, not saved") : storePath);
+    std::snprintf(buf, sizeof buf, "%s, %.2f s mixed", sound ? "sound device" : "silent", AudioSettings::dspTime());
+    add("audio", buf);
     if (!screenshot.empty()) add("screenshot", shotOk ? screenshot : screenshot + " (not written)");
 
     std::printf("Hero City — %s run\n", windowed ? "windowed" : "headless");
     for (const auto& [label, value] : summary) std::printf("  %-16s %s\n", label.c_str(), value.c_str());
+    AudioSystem::Instance().CloseDevice();
     Window::Close();
     return shotOk ? 0 : 1;
 }
