@@ -2,7 +2,11 @@
 // Drawing needs a display (Xvfb with Mesa's software renderer in CI).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <new>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -15,7 +19,31 @@
 
 using namespace platform;
 
+// Heap allocations of our side (C++ operator new; the GL driver allocates with malloc) are counted
+// while `g_counting` is set, so the benchmark library's own bookkeeping stays out.
 namespace {
+std::atomic<long> g_allocs{0};
+bool g_counting = false;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void BuildCity(int boxes) {
     Engine::Instance().Reset();
@@ -65,8 +93,20 @@ void BM_CityFrameInWindow(benchmark::State& state) {
     }
     BuildCity(static_cast<int>(state.range(0)));
     Engine& e = Engine::Instance();
-    e.StepFrame(1.0f / 60.0f);
-    for (auto _ : state) e.StepFrame(1.0f / 60.0f);
+    // Warm-up: the GPU copies, batches and lists reach their steady size.
+    for (int i = 0; i < 3; ++i) e.StepFrame(1.0f / 60.0f);
+    long allocsBefore = g_allocs.load();
+    double cpuBefore = ThreadCpuSeconds();
+    for (auto _ : state) {
+        g_counting = true;
+        e.StepFrame(1.0f / 60.0f);
+        g_counting = false;
+    }
+    double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - allocsBefore) / frames;
+    // The main thread's CPU per frame: our frame plus the driver's command work (rasterising runs on
+    // the driver's own threads).
+    state.counters["main_thread_cpu_ms"] = (ThreadCpuSeconds() - cpuBefore) * 1000.0 / frames;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(Window::RendererName());
     Engine::Instance().Reset();
@@ -78,7 +118,15 @@ void BM_CityFrameHeadless(benchmark::State& state) {
     BuildCity(static_cast<int>(state.range(0)));
     Engine& e = Engine::Instance();
     long drawnBefore = RenderSystem::Instance().framesDrawn();
-    for (auto _ : state) e.StepFrame(1.0f / 60.0f);
+    e.StepFrame(1.0f / 60.0f);
+    long allocsBefore = g_allocs.load();
+    for (auto _ : state) {
+        g_counting = true;
+        e.StepFrame(1.0f / 60.0f);
+        g_counting = false;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocs.load() - allocsBefore) / static_cast<double>(state.iterations());
     state.counters["frames_drawn"] = static_cast<double>(RenderSystem::Instance().framesDrawn() - drawnBefore);
     Engine::Instance().Reset();
 }

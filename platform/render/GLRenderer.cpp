@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -243,9 +244,58 @@ struct BatchKeyHash {
     }
 };
 
+// Uniform locations, looked up once per program.
+struct SceneUniforms {
+    GLint uViewProj = -1, uTex = -1, uUseTex = -1, uLit = -1, uAmbient = -1, uLightCount = -1, uLightPos = -1,
+          uLightColor = -1, uLightSpot = -1, uCamPos = -1, uFogMode = -1, uFogColor = -1, uFogParams = -1;
+    void Find(GLuint p) {
+        uViewProj = glGetUniformLocation(p, "uViewProj");
+        uTex = glGetUniformLocation(p, "uTex");
+        uUseTex = glGetUniformLocation(p, "uUseTex");
+        uLit = glGetUniformLocation(p, "uLit");
+        uAmbient = glGetUniformLocation(p, "uAmbient");
+        uLightCount = glGetUniformLocation(p, "uLightCount");
+        uLightPos = glGetUniformLocation(p, "uLightPos");
+        uLightColor = glGetUniformLocation(p, "uLightColor");
+        uLightSpot = glGetUniformLocation(p, "uLightSpot");
+        uCamPos = glGetUniformLocation(p, "uCamPos");
+        uFogMode = glGetUniformLocation(p, "uFogMode");
+        uFogColor = glGetUniformLocation(p, "uFogColor");
+        uFogParams = glGetUniformLocation(p, "uFogParams");
+    }
+};
+struct PostUniforms {
+    GLint uSrc = -1, uKind = -1, uColor = -1, uIntensity = -1;
+    void Find(GLuint p) {
+        uSrc = glGetUniformLocation(p, "uSrc");
+        uKind = glGetUniformLocation(p, "uKind");
+        uColor = glGetUniformLocation(p, "uColor");
+        uIntensity = glGetUniformLocation(p, "uIntensity");
+    }
+};
+
+// The instances of one mesh, texture and lighting; kept across frames so their buffers are reused.
+struct Batch {
+    BatchKey key;
+    std::vector<Instance> instances;
+    long lastUsed = 0;
+};
+
+// Stable order by a key without the buffer std::stable_sort takes: the lists sorted this way are short.
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
 // Something drawn after the opaque pass, back to front.
 struct TransparentItem {
     float distance;
+    uint32_t order;  // collection order, to keep equal distances stable
     int kind;  // 0 mesh, 1 immediate triangles
     GpuMesh* mesh;
     Instance inst;
@@ -283,10 +333,8 @@ public:
         : present_(present), presentArg_(arg), drawableSize_(size) {
         sceneProg_ = Link(kSceneVS, kSceneFS);
         postProg_ = Link(kPostVS, kPostFS);
-        for (const char* n : {"uViewProj", "uTex", "uUseTex", "uLit", "uAmbient", "uLightCount", "uLightPos", "uLightColor",
-                              "uLightSpot", "uCamPos", "uFogMode", "uFogColor", "uFogParams"})
-            loc_[n] = glGetUniformLocation(sceneProg_, n);
-        for (const char* n : {"uSrc", "uKind", "uColor", "uIntensity"}) postLoc_[n] = glGetUniformLocation(postProg_, n);
+        loc_.Find(sceneProg_);
+        postLoc_.Find(postProg_);
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
         glGenVertexArrays(1, &immVao_);
@@ -367,20 +415,24 @@ public:
     }
 
 private:
-    static std::vector<ImageEffect*> ActiveEffects() {
-        std::vector<ImageEffect*> effects;
-        for (Camera* cam : RenderSystem::Instance().cameras.items())
-            if (cam->IsRunning() && cam->gameObject())
-                for (ImageEffect* e : cam->gameObject()->GetComponents<ImageEffect>())
-                    if (e->IsRunning() && e->material && e->material->shader() && e->material->shader()->isImageEffect())
-                        effects.push_back(e);
-        return effects;
+    // Fills `effects_` (kept across frames).
+    void CollectEffects() {
+        effects_.clear();
+        for (Camera* cam : RenderSystem::Instance().cameras.items()) {
+            if (!cam->IsRunning() || !cam->gameObject()) continue;
+            effectScratch_.clear();
+            cam->gameObject()->GetComponents(effectScratch_);
+            for (ImageEffect* e : effectScratch_)
+                if (e->IsRunning() && e->material && e->material->shader() && e->material->shader()->isImageEffect())
+                    effects_.push_back(e);
+        }
     }
 
     // Draws every camera, then the effects; returns the framebuffer holding the result. Without effects
     // and with `toScreen` it draws straight into the window (0), saving a full-screen copy.
     GLuint DrawAll(int w, int h, Target& scene, Target* post, bool toScreen = false) {
-        std::vector<ImageEffect*> effects = ActiveEffects();
+        CollectEffects();
+        const std::vector<ImageEffect*>& effects = effects_;
         bool direct = toScreen && effects.empty();
         if (!direct) scene.Ensure(w, h, true);
         GLuint fbo = direct ? 0 : scene.fbo;
@@ -392,7 +444,10 @@ private:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         RenderSystem& rs = RenderSystem::Instance();
         seen_.assign(rs.renderers.size(), 0);
-        for (Camera* cam : Camera::allCameras())
+        // By depth, in a list kept across frames (the order of equal depths is the cameras' own).
+        cameras_.assign(rs.cameras.items().begin(), rs.cameras.items().end());
+        InsertionSort(cameras_, [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+        for (Camera* cam : cameras_)
             if (cam->IsRunning()) DrawCamera(cam, w, h);
         Camera::SetCurrent(nullptr);
         const auto& list = rs.renderers.items();
@@ -408,7 +463,7 @@ private:
         glUseProgram(postProg_);
         glBindVertexArray(emptyVao_);
         glActiveTexture(GL_TEXTURE0);
-        glUniform1i(postLoc_["uSrc"], 0);
+        glUniform1i(postLoc_.uSrc, 0);
         GLuint src = scene.color, out = scene.fbo;
         int which = 0;
         for (ImageEffect* e : effects) {
@@ -420,9 +475,9 @@ private:
             int kind = n.find("Grayscale") != std::string::npos ? 1 : (n.find("Vignette") != std::string::npos ? 2 : 0);
             Color c = e->material->HasProperty("_Color") ? e->material->GetColor("_Color") : Color::black();
             float intensity = e->material->HasProperty("_Intensity") ? e->material->GetFloat("_Intensity") : 1.0f;
-            glUniform1i(postLoc_["uKind"], kind);
-            glUniform4f(postLoc_["uColor"], c.r, c.g, c.b, c.a);
-            glUniform1f(postLoc_["uIntensity"], intensity);
+            glUniform1i(postLoc_.uKind, kind);
+            glUniform4f(postLoc_.uColor, c.r, c.g, c.b, c.a);
+            glUniform1f(postLoc_.uIntensity, intensity);
             glBindTexture(GL_TEXTURE_2D, src);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             src = dst.color;
@@ -463,13 +518,13 @@ private:
         int mask = cam->cullingMask();
 
         glUseProgram(sceneProg_);
-        glUniformMatrix4fv(loc_["uViewProj"], 1, GL_FALSE, viewProj.m);
-        glUniform3f(loc_["uCamPos"], camPos.x, camPos.y, camPos.z);
-        glUniform1i(loc_["uTex"], 0);
+        glUniformMatrix4fv(loc_.uViewProj, 1, GL_FALSE, viewProj.m);
+        glUniform3f(loc_.uCamPos, camPos.x, camPos.y, camPos.z);
+        glUniform1i(loc_.uTex, 0);
         SetLights(mask);
         SetFog(true);
 
-        batches_.clear();
+        for (Batch& b : batches_) b.instances.clear();
         transparent_.clear();
         imm_.clear();
         RenderSystem& rs = RenderSystem::Instance();
@@ -493,17 +548,20 @@ private:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        for (auto& [key, insts] : batches_) {
+        for (Batch& batch : batches_) {
+            auto& insts = batch.instances;
+            if (insts.empty()) continue;
             // Front to back, so hidden fragments fail the depth test early (software rasterisers gain most).
             std::sort(insts.begin(), insts.end(), [&camPos](const Instance& a, const Instance& b) {
                 return DistanceSq(a, camPos) < DistanceSq(b, camPos);
             });
-            DrawInstances(key.mesh, key.tex, key.lit, insts.data(), insts.size());
+            DrawInstances(batch.key.mesh, batch.key.tex, batch.key.lit, insts.data(), insts.size());
         }
 
         // Transparent: back to front, no depth writes.
-        std::stable_sort(transparent_.begin(), transparent_.end(),
-                         [](const TransparentItem& a, const TransparentItem& b) { return a.distance > b.distance; });
+        std::sort(transparent_.begin(), transparent_.end(), [](const TransparentItem& a, const TransparentItem& b) {
+            return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+        });
         if (!imm_.empty()) {
             glBindBuffer(GL_ARRAY_BUFFER, immVbo_);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(imm_.size() * sizeof(Vertex)), imm_.data(), GL_STREAM_DRAW);
@@ -541,10 +599,11 @@ private:
     }
 
     void SetLights(int cameraMask) {
-        std::vector<Light*> lights;
+        std::vector<Light*>& lights = lights_;
+        lights.clear();
         for (Light* l : RenderSystem::Instance().lights.items())
             if (l->IsRunning() && l->intensity > 0.0f && (l->cullingMask & cameraMask) != 0) lights.push_back(l);
-        std::stable_sort(lights.begin(), lights.end(), [](Light* a, Light* b) {
+        InsertionSort(lights, [](Light* a, Light* b) {
             bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
             if (da != db) return da;
             return a->intensity > b->intensity;
@@ -576,35 +635,35 @@ private:
             spot[i * 4 + 2] = fwd.z;
             spot[i * 4 + 3] = std::cos(l->spotAngle * 0.5f * Maths::Deg2Rad);
         }
-        glUniform1i(loc_["uLightCount"], n);
-        glUniform4fv(loc_["uLightPos"], kMaxLights, pos);
-        glUniform4fv(loc_["uLightColor"], kMaxLights, col);
-        glUniform4fv(loc_["uLightSpot"], kMaxLights, spot);
+        glUniform1i(loc_.uLightCount, n);
+        glUniform4fv(loc_.uLightPos, kMaxLights, pos);
+        glUniform4fv(loc_.uLightColor, kMaxLights, col);
+        glUniform4fv(loc_.uLightSpot, kMaxLights, spot);
         Color a = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
-        glUniform3f(loc_["uAmbient"], a.r, a.g, a.b);
+        glUniform3f(loc_.uAmbient, a.r, a.g, a.b);
     }
 
     void SetFog(bool on) {
         int mode = on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
-        glUniform1i(loc_["uFogMode"], mode);
+        glUniform1i(loc_.uFogMode, mode);
         Color c = RenderSettings::fogColor;
-        glUniform3f(loc_["uFogColor"], c.r, c.g, c.b);
-        glUniform3f(loc_["uFogParams"], RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+        glUniform3f(loc_.uFogColor, c.r, c.g, c.b);
+        glUniform3f(loc_.uFogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
     }
 
     void CollectRenderer(Renderer* rd, const Vector3& camPos, const Vector3& camFwd) {
-        std::shared_ptr<Material> mat = rd->sharedMaterial();
-        if (!mat) mat = DefaultMaterial();
-        Mesh* mesh = nullptr;
-        std::shared_ptr<Mesh> meshOwner;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(rd)) {
-            if (MeshFilter* f = mr->GetComponent<MeshFilter>()) meshOwner = f->sharedMesh();
-        } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(rd)) {
-            meshOwner = sk->sharedMesh;
+        // By reference and by kind: no shared-pointer copies or type tests per renderer.
+        const auto& mats = rd->sharedMaterials();
+        const Material* mat = mats.empty() ? nullptr : mats[0].get();
+        if (!mat) mat = defaultMaterial_.get();
+        const std::shared_ptr<Mesh>* meshOwner = nullptr;
+        if (rd->kind() == Renderer::Kind::Mesh) {
+            if (MeshFilter* f = static_cast<MeshRenderer*>(rd)->Filter()) meshOwner = &f->sharedMesh();
+        } else if (rd->kind() == Renderer::Kind::SkinnedMesh) {
+            meshOwner = &static_cast<SkinnedMeshRenderer*>(rd)->sharedMesh;
         }
-        mesh = meshOwner.get();
-        if (mesh) {
-            GpuMesh* gm = Upload(meshOwner);
+        if (meshOwner && *meshOwner) {
+            GpuMesh* gm = Upload(*meshOwner);
             if (!gm || gm->count == 0) return;
             bool lit = mat->shader() && mat->shader()->lit();
             GLuint tex = TextureFor(mat->mainTexture());
@@ -619,13 +678,15 @@ private:
                 t.tex = tex;
                 t.lit = lit;
                 t.blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
+                t.order = static_cast<uint32_t>(transparent_.size());
                 transparent_.push_back(t);
             } else {
-                batches_[BatchKey{gm, tex, lit}].push_back(in);
+                BatchFor(BatchKey{gm, tex, lit}).push_back(in);
             }
             return;
         }
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(rd)) {
+        if (rd->kind() == Renderer::Kind::Sprite) {
+            auto* sr = static_cast<SpriteRenderer*>(rd);
             if (!sr->sprite()) return;
             auto tex = TextureAssets::TextureOf(sr->sprite().get());
             Vector2 s = sr->size();
@@ -648,18 +709,23 @@ private:
             PushImmediate(first, rd->bounds().center, camPos, TextureFor(tex), BlendMode::Alpha);
             return;
         }
-        std::vector<Vector3> pts;
-        std::vector<float> widths;
-        std::vector<Color> colors;
-        if (auto* lr = dynamic_cast<LineRenderer*>(rd)) {
-            pts = lr->WorldPositions();
+        std::vector<Vector3>& pts = stripPoints_;
+        std::vector<float>& widths = stripWidths_;
+        std::vector<Color>& colors = stripColors_;
+        pts.clear();
+        widths.clear();
+        colors.clear();
+        if (rd->kind() == Renderer::Kind::Line) {
+            auto* lr = static_cast<LineRenderer*>(rd);
+            lr->WorldPositions(pts);
             if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
             for (size_t i = 0; i < pts.size(); ++i) {
                 float t = pts.size() > 1 ? static_cast<float>(i) / (pts.size() - 1) : 0.0f;
                 widths.push_back(Maths::Lerp(lr->startWidth, lr->endWidth, t) * lr->widthMultiplier);
                 colors.push_back(Color::Lerp(lr->startColor, lr->endColor, t) * mat->color());
             }
-        } else if (auto* tr = dynamic_cast<TrailRenderer*>(rd)) {
+        } else if (rd->kind() == Renderer::Kind::Trail) {
+            auto* tr = static_cast<TrailRenderer*>(rd);
             // Newest point is the trail's start.
             const auto& p = tr->points();
             for (size_t i = p.size(); i-- > 0;) {
@@ -726,11 +792,12 @@ private:
         t.count = imm_.size() - first;
         t.tex = tex;
         t.blend = blend;
+        t.order = static_cast<uint32_t>(transparent_.size());
         transparent_.push_back(t);
     }
 
     void DrawInstances(GpuMesh* gm, GLuint tex, bool lit, const Instance* insts, size_t n) {
-        glUniform1i(loc_["uLit"], lit ? 1 : 0);
+        glUniform1i(loc_.uLit, lit ? 1 : 0);
         BindTexture(tex);
         glBindVertexArray(gm->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -744,7 +811,7 @@ private:
     }
 
     void DrawImmediate(GLenum mode, size_t first, size_t count, GLuint tex) {
-        glUniform1i(loc_["uLit"], 0);
+        glUniform1i(loc_.uLit, 0);
         BindTexture(tex);
         glBindVertexArray(immVao_);
         // Identity placement and no texture transform for geometry already in world space.
@@ -761,11 +828,16 @@ private:
     void BindTexture(GLuint tex) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(loc_["uUseTex"], tex ? 1 : 0);
+        glUniform1i(loc_.uUseTex, tex ? 1 : 0);
     }
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
+        // Most renderers draw the mesh the one before drew.
+        if (lastMesh_ && lastMeshId_ == mesh->id() && lastMesh_->version == mesh->version() && lastMesh_->vao)
+            return lastMesh_;
         GpuMesh& g = meshes_[mesh->id()];
+        lastMesh_ = &g;
+        lastMeshId_ = mesh->id();
         if (g.vao && g.version == mesh->version()) return &g;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
@@ -828,6 +900,38 @@ private:
         return g.tex;
     }
 
+    std::vector<Instance>& BatchFor(const BatchKey& key) {
+        // Neighbouring renderers mostly share a batch: the last one found saves the hash lookup.
+        if (lastBatch_ < batches_.size() && batches_[lastBatch_].key == key) {
+            batches_[lastBatch_].lastUsed = frame_;
+            return batches_[lastBatch_].instances;
+        }
+        auto [it, added] = batchIndex_.try_emplace(key, batches_.size());
+        if (added) batches_.push_back(Batch{key, {}, frame_});
+        lastBatch_ = it->second;
+        Batch& b = batches_[it->second];
+        b.lastUsed = frame_;
+        return b.instances;
+    }
+
+    // Batches of meshes about to be freed, or unused since the last purge, are dropped.
+    void PurgeBatches() {
+        size_t w = 0;
+        for (size_t r = 0; r < batches_.size(); ++r) {
+            Batch& b = batches_[r];
+            bool keep = b.lastUsed + 300 > frame_ && !b.key.mesh->source.expired();
+            if (keep) {
+                if (w != r) batches_[w] = std::move(b);
+                ++w;
+            }
+        }
+        if (w == batches_.size()) return;
+        lastBatch_ = SIZE_MAX;
+        batches_.resize(w);
+        batchIndex_.clear();
+        for (size_t i = 0; i < batches_.size(); ++i) batchIndex_.emplace(batches_[i].key, i);
+    }
+
     static void ReleaseMesh(GpuMesh& m) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
@@ -837,6 +941,8 @@ private:
 
     // GPU copies of meshes and textures that no longer exist are freed now and then.
     void PurgeCaches() {
+        PurgeBatches();
+        lastMesh_ = nullptr;
         for (auto it = meshes_.begin(); it != meshes_.end();) {
             if (it->second.source.expired()) {
                 ReleaseMesh(it->second);
@@ -860,10 +966,22 @@ private:
     void (*drawableSize_)(void*, int&, int&);
     GLuint sceneProg_ = 0, postProg_ = 0, instanceVbo_ = 0, emptyVao_ = 0, immVao_ = 0, immVbo_ = 0;
     GLuint lastFinal_ = 0;
-    std::unordered_map<std::string, GLint> loc_, postLoc_;
+    SceneUniforms loc_;
+    PostUniforms postLoc_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
-    std::unordered_map<BatchKey, std::vector<Instance>, BatchKeyHash> batches_;
+    std::vector<Batch> batches_;
+    size_t lastBatch_ = SIZE_MAX;
+    GpuMesh* lastMesh_ = nullptr;
+    std::uint64_t lastMeshId_ = 0;
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
+    std::vector<ImageEffect*> effects_, effectScratch_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<Vector3> stripPoints_;
+    std::vector<float> stripWidths_;
+    std::vector<Color> stripColors_;
+    std::shared_ptr<Material> defaultMaterial_ = DefaultMaterial();
     std::vector<TransparentItem> transparent_;
     std::vector<Vertex> imm_;
     std::vector<char> seen_;

@@ -36,11 +36,13 @@ void RenderSystem::OnFrameStart() { DebugLines::Clear(); }
 void RenderSystem::OnAfterUpdate() {
     if (!particleSystems.size() && !trails.size()) return;
     float dt = Time::deltaTime(), udt = Time::unscaledDeltaTime();
-    // Copies: a system may destroy or disable others while stepping.
-    for (ParticleSystem* ps : std::vector<ParticleSystem*>(particleSystems.items()))
+    // Copies (their buffers kept): a system may destroy or disable others while stepping.
+    particleScratch_.assign(particleSystems.items().begin(), particleSystems.items().end());
+    for (ParticleSystem* ps : particleScratch_)
         if (ps->slot_.index >= 0) ps->Advance(ps->useUnscaledTime ? udt : dt);
     float now = Time::time();
-    for (TrailRenderer* t : std::vector<TrailRenderer*>(trails.items()))
+    trailScratch_.assign(trails.items().begin(), trails.items().end());
+    for (TrailRenderer* t : trailScratch_)
         if (t->trailSlot_.index >= 0) t->Simulate(now);
 }
 

@@ -90,6 +90,8 @@ public:
     int Order() const override { return 100; }
 
 private:
+    std::vector<ParticleSystem*> particleScratch_;
+    std::vector<TrailRenderer*> trailScratch_;
     RenderSystem();
     struct PendingCapture {
         std::string path;

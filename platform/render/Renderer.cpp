@@ -132,8 +132,17 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     return mesh_;
 }
 
+MeshFilter* MeshRenderer::Filter() const {
+    MeshFilter* f = filter_.get();
+    if (!f) {
+        f = GetComponent<MeshFilter>();
+        filter_ = f;
+    }
+    return f;
+}
+
 Mesh* MeshRenderer::DrawnMesh() const {
-    MeshFilter* f = GetComponent<MeshFilter>();
+    MeshFilter* f = Filter();
     return f ? f->sharedMesh().get() : nullptr;
 }
 Bounds MeshRenderer::bounds() const {
@@ -167,12 +176,18 @@ Vector3 LineRenderer::GetPosition(int index) const {
     return positions_[static_cast<size_t>(index)];
 }
 std::vector<Vector3> LineRenderer::WorldPositions() const {
-    if (useWorldSpace || !transform()) return positions_;
     std::vector<Vector3> out;
-    out.reserve(positions_.size());
+    WorldPositions(out);
+    return out;
+}
+void LineRenderer::WorldPositions(std::vector<Vector3>& out) const {
+    if (useWorldSpace || !transform()) {
+        out.assign(positions_.begin(), positions_.end());
+        return;
+    }
+    out.clear();
     const Matrix4x4& m = localToWorld();
     for (const Vector3& p : positions_) out.push_back(m.MultiplyPoint3x4(p));
-    return out;
 }
 Bounds LineRenderer::bounds() const {
     return PointsBounds(WorldPositions(), std::max(startWidth, endWidth) * widthMultiplier);
@@ -193,9 +208,16 @@ void TrailRenderer::Simulate(float now) {
     if (autodestruct && points_.empty() && !emitting && gameObject()) Object::Destroy(gameObject());
 }
 Bounds TrailRenderer::bounds() const {
-    std::vector<Vector3> pts;
-    for (const Point& p : points_) pts.push_back(p.position);
-    return PointsBounds(pts, std::max(startWidth, endWidth) * widthMultiplier);
+    if (points_.empty()) return Bounds();
+    Vector3 lo = points_[0].position, hi = lo;
+    for (const Point& p : points_) {
+        lo = Vector3::Min(lo, p.position);
+        hi = Vector3::Max(hi, p.position);
+    }
+    Bounds b;
+    b.SetMinMax(lo, hi);
+    b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
+    return b;
 }
 void TrailRenderer::Internal_Enable() {
     Renderer::Internal_Enable();

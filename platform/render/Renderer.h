@@ -1,5 +1,6 @@
 #pragma once
 // Things drawn in the world: meshes, skinned meshes, sprites, lines and trails.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,11 @@ enum class ReflectionProbeUsage { Off = 0, BlendProbes = 1, BlendProbesAndSkybox
 
 class Renderer : public Component {
 public:
+    // What kind of renderer this is, so drawing picks its path without run-time type tests.
+    enum class Kind : std::uint8_t { Other, Mesh, SkinnedMesh, Sprite, Line, Trail };
+
     Renderer();
+    Kind kind() const { return kind_; }
     bool enabled() const { return SelfEnabled(); }
     void set_enabled(bool on) { SetSelfEnabled(on); }
 
@@ -59,6 +64,7 @@ public:
     RegistrySlot slot_;
 
 protected:
+    explicit Renderer(Kind kind) : Renderer() { kind_ = kind; }
     void Internal_Enable() override;
     void Internal_Disable() override;
 
@@ -85,6 +91,7 @@ private:
     };
     std::vector<std::shared_ptr<Material>> materials_;
     Owned owns_;
+    Kind kind_ = Kind::Other;
     bool visible_ = false;
     mutable MatrixCache cache_;
 };
@@ -107,13 +114,21 @@ private:
 
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() : Renderer(Kind::Mesh) {}
+    MeshRenderer(const MeshRenderer& o) : Renderer(o) {}
     Bounds bounds() const override;
     // The mesh of the object's filter, or null.
     Mesh* DrawnMesh() const;
+    // The object's first filter, found once and kept while it lives.
+    MeshFilter* Filter() const;
+
+private:
+    mutable Ref<MeshFilter> filter_;  // not copied: a copy finds its own
 };
 
 class SkinnedMeshRenderer : public Renderer {
 public:
+    SkinnedMeshRenderer() : Renderer(Kind::SkinnedMesh) {}
     std::shared_ptr<Mesh> sharedMesh;
     bool updateWhenOffscreen = false;
     Ref<Transform> rootBone;
@@ -123,6 +138,7 @@ public:
 
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() : Renderer(Kind::Sprite) {}
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void set_sprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
     Color color = Color::white();
@@ -139,6 +155,7 @@ private:
 // A strip through points, facing the camera.
 class LineRenderer : public Renderer {
 public:
+    LineRenderer() : Renderer(Kind::Line) {}
     int positionCount() const { return static_cast<int>(positions_.size()); }
     void set_positionCount(int n) { positions_.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
     void SetPosition(int index, const Vector3& p);
@@ -151,6 +168,8 @@ public:
     bool loop = false;
     // Points in world space, as drawn.
     std::vector<Vector3> WorldPositions() const;
+    // The same into `out` (its buffer reused).
+    void WorldPositions(std::vector<Vector3>& out) const;
     Bounds bounds() const override;
 
 private:
@@ -160,6 +179,7 @@ private:
 // A strip left behind a moving object; points older than `time` seconds fade out.
 class TrailRenderer : public Renderer {
 public:
+    TrailRenderer() : Renderer(Kind::Trail) {}
     float time = 5.0f;
     float minVertexDistance = 0.1f;
     float startWidth = 1.0f, endWidth = 1.0f, widthMultiplier = 1.0f;
