@@ -18,6 +18,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/detail/GLSkinning.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -525,6 +526,7 @@ private:
         SetFog(true);
 
         for (Batch& b : batches_) b.instances.clear();
+        skinned_.clear();
         transparent_.clear();
         imm_.clear();
         RenderSystem& rs = RenderSystem::Instance();
@@ -556,6 +558,10 @@ private:
                 return DistanceSq(a, camPos) < DistanceSq(b, camPos);
             });
             DrawInstances(batch.key.mesh, batch.key.tex, batch.key.lit, insts.data(), insts.size());
+        }
+        if (!skinned_.empty()) {
+            skinning_.Draw(skinned_, sceneProg_);
+            glUseProgram(sceneProg_);
         }
 
         // Transparent: back to front, no depth writes.
@@ -660,7 +666,12 @@ private:
         if (rd->kind() == Renderer::Kind::Mesh) {
             if (MeshFilter* f = static_cast<MeshRenderer*>(rd)->Filter()) meshOwner = &f->sharedMesh();
         } else if (rd->kind() == Renderer::Kind::SkinnedMesh) {
-            meshOwner = &static_cast<SkinnedMeshRenderer*>(rd)->sharedMesh;
+            auto* sk = static_cast<SkinnedMeshRenderer*>(rd);
+            if (sk->isSkinned()) {
+                skinned_.push_back(sk);
+                return;
+            }
+            meshOwner = &sk->sharedMesh;
         }
         if (meshOwner && *meshOwner) {
             GpuMesh* gm = Upload(*meshOwner);
@@ -943,6 +954,7 @@ private:
     void PurgeCaches() {
         PurgeBatches();
         lastMesh_ = nullptr;
+        skinning_.Purge();
         for (auto it = meshes_.begin(); it != meshes_.end();) {
             if (it->second.source.expired()) {
                 ReleaseMesh(it->second);
@@ -983,6 +995,8 @@ private:
     std::vector<Color> stripColors_;
     std::shared_ptr<Material> defaultMaterial_ = DefaultMaterial();
     std::vector<TransparentItem> transparent_;
+    std::vector<SkinnedMeshRenderer*> skinned_;
+    GLSkinnedDrawer skinning_;
     std::vector<Vertex> imm_;
     std::vector<char> seen_;
     Target scene_, post_[2];

@@ -122,7 +122,7 @@ std::shared_ptr<Mesh> MakeCylinder() {
 Mesh::Mesh() : id_(NextMeshId()) {}
 Mesh::Mesh(const Mesh& o)
     : name(o.name), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), uv2_(o.uv2_), colors_(o.colors_),
-      triangles_(o.triangles_), bounds_(o.bounds_), id_(NextMeshId()) {}
+      triangles_(o.triangles_), boneWeights_(o.boneWeights_), bindposes_(o.bindposes_), bounds_(o.bounds_), id_(NextMeshId()) {}
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this != &o) {
         name = o.name;
@@ -132,6 +132,8 @@ Mesh& Mesh::operator=(const Mesh& o) {
         uv2_ = o.uv2_;
         colors_ = o.colors_;
         triangles_ = o.triangles_;
+        boneWeights_ = o.boneWeights_;
+        bindposes_ = o.bindposes_;
         bounds_ = o.bounds_;
         Touch();
     }
@@ -187,6 +189,8 @@ void Mesh::Clear() {
     uv2_.clear();
     colors_.clear();
     triangles_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     bounds_ = Bounds();
     Touch();
 }

@@ -7,10 +7,17 @@
 
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
+
+// Up to four bones move a skinned vertex; weights sum to one.
+struct BoneWeight {
+    int boneIndex0 = 0, boneIndex1 = 0, boneIndex2 = 0, boneIndex3 = 0;
+    float weight0 = 0.0f, weight1 = 0.0f, weight2 = 0.0f, weight3 = 0.0f;
+};
 
 enum class PrimitiveType { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 };
 
@@ -38,6 +45,13 @@ public:
     void SetTriangles(std::vector<int> t, int submesh = 0) { set_triangles(std::move(t)); }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
+    // Skinning: one weight record per vertex, and per bone the matrix from mesh space into the
+    // bone's space at the pose the mesh was modelled in.
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    void set_boneWeights(std::vector<BoneWeight> w) { boneWeights_ = std::move(w); Touch(); }
+    const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+    void set_bindposes(std::vector<Matrix4x4> b) { bindposes_ = std::move(b); Touch(); }
+
     Bounds bounds() const { return bounds_; }
     void set_bounds(const Bounds& b) { bounds_ = b; }
     void RecalculateBounds();
@@ -58,6 +72,8 @@ private:
     std::vector<Vector2> uv_, uv2_;
     std::vector<Color> colors_;
     std::vector<int> triangles_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     Bounds bounds_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;

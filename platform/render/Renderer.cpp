@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Exception.h"
@@ -151,9 +152,58 @@ Bounds MeshRenderer::bounds() const {
     return TransformBounds(m->bounds(), localToWorld());
 }
 
+bool SkinnedMeshRenderer::isSkinned() const {
+    return sharedMesh && !bones.empty() && sharedMesh->bindposes().size() == bones.size() &&
+           sharedMesh->boneWeights().size() == sharedMesh->vertices().size();
+}
+
+void SkinnedMeshRenderer::BoneMatrices(std::vector<Matrix4x4>& out) const {
+    out.resize(bones.size());
+    const auto& bind = sharedMesh->bindposes();
+    const Matrix4x4& self = localToWorld();
+    for (size_t i = 0; i < bones.size(); ++i) {
+        // A bone that is gone leaves its vertices where the renderer's own object holds them.
+        Transform* b = bones[i].get();
+        out[i] = b ? b->localToWorldMatrix() * bind[i] : self;
+    }
+}
+
 Bounds SkinnedMeshRenderer::bounds() const {
-    Bounds local = sharedMesh && localBounds.extents == Vector3::zero() ? sharedMesh->bounds() : localBounds;
-    return TransformBounds(local, localToWorld());
+    if (!isSkinned()) {
+        Bounds local = sharedMesh && localBounds.extents == Vector3::zero() ? sharedMesh->bounds() : localBounds;
+        return TransformBounds(local, localToWorld());
+    }
+    const Mesh& m = *sharedMesh;
+    if (reach_.mesh != m.id() || reach_.version != m.version()) {
+        float r = 0.0f;
+        const auto& v = m.vertices();
+        const auto& w = m.boneWeights();
+        const auto& bind = m.bindposes();
+        for (size_t i = 0; i < v.size(); ++i) {
+            int b = w[i].boneIndex0;
+            if (b < 0 || static_cast<size_t>(b) >= bind.size()) continue;
+            // The vertex in its main bone's space: its distance from that bone's origin.
+            r = std::max(r, bind[static_cast<size_t>(b)].MultiplyPoint3x4(v[i]).magnitude());
+        }
+        reach_.mesh = m.id();
+        reach_.version = m.version();
+        reach_.radius = r;
+    }
+    bool any = false;
+    Bounds out;
+    float scale = 1.0f;
+    for (const Ref<Transform>& ref : bones) {
+        Transform* b = ref.get();
+        if (!b) continue;
+        Vector3 p = b->position();
+        Vector3 s = b->lossyScale();
+        scale = std::max(scale, std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z))));
+        if (!any) out = Bounds(p, Vector3::zero()), any = true;
+        else out.Encapsulate(p);
+    }
+    if (!any) return TransformBounds(m.bounds(), localToWorld());
+    out.Expand(2.0f * reach_.radius * scale);
+    return out;
 }
 
 Vector2 SpriteRenderer::size() const {

@@ -126,6 +126,8 @@ private:
     mutable Ref<MeshFilter> filter_;  // not copied: a copy finds its own
 };
 
+// A mesh deformed by a skeleton: bone i of the mesh's weights is bones[i]. Drawn on the GPU from the
+// bones' current poses; its bounds follow the skeleton.
 class SkinnedMeshRenderer : public Renderer {
 public:
     SkinnedMeshRenderer() : Renderer(Kind::SkinnedMesh) {}
@@ -133,7 +135,23 @@ public:
     bool updateWhenOffscreen = false;
     Ref<Transform> rootBone;
     Bounds localBounds;
+    std::vector<Ref<Transform>> bones;
     Bounds bounds() const override;
+    // Has weights and bind poses that match its bones.
+    bool isSkinned() const;
+    // World matrices that carry mesh-space vertices to where bone i puts them.
+    void BoneMatrices(std::vector<Matrix4x4>& out) const;
+
+private:
+    // How far a vertex lies from the bone that moves it most, per mesh version.
+    struct Reach {
+        std::uint64_t mesh = 0, version = 0;
+        float radius = 0.0f;
+        Reach() = default;
+        Reach(const Reach&) {}
+        Reach& operator=(const Reach&) { mesh = version = 0; return *this; }
+    };
+    mutable Reach reach_;
 };
 
 class SpriteRenderer : public Renderer {

@@ -1,0 +1,314 @@
+#include "platform/render/detail/GLSkinning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+
+namespace platform {
+
+namespace {
+
+// The scene's per-vertex lighting and fog, on the vertex after the bones have moved it.
+const char* kSkinVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aBones;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uBones[32];
+uniform mat4 uViewProj;
+uniform vec4 uColor;
+uniform bool uLit;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+uniform vec3 uCamPos;
+uniform int uFogMode;
+uniform vec3 uFogParams;
+out vec4 vColor;
+out vec3 vLight;
+out float vFog;
+void main() {
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    vec4 w = skin * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(skin) * aNormal + vec3(1e-8));
+    vec3 light = vec3(1.0);
+    if (uLit) {
+        light = uAmbient;
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 L;
+            float att = 1.0;
+            if (uLightPos[i].w == 0.0) {
+                L = uLightPos[i].xyz;
+            } else {
+                vec3 d = uLightPos[i].xyz - w.xyz;
+                float dist = length(d);
+                L = d / max(dist, 1e-4);
+                att = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
+                att *= att;
+                if (uLightPos[i].w == 2.0) att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), dot(-L, uLightSpot[i].xyz));
+            }
+            light += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
+        }
+    }
+    vLight = light;
+    float f = 1.0;
+    if (uFogMode != 0) {
+        float dist = length(w.xyz - uCamPos);
+        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
+        else { float x = uFogParams.z * dist; f = exp(-x * x); }
+    }
+    vFog = f;
+    vColor = uColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSkinFS = R"(#version 330 core
+in vec4 vColor;
+in vec3 vLight;
+in float vFog;
+out vec4 oColor;
+uniform vec3 uFogColor;
+void main() {
+    oColor = vec4(mix(uFogColor, vColor.rgb * vLight, vFog), vColor.a);
+}
+)";
+
+GLuint CompileStage(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Skinning shader compile failed: ") + log);
+    }
+    return s;
+}
+
+GLuint LinkSkinProgram() {
+    GLuint p = glCreateProgram();
+    GLuint v = CompileStage(GL_VERTEX_SHADER, kSkinVS), f = CompileStage(GL_FRAGMENT_SHADER, kSkinFS);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Debug::LogError(std::string("Skinning shader link failed: ") + log);
+    }
+    return p;
+}
+
+// The four (bone, weight) pairs of a vertex, bad indices dropped and weights summing to one.
+struct Influence {
+    int bone[4];
+    float weight[4];
+};
+Influence InfluenceOf(const BoneWeight& w, int boneCount) {
+    Influence in{{w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3}, {w.weight0, w.weight1, w.weight2, w.weight3}};
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        if (in.bone[i] < 0 || in.bone[i] >= boneCount || !(in.weight[i] > 0.0f)) in.bone[i] = 0, in.weight[i] = 0.0f;
+        sum += in.weight[i];
+    }
+    if (sum > 0.0f)
+        for (float& x : in.weight) x /= sum;
+    else
+        in.weight[0] = 1.0f;  // unweighted: follows the first bone
+    return in;
+}
+
+}  // namespace
+
+GLSkinnedDrawer::~GLSkinnedDrawer() {
+    for (auto& [id, g] : meshes_) Release(g);
+    if (program_) glDeleteProgram(program_);
+}
+
+void GLSkinnedDrawer::Release(GpuSkin& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = GpuSkin();
+}
+
+void GLSkinnedDrawer::Purge() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            Release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    GpuSkin& g = meshes_[mesh->id()];
+    if (g.vao && g.version == mesh->version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        constexpr GLsizei stride = 14 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBindVertexArray(0);
+    }
+    g.source = mesh;
+    g.version = mesh->version();
+    g.parts.clear();
+    const auto& v = mesh->vertices();
+    const auto& n = mesh->normals();
+    const auto& weights = mesh->boneWeights();
+    const auto& tris = mesh->triangles();
+    int boneCount = static_cast<int>(mesh->bindposes().size());
+    std::vector<Influence> influence(v.size());
+    for (size_t i = 0; i < v.size(); ++i) influence[i] = InfluenceOf(weights[i], boneCount);
+
+    // Triangles in order, cut into parts whose bones fit one palette.
+    std::vector<float> data;
+    std::vector<unsigned> idx;
+    std::vector<int> local(v.size(), -1);
+    std::vector<size_t> touched;
+    Part part;
+    auto slotOf = [](const Part& p, int bone) {
+        auto it = std::find(p.palette.begin(), p.palette.end(), bone);
+        return it == p.palette.end() ? -1 : static_cast<int>(it - p.palette.begin());
+    };
+    auto flush = [&] {
+        if (part.count > 0) g.parts.push_back(part);
+        part = Part();
+        part.first = static_cast<GLsizei>(idx.size());
+        for (size_t i : touched) local[i] = -1;
+        touched.clear();
+    };
+    flush();
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        int extra[12];
+        int ne = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Influence& in = influence[static_cast<size_t>(tris[t + k])];
+            for (int j = 0; j < 4; ++j)
+                if (in.weight[j] > 0.0f && slotOf(part, in.bone[j]) < 0 && std::find(extra, extra + ne, in.bone[j]) == extra + ne)
+                    extra[ne++] = in.bone[j];
+        }
+        if (part.palette.size() + static_cast<size_t>(ne) > static_cast<size_t>(kPaletteSize)) {
+            flush();
+            ne = 0;
+            for (int k = 0; k < 3; ++k) {
+                const Influence& in = influence[static_cast<size_t>(tris[t + k])];
+                for (int j = 0; j < 4; ++j)
+                    if (in.weight[j] > 0.0f && std::find(extra, extra + ne, in.bone[j]) == extra + ne) extra[ne++] = in.bone[j];
+            }
+        }
+        part.palette.insert(part.palette.end(), extra, extra + ne);
+        for (int k = 0; k < 3; ++k) {
+            size_t vi = static_cast<size_t>(tris[t + k]);
+            if (local[vi] < 0) {
+                local[vi] = static_cast<int>(data.size() / 14);
+                touched.push_back(vi);
+                const Influence& in = influence[vi];
+                Vector3 nn = vi < n.size() ? n[vi] : Vector3::up();
+                float slots[4];
+                for (int j = 0; j < 4; ++j) slots[j] = in.weight[j] > 0.0f ? static_cast<float>(std::max(0, slotOf(part, in.bone[j]))) : 0.0f;
+                data.insert(data.end(), {v[vi].x, v[vi].y, v[vi].z, nn.x, nn.y, nn.z, slots[0], slots[1], slots[2], slots[3],
+                                         in.weight[0], in.weight[1], in.weight[2], in.weight[3]});
+            }
+            idx.push_back(static_cast<unsigned>(local[vi]));
+            ++part.count;
+        }
+    }
+    flush();
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return &g;
+}
+
+void GLSkinnedDrawer::CopyUniforms(GLuint scene) {
+    if (linkedScene_ != scene) {
+        // The pairs of locations, found once per scene program.
+        links_.clear();
+        auto add = [&](const std::string& name, int kind) {
+            GLint from = glGetUniformLocation(scene, name.c_str()), to = glGetUniformLocation(program_, name.c_str());
+            if (from >= 0 && to >= 0) links_.push_back({from, to, kind});
+        };
+        add("uViewProj", 16);
+        for (const char* n : {"uAmbient", "uCamPos", "uFogParams", "uFogColor"}) add(n, 3);
+        add("uLightCount", 1);
+        add("uFogMode", 1);
+        for (int i = 0; i < 8; ++i)
+            for (const char* arr : {"uLightPos", "uLightColor", "uLightSpot"}) add(std::string(arr) + "[" + std::to_string(i) + "]", 4);
+        linkedScene_ = scene;
+    }
+    float buf[16];
+    GLint ibuf[1];
+    for (const UniformLink& l : links_) {
+        if (l.kind == 1) {
+            glGetUniformiv(scene, l.from, ibuf);
+            glUniform1i(l.to, ibuf[0]);
+            continue;
+        }
+        glGetUniformfv(scene, l.from, buf);
+        if (l.kind == 16) glUniformMatrix4fv(l.to, 1, GL_FALSE, buf);
+        else if (l.kind == 4) glUniform4fv(l.to, 1, buf);
+        else glUniform3fv(l.to, 1, buf);
+    }
+}
+
+void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, GLuint sceneProgram) {
+    if (renderers.empty()) return;
+    if (!program_) program_ = LinkSkinProgram();
+    glUseProgram(program_);
+    CopyUniforms(sceneProgram);
+    GLint bonesLoc = glGetUniformLocation(program_, "uBones");
+    GLint colorLoc = glGetUniformLocation(program_, "uColor");
+    GLint litLoc = glGetUniformLocation(program_, "uLit");
+    for (SkinnedMeshRenderer* r : renderers) {
+        GpuSkin* g = Upload(r->sharedMesh);
+        if (!g) continue;
+        r->BoneMatrices(bones_);
+        std::shared_ptr<Material> mat = r->sharedMaterial();
+        Color c = mat ? mat->color() : Color::white();
+        glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
+        glUniform1i(litLoc, !mat || (mat->shader() && mat->shader()->lit()) ? 1 : 0);
+        glBindVertexArray(g->vao);
+        for (const Part& p : g->parts) {
+            palette_.assign(static_cast<size_t>(kPaletteSize) * 16, 0.0f);
+            for (size_t i = 0; i < p.palette.size(); ++i)
+                std::copy(bones_[static_cast<size_t>(p.palette[i])].m, bones_[static_cast<size_t>(p.palette[i])].m + 16, &palette_[i * 16]);
+            glUniformMatrix4fv(bonesLoc, kPaletteSize, GL_FALSE, palette_.data());
+            glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(p.first) * sizeof(unsigned)));
+        }
+        glBindVertexArray(0);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+// A two-bone arm drawn by the GPU skinning, under a display (Xvfb in CI); and its bounds headless.
+#include <gtest/gtest.h>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/scene/GameObject.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+// A bar along +x from 0 to 2, 0.4 thick: the first half follows bone 0, the second bone 1.
+std::shared_ptr<Mesh> ArmMesh() {
+    auto cube = Mesh::Primitive(PrimitiveType::Cube);
+    std::vector<Vector3> v, n;
+    std::vector<int> t;
+    std::vector<BoneWeight> w;
+    for (int seg = 0; seg < 2; ++seg) {
+        int base = static_cast<int>(v.size());
+        for (size_t i = 0; i < cube->vertices().size(); ++i) {
+            Vector3 p = cube->vertices()[i];
+            v.push_back(Vector3(p.x + 0.5f + seg, p.y * 0.4f, p.z * 0.4f));
+            n.push_back(cube->normals()[i]);
+            BoneWeight bw;
+            bw.boneIndex0 = seg;
+            bw.weight0 = 1.0f;
+            w.push_back(bw);
+        }
+        for (int i : cube->triangles()) t.push_back(base + i);
+    }
+    auto m = std::make_shared<Mesh>();
+    m->set_vertices(v);
+    m->set_normals(n);
+    m->set_triangles(t);
+    m->set_boneWeights(w);
+    return m;
+}
+
+struct Arm {
+    GameObject* root;
+    Transform *shoulder, *elbow;
+    SkinnedMeshRenderer* renderer;
+};
+
+Arm MakeArm() {
+    Arm a;
+    a.root = GameObject::Create("arm");
+    auto* s = GameObject::Create("shoulder");
+    auto* e = GameObject::Create("elbow");
+    s->transform()->SetParent(a.root->transform(), false);
+    e->transform()->SetParent(s->transform(), false);
+    e->transform()->set_localPosition({1, 0, 0});
+    a.shoulder = s->transform();
+    a.elbow = e->transform();
+    auto mesh = ArmMesh();
+    mesh->set_bindposes({a.shoulder->worldToLocalMatrix(), a.elbow->worldToLocalMatrix()});
+    a.renderer = a.root->AddComponent<SkinnedMeshRenderer>();
+    a.renderer->sharedMesh = mesh;
+    a.renderer->bones = {Ref<Transform>(a.shoulder), Ref<Transform>(a.elbow)};
+    auto mat = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+    mat->set_color(Color::red());
+    a.renderer->set_sharedMaterial(mat);
+    return a;
+}
+
+class SkinnedBoundsTest : public testing_support::EngineTest {};
+
+TEST_F(SkinnedBoundsTest, BoundsFollowTheSkeleton) {
+    Arm a = MakeArm();
+    ASSERT_TRUE(a.renderer->isSkinned());
+    EXPECT_GT(a.renderer->bounds().max().x, 1.9f);
+    a.elbow->set_localRotation(Quaternion::Euler(0, 0, 90));
+    Bounds b = a.renderer->bounds();
+    EXPECT_GT(b.max().y, 0.9f) << "the bent forearm points up";
+    a.root->transform()->set_position({50, 0, 0});
+    EXPECT_GT(a.renderer->bounds().min().x, 45.0f);
+    a.renderer->bones.pop_back();
+    EXPECT_FALSE(a.renderer->isSkinned()) << "bones must match the bind poses";
+}
+
+class SkinnedDrawTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        WindowOptions o;
+        o.width = 160;
+        o.height = 120;
+        o.hidden = true;
+        ASSERT_TRUE(Window::Open(o));
+    }
+    void TearDown() override {
+        Window::Close();
+        EngineTest::TearDown();
+    }
+    Color32 PixelAt(Camera* cam, const Vector3& world) {
+        Vector3 s = cam->WorldToScreenPoint(world);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(Window::ReadFrame(w, h, rgba));
+        int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
+        if (x < 0 || y < 0 || x >= w || y >= h) return Color32(0, 0, 0, 0);
+        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return Color32(p[0], p[1], p[2], p[3]);
+    }
+};
+
+TEST_F(SkinnedDrawTest, AnArmBentNinetyDegreesIsDrawnBent) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->set_tag("MainCamera");
+    camGo->transform()->set_position(Vector3(1, 0.5f, -6));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::blue());
+    Arm a = MakeArm();
+    Frame(0.02f);
+    Vector3 forearmStraight(1.7f, 0.0f, 0.0f), forearmBent(1.0f, 0.7f, 0.0f), upperArm(0.4f, 0.0f, 0.0f);
+    EXPECT_GT(PixelAt(cam, forearmStraight).r, 200);
+    EXPECT_LT(PixelAt(cam, forearmBent).r, 50);
+    a.elbow->set_localRotation(Quaternion::Euler(0, 0, 90));
+    Frame(0.02f);
+    EXPECT_LT(PixelAt(cam, forearmStraight).r, 50) << "nothing is left where the straight forearm was";
+    EXPECT_GT(PixelAt(cam, forearmBent).r, 200) << "the forearm points up";
+    EXPECT_GT(PixelAt(cam, upperArm).r, 200) << "the upper arm stays";
+}
+
+}  // namespace
