@@ -1,5 +1,7 @@
 #include "foundation/BaseProfile.h"
 
+#include <limits>
+
 #include "economy/PlayerStoreProfile.h"
 #include "economy/ShopManager.h"
 #include "economy/WeaponNameList.h"
@@ -19,6 +21,20 @@ void ClearEnumNames() {
 }
 
 }  // namespace
+
+int BaseProfile::ArrayCount(const std::string& name, bool* damaged) {
+    const int count = ResolveValue<int>(name + "Length", 0);
+    const size_t held = platform::SettingsStore::KeyCount();
+    if (count >= 0 && static_cast<size_t>(count) <= held && count < std::numeric_limits<int>::max()) return count;
+    if (damaged) *damaged = true;
+    // Each element found is a distinct key, so this stops within the store's size.
+    int found = 0;
+    while (found < std::numeric_limits<int>::max() - 1 && HasKey(name + std::to_string(found))) ++found;
+    platform::Debug::LogError("BaseProfile: array " + std::string(KeyPrefix) + name + " has a damaged count of " +
+                              std::to_string(count) + " (the store holds " + std::to_string(held) +
+                              " values); using the " + std::to_string(found) + " elements found");
+    return found;
+}
 
 bool BaseProfile::HasKey(const std::string& name) { return platform::SettingsStore::HasKey(KeyPrefix + name); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The save layer: every value kept across runs goes into the settings store as typed JSON text
 // under "v1_3_" + name, one key per value and one per array element, flushed at once.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ public:
 
     template <class T>
     static void StoreValue(const T& value, const std::string& name) {
-        platform::SettingsStore::SetString(KeyPrefix + name, VerdanSerializier::JSONSerialize(value));
+        Put(value, name);
         platform::SettingsStore::Save();
     }
     static void StoreValue(const char* value, const std::string& name) { StoreValue(std::string(value), name); }
@@ -59,17 +60,19 @@ public:
     }
 
     // Arrays: the count under name + "Length", element i under name + i. Elements past a new,
-    // shorter count stay in the store; readers never look past the count.
+    // shorter count stay in the store; readers never look past the count. One array is written
+    // in one commit, so a crash never leaves a count beside elements of another save.
     template <class T>
     static void StoreArray(const std::vector<T>& values, const std::string& name) {
-        StoreValue<int>(static_cast<int>(values.size()), name + "Length");
-        for (size_t i = 0; i < values.size(); ++i) StoreValue<T>(values[i], name + std::to_string(i));
+        Put<int>(static_cast<int>(values.size()), name + "Length");
+        for (size_t i = 0; i < values.size(); ++i) Put<T>(values[i], name + std::to_string(i));
+        platform::SettingsStore::Save();
     }
 
     // Nothing (not an empty array) when the count is 0; a missing count is stored as 0.
     template <class T>
     static std::optional<std::vector<T>> ResolveArray(const std::string& name) {
-        int count = ResolveValue<int>(name + "Length", 0);
+        int count = ArrayCount(name);
         if (count <= 0) return std::nullopt;
         std::vector<T> values;
         values.reserve(static_cast<size_t>(count));
@@ -79,15 +82,17 @@ public:
 
     template <class T>
     static void StoreLastElementOfArray(const T& value, const std::string& name) {
-        int count = ResolveValue<int>(name + "Length", 0);
-        StoreValue<int>(count + 1, name + "Length");
-        StoreValue<T>(value, name + std::to_string(count));
+        int count = std::max(ArrayCount(name), 0);  // below INT_MAX: bounded by the store's size
+        Put<int>(count + 1, name + "Length");
+        Put<T>(value, name + std::to_string(count));
+        platform::SettingsStore::Save();
     }
 
     template <class T>
     static void ClearArray(const std::string& name) {
-        int count = ResolveValue<int>(name + "Length", 0);
-        if (count == 0) return;
+        bool damaged = false;
+        int count = ArrayCount(name, &damaged);
+        if (count == 0 && !damaged) return;
         for (int i = 0; i < count; ++i) platform::SettingsStore::DeleteKey(KeyPrefix + name + std::to_string(i));
         StoreValue<int>(0, name + "Length");
     }
@@ -124,6 +129,17 @@ public:
     static void SetSkipTraining(bool value);
 
 private:
+    // Sets the value's text without saving.
+    template <class T>
+    static void Put(const T& value, const std::string& name) {
+        platform::SettingsStore::SetString(KeyPrefix + name, VerdanSerializier::JSONSerialize(value));
+    }
+
+    // The stored count of an array. A count no save could have written (negative, or more than
+    // the store holds values) is damaged: it becomes the number of leading elements that exist,
+    // with one error line, so no caller walks billions of missing elements.
+    static int ArrayCount(const std::string& name, bool* damaged = nullptr);
+
     template <class T>
     static bool TryRead(const std::string& name, T& value, bool& parseError) {
         platform::json::Codec<T>::Declared();  // registers T's name before the text is read

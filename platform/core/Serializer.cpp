@@ -949,15 +949,23 @@ bool ScalarToChar(const Scalar& s, char16_t& out) {
 }
 
 bool ConvertThroughTree(const Box& value, const std::function<bool(Reader&, const Value&)>& read) {
-    Document doc;
     const TypeInfo& t = *value.Type();
-    WriteDocument(doc, value.Get(), t, t, t.IsReference() ? value.Get() : nullptr);
     bool ok = false;
-    auto run = [&] {
+    // Reading nests as deep as the tree written, so a tree that fits the caller's stack is read
+    // there, and a deeper one is written and read on a large stack like parsed text.
+    auto convert = [&](uint32_t limit, bool throwWhenTooDeep) {
+        Document doc;
+        Writer w(doc, limit, throwWhenTooDeep);
+        if (!w.Write(value.Get(), t, t, t.IsReference() ? value.Get() : nullptr, doc.Root())) doc.Root() = Value();
+        w.Finish();
         Reader r;
         ok = read(r, doc.Root()) && r.Messages().empty();
     };
-    run();
+    try {
+        convert(kShallowDepth, true);
+    } catch (const TooDeep&) {
+        RunOnLargeStack(kMaxDepth, [&] { convert(kMaxDepth, false); });
+    }
     return ok;
 }
 

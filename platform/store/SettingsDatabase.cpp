@@ -112,6 +112,32 @@ bool Exists(const std::string& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
+bool IsEmptyFile(const std::string& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && fs::file_size(p, ec) == 0 && !ec;
+}
+
+bool HasBytes(const std::string& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0 && !ec;
+}
+
+// A "file:" name with `query`; characters with a meaning in names of that form are escaped.
+std::string FileUri(const std::string& path, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
 // Renames the store and its side files out of the way. Side files keep their suffix after the
 // new name so SQLite can still open the moved copy for recovery. Never replaces an earlier copy.
 bool MoveAside(const std::string& path, std::string& moved, std::string& why) {
@@ -190,9 +216,16 @@ bool SettingsDatabase::Prepare(sqlite3* db, std::string& error) {
     return false;
 }
 
-SettingsDatabase::Check SettingsDatabase::TryOpen(const std::string& path, PrefMap& values, std::vector<LogEntry>& log) {
+SettingsDatabase::Check SettingsDatabase::TryOpen(const std::string& path, Mode mode, PrefMap& values,
+                                                  std::vector<LogEntry>& log) {
+    // SQLite takes an empty file for an empty store; here it can only be one that lost its bytes.
+    if (mode == Mode::ReadWrite && IsEmptyFile(path) && !HasBytes(path + "-wal"))
+        return {Verdict::Damaged, "the file is empty"};
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = mode == Mode::ReadWrite
+                 ? sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                 : sqlite3_open_v2(FileUri(path, mode == Mode::ReadOnly ? "mode=ro" : "immutable=1").c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -273,7 +306,7 @@ SettingsDatabase::Check SettingsDatabase::TryOpen(const std::string& path, PrefM
     }
 
     // What was read stays in memory; nothing can be saved back.
-    if (readOnly) return giveUp(Verdict::Unusable, "the file is read-only");
+    if (readOnly) return giveUp(Verdict::ReadOnly, "the file is read-only");
 
     if (!Prepare(db, error)) return failed(SQLITE_ERROR, error);
     return {Verdict::Ok, {}};
@@ -292,8 +325,30 @@ bool SettingsDatabase::OpenFile(const std::string& path, PrefMap& values, std::v
     }
 
     for (int attempt = 0;; ++attempt) {
-        Check c = TryOpen(path, values, log);
+        Check c = TryOpen(path, Mode::ReadWrite, values, log);
         if (c.verdict == Verdict::Ok) return true;
+        if (c.verdict == Verdict::Unusable && Exists(path)) {
+            // In a folder the game cannot write, WAL has nowhere to put its side files; reading
+            // without them still gives the player's values.
+            for (Mode m : {Mode::ReadOnly, Mode::Immutable}) {
+                PrefMap read;
+                std::vector<LogEntry> readLog;
+                Check r = TryOpen(path, m, read, readLog);
+                if (r.verdict == Verdict::Unusable) continue;
+                if (r.verdict == Verdict::ReadOnly) {
+                    values = std::move(read);
+                    log.insert(log.end(), readLog.begin(), readLog.end());
+                    r.reason = c.reason;
+                }
+                c = r;
+                break;
+            }
+        }
+        if (c.verdict == Verdict::ReadOnly) {
+            log.push_back(Line(LogType::Error, "SettingsStore: store '" + path + "' can only be read (" + c.reason +
+                                                   "); its values are loaded but saving is off"));
+            return false;
+        }
         if (c.verdict == Verdict::Damaged && attempt == 0) {
             std::string moved, why;
             if (MoveAside(path, moved, why)) {
@@ -324,11 +379,14 @@ void SettingsDatabase::OpenMemory(std::vector<LogEntry>& log) {
     log.push_back(Line(LogType::Error, "SettingsStore: cannot open an in-memory store (" + error + ")"));
 }
 
-bool SettingsDatabase::Commit(bool deleteAll, const std::set<std::string>& dirty, const PrefMap& values,
-                           std::string& error) {
+bool SettingsDatabase::Commit(bool deleteAll, const std::set<std::string>& dirty, const PrefMap& values, int waitMs,
+                              std::string& error, bool& busy) {
+    busy = false;
     if (!db_) return true;
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_busy_timeout(db_, waitMs);
+    if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
         error = sqlite3_errmsg(db_);
+        busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
         return false;
     }
     auto run = [&](sqlite3_stmt* st) {
@@ -370,9 +428,12 @@ bool SettingsDatabase::Commit(bool deleteAll, const std::set<std::string>& dirty
         }
         ok = run(st);
     }
-    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        ok = false;
+    if (ok) {
+        if (int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+            error = sqlite3_errmsg(db_);
+            busy = (rc & 0xff) == SQLITE_BUSY;
+            ok = false;
+        }
     }
     if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_clear_bindings(upsert_);

@@ -22,6 +22,11 @@ struct State {
     store::PrefMap values;
     std::set<std::string> dirty;  // set or deleted since the last Save; ordered for B-tree friendly writes
     bool deleteAll = false;
+    // The last Save failed: later failures add no log line, and while another process holds
+    // the write lock saves try once without waiting, so a write of many values waits once.
+    bool failing = false;
+    bool lockedOut = false;
+    long lockWaits = 0;
     std::vector<LogEntry> log;  // emitted after unlocking, so a log sink may use SettingsStore
 };
 
@@ -58,10 +63,15 @@ private:
     std::unique_lock<std::mutex> lock_;
 };
 
+// How long a save waits for another process's write lock.
+constexpr int kLockWaitMs = 2000;
+
 void Reset(State& s) {
     s.values.clear();
     s.dirty.clear();
     s.deleteAll = false;
+    s.failing = false;
+    s.lockedOut = false;
     s.path.clear();
     s.open = false;
 }
@@ -73,22 +83,41 @@ void OpenAt(State& s, const std::string& path) {
     s.open = true;
 }
 
-void SaveLocked(State& s) {
-    if (!s.open || (!s.deleteAll && s.dirty.empty())) return;
+bool Pending(const State& s) { return s.open && (s.deleteAll || !s.dirty.empty()); }
+
+// True when nothing is left to write. `closing` always waits for the lock: it is the last chance.
+bool SaveLocked(State& s, bool closing = false) {
+    if (!Pending(s)) return true;
+    const bool wait = closing || !s.lockedOut;
     std::string error;
-    if (s.db.Commit(s.deleteAll, s.dirty, s.values, error)) {
+    bool busy = false;
+    if (s.db.Commit(s.deleteAll, s.dirty, s.values, wait ? kLockWaitMs : 0, error, busy)) {
         s.dirty.clear();
         s.deleteAll = false;
-        return;
+        s.failing = s.lockedOut = false;
+        return true;
     }
-    s.log.push_back({LogType::Error,
-                     "SettingsStore: saving to '" + s.path + "' failed (" + error +
-                         "); the changes are kept for the next Save",
-                     {}});
+    if (busy && wait) ++s.lockWaits;
+    if (closing) {
+        const size_t lost = s.dirty.size() + (s.deleteAll ? 1 : 0);
+        s.log.push_back({LogType::Error,
+                         "SettingsStore: closing '" + s.path + "' without writing " + std::to_string(lost) +
+                             " unsaved changes (" + error + "); they are lost",
+                         {}});
+        return false;
+    }
+    if (!s.failing)
+        s.log.push_back({LogType::Error,
+                         "SettingsStore: saving to '" + s.path + "' failed (" + error +
+                             "); the changes are kept for the next Save",
+                         {}});
+    s.failing = true;
+    s.lockedOut = busy;
+    return false;
 }
 
 void CloseLocked(State& s) {
-    SaveLocked(s);
+    SaveLocked(s, true);
     s.db.Close();
     Reset(s);
 }
@@ -176,6 +205,16 @@ std::string SettingsStore::CurrentPath() {
 long SettingsStore::CommitCount() {
     Access a;
     return a->db.commits();
+}
+
+long SettingsStore::LockWaitCount() {
+    Access a;
+    return a->lockWaits;
+}
+
+size_t SettingsStore::KeyCount() {
+    Access a;
+    return a.Opened().values.size();
 }
 
 }  // namespace platform

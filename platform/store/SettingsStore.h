@@ -3,6 +3,7 @@
 //
 // Values live in memory; reads never touch the disk. Changes reach the file only on Save(),
 // which writes all of them in one transaction. The engine calls Save() at application quit.
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -19,26 +20,35 @@ public:
     static void SetString(const std::string& key, const std::string& value);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static bool HasKey(const std::string& key);
+    // Keys held, of every type.
+    static size_t KeyCount();
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Commits every change since the last Save; on failure nothing is written and the
-    // changes stay pending for the next Save.
+    // changes stay pending for the next Save (one error line until a Save succeeds again).
+    // While another process holds the file's write lock, the first Save waits up to 2 s for it
+    // and the later ones try once without waiting, until one gets through.
     static void Save();
 
-    // The store opens on first use at Application::persistentDataPath() + "/prefs.db".
-    // Open() switches to another file, saving the current store first. A damaged file is
-    // renamed to <path>.corrupt-<UTC yyyyMMddTHHmmssZ> and a fresh store started; a file that
-    // cannot be used at all leaves the store working in memory. Both log an error.
+    // The store opens on first use at Application::persistentDataPath() + "/prefs.db"; the game
+    // opens it there at start-up. Open() switches to another file, saving the current store
+    // first. A damaged or empty file is renamed to <path>.corrupt-<UTC yyyyMMddTHHmmssZ> and a
+    // fresh store started; a file that can only be read (its folder is not writable) gives its
+    // values but saves nothing; a file that cannot be used at all leaves the store working in
+    // memory. Each logs one error.
     static void Open(const std::string& path);
     // A store with no file behind it (tests).
     static void OpenInMemory();
-    // Saves, then closes; the next use opens the default file again.
+    // Saves (waiting for a held write lock once more), then closes; changes that still cannot be
+    // written are named as lost in an error line. The next use opens the default file again.
     static void Close();
     // File behind the store; empty when it works in memory or is not open yet.
     static std::string CurrentPath();
 
     // Transactions committed since the store was opened (diagnostics and tests).
     static long CommitCount();
+    // Saves that waited for another process's write lock and still could not write.
+    static long LockWaitCount();
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // progress resets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,6 +220,55 @@ TEST_F(Profile, ClearArray) {
     EXPECT_TRUE(Has("v1_3_C4"));  // past the count: never looked at
     EXPECT_EQ(Stored("CLength"), R"({"$content":0,"$type":"System.Int32"})");
     EXPECT_EQ(BaseProfile::ResolveArray<int>("C"), std::nullopt);
+}
+
+TEST_F(Profile, OneArrayIsOneCommit) {
+    BaseProfile::StoreArray<int>({1, 2, 3}, "Warm");  // the store's first writes are behind us
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"store", [] { BaseProfile::StoreArray<int>({4, 5, 6, 7, 8}, "A"); }},
+        {"append", [] { BaseProfile::StoreLastElementOfArray<int>(9, "A"); }},
+        {"clear", [] { BaseProfile::ClearArray<int>("A"); }},
+    };
+    for (const Case& c : cases) {
+        const long before = SettingsStore::CommitCount();
+        c.write();
+        EXPECT_EQ(SettingsStore::CommitCount() - before, 1) << c.what;
+    }
+    EXPECT_EQ(Stored("ALength"), R"({"$content":0,"$type":"System.Int32"})");  // keys and texts as ever
+    EXPECT_FALSE(Has("v1_3_A5"));  // the appended element went with the others
+}
+
+TEST_F(Profile, DamagedArrayCountsCostOnlyTheElementsThatExist) {
+    struct Case {
+        const char* count;
+    } cases[] = {
+        {R"({"$content":2147483647,"$type":"System.Int32"})"},
+        {R"({"$content":1000000,"$type":"System.Int32"})"},
+        {R"({"$content":-4,"$type":"System.Int32"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        SettingsStore::DeleteAll();
+        BaseProfile::StoreArray<int>({10, 20, 30}, "D");
+        Put("DLength", c.count);
+        log.Clear();
+        EXPECT_EQ(BaseProfile::ResolveArray<int>("D"), (std::vector<int>{10, 20, 30}));
+        EXPECT_EQ(log.Count(platform::LogType::Error), 1u);
+        EXPECT_EQ(log.Count(platform::LogType::Log), 0u);  // no line per missing element
+
+        // Appending goes after what exists, so the array stays readable.
+        BaseProfile::StoreLastElementOfArray<int>(40, "D");
+        EXPECT_EQ(Stored("DLength"), R"({"$content":4,"$type":"System.Int32"})");
+        EXPECT_EQ(BaseProfile::ResolveArray<int>("D"), (std::vector<int>{10, 20, 30, 40}));
+
+        Put("DLength", c.count);
+        BaseProfile::ClearArray<int>("D");
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(Has("v1_3_D" + std::to_string(i))) << i;
+        EXPECT_EQ(Stored("DLength"), R"({"$content":0,"$type":"System.Int32"})");
+    }
 }
 
 TEST_F(Profile, KeysAndDeletion) {

@@ -749,6 +749,41 @@ TEST(JsonSerializer, DeepGraphsRoundTripOnALargeStack) {
     Unlink(back);
 }
 
+TEST(JsonSerializer, DeepValuesConvertToAnotherTypeOfTheSameNameOnALargeStack) {
+    // Dictionaries of any value nested 40,000 levels: within the parser's limit, far beyond the
+    // caller's stack when the value is converted into the std::map of the same name.
+    using Nested = Dictionary<std::string, Box>;
+    const std::string name = TypeOf<Nested>().FullName();
+    constexpr int kLevels = 40000;
+    std::string text;
+    text.reserve(kLevels * (name.size() + 20));
+    for (int i = 0; i < kLevels; ++i) text += R"({"a":)";
+    text += R"({"$type":")" + name + R"("})";
+    for (int i = 0; i < kLevels; ++i) text += R"(,"$type":")" + name + R"("})";
+
+    // Each level freed on its own: a chain this long would overflow the stack when released.
+    auto release = [](Box b) {
+        while (Nested* d = b.As<Nested>()) {
+            Box next = d->ContainsKey("a") ? d->at("a") : Box();
+            d->Clear();
+            b = next;
+        }
+    };
+    Box read = Deserialize(text);
+    ASSERT_NE(read.As<Nested>(), nullptr);
+    std::map<std::string, Box> converted;
+    ASSERT_TRUE(BoxTo(read, converted));
+    int depth = 1;
+    Box level = converted.at("a");
+    for (; level.As<Nested>() && level.As<Nested>()->ContainsKey("a"); level = level.As<Nested>()->at("a")) ++depth;
+    EXPECT_EQ(depth, kLevels);
+    level = Box();
+    Box top = converted.at("a");
+    converted.clear();
+    release(top);
+    release(read);
+}
+
 TEST(JsonSerializer, GraphsBeyondTheDepthLimitLoseTheDeepestLinkOnly) {
     Points points;
     for (int i = 0; i < 34000; ++i) points.push_back(std::make_shared<RoadPoint>());

@@ -1,7 +1,10 @@
 #include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Application.h"
@@ -465,6 +469,8 @@ TEST_F(StoreDamaged, FileIsMovedAsideAndAFreshStoreStarts) {
              bytes[3 * 4096 + 6] = static_cast<char>(bytes[3 * 4096 + 6] ^ 0x10);
              WriteFile(p, bytes);
          }},
+        // SQLite would take it for a new store; a store that lost all its bytes must not vanish unseen.
+        {"empty file", [](const fs::path& p) { WriteFile(p, ""); }},
     };
 
     for (const Case& c : cases) {
@@ -549,6 +555,128 @@ TEST_F(StoreUnusable, LocationKeepsWorkingInMemory) {
     EXPECT_EQ(ReadFile(dir_.path() / "a-file"), "not a folder");
     EXPECT_TRUE(fs::is_directory(dir_.path() / "a-folder"));
     EXPECT_TRUE(fs::is_empty(dir_.path() / "a-folder"));
+}
+
+// ---- another process holding the write lock
+
+class StoreLocked : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        SettingsStore::Open(File().string());
+        SettingsStore::SetInt("before", 1);
+        SettingsStore::Save();
+        other_.emplace(File());
+        other_->Exec("BEGIN IMMEDIATE");  // holds the write lock until COMMIT
+    }
+    void TearDown() override {
+        other_.reset();
+        StoreTest::TearDown();
+    }
+    std::optional<RawDb> other_;
+};
+
+TEST_F(StoreLocked, ManySavesWaitOnceAndLogOnceThenAllIsWritten) {
+    LogCapture cap;
+    const long waitsBefore = SettingsStore::LockWaitCount();
+    for (int i = 0; i < 10; ++i) {
+        SettingsStore::SetInt("k" + std::to_string(i), i);
+        SettingsStore::Save();
+    }
+    EXPECT_EQ(SettingsStore::LockWaitCount() - waitsBefore, 1);
+    ASSERT_EQ(cap.Count(LogType::Error), 1u);
+    EXPECT_NE(cap.Messages(LogType::Error)[0].find("kept for the next Save"), std::string::npos);
+
+    other_->Exec("COMMIT");
+    SettingsStore::Save();
+    EXPECT_EQ(cap.Count(LogType::Error), 1u);
+    EXPECT_EQ(RawDb(File()).Keys().size(), 11u);
+}
+
+TEST_F(StoreLocked, CloseWaitsForTheLockAgain) {
+    SettingsStore::SetInt("late", 5);
+    SettingsStore::Save();  // fails: the next saves would no longer wait
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other_->Exec("COMMIT");
+    });
+    LogCapture cap;
+    SettingsStore::Close();
+    release.join();
+    EXPECT_EQ(cap.Count(LogType::Error), 0u);
+    SettingsStore::Open(File().string());
+    EXPECT_EQ(SettingsStore::GetInt("late"), 5);
+}
+
+TEST_F(StoreLocked, CloseSaysWhatItCouldNotWrite) {
+    SettingsStore::SetInt("a", 1);
+    SettingsStore::DeleteKey("before");
+    LogCapture cap;
+    SettingsStore::Close();
+    ASSERT_EQ(cap.Count(LogType::Error), 1u);
+    const std::string said = cap.Messages(LogType::Error)[0];
+    EXPECT_NE(said.find("without writing 2 unsaved changes"), std::string::npos) << said;
+    EXPECT_NE(said.find("lost"), std::string::npos) << said;
+    other_->Exec("COMMIT");
+    EXPECT_EQ(RawDb(File()).Keys(), std::set<std::string>{"before"});
+}
+
+// ---- a store the game may read but not write
+
+// Runs `body` in a child process that cannot write what root could; returns its exit status,
+// or -1 when no such user is available.
+int AsUnprivileged(const std::function<int()>& body) {
+    const passwd* nobody = ::getuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (::getuid() == 0 && !nobody) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (nobody && (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)) std::_Exit(100);
+        std::_Exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 100) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(StoreUnusable, FileInAFolderThatCannotBeWrittenIsReadWithSavingOff) {
+    for (mode_t fileMode : {mode_t(0644), mode_t(0666)}) {
+        SCOPED_TRACE(fileMode);
+        const fs::path folder = dir_.path() / ("locked-" + std::to_string(fileMode));
+        fs::create_directories(folder);
+        const fs::path file = folder / "prefs.db";
+        SettingsStore::Open(file.string());
+        SettingsStore::SetInt("coins", 250);
+        SettingsStore::SetString("name", "Alex");
+        SettingsStore::Close();  // a clean close leaves no side files
+        SettingsStore::OpenInMemory();
+        ASSERT_FALSE(fs::exists(file.string() + "-wal"));
+        ::chmod(file.c_str(), fileMode);
+        ::chmod(folder.c_str(), 0555);
+        ::chmod(dir_.path().c_str(), 0755);
+
+        const int status = AsUnprivileged([&] {
+            LogCapture cap;
+            SettingsStore::Open(file.string());
+            int failures = 0;
+            if (SettingsStore::GetInt("coins") != 250 || SettingsStore::GetString("name") != "Alex") failures |= 1;
+            if (cap.Count(LogType::Error) != 1 ||
+                cap.Messages(LogType::Error)[0].find("saving is off") == std::string::npos)
+                failures |= 2;
+            SettingsStore::SetInt("coins", 1);
+            SettingsStore::Save();
+            SettingsStore::Close();
+            if (cap.Count(LogType::Error) != 1) failures |= 4;  // saving quietly does nothing
+            return failures;
+        });
+        ::chmod(folder.c_str(), 0755);
+        if (status == -1) GTEST_SKIP() << "no unprivileged user to run as";
+        EXPECT_EQ(status, 0) << "1: values not read, 2: not one error line about saving, 4: more errors later";
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        SettingsStore::Open(file.string());
+        EXPECT_EQ(SettingsStore::GetInt("coins"), 250);
+        SettingsStore::OpenInMemory();
+    }
 }
 
 }  // namespace
