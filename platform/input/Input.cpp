@@ -47,6 +47,7 @@ public:
     Finger mouseFinger;
     bool mouseFingerActive = false;
     std::vector<Touch> touches;
+    bool mouseTouchFirst = false;
     KeyAxis horizontal{KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::A, KeyCode::D};
     KeyAxis vertical{KeyCode::DownArrow, KeyCode::UpArrow, KeyCode::S, KeyCode::W};
     float lastTapTime = -10.0f;
@@ -107,6 +108,7 @@ public:
         fingers.clear();
         mouseFingerActive = false;
         touches.clear();
+        mouseTouchFirst = false;
         horizontal.value = vertical.value = 0.0f;
         lastTapTime = -10.0f;
         lastTapCount = 0;
@@ -229,6 +231,7 @@ private:
 
     void BuildTouches() {
         touches.clear();
+        mouseTouchFirst = false;
         float dt = Time::unscaledDeltaTime();
         for (auto& [id, f] : fingers) touches.push_back(MakeTouch(id, f, dt));
         if (Input::simulateTouchWithMouse && mouseFingerActive && !fingers.count(0)) {
@@ -236,6 +239,7 @@ private:
             f.lastPosition = mousePos - mouseDelta;
             f.moved = !(mouseDelta == Vector2(0.0f, 0.0f));
             touches.insert(touches.begin(), MakeTouch(0, f, dt));
+            mouseTouchFirst = true;
         }
         if (!Input::multiTouchEnabled && touches.size() > 1) touches.resize(1);
     }
@@ -315,6 +319,7 @@ Touch Input::GetTouch(int index) {
     return t[static_cast<size_t>(index)];
 }
 const std::vector<Touch>& Input::touches() { return Sys().touches; }
+bool Input::Internal_IsMouseTouch(int index) { return index == 0 && Sys().mouseTouchFirst; }
 
 float Input::GetAxis(std::string_view n) {
     InputSystem& s = Sys();

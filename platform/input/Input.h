@@ -49,6 +49,8 @@ public:
     static bool multiTouchEnabled;
     // The left mouse button plays one finger (id 0) in the touch list.
     static bool simulateTouchWithMouse;
+    // Whether the touch at `index` is the one the mouse plays (pointer events read the mouse apart).
+    static bool Internal_IsMouseTouch(int index);
 
     // Smoothed named axes in [-1, 1] ("Horizontal", "Vertical"); mouse axes are movement. Unknown names
     // throw ArgumentException.

@@ -85,6 +85,28 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     return c;
 }
 
+void GameObject::AdoptTransform(Transform* t) {
+    Transform* old = transform_;
+    t->gameObject_ = this;
+    t->localPosition_ = old->localPosition_;
+    t->localRotation_ = old->localRotation_;
+    t->localScale_ = old->localScale_;
+    t->parent_ = old->parent_;
+    if (t->parent_)
+        for (Transform*& c : t->parent_->children_)
+            if (c == old) c = t;
+    t->children_ = std::move(old->children_);
+    for (Transform* c : t->children_) c->parent_ = t;
+    t->Touch();
+    for (auto& c : components_)
+        if (c.get() == old) {
+            old->MarkDead();
+            c.reset(t);
+            break;
+        }
+    transform_ = t;
+}
+
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
     components_.emplace_back(c);

@@ -49,11 +49,18 @@ public:
     template <class T>
     T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+        if constexpr (std::is_base_of_v<Transform, T>) {
+            // A transform kind (a rect transform) takes the place of the object's transform.
+            if (auto* existing = dynamic_cast<T*>(transform_)) return existing;
+        }
         auto* c = new T();
         if constexpr (std::is_copy_constructible_v<T>)
             c->clone_ = [](const Component& src) -> Component* { return new T(static_cast<const T&>(src)); };
         if constexpr (requires { T::template NoteMessagesOf<T>(c); }) T::template NoteMessagesOf<T>(c);
-        AttachComponent(c);
+        if constexpr (std::is_base_of_v<Transform, T>)
+            AdoptTransform(c);
+        else
+            AttachComponent(c);
         return c;
     }
 
@@ -148,6 +155,8 @@ private:
     friend class InstantiateAccess;
     GameObject(std::string name, bool isTemplate);
     void AttachComponent(Component* c);
+    // Swaps in a new transform, carrying over placement, parent and children.
+    void AdoptTransform(Transform* t);
 
     std::string name_;
     std::string tag_ = "Untagged";

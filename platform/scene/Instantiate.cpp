@@ -1,5 +1,6 @@
 #include "platform/scene/Instantiate.h"
 
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
@@ -44,6 +45,13 @@ public:
             if (c->destroyed_) continue;
             if (auto* t = dynamic_cast<Transform*>(c.get())) {
                 Transform* dt = dst->transform_;
+                if (typeid(*t) != typeid(Transform) && t->clone_) {
+                    // A transform kind copies itself whole (a rect transform's layout).
+                    auto* nt = static_cast<Transform*>(t->clone_(*t));
+                    nt->clone_ = t->clone_;
+                    dst->AdoptTransform(nt);
+                    dt = nt;
+                }
                 dt->localPosition_ = t->localPosition_;
                 dt->localRotation_ = t->localRotation_;
                 dt->localScale_ = t->localScale_;

@@ -88,6 +88,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_) return;
     for (const Transform* t = p; t; t = t->parent_)
         if (t == this) return;  // never under one's own child
+    Internal_BeforeParentChange();
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
@@ -107,6 +108,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         localScale_ = InverseScale(ws, ps);
     }
     Touch();
+    Internal_AfterParentChange(worldPositionStays);
 }
 
 void Transform::AddChild(Transform* child) {

@@ -84,8 +84,13 @@ public:
     // Increases on every change of this transform or any parent's; systems compare it to re-sync.
     unsigned version() const;
 
-    // User-interface elements re-parent without keeping their world placement.
     virtual bool IsRectTransform() const { return false; }
+
+protected:
+    // Around a change of parent: a rect transform keeps its rectangle (world placement kept) or its
+    // layout values (world placement not kept).
+    virtual void Internal_BeforeParentChange() {}
+    virtual void Internal_AfterParentChange(bool worldPositionStays) {}
 
 private:
     friend class GameObject;

@@ -1,74 +1,106 @@
 #pragma once
-// User-interface elements as state: what later drawing reads and what game code sets.
+// Things drawn on a canvas: the base of images and texts. A graphic is plain state that layout,
+// pointer events and drawing read; it works the same with or without a window.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Sprite.h"
 
 namespace platform {
 
+class Camera;
+class Canvas;
+class RectTransform;
+class Texture2D;
+
+struct UiVertex {
+    Vector3 position;  // in the graphic's own rect space
+    Vector2 uv;
+    Color32 color;
+};
+
+// Quads (four vertices each: bottom left, top left, top right, bottom right) that a graphic draws.
+struct UiMesh {
+    std::vector<UiVertex> vertices;
+    void Clear() { vertices.clear(); }
+    void AddQuad(const Vector2& min, const Vector2& max, const Vector2& uvMin, const Vector2& uvMax, Color32 c);
+    // A quad of four free corners (radial fills cut quads into wedges).
+    void AddQuad(const Vector2 p[4], const Vector2 uv[4], Color32 c);
+};
+
+// A component under a canvas that can stop a raycast before it reaches the graphics below it (masks).
+class RaycastFilter {
+public:
+    virtual ~RaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(const Vector2& screenPoint, const Camera* eventCamera) const = 0;
+};
+
 // Anything drawn with a colour (images, texts).
 class Graphic : public Behaviour {
 public:
+    Graphic() = default;
+    Graphic(const Graphic& o) : Behaviour(o), raycastTarget(o.raycastTarget), color_(o.color_) {}
+    ~Graphic() override;
+
     Color color() const { return color_; }
-    void set_color(const Color& c) { color_ = c; }
+    void set_color(const Color& c) {
+        color_ = c;
+        SetVerticesDirty();
+    }
     bool raycastTarget = true;
+
+    // The object's rect transform; a plain transform is turned into one on first use.
+    RectTransform* rectTransform() const;
+    // The nearest enabled canvas above (or on) this object, else null.
+    Canvas* canvas() const;
+
+    // What pressing controls and fades add on top of the colour (the tint of a control's state).
+    Color tint() const;
+    void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha = true);
+    void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
+    // Whether a screen point falls on this graphic (the canvas's event camera, null for overlays).
+    virtual bool Raycast(const Vector2& screenPoint, const Camera* eventCamera) const;
+
+    // Drawing: the quads in rect space and the picture they sample (null draws plain colour).
+    virtual void PopulateMesh(UiMesh& out) const;
+    virtual const Texture2D* mainTexture() const { return nullptr; }
+    // The size the graphic wants when a layout or fitter asks (its picture's or text's natural size).
+    virtual float preferredWidth() const { return 0.0f; }
+    virtual float preferredHeight() const { return 0.0f; }
+    void SetVerticesDirty() { ++version_; }
+    void SetAllDirty() { ++version_; }
+    // Changes with anything that alters the quads (colour, picture, text, fill).
+    std::uint64_t version() const { return version_; }
+
+    // Every graphic that is running, in no particular order (raycasts and drawing filter by canvas).
+    static const std::vector<Graphic*>& Running();
+
+protected:
+    void Internal_Awake() override;
+    void Internal_Enable() override;
+    void Internal_Disable() override;
 
 private:
     Color color_ = Color::white();
-};
-
-class Image : public Graphic {
-public:
-    enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
-
-    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void set_sprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
-    // Share of the picture drawn when filled, kept in [0, 1].
-    float fillAmount() const { return fillAmount_; }
-    void set_fillAmount(float v) { fillAmount_ = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-    Type type = Type::Simple;
-    bool preserveAspect = false;
-
-private:
-    std::shared_ptr<Sprite> sprite_;
-    float fillAmount_ = 1.0f;
-};
-
-class Text : public Graphic {
-public:
-    const std::string& text() const { return text_; }
-    void set_text(const std::string& t) { text_ = t; }
-    int fontSize = 14;
-
-private:
-    std::string text_;
-};
-
-// Text placed in the world (bars over NPCs and vehicles).
-class TextMesh : public Component {
-public:
-    const std::string& text() const { return text_; }
-    void set_text(const std::string& t) { text_ = t; }
-    Color color = Color::white();
-
-private:
-    std::string text_;
-};
-
-// Fades and switches a whole interface subtree.
-class CanvasGroup : public Behaviour {
-public:
-    float alpha() const { return alpha_; }
-    void set_alpha(float a) { alpha_ = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
-    bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
-
-private:
-    float alpha_ = 1.0f;
+    std::uint64_t version_ = 1;
+    // Tint fade: from `tintFrom_` to `tintTo_` over `tintDuration_` from `tintStart_`.
+    Color tintFrom_ = Color::white(), tintTo_ = Color::white();
+    double tintStart_ = 0.0;
+    float tintDuration_ = 0.0f;
+    bool tintUnscaled_ = true;
+    size_t runningIndex_ = SIZE_MAX;
 };
 
 }  // namespace platform
+
+// Callers include this header for every graphic kind.
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"

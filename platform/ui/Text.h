@@ -1,2 +1,75 @@
 #pragma once
+// Text on a canvas, laid out with a font's glyph metrics into its rectangle; and text in the world.
+#include <memory>
+#include <string>
+
+#include "platform/math/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+
+namespace platform {
+
+enum class TextAnchor {
+    UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
+    MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
+    LowerLeft = 6, LowerCenter = 7, LowerRight = 8
+};
+enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
+enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
+
+class Text : public Graphic {
+public:
+    Text() = default;
+    Text(const Text& o) = default;
+
+    const std::string& text() const { return text_; }
+    void set_text(const std::string& t) {
+        if (t == text_) return;
+        text_ = t;
+        SetAllDirty();
+    }
+    // Null uses the default font.
+    const std::shared_ptr<Font>& font() const { return font_; }
+    void set_font(std::shared_ptr<Font> f) {
+        font_ = std::move(f);
+        SetAllDirty();
+    }
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    // Best fit: the largest size in [min, max] that fits the rectangle.
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+
+    // The font in use and the size best fit chose (fontSize without best fit).
+    Font& usedFont() const;
+    int FittedSize() const;
+
+    void PopulateMesh(UiMesh& out) const override;
+    const Texture2D* mainTexture() const override;
+    // Width of the longest line without wrapping; height of the lines wrapped to the rectangle.
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+
+private:
+    std::string text_;
+    std::shared_ptr<Font> font_;
+};
+
+// Text placed in the world (bars over NPCs and vehicles).
+class TextMesh : public Component {
+public:
+    const std::string& text() const { return text_; }
+    void set_text(const std::string& t) { text_ = t; }
+    Color color = Color::white();
+    int fontSize = 0;
+    float characterSize = 1.0f;
+
+private:
+    std::string text_;
+};
+
+}  // namespace platform

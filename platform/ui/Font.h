@@ -1,0 +1,73 @@
+#pragma once
+// A typeface at any pixel size: glyph metrics for layout and glyph pictures packed into one atlas
+// texture for drawing. The pictures come from a rasteriser (FreeType, in platform/font); without a
+// font file a font still lays text out with plain fixed metrics and draws nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math/Rect.h"
+#include "platform/math/Vector2.h"
+
+namespace platform {
+
+class Texture2D;
+
+// A font file opened by a rasteriser.
+class FontSource {
+public:
+    virtual ~FontSource() = default;
+    struct LineMetrics {
+        float ascender = 0.0f, descender = 0.0f, lineHeight = 0.0f;  // pixels; descender below zero
+    };
+    struct GlyphBitmap {
+        int width = 0, height = 0;
+        float left = 0.0f, top = 0.0f, advance = 0.0f;  // bearing from the pen on the baseline
+        std::vector<std::uint8_t> coverage;             // rows from the top
+    };
+    virtual LineMetrics Metrics(int pixelSize) = 0;
+    virtual bool Render(char32_t c, int pixelSize, GlyphBitmap& out) = 0;
+};
+
+class Font {
+public:
+    // The path of the font every text uses unless given another.
+    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    explicit Font(std::unique_ptr<FontSource> source, std::string name);
+    ~Font();
+    // Null (with an error logged) when the file cannot be opened.
+    static std::shared_ptr<Font> LoadFile(const std::string& path);
+    // The default font, opened once; fixed metrics with an error logged when its file is missing.
+    static std::shared_ptr<Font> Default();
+    // Opens the default font now and says whether it was found (the game calls it at start-up).
+    static bool CheckDefault();
+
+    const std::string& name() const { return name_; }
+    bool hasPictures() const { return source_ != nullptr; }
+
+    struct Glyph {
+        float advance = 0.0f;
+        Rect box;                    // the picture relative to the pen on the baseline (y up)
+        Vector2 uvMin, uvMax;        // in the atlas
+        bool visible = false;
+    };
+    // Cached per character and size; the first use rasterises into the atlas.
+    const Glyph& GetGlyph(char32_t c, int pixelSize);
+    FontSource::LineMetrics Metrics(int pixelSize);
+    // One channel of coverage in alpha, white colour; grows as glyphs are added.
+    const Texture2D* atlas() const { return atlas_.get(); }
+
+private:
+    void Place(FontSource::GlyphBitmap& bm, Glyph& g);
+    std::unique_ptr<FontSource> source_;
+    std::string name_;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::unordered_map<int, FontSource::LineMetrics> metrics_;
+    std::shared_ptr<Texture2D> atlas_;
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/ui/Graphic.h"
+
+#include <cassert>
+
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+namespace {
+std::vector<Graphic*>& RunningList() {
+    static std::vector<Graphic*> list;
+    return list;
+}
+}  // namespace
+
+RectTransform* RectTransformOf(GameObject* go) {
+    if (!go) return nullptr;
+    if (go->transform()->IsRectTransform()) return static_cast<RectTransform*>(go->transform());
+    return go->AddComponent<RectTransform>();
+}
+
+void UiMesh::AddQuad(const Vector2& min, const Vector2& max, const Vector2& uvMin, const Vector2& uvMax, Color32 c) {
+    vertices.push_back({Vector3(min.x, min.y, 0.0f), uvMin, c});
+    vertices.push_back({Vector3(min.x, max.y, 0.0f), Vector2(uvMin.x, uvMax.y), c});
+    vertices.push_back({Vector3(max.x, max.y, 0.0f), uvMax, c});
+    vertices.push_back({Vector3(max.x, min.y, 0.0f), Vector2(uvMax.x, uvMin.y), c});
+}
+
+void UiMesh::AddQuad(const Vector2 p[4], const Vector2 uv[4], Color32 c) {
+    for (int i = 0; i < 4; ++i) vertices.push_back({Vector3(p[i].x, p[i].y, 0.0f), uv[i], c});
+}
+
+Graphic::~Graphic() { Internal_Disable(); }
+
+RectTransform* Graphic::rectTransform() const { return RectTransformOf(gameObject()); }
+
+Canvas* Graphic::canvas() const {
+    for (const Transform* t = transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->IsRunning()) return c;
+    return nullptr;
+}
+
+Color Graphic::tint() const {
+    if (tintDuration_ <= 0.0f) return tintTo_;
+    double now = tintUnscaled_ ? Time::unscaledTime() : Time::timeAsDouble();
+    float t = static_cast<float>((now - tintStart_) / tintDuration_);
+    if (t >= 1.0f) return tintTo_;
+    return Color::Lerp(tintFrom_, tintTo_, t);
+}
+
+void Graphic::CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha) {
+    Color from = tint();
+    Color to = useAlpha ? target : Color(target.r, target.g, target.b, from.a);
+    tintFrom_ = from;
+    tintTo_ = to;
+    tintUnscaled_ = ignoreTimeScale;
+    tintStart_ = ignoreTimeScale ? Time::unscaledTime() : Time::timeAsDouble();
+    tintDuration_ = duration > 0.0f ? duration : 0.0f;
+    SetVerticesDirty();
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+    Color from = tint();
+    CrossFadeColor(Color(from.r, from.g, from.b, alpha), duration, ignoreTimeScale, true);
+}
+
+bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
+    if (!RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera)) return false;
+    // Masks and other filters on this object and above may refuse the point.
+    for (const Transform* t = transform(); t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        for (int i = 0; i < go->componentCount(); ++i) {
+            Component* c = go->GetComponentAtIndex(i);
+            if (auto* f = dynamic_cast<const RaycastFilter*>(c); f && c->IsRunning())
+                if (!f->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+        }
+    }
+    return true;
+}
+
+void Graphic::PopulateMesh(UiMesh& out) const {
+    Rect r = rectTransform()->rect();
+    out.AddQuad(r.min(), r.max(), Vector2::zero(), Vector2::one(), Color32(color_));
+}
+
+const std::vector<Graphic*>& Graphic::Running() { return RunningList(); }
+
+void Graphic::Internal_Awake() { rectTransform(); }
+
+void Graphic::Internal_Enable() {
+    if (runningIndex_ != SIZE_MAX) return;
+    auto& list = RunningList();
+    runningIndex_ = list.size();
+    list.push_back(this);
+    SetAllDirty();
+}
+
+void Graphic::Internal_Disable() {
+    if (runningIndex_ == SIZE_MAX) return;
+    auto& list = RunningList();
+    assert(runningIndex_ < list.size() && list[runningIndex_] == this && "stale graphic index");
+    list[runningIndex_] = list.back();
+    list[runningIndex_]->runningIndex_ = runningIndex_;
+    list.pop_back();
+    runningIndex_ = SIZE_MAX;
+}
+
+CanvasGroup::Effect CanvasGroup::EffectOn(const Transform* t) {
+    Effect e;
+    for (; t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        for (int i = 0; i < go->componentCount(); ++i) {
+            auto* g = dynamic_cast<CanvasGroup*>(go->GetComponentAtIndex(i));
+            if (!g || !g->IsRunning()) continue;
+            e.alpha *= g->alpha();
+            e.interactable = e.interactable && g->interactable;
+            e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts;
+            if (g->ignoreParentGroups) return e;
+        }
+    }
+    return e;
+}
+
+}  // namespace platform
