@@ -28,9 +28,11 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance() < b.distance(); });
 }
 
-std::string Tag(const Config* config, const char* key) {
-    auto s = config ? config->GetString(key) : std::nullopt;
-    return s ? *s : std::string();
+// Tags are read in place: casts run every physics step and must not copy strings.
+const std::string& Tag(const Config* config, const char* key) {
+    static const std::string none;
+    const std::string* s = config ? config->FindString(key) : nullptr;
+    return s ? *s : none;
 }
 
 float Param(const Config* config, const char* key, float fallback) {
@@ -71,7 +73,8 @@ void ViewCollision::UpdateTransparency(const Collider* collider) {
 
 float ViewCollision::Resolve(const std::vector<RaycastHit>& hits, float distance, float tolerance, float offsetBy) const {
     float minDistance = Param(config, "MinDistance", 0.5f);
-    std::string ignoreTag = Tag(config, "IgnoreCollisionTag"), transparentTag = Tag(config, "TransparentCollisionTag");
+    const std::string& ignoreTag = Tag(config, "IgnoreCollisionTag");
+    const std::string& transparentTag = Tag(config, "TransparentCollisionTag");
     float result = distance;
     bool solid = false;
     for (const RaycastHit& hit : hits) {
@@ -167,7 +170,8 @@ float TargetCollision::CalculateTarget(const Vector3& targetHead, const Vector3&
     int count = Physics::RaycastNonAlloc(targetHead, u, currentHits, r + len);
     for (int k = 0; k < count; ++k) hits.push_back(currentHits[static_cast<size_t>(k)]);
     SortByDistance(hits);
-    std::string ignoreTag = Tag(config, Ignorecollisiontag), transparentTag = Tag(config, Transparentcollisiontag);
+    const std::string& ignoreTag = Tag(config, Ignorecollisiontag);
+    const std::string& transparentTag = Tag(config, Transparentcollisiontag);
     for (const RaycastHit& hit : hits) {
         if (ViewCollision::GetCollisionClass(hit.collider(), ignoreTag, transparentTag) !=
             ViewCollision::CollisionClass::Collision)

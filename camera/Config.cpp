@@ -356,6 +356,11 @@ std::optional<std::string> Config::GetString(std::string_view mode, std::string_
     const auto* p = FindAs<StringParam>(mode, key);
     return p ? p->value : std::nullopt;
 }
+const std::string* Config::FindString(std::string_view key) const {
+    const auto* p = FindAs<StringParam>(currentMode, key);
+    return p && p->value ? &*p->value : nullptr;
+}
+
 std::optional<std::string> Config::GetSelection(std::string_view mode, std::string_view key) const {
     const auto* p = FindAs<SelectionParam>(mode, key);
     if (!p || p->index < 0 || static_cast<size_t>(p->index) >= p->value.size()) return std::nullopt;

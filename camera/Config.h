@@ -75,6 +75,8 @@ public:
     bool GetBool(std::string_view key) const { return GetBool(currentMode, key); }
     std::optional<std::string> GetString(std::string_view key) const { return GetString(currentMode, key); }
     std::optional<std::string> GetSelection(std::string_view key) const { return GetSelection(currentMode, key); }
+    // The current set's string without a copy; null when absent or not a string.
+    const std::string* FindString(std::string_view key) const;
     bool IsBool(std::string_view key) const;
     float GetFloatMin(std::string_view key) const { return GetFloatMin(currentMode, key); }
     float GetFloatMax(std::string_view key) const { return GetFloatMax(currentMode, key); }

@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
 #include "tests/TestSupport.h"
 
 using platform::Application;
@@ -238,6 +239,22 @@ TEST_F(ConfigTest, CopyIsDeepAndKeepsOptions) {
     copy->SetFloat("Default", "MinDistance", 3.0f);
     EXPECT_FLOAT_EQ(c->GetFloat("Default", "MinDistance"), 0.5f);
     EXPECT_EQ(copy->GetSelection("CollisionAlgorithm"), "Simple");
+}
+
+}  // namespace
+
+namespace {
+
+// The build writes the packaged files from the defaults; reading one must change nothing.
+TEST(PackagedConfigTest, BuildWritesEveryClassFromItsDefaults) {
+    platform::Engine::Instance().Reset();
+    auto text = platform::Resources::LoadText("Config/ThirdPersonConfig");
+    ASSERT_TRUE(text.has_value()) << "the build did not write the packaged camera parameter files";
+    auto* config = GameObject::Create("Config")->AddComponent<ThirdPersonConfig>();
+    EXPECT_EQ(config->SerializeToText(), *text);
+    for (const char* cls : {"CollisionConfig", "CarConfig", "FlyConfig", "DeadConfig", "RTSConfig"})
+        EXPECT_TRUE(platform::Resources::LoadText(std::string("Config/") + cls).has_value()) << cls;
+    platform::Engine::Instance().Reset();
 }
 
 }  // namespace

@@ -66,7 +66,10 @@ TEST_F(ThirdPersonCameraModeTest, FollowsAMovingTarget) {
         hero->transform()->set_position(hero->transform()->position() + Vector3(0, 0, 0.1f));
         Frame(0.02f);
     }
-    EXPECT_NEAR(mode->targetPos.z, 10.0f, 0.2f);
+    // The followed point trails by the position filter's ten samples, then catches up.
+    EXPECT_NEAR(mode->targetPos.z, 10.0f - 0.45f, 0.1f);
+    Run(0.5f);
+    EXPECT_NEAR(mode->targetPos.z, 10.0f, 0.01f);
     EXPECT_LT(cam()->position().z, 10.0f);
     EXPECT_GT(cam()->position().z, 7.0f);
 }
