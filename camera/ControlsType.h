@@ -17,3 +17,11 @@ enum class ControlsType : int32_t {
     Plane = 11,
     Mech = 12,
 };
+
+// The enumerator's name, for messages.
+constexpr const char* ControlsTypeName(ControlsType t) {
+    constexpr const char* names[] = {"None", "Any",  "Character", "OnFoot", "OnFly",  "Car", "Tank",
+                                     "Moto", "Bike", "Boat",      "Copter", "Plane", "Mech"};
+    int i = static_cast<int>(t);
+    return i >= 0 && i < 13 ? names[i] : "?";
+}

@@ -26,6 +26,11 @@ public:
     using Exception::Exception;
 };
 
+class ArgumentNullException : public ArgumentException {
+public:
+    using ArgumentException::ArgumentException;
+};
+
 class ArgumentOutOfRangeException : public ArgumentException {
 public:
     using ArgumentException::ArgumentException;

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "camera/ControlsLayout.h"
+#include "camera/Controls.h"
+#include "camera/ControlsPanelManager.h"
+#include "camera/VehicleControlPanels.h"
+#include "platform/input/Input.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+// The gameplay scene's controls under UI/Canvas/Game, built as the scene builds them.
+class ControlsLayoutTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetResolution(1920, 1080, false);
+        InputEvents::Reset();
+        SceneManager::RegisterScene("Controls layout", [this] {
+            GameObject* ui = GameObject::Create("UI");
+            GameObject* canvas = GameObject::Create("Canvas");
+            canvas->transform()->SetParent(ui->transform(), false);
+            canvas->AddComponent<Canvas>();
+            GameObject* game = GameObject::Create("Game");
+            auto* rt = game->AddComponent<RectTransform>();
+            rt->SetParent(canvas->transform(), false);
+            rt->set_anchorMin(Vector2(0.0f, 0.0f));
+            rt->set_anchorMax(Vector2(1.0f, 1.0f));
+            rt->set_sizeDelta(Vector2(0.0f, 0.0f));
+            controls = ControlsLayout::Build(rt);
+        });
+        SceneManager::LoadScene("Controls layout");
+        Frame();
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        EngineTest::TearDown();
+        Screen::SetResolution(1280, 720, false);
+    }
+    GameObject* controls = nullptr;
+};
+
+TEST_F(ControlsLayoutTest, EveryControlTypeOfTheGameHasItsPanel) {
+    ControlsPanelManager* m = ControlsPanelManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->activePanel()->ControlsType, ControlsType::Character);
+    for (ControlsType t : {ControlsType::Car, ControlsType::Moto, ControlsType::Bike, ControlsType::Tank,
+                           ControlsType::Copter, ControlsType::Mech, ControlsType::Character}) {
+        Controls::SetControlsByType(t);
+        ASSERT_EQ(m->activePanel()->ControlsType, t) << ControlsTypeName(t);
+        EXPECT_TRUE(m->activePanel()->gameObject()->activeInHierarchy()) << ControlsTypeName(t);
+    }
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+    EXPECT_NO_THROW(TankControlPanel::Instance());
+    EXPECT_NO_THROW(MechControlPanel::Instance());
+}
+
+TEST_F(ControlsLayoutTest, OnlyTheShownPanelFeedsTheLookAndMoveAxes) {
+    // On foot: the move stick and the look pad hold their names once each.
+    EXPECT_TRUE(VirtualInput::AxisExists("Horizontal"));
+    EXPECT_TRUE(VirtualInput::AxisExists("Horizontal_R"));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+    Controls::SetControlsByType(ControlsType::Car);
+    EXPECT_FALSE(VirtualInput::AxisExists("Horizontal_R"));
+    EXPECT_TRUE(VirtualInput::AxisExists("Horizontal"));  // the wheel
+    EXPECT_TRUE(VirtualInput::AxisExists("Vertical"));    // the pedals
+    Controls::SetControlsByType(ControlsType::Copter);
+    EXPECT_TRUE(VirtualInput::AxisExists("Vertical_Heli"));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+TEST_F(ControlsLayoutTest, HiddenOnADesktopUntilARealTouch) {
+    auto* group = controls->GetComponent<CanvasGroup>();
+    auto* vis = controls->GetComponent<TouchControlsVisibility>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(vis->shown());
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+    EXPECT_FALSE(group->blocksRaycasts);
+    // The mouse stands in for a finger, but it is no touch screen.
+    InputEvents::MouseMove(Vector2(300.0f, 300.0f));
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_FALSE(vis->shown());
+    InputEvents::TouchDown(3, Vector2(300.0f, 300.0f));
+    Frame();
+    EXPECT_TRUE(vis->shown());
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    EXPECT_TRUE(group->blocksRaycasts);
+}
+
+TEST_F(ControlsLayoutTest, AFingerOnTheShownStickMovesThePlayer) {
+    InputEvents::TouchDown(1, Vector2(1000.0f, 1000.0f));  // reveals the controls
+    Frame();
+    InputEvents::TouchUp(1, Vector2(1000.0f, 1000.0f));
+    Frame();
+    Frame();
+    InputEvents::TouchDown(1, Vector2(300.0f, 300.0f));
+    Frame();
+    InputEvents::TouchMove(1, Vector2(360.0f, 300.0f));
+    Frame();
+    EXPECT_GT(VirtualInput::GetAxis("Horizontal"), 0.0f);
+    InputEvents::TouchUp(1, Vector2(360.0f, 300.0f));
+    Frame();
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 0.0f);
+}
+
+}  // namespace
