@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "camera/CameraRig.h"
 #include "camera/ControlsLayout.h"
 #include "camera/CursorLocking.h"
 #include "camera/InputManager.h"
@@ -16,6 +17,7 @@
 #include "missions/PickUp.h"
 #include "missions/PickUpManager.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -49,29 +51,41 @@ MeshRenderer* AddBox(GameObject* go, const std::shared_ptr<Material>& mat) {
 
 void BuildManagers();
 
+// Walks between two points of a street and back, turning to face the way it goes.
+class StreetWalker : public GameBehaviour {
+public:
+    Vector3 from{-10.0f, 1.0f, -380.0f}, to{-10.0f, 1.0f, 380.0f};
+    float speed = 6.0f;
+    void Update() override {
+        Vector3 goal = forward_ ? to : from;
+        Vector3 pos = transform()->position();
+        Vector3 step = goal - pos;
+        float len = step.magnitude();
+        float move = speed * Time::deltaTime();
+        if (len <= move) {
+            transform()->set_position(goal);
+            forward_ = !forward_;
+            return;
+        }
+        transform()->SetPositionAndRotation(pos + step / len * move, Quaternion::LookRotation(step));
+    }
+
+private:
+    bool forward_ = true;
+};
+
 // The player's counters live on their own object: the service keeps it across scene loads, and
 // the copy a later scene brings destroys itself.
 void AddCounters() { GameObject::Create("PlayerInfoManager")->AddComponent<PlayerInfoManager>(); }
 
 void BuildGamePlay() {
-    GameObject* camera = GameObject::Create("Main Camera");
-    camera->set_tag("MainCamera");
-    // Inside the sector grid (which spans -500..500), looking across the city.
-    camera->transform()->set_position(Vector3(0.0f, 160.0f, -480.0f));
-    camera->transform()->LookAt(Vector3(0.0f, 0.0f, -20.0f));
-    auto* cam = camera->AddComponent<Camera>();
-    camera->AddComponent<AudioListener>();
-    cam->set_farClipPlane(1500.0f);
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color(0.62f, 0.72f, 0.84f, 1.0f));
-
-    // The input table under the camera root; the preset sits beside the manager, which finds it at creation.
-    GameObject* cameraRoot = GameObject::Create("GameCamera");
-    GameObject* cameraInput = GameObject::Create("CameraInput");
-    cameraInput->transform()->SetParent(cameraRoot->transform(), false);
-    cameraInput->AddComponent<ThirdPersonInput>();
-    cameraInput->AddComponent<InputManager>();
-    cameraInput->AddComponent<CursorLocking>();
+    // Until the player joins the scene the camera follows a stand-in walking up and down a street.
+    GameObject* walker = CreatePrimitive(PrimitiveType::Capsule, "CameraTarget");
+    walker->set_tag("Player");
+    walker->transform()->set_position(Vector3(-10.0f, 1.0f, -380.0f));
+    walker->AddComponent<StreetWalker>();
+    GameObject* rig = CameraRig::Create(walker->transform());
+    rig->transform()->Find("Camera")->gameObject()->AddComponent<AudioListener>();
 
     // The gameplay interface: the on-screen controls, laid out for 1920 x 1080 and scaled to the screen.
     GameObject* ui = GameObject::Create("UI");
@@ -103,6 +117,7 @@ void BuildGamePlay() {
     ground->transform()->set_localPosition(Vector3(0.0f, -0.5f, 0.0f));
     ground->transform()->set_localScale(Vector3(1000.0f, 1.0f, 1000.0f));
     AddBox(ground, Flat("Grass", Color(0.35f, 0.45f, 0.3f)));
+    ground->AddComponent<BoxCollider>();
 
     // A block grid with streets between the rows stands in for the city content.
     constexpr int kGrid = 45;
@@ -137,6 +152,8 @@ void BuildGamePlay() {
             block->transform()->set_localPosition(Vector3(x * kPitch - kHalf, height * 0.5f, z * kPitch - kHalf));
             block->transform()->set_localScale(Vector3(12.0f, height, 12.0f));
             AddBox(block, facades[(x * 7 + z * 3) % 4]);
+            // Solid for the camera's collision.
+            block->AddComponent<BoxCollider>();
         }
     GameObject* light = GameObject::Create("Directional Light");
     light->transform()->set_rotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));

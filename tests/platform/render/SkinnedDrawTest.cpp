@@ -1,6 +1,8 @@
 // A two-bone arm drawn by the GPU skinning, under a display (Xvfb in CI); and its bounds headless.
 #include <gtest/gtest.h>
 
+#include "platform/anim/AnimationAssets.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
@@ -126,6 +128,40 @@ TEST_F(SkinnedDrawTest, AnArmBentNinetyDegreesIsDrawnBent) {
     EXPECT_LT(PixelAt(cam, forearmStraight).r, 50) << "nothing is left where the straight forearm was";
     EXPECT_GT(PixelAt(cam, forearmBent).r, 200) << "the forearm points up";
     EXPECT_GT(PixelAt(cam, upperArm).r, 200) << "the upper arm stays";
+}
+
+TEST_F(SkinnedDrawTest, TheGeneratedHumanoidWalksOnScreen) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->set_tag("MainCamera");
+    camGo->transform()->set_position(Vector3(3, 1, 0));
+    camGo->transform()->LookAt(Vector3(0, 1, 0));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::blue());
+    GameObject* sun = GameObject::Create("sun");
+    sun->transform()->set_rotation(Quaternion::Euler(30, -90, 0));
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    std::string problem;
+    GameObject* body = AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "body", &problem);
+    ASSERT_NE(body, nullptr) << problem;
+    auto controller = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer layer;
+    AnimatorState walk;
+    walk.name = "Walk";
+    walk.motion = std::make_shared<Motion>();
+    walk.motion->clipAsset = AnimationAssets::LoadClip("Animation/Clips/Walk.clip.json", &problem);
+    ASSERT_TRUE(walk.motion->clipAsset) << problem;
+    layer.stateMachine.states = {walk};
+    controller->layers.push_back(layer);
+    auto* animator = body->GetComponent<Animator>();
+    animator->set_runtimeAnimatorController(controller);
+    for (int i = 0; i < 5; ++i) Frame(0.05f);  // a quarter step: the left foot forward
+    auto* foot = animator->GetBoneTransform(HumanBodyBones::LeftFoot);
+    Vector3 footAt = foot->position();
+    EXPECT_GT(PixelAt(cam, footAt).b, 0);
+    EXPECT_LT(PixelAt(cam, footAt).b, 200) << "the forward foot is drawn where its bone is";
+    EXPECT_LT(PixelAt(cam, animator->GetBoneTransform(HumanBodyBones::Chest)->position()).b, 200) << "the chest is drawn";
+    EXPECT_GT(PixelAt(cam, Vector3(0, 1.0f, 0.8f)).b, 200) << "in front of the body is background";
 }
 
 }  // namespace

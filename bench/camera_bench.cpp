@@ -1,0 +1,126 @@
+// The camera's frame: manager, third-person mode, volumetric collision against a 10,000-box city,
+// transparency and one playing effect. Heap allocations are counted by replacing operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/RegisterTypes.h"
+#include "camera/CameraManager.h"
+#include "camera/CameraRig.h"
+#include "camera/Configs.h"
+#include "camera/EffectManager.h"
+#include "camera/ThirdPersonCameraMode.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+
+namespace {
+std::atomic<long> g_allocs{0};
+bool g_counting = false;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace platform;
+
+// A 100 x 100 grid of boxes with 4-unit streets; the target walks a street with a see-through
+// sign hanging between it and the camera.
+void BuildCity() {
+    for (int x = 0; x < 100; ++x)
+        for (int z = 0; z < 100; ++z) {
+            auto* block = GameObject::Create("Block");
+            block->transform()->set_position(Vector3(x * 10.0f - 500.0f, 4.0f, z * 10.0f - 500.0f));
+            block->transform()->set_localScale(Vector3(6.0f, 8.0f, 6.0f));
+            block->AddComponent<BoxCollider>();
+        }
+    auto* sign = GameObject::Create("Sign");
+    sign->set_tag("CameraTransparent");
+    sign->transform()->set_position(Vector3(-5.0f, 1.8f, -1.0f));
+    sign->transform()->set_localScale(Vector3(3.0f, 3.0f, 0.1f));
+    sign->AddComponent<BoxCollider>();
+    sign->AddComponent<MeshFilter>();
+    sign->AddComponent<MeshRenderer>()->set_sharedMaterial(std::make_shared<Material>());
+    auto* hero = GameObject::Create("Hero");
+    hero->set_tag("Player");
+    hero->transform()->set_position(Vector3(-5.0f, 0.0f, 0.0f));
+    CameraRig::Create(hero->transform());
+}
+
+// The same city and walking target without the camera: what the frame costs apart from it.
+void BM_CityFrameWithoutCamera(benchmark::State& state) {
+    Debug::SetConsoleOutput(false);
+    RegisterGameTypes();
+    Engine::Instance().Reset();
+    SceneManager::RegisterScene("CityBench", [] {
+        BuildCity();
+        Object::DestroyImmediate(GameObject::Find("GameCamera"));
+    });
+    SceneManager::LoadScene("CityBench");
+    Engine& engine = Engine::Instance();
+    engine.StepFrame(0.0f);
+    Transform* hero = GameObject::Find("Hero")->transform();
+    long frames = 0;
+    for (auto _ : state) {
+        float z = (frames % 240 < 120 ? frames % 120 : 120 - frames % 120) * 0.05f;
+        hero->set_position(Vector3(-5.0f, 0.0f, z));
+        engine.StepFrame(1.0f / 60.0f);
+        ++frames;
+    }
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_CityFrameWithoutCamera)->Unit(benchmark::kMicrosecond);
+
+void BM_CameraFrame(benchmark::State& state) {
+    Debug::SetConsoleOutput(false);
+    RegisterGameTypes();
+    Engine::Instance().Reset();
+    SceneManager::RegisterScene("CameraBench", BuildCity);
+    SceneManager::LoadScene("CameraBench");
+    Engine& engine = Engine::Instance();
+    engine.StepFrame(0.0f);
+    CameraManager* manager = CameraManager::Instance();
+    auto* collision = manager->GetComponent<CollisionConfig>();
+    collision->SetSelection("Default", "CollisionAlgorithm", std::string("Volumetric"));
+    collision->SetFloat("Default", "ConeSegments", 6.0f);
+    auto* shake = EffectManager::instance->Create<SprintShake>();
+    shake->Loop = true;
+    shake->Play();
+    Transform* hero = GameObject::Find("Hero")->transform();
+    for (int i = 0; i < 120; ++i) engine.StepFrame(1.0f / 60.0f);
+    long frames = 0;
+    g_allocs = 0;
+    g_counting = true;
+    for (auto _ : state) {
+        // Walk back and forth so the follow, the collision and the fade all do work.
+        float z = (frames % 240 < 120 ? frames % 120 : 120 - frames % 120) * 0.05f;
+        hero->set_position(Vector3(-5.0f, 0.0f, z));
+        engine.StepFrame(1.0f / 60.0f);
+        ++frames;
+    }
+    g_counting = false;
+    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load()) / static_cast<double>(frames);
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_CameraFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

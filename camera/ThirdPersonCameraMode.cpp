@@ -1,0 +1,278 @@
+#include "camera/ThirdPersonCameraMode.h"
+
+#include <cmath>
+
+#include "camera/CameraCollision.h"
+#include "camera/Configs.h"
+#include "camera/InputManager.h"
+#include "camera/utils/CameraMath.h"
+#include "camera/utils/RingPrimitive.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "platform/core/Log.h"
+#include "platform/math/Maths.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Transform.h"
+#include "weapons/TargetManager.h"
+
+using CameraFramework::Math;
+using platform::Maths;
+using platform::Quaternion;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+
+Vector3 FromAngles(float yaw, float elevation) {
+    return Vector3(std::sin(yaw) * std::cos(elevation), std::sin(elevation), std::cos(yaw) * std::cos(elevation));
+}
+}  // namespace
+
+platform::Transform* ThirdPersonFollowMode::FollowTarget() {
+    if (!Target) ResolveTarget();
+    return Target.get();
+}
+
+bool ThirdPersonFollowMode::TryInput(InputType type, Vector2& out) const {
+    if (!InputManager) return false;
+    const Input& slot = InputManager->GetInput(type);
+    if (!slot.Valid || !std::holds_alternative<Vector2>(slot.Value)) return false;
+    out = std::get<Vector2>(slot.Value);
+    return true;
+}
+
+bool ThirdPersonFollowMode::InputTrue(InputType type) const {
+    if (!InputManager) return false;
+    const Input& slot = InputManager->GetInput(type);
+    return slot.Valid && std::holds_alternative<bool>(slot.Value) && std::get<bool>(slot.Value);
+}
+
+void ThirdPersonFollowMode::Init() {
+    CameraMode::Init();
+    platform::Transform* target = LerpFromLastPos ? FollowTarget() : Target.get();
+    if (LerpFromLastPos && target) targetPos = target->position();
+    if (ViewCamera) ViewCamera->transform()->LookAt(cameraTarget);
+    config = FindConfig();
+    if (target) lastTargetPos = target->position();
+    targetVelocity = 0.0f;
+    if (dbgRing && !debugRing) debugRing = CameraFramework::RingPrimitive::Create(3, 3, 0.1f, 50, platform::Color::red());
+    if (debugRing) debugRing->SetActive(dbgRing);
+    targetFilter = PositionFilter(10, 1.0f);
+    targetFilter.Reset(target ? target->position() : targetPos);
+    resetTimeout = 0.0f;
+}
+
+void ThirdPersonFollowMode::OnActivate() {
+    CameraMode::OnActivate();
+    if (!config) config = FindConfig();
+    if (config) config->SetCameraMode(DefaultConfiguration);
+    targetVelocity = 0.0f;
+    activateTimeout = 1.0f;
+}
+
+void ThirdPersonFollowMode::GameUpdate() {
+    CameraMode::GameUpdate();
+    if (!config) return;
+    if (config->GetFloat("Spring") <= 0.0f && config->GetVector2("DeadZone").sqrMagnitude() <= kTiny)
+        targetPos = targetFilter.GetValue();
+    UpdateTargetDummy();
+}
+
+void ThirdPersonFollowMode::FixedStepUpdate() {
+    platform::Transform* target = FollowTarget();
+    if (!target) {
+        ReportOnce(std::string(Modes::Name(Type())) + " camera: no target to follow");
+        return;
+    }
+    if (!config) {
+        ReportOnce(std::string(Modes::Name(Type())) + " camera: no parameter set");
+        return;
+    }
+    targetFilter.AddSample(target->position());
+    UpdateCollision();
+    Vector2 zone = config->GetVector2("DeadZone");
+    Vector3 goal = targetFilter.GetValue();
+    if (zone.sqrMagnitude() > kTiny) {
+        float a = zone.x, b = zone.y;
+        if (dbgRing && debugRing) {
+            CameraFramework::RingPrimitive::Generate(debugRing.get(), a, b, 0.1f, 50);
+            Vector3 fwd = ViewCamera ? Math::VectorXZ(ViewCamera->transform()->forward()) : Vector3::zero();
+            if (fwd == Vector3::zero()) fwd = Vector3::forward();
+            debugRing->transform()->SetPositionAndRotation(targetPos + Vector3::up() * 2.0f, Quaternion::LookRotation(fwd));
+            debugRing->SetActive(true);
+        }
+        Vector3 d = targetFilter.GetValue() - targetPos;
+        float l = d.magnitude();
+        if (l <= a && l <= b) return;
+        Vector3 local = ViewCamera ? ViewCamera->transform()->InverseTransformDirection(d / l) : d / l;
+        float theta = std::atan2(local.x, local.z);
+        float r = std::sqrt(Math::Sqr(b * std::cos(theta)) + Math::Sqr(a * std::sin(theta)));
+        if (l <= r) return;
+        goal = targetPos + (d / l) * (l - r);
+    }
+    targetPos = Math::SmoothDamp(targetPos, goal, springVelocity, config->GetFloat("Spring"), Maths::Infinity,
+                                 platform::Time::deltaTime());
+}
+
+void ThirdPersonFollowMode::UpdateCollision() {
+    if (!collision) collision = CameraCollision::Instance();
+    float distance = config->GetFloat("Distance");
+    if (!collision) {
+        // Without a collision the camera keeps the wanted distance.
+        ReportOnce(std::string(Modes::Name(Type())) + " camera: no camera collision in the scene");
+        collisionTargetDist = 1.0f;
+        collisionDistance = distance;
+        targetDistance = distance;
+        return;
+    }
+    Vector3 forward = ViewCamera ? ViewCamera->transform()->forward() : Vector3::forward();
+    collision->ProcessCollision(targetPos + GetOffsetPos(), GetTargetHeadPos(), forward, distance, collisionTargetDist,
+                                collisionDistance);
+    if (distance > 0.0f && collisionTargetDist > collisionDistance / distance) collisionTargetDist = collisionDistance / distance;
+    float k = collisionDistance < targetDistance ? collision->GetClipSpeed() : collision->GetReturnSpeed();
+    targetDistance = targetDistance + (collisionDistance - targetDistance) * k;
+    float smooth = currCollisionTargetDist > collisionTargetDist ? collision->GetTargetClipSpeed() : collision->GetReturnTargetSpeed();
+    currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity, smooth,
+                                               Maths::Infinity, platform::Time::deltaTime());
+}
+
+void ThirdPersonFollowMode::PostUpdate() {
+    if (disableInput || !InputManager || !config || !ViewCamera) return;
+    if (!FollowTarget()) return;
+    if (InputTrue(InputType::Reset)) activateTimeout = 0.1f;
+    UpdateFOV();
+    Vector2 rotate;
+    if (TryInput(InputType::Rotate, rotate)) RotateCamera(rotate);
+    UpdateFollow();
+    UpdateDistance();
+    UpdateYRotation();
+    UpdateDir();
+    UpdateAutoAim();
+}
+
+void ThirdPersonFollowMode::UpdateFOV() { ViewCamera->set_fieldOfView(config->GetFloat("FOV")); }
+
+void ThirdPersonFollowMode::RotateCamera(const Vector2& v) {
+    rotationInput = v.sqrMagnitude() > kTiny;
+    rotationInputTimeout += platform::Time::deltaTime();
+    if (rotationInput) {
+        rotationInputTimeout = 0.0f;
+        hasRotated = true;
+    }
+    Math::ToSpherical(ViewCamera->transform()->forward(), rotX, rotY);
+    rotY += v.y * config->GetFloat("RotationSpeedY");
+    rotX += v.x * config->GetFloat("RotationSpeedX");
+    float p = -rotY * Maths::Rad2Deg;
+    float maxPitch = config->GetFloat("RotationYMax"), minPitch = config->GetFloat("RotationYMin");
+    if (p > maxPitch || p < minPitch) rotY = -(p < minPitch ? minPitch : maxPitch) * Maths::Deg2Rad;
+}
+
+void ThirdPersonFollowMode::UpdateFollow() {
+    float dt = platform::Time::deltaTime();
+    Vector3 step = targetPos - lastTargetPos;
+    step.y = 0.0f;
+    targetVelocity = dt > kTiny ? Maths::Min(step.magnitude(), 5.0f) / dt : 0.0f;
+    Vector2 m;
+    if (!TryInput(InputType::Move, m)) return;
+    m = m.magnitude() > 0.00001f ? m.normalized() : Vector2::zero();
+    float s = std::sin(std::atan2(m.x, m.y));
+    rotX += Maths::Clamp(rotationInputTimeout, 0.0f, 1.0f) * targetVelocity * config->GetFloat("FollowCoef") * s * dt * 0.2f;
+}
+
+Vector3 ThirdPersonFollowMode::GetOffsetPos() const {
+    Vector3 o = config && config->IsVector3("TargetOffset") ? config->GetVector3("TargetOffset") : Vector3::zero();
+    Vector3 f = ViewCamera ? Math::VectorXZ(ViewCamera->transform()->forward()) : Vector3::forward();
+    Vector3 r = ViewCamera ? Math::VectorXZ(ViewCamera->transform()->right()) : Vector3::right();
+    return f * o.z + Vector3::up() * o.y + r * SideOffset(o);
+}
+
+void ThirdPersonFollowMode::UpdateDistance() {
+    Vector3 q = targetPos + GetOffsetPos();
+    Vector3 h = GetTargetHeadPos();
+    float w = Maths::Clamp01(1.0f - currCollisionTargetDist);
+    cameraTarget = q + (h - q) * w;
+}
+
+void ThirdPersonFollowMode::UpdateYRotation() {
+    if (rotationInput || targetVelocity <= 0.1f) return;
+    float p = -rotY * Maths::Rad2Deg;
+    float k = Maths::Clamp01(rotationInputTimeout) *
+              Maths::Clamp01(targetVelocity * config->GetFloat("AutoYRotation") * platform::Time::deltaTime());
+    p = p + (config->GetFloat("DefaultYRotation") - p) * Maths::Clamp01(k);
+    rotY = -p * Maths::Deg2Rad;
+}
+
+void ThirdPersonFollowMode::UpdateDir() {
+    platform::Transform* target = FollowTarget();
+    activateTimeout -= platform::Time::deltaTime();
+    if (activateTimeout > 0.0f && target) {
+        rotY = -config->GetFloat("DefaultYRotation") * Maths::Deg2Rad;
+        Vector3 f = target->forward();
+        rotX = std::atan2(f.x, f.z);
+    }
+    Vector3 dir = FromAngles(rotX, rotY);
+    UpdateAutoReset(dir);
+    platform::Transform* cam = ViewCamera->transform();
+    cam->set_forward(dir);
+    cam->set_position(cameraTarget - cam->forward() * targetDistance);
+    lastTargetPos = targetPos;
+}
+
+void ThirdPersonFollowMode::UpdateAutoReset(Vector3& dir) {
+    if (!AutoReset) return;
+    resetTimeout -= platform::Time::deltaTime();
+    if (rotationInputTimeout < 0.1f) resetTimeout = AutoResetTimeout;
+    if (!ReturnsNow()) return;
+    platform::Transform* target = Target.get();
+    if (!target) return;
+    Vector3 f = target->forward();
+    float g = std::atan2(f.x, f.z);
+    float e = -config->GetFloat("DefaultYRotation") * Maths::Deg2Rad;
+    if (std::fabs(g - rotX) < 0.1f && std::fabs(e - rotY) < 0.1f) hasRotated = false;
+    Quaternion q = Quaternion::FromToRotation(dir, FromAngles(g, e));
+    dir = Quaternion::Slerp(Quaternion::identity(), q, platform::Time::deltaTime() * AutoResetSpeed * 10.0f) * dir;
+}
+
+void ThirdPersonFollowMode::UpdateAutoAim() {
+    TargetManager* aiming = TargetManager::Instance();
+    if (!aiming || !aiming->UseAutoAim) return;
+    platform::Transform* t = aiming->AutoAimTarget.get();
+    Vector3 o = aiming->TargetLocalOffset();
+    if (t && !t->gameObject()->activeInHierarchy()) return;
+    bool aimHeld = InputTrue(InputType::Aim);
+    if (currentAutoAimPerformed) {
+        if (aimHeld && t) return;
+        currentAutoAimPerformed = false;
+        currentAutoAimDuration = 0.0f;
+        return;
+    }
+    if (!aimHeld || !t) return;
+    float k = Maths::Clamp01(AutoAimSensitivity * platform::Time::deltaTime());
+    platform::Transform* cam = ViewCamera->transform();
+    Vector3 f = cam->forward();
+    cam->set_forward(f + ((t->position() + o - cam->position()) - f) * k);
+    currentAutoAimDuration += platform::Time::deltaTime();
+    if (currentAutoAimDuration >= AutoAimDuration) currentAutoAimPerformed = true;
+}
+
+Config* ThirdPersonCameraMode::FindConfig() const { return GetComponent<ThirdPersonConfig>(); }
+Config* ThirdPersonCameraModeBIG::FindConfig() const { return GetComponent<ThirdPersonConfigBIG>(); }
+
+float ThirdPersonCameraMode::SideOffset(const Vector3&) const {
+    // The laser power's wider offset joins once the motor exposes its laser flag.
+    return 0.5f;
+}
+
+bool ThirdPersonCameraMode::ReturnsNow() const {
+    if (resetTimeout < 0.0f && hasRotated) return true;
+    if (hasRotated) return false;
+    Vector2 rotate;  // an empty slot reads as no rotation
+    if (!TryInput(InputType::Rotate, rotate)) rotate = Vector2::zero();
+    return rotate.sqrMagnitude() <= kTiny;
+}
+
+void ThirdPersonCameraMode::ResolveTarget() {
+    if (::Player* player = PlayerInteractionsManager::Player()) Target = player->transform();
+}

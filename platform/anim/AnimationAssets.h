@@ -1,0 +1,63 @@
+#pragma once
+// Animation data files, read as typed JSON text from the data folders (hand-written first, then
+// the generated one) and kept once loaded:
+//   clips        Animation/Clips/<name>.clip.json              an AnimationClip
+//   controllers  Animation/Controllers/<name>.controller.json  an AnimatorController; its clipFiles
+//                name clip files, loaded with it
+//   rigs         Animation/Rigs/<name>.rig.json                bones, a humanoid bone map and a
+//                skinned body mesh
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/Avatar.h"
+#include "platform/core/TypeInfo.h"
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace platform {
+
+class GameObject;
+
+struct RigBone {
+    std::string name;
+    int parent = -1;  // index of an earlier bone; -1: a child of the rig's object
+    Vector3 position;
+    Quaternion rotation;
+    friend TypeInfo& DescribeType(TypeTag<RigBone>);
+};
+
+// A skeleton and the body skinned to it, in the rig object's space at the bind pose.
+struct RigFile {
+    std::string name;
+    std::vector<RigBone> bones;
+    Avatar avatar;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<int> triangles;
+    std::vector<int> boneIndices;    // 4 per vertex
+    std::vector<float> boneWeights;  // 4 per vertex
+    Color color = Color(0.8f, 0.7f, 0.6f, 1.0f);
+    friend TypeInfo& DescribeType(TypeTag<RigFile>);
+
+    // False (with the reason) when parents, weights or sizes do not fit together.
+    bool Check(std::string* problem) const;
+};
+
+class AnimationAssets {
+public:
+    // Null (with the reason in `problem` when given) when the file is missing or unusable.
+    static std::shared_ptr<AnimationClip> LoadClip(const std::string& relative, std::string* problem = nullptr);
+    static std::shared_ptr<AnimatorController> LoadController(const std::string& relative, std::string* problem = nullptr);
+    static std::shared_ptr<const RigFile> LoadRig(const std::string& relative, std::string* problem = nullptr);
+    // A new object named `name` with the rig's bones below it, a skinned body renderer and an animator
+    // holding the rig's bone map; null (with the reason) when the rig cannot be read.
+    static GameObject* InstantiateRig(const std::string& relative, const std::string& name, std::string* problem = nullptr);
+    // Forgets loaded files.
+    static void Clear();
+};
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+// The third-person camera on the whole rig: following, pitch limits, the reset snap, the automatic
+// return, the dead zone, and keeping clear of a wall.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "camera/CameraManager.h"
+#include "camera/Configs.h"
+#include "camera/InputManager.h"
+#include "camera/ThirdPersonCameraMode.h"
+#include "platform/math/Maths.h"
+#include "platform/render/Camera.h"
+#include "tests/camera/CameraTestSupport.h"
+
+using platform::GameObject;
+using platform::Maths;
+using platform::Quaternion;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+
+class ThirdPersonCameraModeTest : public testing_support::EngineTest {
+protected:
+    GameObject* hero = nullptr;
+    CameraManager* manager = nullptr;
+    ThirdPersonCameraMode* mode = nullptr;
+    void SetUp() override {
+        EngineTest::SetUp();
+        camera_test::LoadBuilt("ThirdPersonTest", [this] {
+            hero = GameObject::Create("Hero");
+            hero->set_tag("Player");
+            CameraRig::Create(hero->transform());
+        });
+        manager = CameraManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        mode = dynamic_cast<ThirdPersonCameraMode*>(manager->GetCurrentCameraMode());
+        ASSERT_NE(mode, nullptr);
+    }
+    platform::Transform* cam() { return manager->ViewCamera->transform(); }
+    float Pitch() {
+        Vector3 f = cam()->forward();
+        return -std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * Maths::Rad2Deg;
+    }
+    float Yaw() {
+        Vector3 f = cam()->forward();
+        return std::atan2(f.x, f.z) * Maths::Rad2Deg;
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.02f) Frame(0.02f);
+    }
+};
+
+TEST_F(ThirdPersonCameraModeTest, SitsBehindTheTargetAtTheWantedDistance) {
+    hero->transform()->set_rotation(Quaternion::Euler(0, 90, 0));
+    Run(1.5f);
+    EXPECT_NEAR(Yaw(), 90.0f, 1.0f);
+    Vector3 look = mode->cameraTarget;
+    EXPECT_NEAR(Vector3::Distance(cam()->position(), look), mode->Configuration()->GetFloat("Distance"), 0.05f);
+    EXPECT_LT(cam()->position().x, hero->transform()->position().x);  // behind a hero facing +x
+}
+
+TEST_F(ThirdPersonCameraModeTest, FollowsAMovingTarget) {
+    Run(1.2f);
+    for (int i = 0; i < 100; ++i) {
+        hero->transform()->set_position(hero->transform()->position() + Vector3(0, 0, 0.1f));
+        Frame(0.02f);
+    }
+    // The followed point trails by the position filter's ten samples, then catches up.
+    EXPECT_NEAR(mode->targetPos.z, 10.0f - 0.45f, 0.1f);
+    Run(0.5f);
+    EXPECT_NEAR(mode->targetPos.z, 10.0f, 0.01f);
+    EXPECT_LT(cam()->position().z, 10.0f);
+    EXPECT_GT(cam()->position().z, 7.0f);
+}
+
+TEST_F(ThirdPersonCameraModeTest, PitchStopsAtTheLimits) {
+    Run(1.2f);
+    for (float dy : {-10.0f, 10.0f}) {
+        mode->RotateCamera(Vector2(0, dy));
+        mode->UpdateDir();
+        float expected = dy < 0 ? 80.0f : -80.0f;  // looking down, then up
+        EXPECT_NEAR(Pitch(), expected, 0.01f) << dy;
+    }
+}
+
+TEST_F(ThirdPersonCameraModeTest, AutoReturnAfterTheTimeoutBringsTheCameraBehind) {
+    Run(1.2f);
+    mode->RotateCamera(Vector2(0.2f, 0));  // about 90 degrees of yaw
+    mode->UpdateDir();
+    float turned = Yaw();
+    ASSERT_GT(std::fabs(turned), 45.0f);
+    Run(0.8f);  // still within the one-second timeout: stays put
+    EXPECT_NEAR(Yaw(), turned, 2.0f);
+    Run(2.0f);
+    EXPECT_NEAR(Yaw(), 0.0f, 3.0f);
+}
+
+TEST_F(ThirdPersonCameraModeTest, KeepsClearOfAWallBetweenItAndTheTarget) {
+    Run(1.2f);
+    // A wall 1 unit behind the hero: the camera must stand in front of it.
+    camera_test::Wall(Vector3(0, 1, -1.2f), Vector3(20, 20, 0.2f));
+    Run(2.0f);
+    EXPECT_GT(cam()->position().z, -1.1f);
+    float wanted = mode->Configuration()->GetFloat("Distance");
+    EXPECT_LT(mode->targetDistance, wanted);
+}
+
+TEST_F(ThirdPersonCameraModeTest, AimSetNarrowsTheViewThroughTheMode) {
+    Run(1.2f);
+    mode->SetCameraConfigMode("Aim");
+    Run(0.5f);
+    EXPECT_NEAR(manager->ViewCamera->fieldOfView(), 40.0f, 0.01f);
+    mode->SetCameraConfigMode("NotASet");
+    EXPECT_EQ(mode->Configuration()->GetCurrentMode(), "Aim");
+}
+
+TEST_F(ThirdPersonCameraModeTest, DeadZoneHoldsTheFollowedPointUntilTheTargetLeavesIt) {
+    mode->Configuration()->SetVector2("Default", "DeadZone", Vector2(1, 2));
+    Run(1.2f);
+    Vector3 start = mode->targetPos;
+    // Half a unit sideways and 1.5 forward: inside the ellipse.
+    hero->transform()->set_position(Vector3(0.5f, 0, 0));
+    Run(0.5f);
+    EXPECT_NEAR(Vector3::Distance(mode->targetPos, start), 0.0f, 1e-3f);
+    hero->transform()->set_position(Vector3(4.0f, 0, 0));
+    Run(1.0f);
+    EXPECT_NEAR(mode->targetPos.x, 3.0f, 0.1f);  // back on the ellipse's border, 1 unit short
+}
+
+TEST_F(ThirdPersonCameraModeTest, MissingCollisionLeavesThePoseAndLogsOnce) {
+    Run(1.2f);
+    platform::Object::DestroyImmediate(CameraCollision::Instance());
+    mode->collision = nullptr;
+    Run(0.5f);
+    EXPECT_EQ(log.Count(platform::LogType::Error), 1u);
+    EXPECT_FALSE(std::isnan(cam()->position().x));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The generated humanoid rigs and clips, read back from the build's data folder.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/anim/AnimationAssets.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+using testing_support::EngineTest;
+
+namespace {
+
+class GeneratedRigTest : public EngineTest {};
+
+std::shared_ptr<AnimatorController> Playing(const std::string& clip) {
+    std::string problem;
+    auto c = std::make_shared<AnimatorController>();
+    auto loaded = AnimationAssets::LoadClip("Animation/Clips/" + clip + ".clip.json", &problem);
+    EXPECT_TRUE(loaded) << problem;
+    AnimatorControllerLayer layer;
+    AnimatorState s;
+    s.name = clip;
+    s.motion = std::make_shared<Motion>();
+    s.motion->clipAsset = loaded;
+    layer.stateMachine.states = {s};
+    c->layers.push_back(layer);
+    return c;
+}
+
+TEST_F(GeneratedRigTest, RigsHaveTheBonePathsTheGameLooksUp) {
+    struct Case {
+        const char* rig;
+        const char* hips;
+        const char* hand;
+    };
+    for (Case k : {Case{"Humanoid", "metarig/mixamorig:Hips",
+                        "metarig/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/"
+                        "mixamorig:RightArm/mixamorig:RightForeArm/mixamorig:RightHand"},
+                   Case{"HumanoidSimple", "metarig/hips", "metarig/hips/spine/chest/upper_chest/shoulder.R/upper_arm.R/forearm.R/hand.R"}}) {
+        std::string problem;
+        GameObject* body = AnimationAssets::InstantiateRig(std::string("Animation/Rigs/") + k.rig + ".rig.json", "body", &problem);
+        ASSERT_NE(body, nullptr) << problem;
+        Transform* hips = body->transform()->Find(k.hips);
+        ASSERT_NE(hips, nullptr) << k.rig;
+        auto* animator = body->GetComponent<Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_TRUE(animator->isHuman());
+        EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Hips), hips);
+        EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::RightHand), body->transform()->Find(k.hand));
+        for (int b = 0; b < static_cast<int>(HumanBodyBones::LeftEye); ++b)
+            EXPECT_NE(animator->GetBoneTransform(static_cast<HumanBodyBones>(b)), nullptr) << k.rig << " " << HumanBoneName(static_cast<HumanBodyBones>(b));
+        auto* skin = body->GetComponentInChildren<SkinnedMeshRenderer>();
+        ASSERT_NE(skin, nullptr);
+        EXPECT_TRUE(skin->isSkinned());
+        Bounds bounds = skin->bounds();
+        EXPECT_GT(bounds.max().y, 1.8f) << "holds the head";
+        EXPECT_LT(bounds.max().y, 2.6f) << "a person-sized box";
+        EXPECT_LT(bounds.min().y, 0.05f) << "holds the feet";
+    }
+}
+
+TEST_F(GeneratedRigTest, OneClipDrivesBothRigsThroughTheirBoneMaps) {
+    std::string problem;
+    GameObject* a = AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "a", &problem);
+    GameObject* b = AnimationAssets::InstantiateRig("Animation/Rigs/HumanoidSimple.rig.json", "b", &problem);
+    ASSERT_TRUE(a && b) << problem;
+    auto c = Playing("Walk");
+    a->GetComponent<Animator>()->set_runtimeAnimatorController(c);
+    b->GetComponent<Animator>()->set_runtimeAnimatorController(c);
+    Transform* legA = a->GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::LeftUpperLeg);
+    Quaternion rest = legA->localRotation();
+    for (int i = 0; i < 5; ++i) Frame(0.05f);  // a quarter cycle: the left leg is forward
+    Quaternion qa = legA->localRotation();
+    Quaternion qb = b->GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::LeftUpperLeg)->localRotation();
+    EXPECT_GT(Quaternion::Angle(rest, qa), 15.0f);
+    EXPECT_LT(Quaternion::Angle(qa, qb), 0.01f);
+    Vector3 footA = a->GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::LeftFoot)->position();
+    EXPECT_GT(footA.z, 0.1f) << "forward is +z";
+}
+
+TEST_F(GeneratedRigTest, ClipsCarryTheEventsAndRootMotionTheirStatesNeed) {
+    struct Case {
+        const char* clip;
+        std::vector<std::string> events;
+        bool moves;
+    };
+    std::vector<Case> cases = {{"Walk", {}, true},
+                               {"Run", {}, true},
+                               {"Idle", {}, false},
+                               {"ClimbLow", {"ClimbStart", "ClimbEnd"}, true},
+                               {"ClimbMedium", {"ClimbStart", "ClimbEnd"}, true},
+                               {"Smash", {"Smash"}, false},
+                               {"GetInCar", {"StartTweak"}, true},
+                               {"GetInHeli", {"HeliCopterSittingPos"}, true}};
+    for (const Case& k : cases) {
+        std::string problem;
+        auto clip = AnimationAssets::LoadClip(std::string("Animation/Clips/") + k.clip + ".clip.json", &problem);
+        ASSERT_TRUE(clip) << problem;
+        std::vector<std::string> names;
+        for (const auto& e : clip->events) {
+            names.push_back(e.functionName);
+            EXPECT_GE(e.time, 0.0f);
+            EXPECT_LE(e.time, clip->length);
+        }
+        EXPECT_EQ(names, k.events) << k.clip;
+        EXPECT_EQ(clip->hasRootMotion(), k.moves) << k.clip;
+    }
+    auto run = AnimationAssets::LoadClip("Animation/Clips/Run.clip.json");
+    Vector3 dp;
+    Quaternion dq;
+    run->RootDelta(0.0f, run->length, dp, dq);
+    EXPECT_NEAR(dp.z / run->length, 4.0f, 0.01f) << "runs at 4 m/s";
+}
+
+TEST_F(GeneratedRigTest, MissingFilesAreReportedNotFatal) {
+    std::string problem;
+    EXPECT_EQ(AnimationAssets::LoadClip("Animation/Clips/Nothing.clip.json", &problem), nullptr);
+    EXPECT_NE(problem.find("no file"), std::string::npos);
+    EXPECT_EQ(AnimationAssets::InstantiateRig("Animation/Rigs/../../etc.rig.json", "x", &problem), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,437 @@
+// Writes the character animation data: the humanoid rig (bones, bone map and a low-poly body of
+// boxes skinned to them) in two bone namings, and procedural clips of the character's motions with
+// their events. Clips name humanoid bones, so they play on either rig. Same output on every run.
+//   animgen <data folder>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/anim/AnimationAssets.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/core/Serializer.h"
+#include "platform/render/Mesh.h"
+
+using namespace platform;
+using HB = HumanBodyBones;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+float Rad(float deg) { return deg * kPi / 180.0f; }
+
+// ---- the rig ----
+
+struct BoneSpec {
+    HB human;
+    const char* mixamo;  // "mixamorig:" names
+    const char* simple;  // short names
+    HB parent;           // LastBone: under "metarig"
+    Vector3 offset;      // from the parent at the bind pose (a T-pose facing +z; +x is the right)
+};
+
+// The order matters: parents first.
+const BoneSpec kBones[] = {
+    {HB::Hips, "mixamorig:Hips", "hips", HB::LastBone, {0, 1.0f, 0}},
+    {HB::Spine, "mixamorig:Spine", "spine", HB::Hips, {0, 0.1f, 0}},
+    {HB::Chest, "mixamorig:Spine1", "chest", HB::Spine, {0, 0.15f, 0}},
+    {HB::UpperChest, "mixamorig:Spine2", "upper_chest", HB::Chest, {0, 0.15f, 0}},
+    {HB::Neck, "mixamorig:Neck", "neck", HB::UpperChest, {0, 0.17f, 0}},
+    {HB::Head, "mixamorig:Head", "head", HB::Neck, {0, 0.1f, 0}},
+    {HB::LeftShoulder, "mixamorig:LeftShoulder", "shoulder.L", HB::UpperChest, {-0.06f, 0.12f, 0}},
+    {HB::LeftUpperArm, "mixamorig:LeftArm", "upper_arm.L", HB::LeftShoulder, {-0.12f, 0, 0}},
+    {HB::LeftLowerArm, "mixamorig:LeftForeArm", "forearm.L", HB::LeftUpperArm, {-0.28f, 0, 0}},
+    {HB::LeftHand, "mixamorig:LeftHand", "hand.L", HB::LeftLowerArm, {-0.25f, 0, 0}},
+    {HB::RightShoulder, "mixamorig:RightShoulder", "shoulder.R", HB::UpperChest, {0.06f, 0.12f, 0}},
+    {HB::RightUpperArm, "mixamorig:RightArm", "upper_arm.R", HB::RightShoulder, {0.12f, 0, 0}},
+    {HB::RightLowerArm, "mixamorig:RightForeArm", "forearm.R", HB::RightUpperArm, {0.28f, 0, 0}},
+    {HB::RightHand, "mixamorig:RightHand", "hand.R", HB::RightLowerArm, {0.25f, 0, 0}},
+    {HB::LeftUpperLeg, "mixamorig:LeftUpLeg", "thigh.L", HB::Hips, {-0.1f, -0.05f, 0}},
+    {HB::LeftLowerLeg, "mixamorig:LeftLeg", "shin.L", HB::LeftUpperLeg, {0, -0.42f, 0}},
+    {HB::LeftFoot, "mixamorig:LeftFoot", "foot.L", HB::LeftLowerLeg, {0, -0.42f, 0}},
+    {HB::LeftToes, "mixamorig:LeftToeBase", "toe.L", HB::LeftFoot, {0, -0.06f, 0.12f}},
+    {HB::RightUpperLeg, "mixamorig:RightUpLeg", "thigh.R", HB::Hips, {0.1f, -0.05f, 0}},
+    {HB::RightLowerLeg, "mixamorig:RightLeg", "shin.R", HB::RightUpperLeg, {0, -0.42f, 0}},
+    {HB::RightFoot, "mixamorig:RightFoot", "foot.R", HB::RightLowerLeg, {0, -0.42f, 0}},
+    {HB::RightToes, "mixamorig:RightToeBase", "toe.R", HB::RightFoot, {0, -0.06f, 0.12f}},
+};
+constexpr int kBoneCount = sizeof(kBones) / sizeof(kBones[0]);
+
+int IndexOf(HB h) {
+    for (int i = 0; i < kBoneCount; ++i)
+        if (kBones[i].human == h) return i + 1;  // 0 is "metarig"
+    return 0;
+}
+
+Vector3 BindPosition(int rigIndex) {
+    Vector3 p;
+    for (int i = rigIndex - 1; i >= 0;) {
+        p += kBones[i].offset;
+        int parent = IndexOf(kBones[i].parent);
+        i = parent - 1;
+    }
+    return p;
+}
+
+// A box between two points of the bind pose, moved by `bone` (and by `parent` near `from`).
+struct BodyBuilder {
+    RigFile& rig;
+    void Box(int bone, int parent, Vector3 from, Vector3 to, float width, float depth, float pad = 0.0f) {
+        auto cube = Mesh::Primitive(PrimitiveType::Cube);
+        Vector3 d = to - from;
+        float len = d.magnitude();
+        Quaternion q = Quaternion::FromToRotation(Vector3::up(), d / len);
+        Vector3 centre = (from + to) * 0.5f;
+        int base = static_cast<int>(rig.vertices.size());
+        for (size_t i = 0; i < cube->vertices().size(); ++i) {
+            Vector3 c = cube->vertices()[i];
+            Vector3 local(c.x * width, c.y * (len + pad), c.z * depth);
+            rig.vertices.push_back(centre + q * local);
+            rig.normals.push_back(q * cube->normals()[i]);
+            // The end at the joint bends half with the parent, so joints do not open.
+            bool nearJoint = c.y < 0.0f && parent >= 0;
+            rig.boneIndices.insert(rig.boneIndices.end(), {bone, nearJoint ? parent : bone, 0, 0});
+            rig.boneWeights.insert(rig.boneWeights.end(), {nearJoint ? 0.6f : 1.0f, nearJoint ? 0.4f : 0.0f, 0, 0});
+        }
+        for (int t : cube->triangles()) rig.triangles.push_back(base + t);
+    }
+};
+
+RigFile MakeRig(bool mixamo) {
+    RigFile rig;
+    rig.name = mixamo ? "Humanoid" : "HumanoidSimple";
+    rig.bones.push_back({"metarig", -1, Vector3::zero(), Quaternion::identity()});
+    for (int i = 0; i < kBoneCount; ++i) {
+        const BoneSpec& b = kBones[i];
+        rig.bones.push_back({mixamo ? b.mixamo : b.simple, IndexOf(b.parent), b.offset, Quaternion::identity()});
+    }
+    for (int i = 0; i < kBoneCount; ++i) {
+        std::string path;
+        for (int r = i + 1; r > 0; r = rig.bones[static_cast<size_t>(r)].parent)
+            path = rig.bones[static_cast<size_t>(r)].name + (path.empty() ? "" : "/" + path);
+        rig.avatar.bones.push_back({std::string(HumanBoneName(kBones[i].human)), "metarig/" + path});
+    }
+    rig.avatar.name = rig.name;
+    BodyBuilder body{rig};
+    auto at = [](HB h) { return BindPosition(IndexOf(h)); };
+    auto seg = [&](HB bone, HB toward, float w, float d) {
+        body.Box(IndexOf(bone), IndexOf(kBones[IndexOf(bone) - 1].parent), at(bone), at(toward), w, d, 0.04f);
+    };
+    body.Box(IndexOf(HB::Hips), -1, at(HB::Hips) + Vector3(0, -0.08f, 0), at(HB::Spine), 0.32f, 0.2f);
+    seg(HB::Spine, HB::Chest, 0.3f, 0.19f);
+    seg(HB::Chest, HB::UpperChest, 0.33f, 0.2f);
+    seg(HB::UpperChest, HB::Neck, 0.36f, 0.21f);
+    seg(HB::Neck, HB::Head, 0.09f, 0.09f);
+    body.Box(IndexOf(HB::Head), IndexOf(HB::Neck), at(HB::Head), at(HB::Head) + Vector3(0, 0.24f, 0), 0.19f, 0.22f);
+    for (int side = 0; side < 2; ++side) {
+        bool left = side == 0;
+        HB sh = left ? HB::LeftShoulder : HB::RightShoulder, ua = left ? HB::LeftUpperArm : HB::RightUpperArm;
+        HB la = left ? HB::LeftLowerArm : HB::RightLowerArm, hand = left ? HB::LeftHand : HB::RightHand;
+        HB ul = left ? HB::LeftUpperLeg : HB::RightUpperLeg, ll = left ? HB::LeftLowerLeg : HB::RightLowerLeg;
+        HB foot = left ? HB::LeftFoot : HB::RightFoot, toes = left ? HB::LeftToes : HB::RightToes;
+        float sx = left ? -1.0f : 1.0f;
+        seg(sh, ua, 0.1f, 0.1f);
+        seg(ua, la, 0.1f, 0.1f);
+        seg(la, hand, 0.085f, 0.085f);
+        body.Box(IndexOf(hand), IndexOf(la), at(hand), at(hand) + Vector3(sx * 0.16f, 0, 0), 0.05f, 0.09f);
+        seg(ul, ll, 0.14f, 0.15f);
+        seg(ll, foot, 0.11f, 0.12f);
+        body.Box(IndexOf(foot), IndexOf(ll), at(foot) + Vector3(0, -0.06f, -0.05f), at(toes) + Vector3(0, 0, -0.02f), 0.1f, 0.07f);
+        body.Box(IndexOf(toes), IndexOf(foot), at(toes) + Vector3(0, 0, -0.02f), at(toes) + Vector3(0, 0, 0.07f), 0.1f, 0.05f);
+    }
+    return rig;
+}
+
+// ---- clips ----
+
+// A pose: local rotations (and the hips' offset from the bind pose) of the humanoid bones.
+struct Pose {
+    std::map<HB, Quaternion> rot;
+    Vector3 hips;  // added to the hips' bind position
+};
+
+Vector3 RestDirection(HB bone) {
+    // The direction from this joint to the next at the bind pose.
+    switch (bone) {
+        case HB::LeftUpperArm: case HB::LeftLowerArm: return Vector3::left();
+        case HB::RightUpperArm: case HB::RightLowerArm: return Vector3::right();
+        default: return Vector3::down();
+    }
+}
+
+// An arm hanging `down` degrees below the T-pose (90 = along the body), swung forward by `swing`,
+// with the elbow bent forward by `elbow`.
+void Arm(Pose& p, bool left, float down, float swing, float elbow) {
+    float sx = left ? -1.0f : 1.0f;
+    float a = Rad(down), s = Rad(swing);
+    Vector3 hang(0, -std::cos(s), std::sin(s));
+    Vector3 dir = Vector3(sx, 0, 0) * std::cos(a) + hang * std::sin(a);
+    HB ua = left ? HB::LeftUpperArm : HB::RightUpperArm, la = left ? HB::LeftLowerArm : HB::RightLowerArm;
+    Quaternion upper = Quaternion::FromToRotation(RestDirection(ua), dir.normalized());
+    p.rot[ua] = upper;
+    // The elbow bends towards the arm's own forward.
+    Vector3 rest = RestDirection(la);
+    float e = Rad(elbow);
+    p.rot[la] = Quaternion::FromToRotation(rest, (rest * std::cos(e) + Vector3::forward() * std::sin(e)).normalized());
+}
+
+// A leg swung forward by `swing` degrees with the knee bent by `knee` and the foot by `foot`.
+void Leg(Pose& p, bool left, float swing, float knee, float foot = 0.0f) {
+    HB ul = left ? HB::LeftUpperLeg : HB::RightUpperLeg, ll = left ? HB::LeftLowerLeg : HB::RightLowerLeg;
+    HB ft = left ? HB::LeftFoot : HB::RightFoot;
+    float s = Rad(swing), k = Rad(knee);
+    p.rot[ul] = Quaternion::FromToRotation(Vector3::down(), Vector3(0, -std::cos(s), std::sin(s)));
+    p.rot[ll] = Quaternion::FromToRotation(Vector3::down(), Vector3(0, -std::cos(k), -std::sin(k)));
+    p.rot[ft] = Quaternion::Euler(-foot, 0, 0);
+}
+
+void Spine(Pose& p, float lean, float twist = 0.0f) {
+    p.rot[HB::Spine] = Quaternion::Euler(lean * 0.4f, twist * 0.5f, 0);
+    p.rot[HB::Chest] = Quaternion::Euler(lean * 0.3f, twist * 0.5f, 0);
+    p.rot[HB::UpperChest] = Quaternion::Euler(lean * 0.3f, 0, 0);
+}
+
+Pose Stand() {
+    Pose p;
+    Arm(p, true, 80, 0, 10);
+    Arm(p, false, 80, 0, 10);
+    Leg(p, true, 0, 0);
+    Leg(p, false, 0, 0);
+    Spine(p, 0);
+    p.rot[HB::Neck] = Quaternion::identity();
+    p.rot[HB::Head] = Quaternion::identity();
+    p.rot[HB::Hips] = Quaternion::identity();
+    return p;
+}
+
+struct ClipSpec {
+    std::string name;
+    float length;
+    bool loop;
+    std::function<Pose(float phase)> pose;  // phase in [0, 1]
+    Vector3 rootVelocity;                    // metres per second along the clip, in the body's frame
+    std::function<Vector3(float phase)> rootPath;  // or an explicit root path (metres at phase)
+    std::vector<AnimationEvent> events;
+};
+
+AnimationClip Bake(const ClipSpec& spec) {
+    AnimationClip c;
+    c.name = spec.name;
+    c.length = spec.length;
+    c.loop = spec.loop;
+    c.wrapMode = spec.loop ? WrapMode::Loop : WrapMode::Once;
+    c.frameRate = 30.0f;
+    int frames = c.frameCount();
+    std::map<HB, BoneTrack> tracks;
+    BoneTrack hips;
+    hips.humanBone = "Hips";
+    bool moves = spec.rootPath || spec.rootVelocity.sqrMagnitude() > 0.0f;
+    for (int f = 0; f < frames; ++f) {
+        float t = std::min(static_cast<float>(f) / c.frameRate, c.length);
+        float phase = t / c.length;
+        Pose p = spec.pose(phase);
+        for (auto& [bone, q] : p.rot) {
+            BoneTrack& tr = tracks[bone];
+            tr.humanBone = std::string(HumanBoneName(bone));
+            Quaternion n = NormalizeOrIdentity(q);
+            tr.rotations.insert(tr.rotations.end(), {n.x, n.y, n.z, n.w});
+        }
+        Vector3 hp = BindPosition(IndexOf(HB::Hips)) + p.hips;
+        hips.positions.insert(hips.positions.end(), {hp.x, hp.y, hp.z});
+        if (moves) {
+            Vector3 r = spec.rootPath ? spec.rootPath(phase) : spec.rootVelocity * t;
+            c.rootPositions.insert(c.rootPositions.end(), {r.x, r.y, r.z});
+        }
+    }
+    for (auto& [bone, tr] : tracks) {
+        if (bone == HB::Hips) {
+            tr.positions = hips.positions;
+            hips.positions.clear();
+        }
+        c.tracks.push_back(tr);
+    }
+    if (!hips.positions.empty()) c.tracks.push_back(hips);
+    c.events = spec.events;
+    return c;
+}
+
+float Wave(float phase, float offset = 0.0f) { return std::sin(2.0f * kPi * (phase + offset)); }
+
+Pose Gait(float phase, float legSwing, float kneeLift, float armSwing, float elbow, float lean, float bounce) {
+    Pose p = Stand();
+    float l = Wave(phase), r = Wave(phase, 0.5f);
+    Leg(p, true, legSwing * l, 10 + kneeLift * std::max(0.0f, -Wave(phase, 0.15f)));
+    Leg(p, false, legSwing * r, 10 + kneeLift * std::max(0.0f, -Wave(phase, 0.65f)));
+    Arm(p, true, 75, -armSwing * l, elbow);
+    Arm(p, false, 75, -armSwing * r, elbow);
+    Spine(p, lean, 6.0f * l);
+    p.hips = Vector3(0, bounce * std::fabs(Wave(phase * 2.0f)) - bounce, 0);
+    return p;
+}
+
+Pose Crouch(float phase, float walk) {
+    Pose p = Stand();
+    float l = Wave(phase) * walk, r = Wave(phase, 0.5f) * walk;
+    Leg(p, true, 60 + 20 * l, 100, -20);
+    Leg(p, false, 60 + 20 * r, 100, -20);
+    Arm(p, true, 70, 20, 40);
+    Arm(p, false, 70, 20, 40);
+    Spine(p, 25);
+    p.hips = Vector3(0, -0.35f, 0);
+    return p;
+}
+
+Pose Aim(bool rifle, float recoil) {
+    Pose p = Stand();
+    // The right arm points forward at shoulder height; a rifle brings the left hand to the stock.
+    Arm(p, false, 0, 90, 0);
+    p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.15f, 0.1f * recoil, 1).normalized());
+    p.rot[HB::RightLowerArm] = Quaternion::Euler(-10 * recoil, 0, 0);
+    if (rifle) {
+        p.rot[HB::LeftUpperArm] = Quaternion::FromToRotation(Vector3::left(), Vector3(0.35f, -0.2f, 1).normalized());
+        p.rot[HB::LeftLowerArm] = Quaternion::FromToRotation(Vector3::left(), Vector3(0.2f, 0, 1).normalized());
+    }
+    Spine(p, 4 - 3 * recoil, rifle ? 15.0f : 5.0f);
+    return p;
+}
+
+Pose Punch(float phase, bool left) {
+    Pose p = Stand();
+    float ext = std::sin(kPi * std::min(1.0f, phase * 1.6f));
+    Arm(p, !left, 70, 40, 100);
+    Arm(p, left, 90 - 80 * ext, 90 * ext, 110 * (1 - ext));
+    Spine(p, 5 * ext, (left ? 25.0f : -25.0f) * ext);
+    Leg(p, left, 15, 20);
+    Leg(p, !left, -15, 15);
+    return p;
+}
+
+Pose Kick(float phase, bool high) {
+    Pose p = Stand();
+    float ext = std::sin(kPi * phase);
+    Leg(p, false, (high ? 95.0f : 70.0f) * ext, 80 * (1 - ext) * ext + 5);
+    Leg(p, true, -5 * ext, 15 * ext);
+    Arm(p, true, 60, 30, 90);
+    Arm(p, false, 60, -20, 90);
+    Spine(p, -15 * ext);
+    return p;
+}
+
+Pose Fly(float phase, float arms) {
+    Pose p = Stand();
+    p.rot[HB::Hips] = Quaternion::Euler(70, 0, 0);  // body forward, face still ahead
+    p.rot[HB::Neck] = Quaternion::Euler(-35, 0, 0);
+    p.rot[HB::Head] = Quaternion::Euler(-25, 0, 0);
+    Leg(p, true, 5 + 5 * Wave(phase), 10);
+    Leg(p, false, 5 - 5 * Wave(phase), 10);
+    Arm(p, true, arms, 0, 5);
+    Arm(p, false, arms, 0, 5);
+    p.hips = Vector3(0, 0.2f, 0);
+    return p;
+}
+
+Pose Lying(bool onBack, float rise) {
+    // rise 0: flat on the ground; 1: standing.
+    Pose p = Stand();
+    float down = 1.0f - rise;
+    p.rot[HB::Hips] = Quaternion::Euler((onBack ? -85.0f : 85.0f) * down, 0, 0);
+    Leg(p, true, 70 * rise * down * 2, 110 * rise * down * 2);
+    Leg(p, false, 50 * rise * down * 2, 100 * rise * down * 2);
+    Arm(p, true, 40 + 40 * rise, onBack ? -30.0f * down : 30.0f * down, 20);
+    Arm(p, false, 40 + 40 * rise, onBack ? -30.0f * down : 30.0f * down, 20);
+    p.hips = Vector3(0, -0.85f * down, 0);
+    return p;
+}
+
+std::vector<ClipSpec> Clips() {
+    std::vector<ClipSpec> c;
+    auto add = [&](ClipSpec s) { c.push_back(std::move(s)); };
+    add({"Idle", 2.0f, true, [](float ph) { Pose p = Stand(); Spine(p, 2 * Wave(ph)); Arm(p, true, 80 + 2 * Wave(ph), 0, 10); Arm(p, false, 80 + 2 * Wave(ph), 0, 10); return p; }, {}, nullptr, {}});
+    add({"Walk", 1.0f, true, [](float ph) { return Gait(ph, 25, 35, 18, 15, 3, 0.02f); }, {0, 0, 1.4f}, nullptr, {}});
+    add({"Run", 0.7f, true, [](float ph) { return Gait(ph, 40, 80, 35, 75, 10, 0.05f); }, {0, 0, 4.0f}, nullptr, {}});
+    add({"Sprint", 0.55f, true, [](float ph) { return Gait(ph, 55, 100, 50, 90, 18, 0.06f); }, {0, 0, 7.0f}, nullptr, {}});
+    add({"StrafeLeft", 0.9f, true, [](float ph) { Pose p = Gait(ph, 10, 30, 5, 20, 2, 0.02f); return p; }, {-1.5f, 0, 0}, nullptr, {}});
+    add({"StrafeRight", 0.9f, true, [](float ph) { Pose p = Gait(ph, 10, 30, 5, 20, 2, 0.02f); return p; }, {1.5f, 0, 0}, nullptr, {}});
+    add({"CrouchIdle", 2.0f, true, [](float ph) { return Crouch(ph, 0.0f); }, {}, nullptr, {}});
+    add({"CrouchWalk", 1.2f, true, [](float ph) { return Crouch(ph, 1.0f); }, {0, 0, 0.8f}, nullptr, {}});
+    add({"JumpUp", 0.4f, false, [](float ph) { Pose p = Stand(); Leg(p, true, 30 * ph, 60 * ph); Leg(p, false, 10 * ph, 30 * ph); Arm(p, true, 40, 30, 30); Arm(p, false, 40, 30, 30); return p; }, {}, nullptr, {}});
+    add({"Fall", 0.8f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 20 + 10 * Wave(ph), 40); Leg(p, false, 10 - 10 * Wave(ph), 30); Arm(p, true, 20 + 15 * Wave(ph), 10, 30); Arm(p, false, 20 - 15 * Wave(ph), 10, 30); return p; }, {}, nullptr, {}});
+    add({"Land", 0.4f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 50 * k, 90 * k, -20 * k); Leg(p, false, 50 * k, 90 * k, -20 * k); Spine(p, 25 * k); p.hips = Vector3(0, -0.3f * k, 0); return p; }, {}, nullptr, {}});
+    add({"ClimbLow", 1.0f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 80 * k, 100 * k); Leg(p, false, 40 * k, 60 * k); Arm(p, true, 60 - 40 * k, 60 * k, 20); Arm(p, false, 60 - 40 * k, 60 * k, 20); Spine(p, 30 * k); return p; }, {},
+         [](float ph) { return Vector3(0, 0.6f * std::min(1.0f, ph * 1.5f), 0.9f * ph); }, {{0.1f, "ClimbStart"}, {0.9f, "ClimbEnd"}}});
+    add({"ClimbMedium", 1.4f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 90 * k, 110 * k); Leg(p, false, 60 * k, 90 * k); Arm(p, true, -20 * k + 60, 120 * k, 30); Arm(p, false, -20 * k + 60, 120 * k, 30); Spine(p, 35 * k); return p; }, {},
+         [](float ph) { return Vector3(0, 1.2f * std::min(1.0f, ph * 1.3f), 0.9f * ph); }, {{0.15f, "ClimbStart"}, {1.3f, "ClimbEnd"}}});
+    add({"WallClimb", 1.0f, true, [](float ph) { Pose p = Stand(); Arm(p, true, -20 + 30 * Wave(ph), 60, 40); Arm(p, false, -20 - 30 * Wave(ph), 60, 40); Leg(p, true, 30 + 20 * Wave(ph, 0.5f), 70); Leg(p, false, 30 - 20 * Wave(ph, 0.5f), 70); return p; }, {0, 0.8f, 0}, nullptr, {}});
+    add({"Fly", 1.0f, true, [](float ph) { return Fly(ph, 75); }, {}, nullptr, {}});
+    add({"FlyIdle", 2.0f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 10 + 5 * Wave(ph), 20); Leg(p, false, 5 - 5 * Wave(ph), 30); Arm(p, true, 60, 10, 20); Arm(p, false, 60, 10, 20); p.hips = Vector3(0, 0.05f * Wave(ph), 0); return p; }, {}, nullptr, {}});
+    add({"Glide", 1.0f, true, [](float ph) { return Fly(ph, 5); }, {}, nullptr, {}});
+    add({"AimPistol", 1.0f, true, [](float) { return Aim(false, 0); }, {}, nullptr, {}});
+    add({"AimRifle", 1.0f, true, [](float) { return Aim(true, 0); }, {}, nullptr, {}});
+    add({"ShootPistol", 0.3f, false, [](float ph) { return Aim(false, std::sin(kPi * ph)); }, {}, nullptr, {}});
+    add({"ShootRifle", 0.3f, false, [](float ph) { return Aim(true, std::sin(kPi * ph)); }, {}, nullptr, {}});
+    add({"PunchLeft", 0.5f, false, [](float ph) { return Punch(ph, true); }, {}, nullptr, {}});
+    add({"PunchRight", 0.5f, false, [](float ph) { return Punch(ph, false); }, {}, nullptr, {}});
+    add({"Kick", 0.7f, false, [](float ph) { return Kick(ph, false); }, {}, nullptr, {}});
+    add({"SuperKick", 0.9f, false, [](float ph) { return Kick(ph, true); }, {}, nullptr, {}});
+    add({"Smash", 1.2f, false, [](float ph) { float up = std::sin(kPi * std::min(1.0f, ph * 2.0f)); float down = ph > 0.5f ? std::sin(kPi * (ph - 0.5f) * 2.0f) : 0.0f; Pose p = Stand(); Arm(p, true, -60 * up + 80 * down, 60 * up + 40 * down, 20); Arm(p, false, -60 * up + 80 * down, 60 * up + 40 * down, 20); Leg(p, true, 40 * down, 80 * down); Leg(p, false, 40 * down, 80 * down); Spine(p, -10 * up + 35 * down); p.hips = Vector3(0, -0.3f * down, 0); return p; }, {}, nullptr, {{0.6f, "Smash"}}});
+    add({"RopeShoot", 0.4f, false, [](float ph) { Pose p = Aim(false, 0); float k = std::sin(kPi * ph); p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.1f, 0.3f + 0.3f * k, 1).normalized()); return p; }, {}, nullptr, {}});
+    add({"RopeDrag", 0.8f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20, 90 - 60 * k, 90 * k); Arm(p, true, 60, 40, 60); Spine(p, -20 * k, -20 * k); Leg(p, true, 25 * k, 20); Leg(p, false, -15 * k, 10); return p; }, {}, nullptr, {}});
+    add({"RopeFail", 0.6f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20 + 60 * ph, 90 - 90 * ph, 10); Spine(p, 10 * k); return p; }, {}, nullptr, {}});
+    add({"GetInCar", 1.5f, false, [](float ph) { Pose p = Crouch(0, 0); float k = std::min(1.0f, ph * 1.5f); Leg(p, true, 90 * k, 90 * k); Leg(p, false, 90 * k, 90 * k); Spine(p, 20 * (1 - k)); p.hips = Vector3(0, -0.45f * k, 0.1f * k); return p; }, {},
+         [](float ph) { return Vector3(0.6f * std::min(1.0f, ph * 1.5f), 0, 0.2f * ph); }, {{0.2f, "StartTweak"}}});
+    add({"GetOutCar", 1.2f, false, [](float ph) { Pose p = Stand(); float k = 1.0f - std::min(1.0f, ph * 1.4f); Leg(p, true, 90 * k, 90 * k); Leg(p, false, 90 * k, 90 * k); Spine(p, 20 * std::sin(kPi * ph)); p.hips = Vector3(0, -0.45f * k, 0); return p; }, {},
+         [](float ph) { return Vector3(-0.6f * std::min(1.0f, ph * 1.4f), 0, 0); }, {}});
+    add({"GetInHeli", 1.5f, false, [](float ph) { Pose p = Stand(); float k = std::min(1.0f, ph * 1.4f); Leg(p, true, 90 * k, 90 * k); Leg(p, false, 90 * k, 90 * k); Arm(p, true, 60, 40 * k, 60 * k); Arm(p, false, 60, 40 * k, 60 * k); p.hips = Vector3(0, -0.45f * k, 0); return p; }, {},
+         [](float ph) { return Vector3(0, 0.5f * std::min(1.0f, ph * 1.4f), 0.4f * ph); }, {{1.3f, "HeliCopterSittingPos"}}});
+    add({"Sit", 2.0f, true, [](float) { Pose p = Stand(); Leg(p, true, 90, 90); Leg(p, false, 90, 90); Arm(p, true, 40, 60, 60); Arm(p, false, 40, 60, 60); p.hips = Vector3(0, -0.45f, 0); return p; }, {}, nullptr, {}});
+    add({"JumpOut", 1.0f, false, [](float ph) { Pose p = Lying(false, 1.0f - std::sin(kPi * ph) * 0.6f); return p; }, {}, [](float ph) { return Vector3(-1.5f * ph, 0, 0); }, {}});
+    add({"Death", 1.2f, false, [](float ph) { return Lying(true, 1.0f - std::min(1.0f, ph * 1.3f)); }, {}, nullptr, {}});
+    add({"GetUpFront", 2.0f, false, [](float ph) { return Lying(false, std::min(1.0f, ph * 1.1f)); }, {}, nullptr, {}});
+    add({"GetUpBack", 2.0f, false, [](float ph) { return Lying(true, std::min(1.0f, ph * 1.1f)); }, {}, nullptr, {}});
+    return c;
+}
+
+bool Write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: animgen <data folder>\n");
+        return 2;
+    }
+    std::filesystem::path root = std::filesystem::path(argv[1]) / "Animation";
+    bool ok = true;
+    for (bool mixamo : {true, false}) {
+        RigFile rig = MakeRig(mixamo);
+        std::string problem;
+        if (!rig.Check(&problem)) {
+            std::fprintf(stderr, "animgen: %s\n", problem.c_str());
+            return 1;
+        }
+        ok &= Write(root / "Rigs" / (rig.name + ".rig.json"), json::Serialize(rig));
+    }
+    for (const ClipSpec& spec : Clips()) {
+        AnimationClip clip = Bake(spec);
+        std::string problem;
+        if (!clip.Prepare(&problem)) {
+            std::fprintf(stderr, "animgen: %s\n", problem.c_str());
+            return 1;
+        }
+        ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
+    }
+    if (!ok) {
+        std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
+        return 1;
+    }
+    return 0;
+}
