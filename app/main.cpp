@@ -21,6 +21,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Font.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     SettingsStore::Open(Application::persistentDataPath() + "/prefs.db");
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    // The interface font comes from a system package; its absence is logged once, here.
+    Font::CheckDefault();
 
     bool windowed = !options.headless && Window::DisplayAvailable() && Window::Open();
     // Sound only with a window; headless runs mix silently so time and play state still advance.

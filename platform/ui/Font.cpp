@@ -1,22 +1,46 @@
 #include "platform/ui/Font.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
+#include "platform/font/FreeTypeFont.h"
 #include "platform/render/Texture.h"
 
 namespace platform {
 
-Font::Font(std::unique_ptr<FontSource> source, std::string name) : source_(std::move(source)), name_(std::move(name)) {}
+Font::Font(std::unique_ptr<FontSource> source, std::string name) : source_(std::move(source)), name_(std::move(name)) {
+    atlas_ = std::make_shared<Texture2D>(kAtlasWidth, 256);
+    atlas_->name = "Font atlas " + name_;
+    atlas_->filterMode = FilterMode::Bilinear;
+    atlas_->wrapMode = TextureWrapMode::Clamp;
+    std::vector<Color32> clear(static_cast<size_t>(kAtlasWidth) * 256, Color32(255, 255, 255, 0));
+    // One opaque texel at the corner: plain-colour quads in a text batch sample it.
+    clear[0] = Color32(255, 255, 255, 255);
+    atlas_->SetPixels32(std::move(clear));
+}
+
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path) {
-    Debug::LogError("Font: cannot open " + path);
-    return nullptr;
+    std::string error;
+    auto source = OpenFreeTypeFont(path, &error);
+    if (!source) {
+        Debug::LogError("Font " + path + " cannot be opened: " + error);
+        return nullptr;
+    }
+    auto slash = path.find_last_of('/');
+    return std::make_shared<Font>(std::move(source), slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> f = [] {
         auto loaded = LoadFile(kDefaultPath);
-        return loaded ? loaded : std::make_shared<Font>(nullptr, "Fixed");
+        if (!loaded) {
+            Debug::LogError(std::string("The interface font is missing (") + kDefaultPath +
+                            "); install the fonts-dejavu-core package. Texts are laid out but not drawn.");
+            return std::make_shared<Font>(nullptr, "Fixed");
+        }
+        return loaded;
     }();
     return f;
 }
@@ -33,14 +57,57 @@ FontSource::LineMetrics Font::Metrics(int size) {
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
-    std::uint64_t key = (static_cast<std::uint64_t>(size) << 32) | c;
+    std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(size)) << 32) | c;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     Glyph g;
-    g.advance = 0.6f * size;
-    glyphs_[key] = g;
-    return glyphs_[key];
+    FontSource::GlyphBitmap bm;
+    if (source_ && source_->Render(c, size, bm)) {
+        g.advance = bm.advance;
+        g.box = Rect(bm.left, bm.top - static_cast<float>(bm.height), static_cast<float>(bm.width), static_cast<float>(bm.height));
+        if (bm.width > 0 && bm.height > 0) Place(bm, g);
+    } else {
+        g.advance = c == U' ' ? 0.3f * size : 0.6f * size;
+    }
+    return glyphs_.emplace(key, g).first->second;
 }
 
-void Font::Place(FontSource::GlyphBitmap&, Glyph&) {}
+void Font::Grow() {
+    int w = atlas_->width(), h = atlas_->height();
+    std::vector<Color32> pixels = atlas_->GetPixels32();
+    pixels.resize(static_cast<size_t>(w) * h * 2, Color32(255, 255, 255, 0));
+    atlas_->Resize(w, h * 2);
+    atlas_->SetPixels32(std::move(pixels));
+    float fw = static_cast<float>(w), fh = static_cast<float>(h * 2);
+    for (auto& [key, g] : glyphs_) {
+        if (!g.visible) continue;
+        g.uvMin = Vector2(g.atlasX / fw, g.atlasY / fh);
+        g.uvMax = Vector2((g.atlasX + g.box.width) / fw, (g.atlasY + g.box.height) / fh);
+    }
+}
+
+void Font::Place(const FontSource::GlyphBitmap& bm, Glyph& g) {
+    if (bm.width + 2 > kAtlasWidth) return;
+    if (penX_ + bm.width + 1 > kAtlasWidth) {
+        penX_ = 1;
+        penY_ += rowHeight_ + 1;
+        rowHeight_ = 0;
+    }
+    while (penY_ + bm.height + 1 > atlas_->height()) Grow();
+    for (int y = 0; y < bm.height; ++y)
+        for (int x = 0; x < bm.width; ++x) {
+            std::uint8_t a = bm.coverage[static_cast<size_t>(y) * bm.width + x];
+            // Coverage rows run from the top; the atlas from the bottom.
+            atlas_->SetPixel(penX_ + x, penY_ + (bm.height - 1 - y), Color32(255, 255, 255, a));
+        }
+    atlas_->Apply();
+    g.visible = true;
+    g.atlasX = penX_;
+    g.atlasY = penY_;
+    float fw = static_cast<float>(atlas_->width()), fh = static_cast<float>(atlas_->height());
+    g.uvMin = Vector2(penX_ / fw, penY_ / fh);
+    g.uvMax = Vector2((penX_ + bm.width) / fw, (penY_ + bm.height) / fh);
+    penX_ += bm.width + 1;
+    rowHeight_ = std::max(rowHeight_, bm.height);
+}
 
 }  // namespace platform

@@ -53,6 +53,7 @@ public:
         Rect box;                    // the picture relative to the pen on the baseline (y up)
         Vector2 uvMin, uvMax;        // in the atlas
         bool visible = false;
+        int atlasX = 0, atlasY = 0;  // pixel place of the picture (bottom left)
     };
     // Cached per character and size; the first use rasterises into the atlas.
     const Glyph& GetGlyph(char32_t c, int pixelSize);
@@ -61,13 +62,15 @@ public:
     const Texture2D* atlas() const { return atlas_.get(); }
 
 private:
-    void Place(FontSource::GlyphBitmap& bm, Glyph& g);
+    void Place(const FontSource::GlyphBitmap& bm, Glyph& g);
+    void Grow();
     std::unique_ptr<FontSource> source_;
     std::string name_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<int, FontSource::LineMetrics> metrics_;
     std::shared_ptr<Texture2D> atlas_;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    static constexpr int kAtlasWidth = 512;
 };
 
 }  // namespace platform

@@ -54,9 +54,31 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
 
+    // One laid-out line: the byte range of the text and its width in canvas units.
+    struct Line {
+        size_t begin = 0, end = 0;
+        float width = 0.0f;
+    };
+    // Breaks the text into lines no wider than `maxWidth` (words move to the next line; a word
+    // longer than a line is cut) at a pixel size.
+    static void BreakLines(const std::string& text, Font& font, int pixelSize, float maxWidth, std::vector<Line>& out);
+
 private:
+    // The scale from canvas units to screen pixels (glyphs are rasterised at the drawn size).
+    float PixelScale() const;
+    int SizeThatFits(float width, float height, float scale) const;
+
     std::string text_;
     std::shared_ptr<Font> font_;
+    mutable std::vector<Line> lines_;
+    mutable UiMesh cache_;
+    mutable std::uint64_t cacheVersion_ = 0;
+    mutable Rect cacheRect_;
+    mutable float cacheScale_ = 0.0f;
+    mutable int fittedSize_ = 0;
+    // What else a copy of the settings changes (size, alignment, ...), compared when drawing.
+    mutable std::uint64_t cacheSettings_ = 0;
+    std::uint64_t SettingsKey() const;
 };
 
 // Text placed in the world (bars over NPCs and vehicles).

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/render/Texture.h"
+#include "platform/ui/Text.h"
+#include "tests/platform/ui/UiTestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+class GraphicsMeshTest : public ui_test::UiTest {
+protected:
+    std::shared_ptr<Sprite> SpriteOf(int w, int h, Vector4 border = Vector4()) {
+        auto tex = std::make_shared<Texture2D>(w, h);
+        auto s = TextureAssets::CreateSprite(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+        s->border = border;
+        return s;
+    }
+    static float Area(const UiMesh& m) {
+        float a = 0;
+        for (size_t q = 0; q + 3 < m.vertices.size(); q += 4)
+            for (int k = 0; k < 4; ++k) {
+                const Vector3& p = m.vertices[q + k].position;
+                const Vector3& n = m.vertices[q + (k + 1) % 4].position;
+                a += p.x * n.y - n.x * p.y;
+            }
+        return std::fabs(a) * 0.5f;
+    }
+    static Rect Bounds(const UiMesh& m) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (auto& v : m.vertices) {
+            x0 = std::min(x0, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            x1 = std::max(x1, v.position.x);
+            y1 = std::max(y1, v.position.y);
+        }
+        return Rect::MinMaxRect(x0, y0, x1, y1);
+    }
+};
+
+TEST_F(GraphicsMeshTest, FilledImagesCoverTheirShareOfTheRectangle) {
+    Canvas* canvas = MakeCanvas();
+    auto* img = MakeGraphic("bar", canvas->transform(), {0, 0}, {200, 100});
+    img->set_sprite(SpriteOf(64, 32));
+    img->type = Image::Type::Filled;
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        float amount;
+    };
+    const Case cases[] = {
+        {Image::FillMethod::Horizontal, 0, 0.25f}, {Image::FillMethod::Horizontal, 1, 0.6f},
+        {Image::FillMethod::Vertical, 0, 0.5f},    {Image::FillMethod::Radial360, 0, 0.5f},
+        {Image::FillMethod::Radial360, 2, 0.125f}, {Image::FillMethod::Radial360, 1, 1.0f},
+        {Image::FillMethod::Radial180, 0, 0.5f},   {Image::FillMethod::Radial90, 3, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->set_fillAmount(c.amount);
+        UiMesh m;
+        img->PopulateMesh(m);
+        EXPECT_NEAR(Area(m), 200 * 100 * c.amount, 1.0f);
+    }
+    // Horizontal from the right keeps the right edge.
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->fillOrigin = 1;
+    img->set_fillAmount(0.5f);
+    UiMesh m;
+    img->PopulateMesh(m);
+    EXPECT_FLOAT_EQ(Bounds(m).xMin(), 0.0f);
+    EXPECT_FLOAT_EQ(Bounds(m).xMax(), 100.0f);
+    img->set_fillAmount(0.0f);
+    m.Clear();
+    img->PopulateMesh(m);
+    EXPECT_TRUE(m.vertices.empty());
+}
+
+TEST_F(GraphicsMeshTest, SlicedBordersKeepTheirSizeAndTilesRepeat) {
+    Canvas* canvas = MakeCanvas();
+    auto* img = MakeGraphic("frame", canvas->transform(), {0, 0}, {300, 100});
+    img->set_sprite(SpriteOf(40, 40, Vector4(10, 10, 10, 10)));
+    img->type = Image::Type::Sliced;
+    UiMesh m;
+    img->PopulateMesh(m);
+    ASSERT_EQ(m.vertices.size(), 9u * 4u);
+    // The bottom-left corner piece is 10 x 10 and shows the sprite's corner quarter of its border.
+    EXPECT_EQ(m.vertices[2].position, Vector3(-140, -40, 0));
+    EXPECT_NEAR(m.vertices[2].uv.x, 0.25f, 1e-5f);
+    img->fillCenter = false;
+    m.Clear();
+    img->PopulateMesh(m);
+    EXPECT_EQ(m.vertices.size(), 8u * 4u);
+    EXPECT_NEAR(Area(m), 300 * 100 - 280 * 80, 1.0f);
+
+    img->type = Image::Type::Tiled;
+    img->rectTransform()->set_sizeDelta({100, 60});
+    m.Clear();
+    img->PopulateMesh(m);
+    EXPECT_EQ(m.vertices.size(), 3u * 2u * 4u);  // 40 px tiles: 3 across, 2 up, the last ones cut
+    EXPECT_NEAR(Area(m), 100 * 60, 1e-2f);
+}
+
+TEST_F(GraphicsMeshTest, PreserveAspectFitsTheSpriteInsideAndNativeSizeUsesItsPixels) {
+    Canvas* canvas = MakeCanvas();
+    auto* img = MakeGraphic("icon", canvas->transform(), {0, 0}, {200, 100});
+    img->set_sprite(SpriteOf(50, 50));
+    img->preserveAspect = true;
+    UiMesh m;
+    img->PopulateMesh(m);
+    EXPECT_EQ(Bounds(m), Rect(-50, -50, 100, 100));
+    img->SetNativeSize();
+    EXPECT_EQ(img->rectTransform()->rect().size(), Vector2(50, 50));
+}
+
+TEST_F(GraphicsMeshTest, TheDefaultFontIsFoundAndAMissingOneIsReported) {
+    EXPECT_TRUE(Font::CheckDefault());
+    EXPECT_EQ(Font::LoadFile("/nonexistent/font.ttf"), nullptr);
+    EXPECT_TRUE(log.Contains(LogType::Error, "Font /nonexistent/font.ttf cannot be opened: missing or not a font file"));
+}
+
+TEST_F(GraphicsMeshTest, TextWrapsWholeWordsAndAligns) {
+    Canvas* canvas = MakeCanvas();
+    auto* text = MakeGraphic<Text>("label", canvas->transform(), {0, 0}, {120, 200});
+    text->fontSize = 20;
+    text->set_text("alpha beta gamma delta");
+    std::vector<Text::Line> lines;
+    Text::BreakLines(text->text(), text->usedFont(), 20, 120, lines);
+    ASSERT_GE(lines.size(), 2u);
+    for (auto& l : lines) {
+        EXPECT_LE(l.width, 120.0f);
+        std::string part = text->text().substr(l.begin, l.end - l.begin);
+        // Lines break between words.
+        EXPECT_NE(part.front(), ' ');
+        EXPECT_TRUE(l.end == text->text().size() || text->text()[l.end] == ' ') << part;
+    }
+    // A word longer than a line is cut rather than overflowing.
+    Text::BreakLines("abcdefghijklmnopqrstuvwxyz", text->usedFont(), 20, 60, lines);
+    EXPECT_GE(lines.size(), 4u);
+    for (auto& l : lines) EXPECT_LE(l.width, 60.0f);
+
+    text->alignment = TextAnchor::UpperRight;
+    UiMesh m;
+    text->PopulateMesh(m);
+    ASSERT_FALSE(m.vertices.empty());
+    Rect b = Bounds(m);
+    EXPECT_NEAR(b.xMax(), 60.0f, 3.0f);  // the rectangle's right edge, up to a glyph's side bearing
+    EXPECT_LE(b.yMax(), 100.0f);
+    EXPECT_GT(b.yMax(), 80.0f);
+    text->alignment = TextAnchor::LowerLeft;
+    m.Clear();
+    text->PopulateMesh(m);
+    b = Bounds(m);
+    EXPECT_NEAR(b.xMin(), -60.0f, 3.0f);
+    EXPECT_GE(b.yMin(), -100.0f);
+    EXPECT_LT(b.yMin(), -85.0f);
+}
+
+TEST_F(GraphicsMeshTest, BestFitPicksTheLargestSizeThatFits) {
+    Canvas* canvas = MakeCanvas();
+    auto* text = MakeGraphic<Text>("label", canvas->transform(), {0, 0}, {100, 30});
+    text->set_text("Mission complete");
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 6;
+    text->resizeTextMaxSize = 60;
+    int small = text->FittedSize();
+    EXPECT_GT(small, 6);
+    EXPECT_LT(small, 60);
+    text->rectTransform()->set_sizeDelta({400, 120});
+    int large = text->FittedSize();
+    EXPECT_GT(large, small);
+    // One size more would not fit.
+    text->resizeTextForBestFit = false;
+    text->fontSize = large + 1;
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    EXPECT_TRUE(text->preferredHeight() > 120.0f || text->preferredWidth() > 400.0f || large == 60);
+}
+
+TEST_F(GraphicsMeshTest, TruncatedTextDropsTheLinesThatDoNotFit) {
+    Canvas* canvas = MakeCanvas();
+    auto* text = MakeGraphic<Text>("label", canvas->transform(), {0, 0}, {300, 30});
+    text->fontSize = 20;
+    text->set_text("one\ntwo\nthree");
+    UiMesh m;
+    text->PopulateMesh(m);
+    size_t oneLine = m.vertices.size();
+    EXPECT_EQ(oneLine, 3u * 4u);
+    text->verticalOverflow = VerticalWrapMode::Overflow;
+    m.Clear();
+    text->PopulateMesh(m);
+    EXPECT_EQ(m.vertices.size(), 11u * 4u);
+    EXPECT_GT(text->preferredHeight(), 60.0f);
+    EXPECT_GT(text->preferredWidth(), 30.0f);
+}
+
+}  // namespace
