@@ -7,6 +7,7 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -100,6 +101,7 @@ void Canvas::ForceUpdateCanvases() {
             c->set_scaleFactor(scaler->ScaleFor(Vector2(static_cast<float>(w), static_cast<float>(h)), Screen::dpi()));
         c->PlaceOnScreen(w, h);
     }
+    LayoutRebuilder::RebuildAll();
 }
 
 const std::vector<Canvas*>& Canvas::Running() { return RunningList(); }

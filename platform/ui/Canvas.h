@@ -44,7 +44,8 @@ public:
     // Draw order between canvases: overlays above camera and world canvases, then by sort order.
     int EffectiveSortOrder() const;
 
-    // Places every root screen-space canvas over the screen as it is now (the frame does it too).
+    // Places every root screen-space canvas over the screen as it is now and lays out every canvas
+    // (the frame does it after input and before drawing).
     static void ForceUpdateCanvases();
     // Running canvases, in the order they started.
     static const std::vector<Canvas*>& Running();

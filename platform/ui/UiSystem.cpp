@@ -3,6 +3,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/ScrollRect.h"
 
 namespace platform {
 namespace {
@@ -16,6 +17,13 @@ public:
         Canvas::ForceUpdateCanvases();
         EventSystem::current().Update();
     }
+    void OnAfterUpdate() override {
+        // Scroll views glide on real time, so a paused game's menus still scroll.
+        float dt = Time::unscaledDeltaTime();
+        scrolls.assign(ScrollRect::Running().begin(), ScrollRect::Running().end());
+        for (ScrollRect* s : scrolls) Engine::Guard("scroll view", [&] { s->Tick(dt); });
+    }
+    std::vector<ScrollRect*> scrolls;
     void OnRender() override {
         UiSystem::UpdateLayouts();
         if (renderHook) renderHook();
