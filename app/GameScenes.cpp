@@ -1,4 +1,5 @@
 #include "app/GameScenes.h"
+#include "app/SoundScenery.h"
 
 #include <cstdlib>
 #include <memory>
@@ -163,6 +164,7 @@ void BuildGamePlay() {
     sun->intensity = 0.9f;
     RenderSettings::sun = sun;
     BuildManagers();
+    BuildGameplaySound();
 }
 
 // The scene's managers, and pick-up respawners that the stash wakes with their sectors.
@@ -198,6 +200,7 @@ void BuildManagers() {
 void BuildMenu() {
     GameObject::Create("Menu");
     AddCounters();
+    BuildMenuMusic();
 }
 void BuildPerformanceDetecting() { GameObject::Create("PerformanceDetecting"); }
 

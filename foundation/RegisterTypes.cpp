@@ -1,4 +1,9 @@
 #include "app/RegisterTypes.h"
+#include "foundation/AmbientSoundPoint.h"
+#include "foundation/BackgroundMusic.h"
+#include "foundation/BaseSoundController.h"
+#include "foundation/PointSoundManager.h"
+#include "foundation/RadioManager.h"
 #include "foundation/GameManager.h"
 #include "foundation/MainThreadExecuter.h"
 #include "foundation/ObjectRespawner.h"
@@ -18,4 +23,15 @@ void RegisterFoundationTypes() {
     platform::TypeBuilder<StashManager>("StashManager");
     platform::TypeBuilder<StashHelper>("StashHelper").Op("UpdateObjects", &StashHelper::UpdateObjects);
     platform::TypeOf<SystemSettingsList>();
+    platform::TypeOf<Game::GlobalComponent::TypeOfSound>();
+    platform::TypeBuilder<BaseSoundController>("BaseSoundController")
+        .Field("VolumeEffect", &BaseSoundController::VolumeEffect)
+        .Field("IsInGameSound", &BaseSoundController::IsInGameSound)
+        .Field("IsMusicPlayer", &BaseSoundController::IsMusicPlayer);
+    platform::TypeBuilder<PointSoundManager>("PointSoundManager");
+    platform::TypeBuilder<PlaySoundOnAnimation>("PlaySoundOnAnimation").Base<platform::StateMachineBehaviour>();
+    platform::TypeBuilder<AmbientSoundPoint>("AmbientSoundPoint");
+    platform::TypeBuilder<ActivateOnTriggerStayHack>("ActivateOnTriggerStayHack");
+    platform::TypeBuilder<RadioManager>("RadioManager");
+    platform::TypeBuilder<BackgroundMusic>("BackgroundMusic");
 }

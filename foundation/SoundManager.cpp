@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/BaseProfile.h"
+#include "platform/audio/AudioSource.h"
 
 namespace Game {
 namespace Managers {
@@ -64,6 +65,11 @@ platform::Event<float>& SoundManager::AddValueChangeByType(SoundType type, Value
         case SoundType::Sound: SoundChanged.Add(std::move(listener)); break;
     }
     return SoundChanged;
+}
+
+void SoundManager::PlaySoundAtPosition(const std::shared_ptr<platform::AudioClip>& clip, const platform::Vector3& position,
+                                       SoundType type) {
+    platform::AudioSource::PlayClipAtPoint(clip, position, instance().GetValueByType(type));
 }
 
 }  // namespace Managers

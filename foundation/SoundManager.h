@@ -1,7 +1,14 @@
 #pragma once
 // The persisted sound-effect and music volumes (0..1) and the three mute switches. Change events pass
 // the volume to apply and run before the new value is stored.
+#include <memory>
+
 #include "platform/core/Delegate.h"
+#include "platform/math/Vector3.h"
+
+namespace platform {
+class AudioClip;
+}
 
 namespace Game {
 namespace Managers {
@@ -33,6 +40,9 @@ public:
     void SetValueByType(float value, SoundType type);
     // Subscribes by type (another value subscribes nowhere); returns the sound list whatever the type.
     platform::Event<float>& AddValueChangeByType(SoundType type, ValueChanged listener);
+
+    // A one-shot clip at a world point at the stored volume of its type (mute switches do not apply).
+    static void PlaySoundAtPosition(const std::shared_ptr<platform::AudioClip>& clip, const platform::Vector3& position, SoundType type);
 
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;

@@ -2,6 +2,7 @@
 // The holder of the player's vehicle state: the player, the vehicle it is in, getting in and out.
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
+#include "vehicles/DrivableVehicle.h"
 
 class Player;
 
@@ -13,6 +14,8 @@ public:
     static ::Player* Player();
 
     bool inVehicle = false;
+    // The vehicle on offer, being entered, driven, or last left.
+    platform::Ref<DrivableVehicle> LastDrivableVehicle;
 
     void Awake() override;
     void OnDestroy() override;

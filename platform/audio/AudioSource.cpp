@@ -74,11 +74,8 @@ void AudioSource::Internal_Disable() {
 
 void AudioSource::Internal_Destroy() { Internal_Disable(); }
 
-bool AudioSource::Playable(const char* what) const {
-    if (channel_ && IsRunning()) return true;
-    Debug::LogWarning(std::string("Can not ") + what + " a disabled audio source");
-    return false;
-}
+// A disabled source ignores play requests quietly: music players retry every physics step.
+bool AudioSource::Playable() const { return channel_ && IsRunning(); }
 
 bool AudioSource::isPlaying() const { return channel_ && MixerOf().IsPlaying(channel_); }
 
@@ -118,7 +115,7 @@ void AudioSource::StartAt(int64_t atSample, bool fromStart) {
 }
 
 void AudioSource::Play() {
-    if (!Playable("play")) return;
+    if (!Playable()) return;
     bool wasOn = isPlaying() || MixerOf().IsPaused(channel_);
     StartAt(MixerOf().samplesMixed(), wasOn);
 }
@@ -126,7 +123,7 @@ void AudioSource::Play() {
 void AudioSource::PlayDelayed(float seconds) { PlayScheduled(AudioSettings::dspTime() + std::max(0.0f, seconds)); }
 
 void AudioSource::PlayScheduled(double dspTime) {
-    if (!Playable("play")) return;
+    if (!Playable()) return;
     bool wasOn = isPlaying() || MixerOf().IsPaused(channel_);
     StartAt(SampleOf(dspTime), wasOn);
 }
@@ -155,7 +152,7 @@ void AudioSource::UnPause() {
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
-    if (!c || !Playable("play")) return;
+    if (!c || !Playable()) return;
     auto data = c->Internal_Data();
     if (!data) return;
     Internal_Push();

@@ -1,7 +1,8 @@
 #pragma once
 // A sound player on a scene object: one clip played, looped, paused, scheduled on the DSP clock,
 // plus any number of one-shots; heard in 2D, in 3D from its object's position, or a blend.
-// Disabling the source (or its object) stops it; play-on-awake plays each time it is enabled.
+// Disabling the source (or its object) stops it and it ignores play requests until enabled again;
+// play-on-awake plays each time it is enabled.
 #include <cstdint>
 #include <memory>
 
@@ -93,7 +94,7 @@ private:
         int priority = 128;
         bool playOnAwake = true, ignoreListenerPause = false;
     } settings_;
-    bool Playable(const char* what) const;
+    bool Playable() const;
     void StartAt(int64_t atSample, bool fromStart);
     uint32_t channel_ = 0;
     int slot_ = -1;  // index in the audio system's list

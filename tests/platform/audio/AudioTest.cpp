@@ -210,7 +210,6 @@ TEST_F(AudioTest, DisablingStopsAndPlayOnAwakePlaysOnEnable) {
     s->set_enabled(false);
     EXPECT_FALSE(s->isPlaying());
     s->Play();
-    EXPECT_TRUE(log.Contains(LogType::Warning, "Can not play a disabled audio source"));
     EXPECT_FALSE(s->isPlaying());
     s->set_enabled(true);
     EXPECT_TRUE(s->isPlaying());

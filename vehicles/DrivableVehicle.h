@@ -1,0 +1,11 @@
+#pragma once
+// The pooled vehicle body. Here so far: the model attachment it carries while in use; driving,
+// entry points and the rest come with the vehicles.
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Ref.h"
+#include "vehicles/VehicleSpecific.h"
+
+class DrivableVehicle : public platform::GameBehaviour {
+public:
+    platform::Ref<Game::Vehicle::VehicleSpecific> VehicleSpecificPrefab;
+};
