@@ -10,6 +10,7 @@
 #include "camera/ThirdPersonCameraMode.h"
 #include "camera/ThirdPersonInput.h"
 #include "camera/TransparencyManager.h"
+#include "camera/TravelCameraModes.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -40,6 +41,16 @@ GameObject* CameraRig::Create(platform::Transform* target) {
     GameObject* big = Child(root, "ThirdPersonBig");
     big->AddComponent<ThirdPersonConfigBIG>();
     big->AddComponent<ThirdPersonCameraModeBIG>();
+    GameObject* fly = Child(root, "Fly");
+    fly->AddComponent<FlyConfig>();
+    fly->AddComponent<FlyCameraMode>();
+    GameObject* vehicle = Child(root, "Vehicle");
+    vehicle->AddComponent<CarConfig>();
+    vehicle->AddComponent<VehicleCameraMode>();
+    GameObject* dead = Child(root, "Dead");
+    dead->AddComponent<DeadConfig>();
+    dead->AddComponent<DeadCameraMode>();
+    Child(root, "Shop")->AddComponent<ShopCameraMode>();
 
     GameObject* effects = Child(root, "CameraEffects");
     effects->AddComponent<EffectManager>();

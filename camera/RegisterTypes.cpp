@@ -5,6 +5,7 @@
 #include "camera/EffectManager.h"
 #include "camera/ThirdPersonCameraMode.h"
 #include "camera/TransparencyManager.h"
+#include "camera/TravelCameraModes.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameObject.h"
@@ -34,6 +35,10 @@ void RegisterCameraTypes() {
     platform::TypeBuilder<CameraMode>("CameraMode");
     platform::TypeBuilder<ThirdPersonCameraMode>("ThirdPersonCameraMode").Base<CameraMode>();
     platform::TypeBuilder<ThirdPersonCameraModeBIG>("ThirdPersonCameraModeBIG").Base<CameraMode>();
+    platform::TypeBuilder<FlyCameraMode>("FlyCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<VehicleCameraMode>("VehicleCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<DeadCameraMode>("DeadCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<ShopCameraMode>("ShopCameraMode").Base<CameraMode>();
     platform::TypeBuilder<CameraCollision>("CameraCollision");
     platform::TypeBuilder<IgnoreCollision>("IgnoreCollision");
     platform::TypeBuilder<TransparentCollision>("TransparentCollision");
