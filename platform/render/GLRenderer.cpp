@@ -18,6 +18,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/UiDrawPass.h"
 #include "platform/render/detail/GLSkinning.h"
 #include "platform/scene/GameObject.h"
 
@@ -453,8 +454,9 @@ private:
         Camera::SetCurrent(nullptr);
         const auto& list = rs.renderers.items();
         for (size_t i = 0; i < list.size() && i < seen_.size(); ++i) list[i]->Internal_SetVisible(seen_[i] != 0);
-        if (effects.empty()) return fbo;
-        return ApplyEffects(effects, scene, post, w, h);
+        GLuint out = effects.empty() ? fbo : ApplyEffects(effects, scene, post, w, h);
+        ui_.DrawOverlays(out, w, h);
+        return out;
     }
 
     GLuint ApplyEffects(const std::vector<ImageEffect*>& effects, Target& scene, Target* post, int w, int h) {
@@ -602,6 +604,7 @@ private:
             DrawImmediate(GL_LINES, 0, imm_.size(), 0);
         }
         glDisable(GL_CULL_FACE);
+        ui_.DrawInCamera(cam, viewProj);
     }
 
     void SetLights(int cameraMask) {
@@ -973,6 +976,7 @@ private:
         }
     }
 
+    UiDrawPass ui_;
     void (*present_)(void*);
     void* presentArg_;
     void (*drawableSize_)(void*, int&, int&);

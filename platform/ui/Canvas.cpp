@@ -111,6 +111,8 @@ void Canvas::Internal_Awake() { rectTransform(); }
 void Canvas::Internal_Enable() {
     EventSystem::current();  // the frame's user-interface pass starts with the first canvas
     if (std::find(RunningList().begin(), RunningList().end(), this) == RunningList().end()) RunningList().push_back(this);
+    // A screen canvas covers the screen from the start, so what is placed on it lands where meant.
+    if (renderMode != RenderMode::WorldSpace && isRootCanvas()) PlaceOnScreen(Screen::width(), Screen::height());
 }
 
 void Canvas::Internal_Disable() { Remove(this); }

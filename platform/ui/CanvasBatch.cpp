@@ -1,0 +1,141 @@
+#include "platform/ui/CanvasBatch.h"
+
+#include <algorithm>
+
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+namespace {
+
+bool IsOverlay(const Canvas* c) {
+    return c->renderMode == RenderMode::ScreenSpaceOverlay ||
+           (c->renderMode == RenderMode::ScreenSpaceCamera && !c->worldCamera.get());
+}
+
+// The screen rectangle a rect transform covers.
+Rect ScreenRect(const RectTransform* rt, const Camera* camera) {
+    Vector3 c[4];
+    rt->GetWorldCorners(c);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& w : c) {
+        Vector2 s = RectTransformUtility::WorldToScreenPoint(camera, w);
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    return Rect::MinMaxRect(x0, y0, x1, y1);
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+std::uint8_t Mul(std::uint8_t a, float f) {
+    float v = a * f;
+    return static_cast<std::uint8_t>(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v + 0.5f));
+}
+
+}  // namespace
+
+void CanvasBatcher::BuildOverlays(UiDrawList& out) {
+    canvases_.clear();
+    for (const Canvas* c : Canvas::Running())
+        if (c->isRootCanvas() && IsOverlay(c)) canvases_.push_back(c);
+    // Stable by sort order: equal orders keep the order they started in.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
+    for (const Canvas* c : canvases_) BuildCanvas(c, nullptr, out);
+}
+
+void CanvasBatcher::BuildForCamera(const Camera* camera, UiDrawList& out) {
+    canvases_.clear();
+    for (const Canvas* c : Canvas::Running()) {
+        if (!c->isRootCanvas() || IsOverlay(c)) continue;
+        if (c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera.get() != camera) continue;
+        if (c->renderMode == RenderMode::WorldSpace) {
+            int layer = c->gameObject()->layer();
+            if (layer >= 0 && layer < 32 && (camera->cullingMask() & (1 << layer)) == 0) continue;
+        }
+        canvases_.push_back(c);
+    }
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
+    for (const Canvas* c : canvases_) BuildCanvas(c, camera, out);
+}
+
+void CanvasBatcher::BuildCanvas(const Canvas* canvas, const Camera* camera, UiDrawList& out) {
+    if (!canvas || !canvas->IsRunning()) return;
+    Walk(canvas->transform(), 1.0f, false, Rect(), camera, out);
+}
+
+void CanvasBatcher::Walk(const Transform* t, float alpha, bool clipped, const Rect& clip, const Camera* camera,
+                         UiDrawList& out) {
+    GameObject* go = t->gameObject();
+    if (!go->activeSelf()) return;
+    const Graphic* graphic = nullptr;
+    bool hideGraphic = false;
+    Rect ownClip = clip;
+    bool ownClipped = clipped;
+    for (int i = 0; i < go->componentCount(); ++i) {
+        Component* c = go->GetComponentAtIndex(i);
+        if (!c->IsRunning()) continue;
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
+            alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
+        } else if (auto* m = dynamic_cast<const RectMask2D*>(c)) {
+            Rect r = ScreenRect(static_cast<const RectTransform*>(t), camera);
+            ownClip = ownClipped ? Intersect(ownClip, r) : r;
+            ownClipped = true;
+            if (auto* mk = dynamic_cast<const Mask*>(m); mk && !mk->showMaskGraphic) hideGraphic = true;
+        } else if (!graphic) {
+            graphic = dynamic_cast<const Graphic*>(c);
+        }
+    }
+    if (alpha <= 0.0f) return;  // nothing below a fully faded group shows
+    // A mask's own graphic is clipped by the masks above it, not by itself.
+    if (graphic && !hideGraphic && t->IsRectTransform()) Emit(graphic, alpha, clipped, clip, out);
+    for (const Transform* child : t->children()) Walk(child, alpha, ownClipped, ownClip, camera, out);
+}
+
+void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect& clip, UiDrawList& out) {
+    Color tint = g->tint();
+    float a = alpha * tint.a;
+    if (a <= 0.0f) return;
+    if (clipped && (clip.width <= 0.0f || clip.height <= 0.0f)) return;
+    scratch_.Clear();
+    g->PopulateMesh(scratch_);
+    GameObject* go = g->gameObject();
+    for (int i = 0; i < go->componentCount(); ++i)
+        if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)); e && e->IsRunning()) e->ModifyMesh(scratch_);
+    if (scratch_.vertices.empty()) return;
+    const Texture2D* tex = g->mainTexture();
+    UiBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
+    bool same = batch && batch->texture == tex && batch->clipped == clipped && (!clipped || batch->clip == clip);
+    if (!same) {
+        UiBatch b;
+        b.texture = tex;
+        b.clipped = clipped;
+        b.clip = clip;
+        b.first = static_cast<std::uint32_t>(out.vertices.size());
+        out.batches.push_back(b);
+        batch = &out.batches.back();
+    }
+    Matrix4x4 m = g->transform()->localToWorldMatrix();
+    for (const UiVertex& v : scratch_.vertices) {
+        Vector3 p = m.MultiplyPoint3x4(v.position);
+        Color32 c(Mul(v.color.r, tint.r), Mul(v.color.g, tint.g), Mul(v.color.b, tint.b), Mul(v.color.a, a));
+        out.vertices.push_back({p.x, p.y, p.z, v.uv.x, v.uv.y, c});
+    }
+    batch->count += static_cast<std::uint32_t>(scratch_.vertices.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// What drawing a canvas takes: its graphics' quads in world space (screen pixels for overlays) with
+// colours already tinted and faded, grouped into batches that share a picture and a clip rectangle.
+// Built without any graphics library, so the batching runs (and is measured) headless.
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Rect.h"
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+class Camera;
+class Canvas;
+class Texture2D;
+
+struct UiDrawVertex {
+    float x, y, z;
+    float u, v;
+    Color32 color;
+};
+
+struct UiBatch {
+    const Texture2D* texture = nullptr;  // null: plain colour
+    bool clipped = false;
+    Rect clip;  // screen pixels
+    std::uint32_t first = 0, count = 0;  // vertices (four per quad)
+};
+
+struct UiDrawList {
+    std::vector<UiDrawVertex> vertices;
+    std::vector<UiBatch> batches;
+    void Clear() {
+        vertices.clear();
+        batches.clear();
+    }
+};
+
+class CanvasBatcher {
+public:
+    // Root overlays (and camera canvases without a camera), lowest sort order first.
+    void BuildOverlays(UiDrawList& out);
+    // Canvases placed in front of `camera` and world canvases on layers it sees.
+    void BuildForCamera(const Camera* camera, UiDrawList& out);
+    // One canvas tree; `camera` turns clip rectangles into screen pixels (null: world is pixels).
+    void BuildCanvas(const Canvas* canvas, const Camera* camera, UiDrawList& out);
+
+private:
+    void Walk(const Transform* t, float alpha, bool clipped, const Rect& clip, const Camera* camera, UiDrawList& out);
+    void Emit(const Graphic* g, float alpha, bool clipped, const Rect& clip, UiDrawList& out);
+    UiMesh scratch_;
+    std::vector<const Canvas*> canvases_;
+};
+
+}  // namespace platform
