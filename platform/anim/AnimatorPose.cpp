@@ -93,7 +93,7 @@ void Animator::Bind() {
         const auto& mask = controller_->layers[li].avatarMask;
         if (!mask) continue;
         layerMasks_[li].resize(bones_.size());
-        for (size_t b = 0; b < bones_.size(); ++b) layerMasks_[li][b] = mask->Includes(bones_[b].path) ? 1 : 0;
+        for (size_t b = 0; b < bones_.size(); ++b) layerMasks_[li][b] = mask->Includes(bones_[b].path, avatar_.get()) ? 1 : 0;
     }
     pose_.assign(bones_.size(), Pose{});
     acc_.assign(bones_.size(), Acc{});

@@ -67,8 +67,15 @@ void Avatar::Set(HumanBodyBones bone, std::string path) {
     bones.push_back({std::string(n), std::move(path)});
 }
 
-bool AvatarMask::Includes(std::string_view bonePath) const {
-    for (const std::string& p : paths) {
+bool AvatarMask::Includes(std::string_view bonePath, const Avatar* avatar) const {
+    for (const std::string& entry : paths) {
+        std::string_view p = entry;
+        if (p.starts_with("@")) {
+            HumanBodyBones hb = HumanBoneFromName(p.substr(1));
+            if (!avatar || hb == HumanBodyBones::LastBone) continue;
+            p = avatar->PathOf(hb);
+            if (p.empty()) continue;
+        }
         if (p.empty()) return true;  // the root: everything
         if (bonePath.size() >= p.size() && bonePath.compare(0, p.size(), p) == 0 &&
             (bonePath.size() == p.size() || bonePath[p.size()] == '/'))

@@ -69,13 +69,14 @@ public:
     friend TypeInfo& DescribeType(TypeTag<Avatar>);
 };
 
-// Limits a layer to the bones it lists and their descendants (paths relative to the animated object).
+// Limits a layer to the bones it lists and their descendants: paths relative to the animated object,
+// or "@" and a humanoid bone ("@Spine"), found through the rig's bone map.
 class AvatarMask {
 public:
     std::string name;
     std::vector<std::string> paths;
 
-    bool Includes(std::string_view bonePath) const;
+    bool Includes(std::string_view bonePath, const Avatar* avatar = nullptr) const;
 
     friend TypeInfo& DescribeType(TypeTag<AvatarMask>);
 };

@@ -1,6 +1,7 @@
 // Writes the character animation data: the humanoid rig (bones, bone map and a low-poly body of
-// boxes skinned to them) in two bone namings, and procedural clips of the character's motions with
-// their events. Clips name humanoid bones, so they play on either rig. Same output on every run.
+// boxes skinned to them) in two bone namings, procedural clips of the character's motions with
+// their events, and the character's controller with the parameters and states its motor uses.
+// Clips name humanoid bones, so they play on either rig. Same output on every run.
 //   animgen <data folder>
 #include <cmath>
 #include <cstdio>
@@ -9,10 +10,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/anim/AnimationAssets.h"
 #include "platform/anim/AnimationClip.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/Serializer.h"
 #include "platform/render/Mesh.h"
 
@@ -395,6 +398,232 @@ std::vector<ClipSpec> Clips() {
     return c;
 }
 
+
+// ---- the character's controller ----
+
+using P = AnimatorControllerParameterType;
+using M = AnimatorConditionMode;
+
+std::shared_ptr<Motion> ClipMotion(const std::string& clip) {
+    auto m = std::make_shared<Motion>();
+    m->clip = clip;
+    return m;
+}
+
+std::shared_ptr<Motion> Tree1D(const std::string& parameter, std::vector<std::pair<std::string, float>> children) {
+    auto m = std::make_shared<Motion>();
+    m->blendParameter = parameter;
+    for (auto& [clip, threshold] : children) {
+        ChildMotion c;
+        c.motion = ClipMotion(clip);
+        c.threshold = threshold;
+        m->children.push_back(c);
+    }
+    return m;
+}
+
+AnimatorState MakeState(const std::string& name, std::shared_ptr<Motion> motion, const std::string& tag = "") {
+    AnimatorState s;
+    s.name = name;
+    s.tag = tag;
+    s.motion = std::move(motion);
+    return s;
+}
+
+AnimatorStateTransition Go(const std::string& to, std::vector<AnimatorCondition> conditions, float duration = 0.15f) {
+    AnimatorStateTransition t;
+    t.destinationState = to;
+    t.conditions = std::move(conditions);
+    t.duration = duration;
+    return t;
+}
+
+AnimatorStateTransition AtEnd(const std::string& to, float exitTime = 0.9f, std::vector<AnimatorCondition> conditions = {}) {
+    AnimatorStateTransition t = Go(to, std::move(conditions), 0.1f);
+    t.hasExitTime = true;
+    t.exitTime = exitTime;
+    return t;
+}
+
+// The parameters and state names the character's motor and powers use.
+AnimatorController MakeCharacterController(const std::vector<std::string>& clips) {
+    AnimatorController c;
+    c.name = "Character";
+    for (const std::string& clip : clips) c.clipFiles.push_back("Animation/Clips/" + clip + ".clip.json");
+    auto param = [&](const char* name, P type, float def = 0.0f) {
+        AnimatorControllerParameter p;
+        p.name = name;
+        p.type = type;
+        p.defaultFloat = def;
+        p.defaultInt = static_cast<int>(def);
+        c.parameters.push_back(p);
+    };
+    for (const char* f : {"Forward", "Turn", "Stamina", "Jump", "JumpLeg", "StrafeDir"}) param(f, P::Float);
+    param("MeleeWeaponAttackSpeed", P::Float, 1.0f);
+    param("GroundedSpeedMultiplier", P::Float, 1.0f);
+    param("ShootSpeed", P::Float, 1.0f);
+    for (const char* b : {"Crouch", "OnGround", "Strafe", "Sprint", "DoMelee", "RangedWeaponShoot", "RangedWeaponRecharge",
+                          "JumpOut", "ForceGet", "DeadInCar", "CharacterLeftFromVehicle", "IsMoving", "NearWall", "IsOnWater",
+                          "UseSuperheroLandings", "Flying", "Gliding", "IsFlying", "DoSmash", "out", "GetOutHeli", "IsSkateBoard"})
+        param(b, P::Bool);
+    for (const char* t : {"Reset", "Die", "ClimbLow", "ClimbMedium", "ClimbHigh", "GetIn", "GetOut", "StartInCar", "ShootRopeFly",
+                          "ShootRopeDrag", "RopeFail", "IsWebThrow"})
+        param(t, P::Trigger);
+    param("Melee", P::Int, -2.0f);
+    param("MeleeWeaponType", P::Int);
+    param("RangedWeaponType", P::Int, -1.0f);
+    param("VehicleType", P::Int);
+
+    AnimatorControllerLayer base;
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Grounded";
+    AnimatorState grounded = MakeState("Grounded", Tree1D("Forward", {{"Idle", 0.0f}, {"Walk", 0.3f}, {"Run", 0.8f}, {"Sprint", 1.0f}}));
+    grounded.speedParameter = "GroundedSpeedMultiplier";
+    grounded.iKOnFeet = true;
+    grounded.transitions = {Go("Airborne", {{M::IfNot, "OnGround", 0}}), Go("Crouching", {{M::If, "Crouch", 0}}),
+                            Go("Strafing", {{M::If, "Strafe", 0}}), Go("WallClimb", {{M::If, "NearWall", 0}}),
+                            Go("Smash", {{M::If, "DoSmash", 0}})};
+    AnimatorState crouching = MakeState("Crouching", Tree1D("Forward", {{"CrouchIdle", 0.0f}, {"CrouchWalk", 0.5f}}));
+    crouching.transitions = {Go("Grounded", {{M::IfNot, "Crouch", 0}}), Go("Airborne", {{M::IfNot, "OnGround", 0}})};
+    auto strafe = std::make_shared<Motion>();
+    strafe->blendType = BlendTreeType::FreeformCartesian2D;
+    strafe->blendParameter = "StrafeDir";
+    strafe->blendParameterY = "Forward";
+    for (auto [clip, x, y] : std::vector<std::tuple<const char*, float, float>>{
+             {"Idle", 0, 0}, {"StrafeLeft", -1, 0}, {"StrafeRight", 1, 0}, {"Walk", 0, 0.5f}, {"Run", 0, 1}}) {
+        ChildMotion cm;
+        cm.motion = ClipMotion(clip);
+        cm.position = Vector2(x, y);
+        strafe->children.push_back(cm);
+    }
+    AnimatorState strafing = MakeState("Strafing", strafe);
+    strafing.transitions = {Go("Grounded", {{M::IfNot, "Strafe", 0}}), Go("Airborne", {{M::IfNot, "OnGround", 0}})};
+    AnimatorState airborne = MakeState("Airborne", Tree1D("Jump", {{"Fall", -4.0f}, {"JumpUp", 4.0f}}));
+    airborne.transitions = {Go("Landing", {{M::If, "OnGround", 0}, {M::If, "UseSuperheroLandings", 0}}, 0.05f),
+                            Go("Grounded", {{M::If, "OnGround", 0}}, 0.1f), Go("WallClimb", {{M::If, "NearWall", 0}}),
+                            Go("Gliding", {{M::If, "Gliding", 0}})};
+    AnimatorState landing = MakeState("Landing", ClipMotion("Land"));
+    landing.transitions = {AtEnd("Grounded")};
+    AnimatorState climbLow = MakeState("ClimbLow", ClipMotion("ClimbLow"), "Climb");
+    climbLow.transitions = {AtEnd("Grounded", 0.95f)};
+    AnimatorState climbMedium = MakeState("ClimbMedium", ClipMotion("ClimbMedium"), "Climb");
+    climbMedium.transitions = {AtEnd("Grounded", 0.95f)};
+    AnimatorState wall = MakeState("WallClimb", ClipMotion("WallClimb"));
+    wall.speedParameter = "Forward";
+    wall.transitions = {Go("Airborne", {{M::IfNot, "NearWall", 0}, {M::IfNot, "OnGround", 0}}), Go("Grounded", {{M::IfNot, "NearWall", 0}})};
+    AnimatorState flying = MakeState("Flying", Tree1D("Forward", {{"FlyIdle", 0.0f}, {"Fly", 1.0f}}));
+    flying.transitions = {Go("Airborne", {{M::IfNot, "IsFlying", 0}}, 0.3f)};
+    AnimatorState gliding = MakeState("Gliding", ClipMotion("Glide"));
+    gliding.transitions = {Go("Airborne", {{M::IfNot, "Gliding", 0}}, 0.3f)};
+    AnimatorState death = MakeState("Death", ClipMotion("Death"), "Dead");
+    death.transitions = {Go("Grounded", {{M::If, "Reset", 0}}, 0.0f)};
+    AnimatorState ropeDrag = MakeState("RopeDrag", ClipMotion("RopeDrag"));
+    ropeDrag.transitions = {AtEnd("Grounded")};
+    AnimatorState fail = MakeState("Fail", ClipMotion("RopeFail"));
+    fail.transitions = {AtEnd("Grounded")};
+    AnimatorState ropeFly = MakeState("RopeFly", ClipMotion("RopeShoot"));
+    ropeFly.transitions = {AtEnd("Airborne")};
+    AnimatorState smash = MakeState("Smash", ClipMotion("Smash"));
+    smash.transitions = {AtEnd("Grounded", 0.95f)};
+    sm.states = {grounded, crouching, strafing, airborne, landing, climbLow, climbMedium, wall, flying, gliding, death, ropeDrag, fail, ropeFly, smash};
+
+    // Melee swings by the integer "Melee", at the weapon's attack speed.
+    AnimatorStateMachine melee;
+    melee.name = "Melee";
+    struct Swing {
+        const char* name;
+        int value;
+        const char* clip;
+        bool mirror;
+    };
+    const Swing swings[] = {{"PunchLeft1", 0, "PunchLeft", false},   {"PunchLeft2", 1, "PunchLeft", false},
+                            {"PunchLeft3", 2, "PunchLeft", false},   {"PunchRight1", 3, "PunchRight", false},
+                            {"PunchRight2", 4, "PunchRight", false}, {"PunchRight3", 5, "PunchRight", false},
+                            {"PunchRight4", 6, "PunchRight", false}, {"StabRight1", 20, "PunchRight", false},
+                            {"StabRight2", 21, "PunchRight", false}, {"StabRight3", 22, "PunchRight", false},
+                            {"DoubleArmHit1", 30, "Smash", false},   {"DoubleArmHit2", 31, "Smash", false},
+                            {"DoubleArmHit3", 32, "Smash", false},   {"BattleAxeHit1", 40, "PunchRight", false},
+                            {"BattleAxeHit2", 41, "PunchLeft", false}, {"LowKickLeft1", 100, "Kick", true},
+                            {"LowKickRight1", 101, "Kick", false},   {"HighKickLeft1", 102, "SuperKick", true},
+                            {"HighKickRight1", 103, "SuperKick", false}};
+    for (const Swing& sw : swings) {
+        AnimatorState st = MakeState(sw.name, ClipMotion(sw.clip), "Melee");
+        st.mirror = sw.mirror;
+        st.speedParameter = "MeleeWeaponAttackSpeed";
+        st.transitions = {AtEnd("Base Layer.Grounded", 0.95f)};
+        melee.states.push_back(st);
+        AnimatorStateTransition any = Go(sw.name, {{M::If, "DoMelee", 0}, {M::Equals, "Melee", static_cast<float>(sw.value)}}, 0.05f);
+        any.canTransitionToSelf = false;
+        sm.anyStateTransitions.push_back(any);
+    }
+    sm.stateMachines.push_back(melee);
+
+    // Vehicles.
+    AnimatorStateMachine vehicle;
+    vehicle.name = "Vehicle";
+    AnimatorState getIn = MakeState("GetIn", ClipMotion("GetInCar"), "Vehicle");
+    getIn.transitions = {AtEnd("Sitting", 0.95f)};
+    AnimatorState getInHeli = MakeState("GetInHeli", ClipMotion("GetInHeli"), "Vehicle");
+    getInHeli.transitions = {AtEnd("Sitting", 0.95f)};
+    AnimatorState sitting = MakeState("Sitting", ClipMotion("Sit"), "Vehicle");
+    sitting.transitions = {Go("JumpOut", {{M::If, "GetOut", 0}, {M::If, "JumpOut", 0}}, 0.1f), Go("GetOut", {{M::If, "GetOut", 0}}, 0.1f),
+                           Go("Base Layer.Death", {{M::If, "DeadInCar", 0}}, 0.1f)};
+    AnimatorState getOut = MakeState("GetOut", ClipMotion("GetOutCar"), "Vehicle");
+    AnimatorStateTransition leave = AtEnd("Base Layer.Grounded", 0.95f);
+    getOut.transitions = {leave};
+    AnimatorState jumpOut = MakeState("JumpOut", ClipMotion("JumpOut"), "Vehicle");
+    jumpOut.transitions = {AtEnd("Base Layer.Airborne", 0.9f, {{M::IfNot, "OnGround", 0}}), AtEnd("Base Layer.Grounded", 0.95f)};
+    vehicle.states = {getIn, getInHeli, sitting, getOut, jumpOut};
+    vehicle.defaultState = "GetIn";
+    sm.stateMachines.push_back(vehicle);
+
+    auto any = [&](const char* to, std::vector<AnimatorCondition> when, float duration = 0.1f) {
+        AnimatorStateTransition t = Go(to, std::move(when), duration);
+        t.canTransitionToSelf = false;
+        sm.anyStateTransitions.insert(sm.anyStateTransitions.begin(), t);
+    };
+    // Inserted at the front in reverse priority: death first.
+    any("Base Layer.Gliding", {{M::If, "Gliding", 0}, {M::IfNot, "IsFlying", 0}}, 0.3f);
+    any("Base Layer.Flying", {{M::If, "IsFlying", 0}}, 0.3f);
+    any("Base Layer.Fail", {{M::If, "RopeFail", 0}});
+    any("Base Layer.RopeFly", {{M::If, "ShootRopeFly", 0}});
+    any("Base Layer.RopeDrag", {{M::If, "ShootRopeDrag", 0}});
+    any("Base Layer.ClimbMedium", {{M::If, "ClimbMedium", 0}});
+    any("Base Layer.ClimbLow", {{M::If, "ClimbLow", 0}});
+    any("Base Layer.Vehicle.GetInHeli", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", 2}}, 0.2f);
+    any("Base Layer.Vehicle.GetIn", {{M::If, "GetIn", 0}}, 0.2f);
+    any("Base Layer.Vehicle.Sitting", {{M::If, "StartInCar", 0}}, 0.0f);
+    any("Base Layer.Death", {{M::If, "Die", 0}}, 0.1f);
+    c.layers.push_back(base);
+
+    // Arms: aiming and shooting over the legs' motion.
+    AnimatorControllerLayer arms;
+    arms.name = "Arms";
+    arms.defaultWeight = 1.0f;
+    arms.iKPass = true;
+    arms.avatarMask = std::make_shared<AvatarMask>();
+    arms.avatarMask->name = "UpperBody";
+    arms.avatarMask->paths = {"@Spine"};
+    AnimatorStateMachine& am = arms.stateMachine;
+    am.defaultState = "Empty";
+    AnimatorState empty = MakeState("Empty", nullptr);
+    empty.transitions = {Go("AimPistol", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", -1}, {M::Less, "RangedWeaponType", 2}}),
+                         Go("AimRifle", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", 1}})};
+    AnimatorState aimPistol = MakeState("AimPistol", ClipMotion("AimPistol"), "Aim");
+    aimPistol.transitions = {Go("ShootPistol", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    AnimatorState aimRifle = MakeState("AimRifle", ClipMotion("AimRifle"), "Aim");
+    aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    AnimatorState shootPistol = MakeState("ShootPistol", ClipMotion("ShootPistol"), "Shoot");
+    shootPistol.speedParameter = "ShootSpeed";
+    shootPistol.transitions = {AtEnd("AimPistol", 0.95f)};
+    AnimatorState shootRifle = MakeState("ShootRifle", ClipMotion("ShootRifle"), "Shoot");
+    shootRifle.speedParameter = "ShootSpeed";
+    shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
+    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle};
+    c.layers.push_back(arms);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -420,8 +649,10 @@ int main(int argc, char** argv) {
         }
         ok &= Write(root / "Rigs" / (rig.name + ".rig.json"), json::Serialize(rig));
     }
+    std::vector<std::string> names;
     for (const ClipSpec& spec : Clips()) {
         AnimationClip clip = Bake(spec);
+        names.push_back(clip.name);
         std::string problem;
         if (!clip.Prepare(&problem)) {
             std::fprintf(stderr, "animgen: %s\n", problem.c_str());
@@ -429,6 +660,8 @@ int main(int argc, char** argv) {
         }
         ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
     }
+    AnimatorController controller = MakeCharacterController(names);
+    ok &= Write(root / "Controllers" / "Character.controller.json", json::Serialize(controller));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;
