@@ -17,6 +17,7 @@
 #include "frontend/MenuPanelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -56,10 +57,17 @@ RectTransform* Centred(Transform* parent, const std::string& name, Vector2 corne
     return rt;
 }
 
-Image* Picture(RectTransform* rt, const Color& c, bool target) {
+// The icons the build draws (tools/controlicons), loaded once per layout.
+struct Icons {
+    std::shared_ptr<Sprite> ring, knob, button, wheel;
+};
+Icons* g_icons = nullptr;
+
+Image* Picture(RectTransform* rt, const Color& c, bool target, const std::shared_ptr<Sprite>& sprite = nullptr) {
     auto* img = rt->gameObject()->AddComponent<Image>();
     img->set_color(c);
     img->raycastTarget = target;
+    if (sprite) img->set_sprite(sprite);
     return img;
 }
 
@@ -76,7 +84,7 @@ HoldButton* Press(Transform* parent, ButtonHandler* handler, const std::string& 
                   Vector2 corner, Vector2 pos, float size = 140.0f, HoldButton::Kind kind = HoldButton::Kind::Button,
                   const Color& c = kButton) {
     RectTransform* rt = PlaceRect(parent, name + "Button", corner, pos, Vector2(size, size));
-    Picture(rt, c, true);
+    Picture(rt, c, true, g_icons->button);
     Label(rt, label);
     auto* b = rt->gameObject()->AddComponent<HoldButton>();
     b->Handler = handler;
@@ -104,9 +112,9 @@ Joystick* MoveStick(Transform* panel, bool enabled, Joystick::AxisOption axes = 
     Picture(area, kArea, true);
     const Vector2 middle(0.5f, 0.5f);
     RectTransform* base = Centred(area, "Base", middle, Vector2(0.0f, -50.0f), Vector2(240.0f, 240.0f));
-    Picture(base, kRing, false);
+    Picture(base, kRing, false, g_icons->ring);
     RectTransform* thumb = Centred(area, "Thumb", middle, Vector2(0.0f, -50.0f), Vector2(110.0f, 110.0f));
-    Picture(thumb, kKnob, false);
+    Picture(thumb, kKnob, false, g_icons->knob);
     auto* stick = area->gameObject()->AddComponent<Joystick>();
     stick->Thumb = thumb->gameObject();
     stick->Base = base->gameObject();
@@ -132,13 +140,13 @@ Look LookArea(Transform* panel, bool withFire) {
     l.pad->VerticalAxisName = "Vertical_R";
     if (!withFire) return l;
     RectTransform* fire = PlaceRect(padArea, "FireArea", kBottomRight, Vector2(-90.0f, 260.0f), Vector2(260.0f, 260.0f));
-    Picture(fire, kFire, true);
+    Picture(fire, kFire, true, g_icons->button);
     Label(fire, "FIRE");
     // The ring and knob sit under the pad, whose origin is the screen's bottom-right corner.
     RectTransform* base = Centred(padArea, "AimBase", kBottomRight, Vector2(-220.0f, 390.0f), Vector2(200.0f, 200.0f));
-    Picture(base, kRing, false);
+    Picture(base, kRing, false, g_icons->ring);
     RectTransform* thumb = Centred(padArea, "AimThumb", kBottomRight, Vector2(-220.0f, 390.0f), Vector2(110.0f, 110.0f));
-    Picture(thumb, kKnob, false);
+    Picture(thumb, kKnob, false, g_icons->knob);
     fire->gameObject()->AddComponent<ButtonHandler>();
     l.aim = fire->gameObject()->AddComponent<JoyPad>();
     l.aim->Thumb = thumb->gameObject();
@@ -159,7 +167,7 @@ GameObject* GetOut(Transform* panel, ButtonHandler* h) {
 
 Image* Reload(Transform* panel) {
     RectTransform* rt = PlaceRect(panel, "Reload", kBottomRight, Vector2(-110.0f, 560.0f), Vector2(120.0f, 120.0f));
-    Image* img = Picture(rt, kKnob, false);
+    Image* img = Picture(rt, kKnob, false, g_icons->knob);
     img->type = Image::Type::Filled;
     return img;
 }
@@ -203,6 +211,9 @@ GameObject* ControlsLayout::Build(Transform* game) {
     RectTransform* controls = PlaceRect(game, "Controls", kBottomLeft, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
     controls->set_anchorMax(Vector2(1.0f, 1.0f));
     controls->set_sizeDelta(Vector2(0.0f, 0.0f));
+    Icons icons{TextureAssets::LoadSprite("UI/Controls/ring.png"), TextureAssets::LoadSprite("UI/Controls/knob.png"),
+                TextureAssets::LoadSprite("UI/Controls/button.png"), TextureAssets::LoadSprite("UI/Controls/wheel.png")};
+    g_icons = &icons;
     GameObject* go = controls->gameObject();
     // Woken once whole, so every widget registers the names it was given.
     go->SetActive(false);
@@ -231,8 +242,7 @@ GameObject* ControlsLayout::Build(Transform* game) {
         RectTransform* area = PlaceRect(car->transform(), "Wheel", kBottomLeft, Vector2(80.0f, 80.0f), Vector2(420.0f, 420.0f));
         Picture(area, kArea, true);
         RectTransform* image = PlaceRect(area, "WheelImage", Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), Vector2(360.0f, 360.0f));
-        Picture(image, kRing, false);
-        Label(image, "STEER");
+        Picture(image, kKnob, false, g_icons->wheel);
         area->gameObject()->AddComponent<Wheel>()->WheelImage = image->gameObject();
         AddPedals(car->transform(), h, true);
         Press(car->transform(), h, "Action", "EXIT", kTopRight, Vector2(-40.0f, -40.0f), 130.0f);
@@ -286,6 +296,7 @@ GameObject* ControlsLayout::Build(Transform* game) {
     }
 
     go->AddComponent<ControlsPanelManager>();
+    g_icons = nullptr;
     go->SetActive(true);
     return go;
 }

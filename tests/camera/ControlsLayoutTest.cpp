@@ -10,6 +10,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/TestSupport.h"
 
@@ -61,6 +62,19 @@ TEST_F(ControlsLayoutTest, EveryControlTypeOfTheGameHasItsPanel) {
     EXPECT_EQ(log.Count(LogType::Error), 0u);
     EXPECT_NO_THROW(TankControlPanel::Instance());
     EXPECT_NO_THROW(MechControlPanel::Instance());
+}
+
+TEST_F(ControlsLayoutTest, RingsKnobsAndButtonsShowTheDrawnIcons) {
+    Transform* foot = controls->transform()->Find("Character/OnFoot");
+    ASSERT_NE(foot, nullptr);
+    for (const char* path : {"MoveArea/Base", "MoveArea/Thumb", "LookPad/FireArea", "LookPad/JumpButton"}) {
+        Transform* t = foot->Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        auto* img = t->GetComponent<Image>();
+        ASSERT_NE(img, nullptr) << path;
+        EXPECT_NE(img->sprite(), nullptr) << path;
+    }
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
 TEST_F(ControlsLayoutTest, OnlyTheShownPanelFeedsTheLookAndMoveAxes) {

@@ -1,0 +1,81 @@
+// Draws the on-screen control icons: white shapes with soft edges that the interface tints.
+// Writes <out>/UI/Controls/{ring,knob,button,wheel}.png.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Texture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr float kHalf = kSize * 0.5f;
+
+// Coverage of a band [inner, outer] of distances from the centre, one pixel of soft edge.
+float Band(float d, float inner, float outer) {
+    float in = std::clamp(d - inner + 0.5f, 0.0f, 1.0f);
+    float out = std::clamp(outer - d + 0.5f, 0.0f, 1.0f);
+    return std::min(in, out);
+}
+
+// `alpha(x, y)` gives each pixel's opacity, measured from the centre in pixels.
+bool Write(const fs::path& file, const std::function<float(float, float)>& alpha) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            float a = std::clamp(alpha(x + 0.5f - kHalf, kHalf - (y + 0.5f)), 0.0f, 1.0f);
+            size_t i = (static_cast<size_t>(y) * kSize + x) * 4;
+            rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+            rgba[i + 3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+        }
+    }
+    return platform::WritePng(file.string(), kSize, kSize, rgba);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: controlicons OUTPUT_DATA_FOLDER\n");
+        return 2;
+    }
+    fs::path folder = fs::path(argv[1]) / "UI" / "Controls";
+    fs::create_directories(folder);
+    const float r = kHalf - 2.0f;
+    auto dist = [](float x, float y) { return std::sqrt(x * x + y * y); };
+    bool ok = Write(folder / "ring.png", [&](float x, float y) { return Band(dist(x, y), r - 7.0f, r); }) &&
+              Write(folder / "knob.png", [&](float x, float y) { return Band(dist(x, y), -1.0f, r); }) &&
+              // A disc with a brighter rim, so a tinted button reads as pressable.
+              Write(folder / "button.png",
+                    [&](float x, float y) {
+                        float d = dist(x, y);
+                        return 0.7f * Band(d, -1.0f, r) + 0.3f * Band(d, r - 6.0f, r);
+                    }) &&
+              // A steering wheel: rim, hub and three spokes.
+              Write(folder / "wheel.png", [&](float x, float y) {
+                  float d = dist(x, y);
+                  float rim = Band(d, r - 14.0f, r), hub = Band(d, -1.0f, 14.0f);
+                  float spoke = 0.0f;
+                  if (d < r - 10.0f) {
+                      for (float deg : {90.0f, 210.0f, 330.0f}) {
+                          float a = deg * 3.14159265f / 180.0f;
+                          float along = x * std::cos(a) + y * std::sin(a);
+                          float across = std::fabs(-x * std::sin(a) + y * std::cos(a));
+                          if (along > 0.0f) spoke = std::max(spoke, std::clamp(5.5f - across, 0.0f, 1.0f));
+                      }
+                  }
+                  return std::max({rim, hub, spoke});
+              });
+    if (!ok) {
+        std::fprintf(stderr, "controlicons: cannot write into %s\n", folder.string().c_str());
+        return 1;
+    }
+    return 0;
+}
