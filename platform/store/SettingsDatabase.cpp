@@ -138,6 +138,24 @@ std::string FileUri(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
+// Makes a new store beside `path` and renames it into place, so the store's name never stands for
+// a file that has not had its first write: an empty file there is always one that lost its bytes.
+// On failure the open goes on and SQLite creates the file in place.
+void CreateStore(const std::string& path) {
+    const std::string fresh = path + ".new";
+    std::error_code ec;
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) fs::remove(fresh + side, ec);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    std::string error;
+    ok = ok && Query(db, "PRAGMA journal_mode=WAL", nullptr, error) == SQLITE_OK &&
+         Query(db, kCreateTable, nullptr, error) == SQLITE_OK;
+    // Closing the last connection writes the WAL back into the file and removes the side files.
+    ok = sqlite3_close(db) == SQLITE_OK && ok;
+    if (ok && !Exists(fresh + "-wal")) fs::rename(fresh, path, ec);
+    if (!ok || ec || Exists(fresh)) fs::remove(fresh, ec);
+}
+
 // Renames the store and its side files out of the way. Side files keep their suffix after the
 // new name so SQLite can still open the moved copy for recovery. Never replaces an earlier copy.
 bool MoveAside(const std::string& path, std::string& moved, std::string& why) {
@@ -218,8 +236,9 @@ bool SettingsDatabase::Prepare(sqlite3* db, std::string& error) {
 
 SettingsDatabase::Check SettingsDatabase::TryOpen(const std::string& path, Mode mode, PrefMap& values,
                                                   std::vector<LogEntry>& log) {
-    // SQLite takes an empty file for an empty store; here it can only be one that lost its bytes.
-    if (mode == Mode::ReadWrite && IsEmptyFile(path) && !HasBytes(path + "-wal"))
+    // SQLite takes an empty file for an empty store. Beside a journal or WAL with bytes it is a
+    // store whose first writes SQLite can still finish or undo; alone, one that lost its bytes.
+    if (mode == Mode::ReadWrite && IsEmptyFile(path) && !HasBytes(path + "-wal") && !HasBytes(path + "-journal"))
         return {Verdict::Damaged, "the file is empty"};
     sqlite3* db = nullptr;
     int rc = mode == Mode::ReadWrite
@@ -325,6 +344,7 @@ bool SettingsDatabase::OpenFile(const std::string& path, PrefMap& values, std::v
     }
 
     for (int attempt = 0;; ++attempt) {
+        if (!Exists(path)) CreateStore(path);
         Check c = TryOpen(path, Mode::ReadWrite, values, log);
         if (c.verdict == Verdict::Ok) return true;
         if (c.verdict == Verdict::Unusable && Exists(path)) {

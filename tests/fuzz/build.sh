@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the fuzzer of the typed JSON reader with libFuzzer, AddressSanitizer and UBSan.
-#   bash tests/fuzz/build.sh [output]         (default: build-fuzz/json_fuzz)
-#   build-fuzz/json_fuzz -max_total_time=600 -detect_leaks=0 tests/fuzz/corpus
-# Leak detection stays off: text can describe cyclic graphs, which shared pointers never free.
+#   bash tests/fuzz/build.sh [output]         (default: build/fuzz/json_fuzz)
+# tests/fuzz/run.sh builds and runs it with everything it writes kept under build/fuzz.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-OUT="${1:-$ROOT/build-fuzz/json_fuzz}"
+OUT="${1:-$ROOT/build/fuzz/json_fuzz}"
 mkdir -p "$(dirname "$OUT")"
 SOURCES=(
   tests/fuzz/json_fuzz.cpp
   foundation/VerdanSerializier.cpp
+  economy/WeaponNameList.cpp
   platform/core/JsonValue.cpp
   platform/core/JsonParser.cpp
   platform/core/JsonWriter.cpp

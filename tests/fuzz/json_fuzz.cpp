@@ -1,5 +1,6 @@
-// Fuzzing the typed JSON reader: no text may crash, hang or read out of bounds, and what the
-// writer makes of any result must read back. Build with tests/fuzz/build.sh.
+// Fuzzing the typed JSON reader: no text may crash, hang, leak or read out of bounds, what the
+// writer makes of any result must read back, and any value converts to the profile's value types
+// as the profile store reads them. Run with tests/fuzz/run.sh.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -7,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "economy/WeaponNameList.h"
 #include "foundation/VerdanSerializier.h"
 #include "platform/core/JsonParser.h"
 #include "platform/core/JsonWriter.h"
@@ -93,6 +96,111 @@ struct Record {
     }
 };
 
+// Shaped like the profile's achievement state and loadout records.
+struct AchievementState {
+    bool isDone = false;
+    int achiveCounter = 0;
+    int achiveTarget = 0;
+    friend TypeInfo& DescribeType(TypeTag<AchievementState>) {
+        return TypeBuilder<AchievementState>("Fuzz.Achievement+SaveLoadAchievmentStruct")
+            .Struct()
+            .Field("isDone", &AchievementState::isDone)
+            .Field("achiveCounter", &AchievementState::achiveCounter)
+            .Field("achiveTarget", &AchievementState::achiveTarget)
+            .Info();
+    }
+};
+struct Loadout {
+    platform::Dictionary<std::string, int> Weapons;
+    platform::Dictionary<std::string, int> Skin;
+    std::vector<int> ActiveSuperpowers = std::vector<int>(3, 0);
+    friend TypeInfo& DescribeType(TypeTag<Loadout>) {
+        return TypeBuilder<Loadout>("Fuzz.Shop.Loadout")
+            .Field("Weapons", &Loadout::Weapons)
+            .Field("Skin", &Loadout::Skin)
+            .Field("ActiveSuperpowers", &Loadout::ActiveSuperpowers)
+            .Info();
+    }
+};
+
+// The profile's read of one value: the type's name registered first, then the boxed value
+// converted, by the scalar conversions or through the tree for types that share a name.
+template <class T>
+void ReadAs(const platform::Box& box) {
+    platform::json::Codec<T>::Declared();
+    T value{};
+    if (!box.IsNull()) platform::json::BoxTo(box, value);
+}
+
+void ReadAsProfileValues(const platform::Box& box) {
+    ReadAs<int>(box);
+    ReadAs<int64_t>(box);
+    ReadAs<bool>(box);
+    ReadAs<float>(box);
+    ReadAs<double>(box);
+    ReadAs<std::string>(box);
+    ReadAs<std::optional<int>>(box);
+    ReadAs<Game::Shop::WeaponNameList>(box);
+    ReadAs<AchievementState>(box);
+    ReadAs<Loadout>(box);
+    ReadAs<platform::Dictionary<int, int>>(box);
+    ReadAs<std::map<int, int>>(box);
+    ReadAs<platform::Dictionary<std::string, bool>>(box);
+}
+
+// Text may describe cycles, which shared pointers never free: the harness cuts every link of
+// the values it made, so whatever leaks after that is the reader's fault.
+class Releaser {
+public:
+    void Add(const platform::Box& b) {
+        if (b) pending_.push_back(b);
+    }
+    void Add(const std::shared_ptr<Node>& n) {
+        if (n) pending_.push_back(platform::Box::From(n));
+    }
+    void AddMembers(Record& r) {
+        Add(r.any);
+        Add(r.node);
+        for (auto& [k, v] : r.byName) Add(v);
+        r.any = platform::Box();
+        r.node.reset();
+        r.byName.Clear();
+    }
+    ~Releaser() {
+        std::vector<platform::Box> kept;  // alive until the end, so no address is seen twice
+        std::unordered_set<const void*> seen;
+        while (!pending_.empty()) {
+            platform::Box b = std::move(pending_.back());
+            pending_.pop_back();
+            if (!seen.insert(b.Get()).second) continue;
+            if (Node* n = b.As<Node>()) {
+                Add(n->Next);
+                for (auto& l : n->Links) Add(l);
+                n->Next.reset();
+                n->Links.clear();
+            } else if (Record* r = b.As<Record>()) {
+                AddMembers(*r);
+            } else if (auto* list = b.As<platform::List<platform::Box>>()) {
+                for (auto& e : *list) Add(e);
+                list->clear();
+            } else if (auto* array = b.As<std::vector<platform::Box>>()) {
+                for (auto& e : *array) Add(e);
+                array->clear();
+            } else if (auto* map = b.As<platform::Dictionary<std::string, platform::Box>>()) {
+                for (auto& [k, v] : *map) Add(v);
+                map->Clear();
+            } else if (auto* nodes = b.As<std::vector<std::shared_ptr<Node>>>()) {
+                for (auto& e : *nodes) Add(e);
+                nodes->clear();
+            }
+            kept.push_back(std::move(b));
+        }
+    }
+
+private:
+    std::vector<platform::Box> pending_;
+};
+
 void Register() {
     platform::TypeOf<Record>();
     platform::TypeOf<Leaf>();
@@ -100,6 +208,11 @@ void Register() {
     platform::TypeOf<platform::List<platform::Box>>();
     platform::TypeOf<platform::Dictionary<std::string, platform::Box>>();
     platform::TypeOf<platform::Dictionary<int, int>>();
+    platform::TypeOf<std::vector<platform::Box>>();
+    platform::TypeOf<Game::Shop::WeaponNameList>();
+    platform::TypeOf<AchievementState>();
+    platform::TypeOf<Loadout>();
+    platform::TypeOf<platform::Dictionary<std::string, bool>>();
 }
 
 }  // namespace fuzz
@@ -123,12 +236,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const platform::json::ParseError&) {
     }
 
-    // Read as any object, write the result, and read that back.
+    // Read as any object, convert it as the profile would, write the result, and read that back.
+    fuzz::Releaser releaser;
     try {
         platform::Box value = VerdanSerializier::JSONDeserialize(text);
+        releaser.Add(value);
+        fuzz::ReadAsProfileValues(value);
         std::string written = VerdanSerializier::JSONSerialize(value);
         try {
-            VerdanSerializier::JSONDeserialize(written);
+            releaser.Add(VerdanSerializier::JSONDeserialize(written));
         } catch (const platform::json::ParseError&) {
             __builtin_trap();
         }
@@ -139,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         fuzz::Record record = VerdanSerializier::JSONDeserialize<fuzz::Record>(text);
         VerdanSerializier::JSONSerialize(record);
+        releaser.AddMembers(record);
     } catch (const platform::json::ParseError&) {
     }
     return 0;

@@ -344,6 +344,17 @@ TEST_F(StoreFile, OpensLazilyAtTheDefaultPath) {
     EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
 }
 
+TEST_F(StoreFile, ANewStoreAppearsWithItsTableAlreadyWritten) {
+    // A process killed just after creating the store must not leave an empty file, which the
+    // next start would report as damaged.
+    SettingsStore::Open(File().string());
+    EXPECT_GT(fs::file_size(File()), 0u);
+    EXPECT_FALSE(fs::exists(File().string() + ".new"));
+    RawDb raw(File());
+    EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
+    EXPECT_TRUE(raw.Keys().empty());
+}
+
 TEST_F(StoreFile, UnsavedChangesDieWithTheProcess) {
     const std::string path = File().string();
     EXPECT_EXIT(
