@@ -75,7 +75,7 @@ void Label(RectTransform* on, const std::string& text) {
     RectTransform* rt = PlaceRect(on, "Label", Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), on->rect().size());
     auto* t = rt->gameObject()->AddComponent<Text>();
     t->set_text(text);
-    t->fontSize = 28;
+    t->fontSize = 24;
     t->alignment = TextAnchor::MiddleCenter;
     t->raycastTarget = false;
 }
@@ -198,7 +198,7 @@ SubCharacterPanel* CharacterSub(Transform* parent, const std::string& name, Cont
     const Vector2 arc[] = {Vector2(-380.0f, 60.0f), Vector2(-400.0f, 230.0f), Vector2(-340.0f, 400.0f),
                            Vector2(-200.0f, 540.0f), Vector2(-40.0f, 580.0f), Vector2(-560.0f, 60.0f)};
     for (size_t i = 0; i < moves.size(); ++i) {
-        Vector2 pos = i < std::size(arc) ? arc[i] : Vector2(-40.0f - 160.0f * static_cast<float>(i - std::size(arc)), -40.0f);
+        Vector2 pos = i < std::size(arc) ? arc[i] : Vector2(-40.0f - 160.0f * static_cast<float>(i - std::size(arc)), -70.0f);
         Vector2 corner = i < std::size(arc) ? kBottomRight : kTopRight;
         Press(look.area, h, moves[i].first, moves[i].second, corner, pos, 130.0f);
     }
@@ -226,11 +226,11 @@ GameObject* ControlsLayout::Build(Transform* game) {
     auto* onFoot = CharacterSub(character->transform(), "OnFoot", ControlsType::OnFoot, true,
                                 {{"Jump", "JUMP"}, {"Jab", "JAB"}, {"Cross", "KICK"}, {"Sprint", "RUN"}, {"Action", "USE"},
                                  {"Crouch", "CROUCH"}, {"ShootRope", "ROPE"}, {"Fly", "FLY"}, {"SuperKick", "SUPER"},
-                                 {"Laser", "LASER"}, {"Flame", "FLAME"}, {"Webthrow", "WEB"}, {"Ballonthrow", "BALLOON"},
+                                 {"Laser", "LASER"}, {"Flame", "FLAME"}, {"Webthrow", "WEB"}, {"Ballonthrow", "BALL"},
                                  {"Bubblethrow", "BUBBLE"}});
     auto* onFly = CharacterSub(character->transform(), "OnFly", ControlsType::OnFly, false,
                                {{"Fly", "LAND"}, {"Sprint", "BOOST"}, {"ShootRope", "ROPE"}, {"Laser", "LASER"},
-                                {"Flame", "FLAME"}, {"Webthrow", "WEB"}, {"Ballonthrow", "BALLOON"},
+                                {"Flame", "FLAME"}, {"Webthrow", "WEB"}, {"Ballonthrow", "BALL"},
                                 {"Bubblethrow", "BUBBLE"}});
     character->ControlPanels = {onFoot->gameObject(), onFly->gameObject()};
     mpm->FirstOpen = character->panelAnimator();
