@@ -1,8 +1,9 @@
 #pragma once
-// The game's scenes, built in code until scene data files exist.
+// The game's scenes, read from the scene files under the data folders.
 namespace game_app {
 
-// Registers "Menu", "GamePlay" and "PerformanceDetecting" with the scene manager.
+// Reads the project's tags and layers, then registers "Menu", "GamePlay", "PerformanceDetecting" and
+// "ShopRoom" with the scene manager, each built from Scenes/<name>.json when it loads.
 void RegisterScenes();
 
 }  // namespace game_app

@@ -1,6 +1,8 @@
 #include "app/RegisterTypes.h"
 
+#include "app/StreetWalker.h"
 #include "platform/RegisterTypes.h"
+#include "platform/core/Serializer.h"
 
 void RegisterGameTypes() {
     static const bool done = [] {
@@ -15,6 +17,12 @@ void RegisterGameTypes() {
         RegisterMissionsTypes();
         RegisterEconomyTypes();
         RegisterFrontendTypes();
+        // The app's own stand-ins.
+        platform::TypeBuilder<StreetWalker>("StreetWalker")
+            .Base<platform::GameBehaviour>()
+            .Field("from", &StreetWalker::from)
+            .Field("to", &StreetWalker::to)
+            .Field("speed", &StreetWalker::speed);
         return true;
     }();
     (void)done;

@@ -2,13 +2,17 @@
 #include "camera/CameraCollision.h"
 #include "camera/CameraManager.h"
 #include "camera/Configs.h"
+#include "camera/CursorLocking.h"
 #include "camera/EffectManager.h"
+#include "camera/InputManager.h"
 #include "camera/ThirdPersonCameraMode.h"
+#include "camera/ThirdPersonInput.h"
 #include "camera/TransparencyManager.h"
 #include "camera/TravelCameraModes.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneLinks.h"
 
 void RegisterCameraTypes() {
     // Scenery the camera sees through.
@@ -31,7 +35,17 @@ void RegisterCameraTypes() {
     platform::TypeBuilder<OrbitConfig>("OrbitConfig").Base<Config>();
     platform::TypeBuilder<RPGConfig>("RPGConfig").Base<Config>();
     platform::TypeBuilder<RTSConfig>("RTSConfig").Base<Config>();
-    platform::TypeBuilder<CameraManager>("CameraManager");
+    platform::TypeBuilder<CameraManager>("CameraManager")
+        .Base<platform::GameBehaviour>()
+        .Field("ActivateModeOnStart", &CameraManager::ActivateModeOnStart)
+        .Field("CameraTarget", &CameraManager::CameraTarget);
+    platform::TypeBuilder<GameInput>("GameInput").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<ThirdPersonInput>("ThirdPersonInput").Base<GameInput>();
+    platform::TypeBuilder<InputManager>("InputManager")
+        .Base<platform::GameBehaviour>()
+        .Field("FilterInput", &InputManager::FilterInput)
+        .Field("MobileInput", &InputManager::MobileInput);
+    platform::TypeBuilder<CursorLocking>("CursorLocking").Base<platform::GameBehaviour>();
     platform::TypeBuilder<CameraMode>("CameraMode");
     platform::TypeBuilder<ThirdPersonCameraMode>("ThirdPersonCameraMode").Base<CameraMode>();
     platform::TypeBuilder<ThirdPersonCameraModeBIG>("ThirdPersonCameraModeBIG").Base<CameraMode>();

@@ -12,16 +12,49 @@
 #include "foundation/StashManager.h"
 #include "foundation/SystemSettingsList.h"
 #include "platform/core/Serializer.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/SceneLinks.h"
+
+platform::TypeInfo& DescribeType(platform::TypeTag<RespawnedObjectType>) {
+    return platform::TypeBuilder<RespawnedObjectType>("RespawnedObjectType")
+        .Value("None", RespawnedObjectType::None)
+        .Value("Entity", RespawnedObjectType::Entity)
+        .Value("Pickup", RespawnedObjectType::Pickup)
+        .Value("CollectionItem", RespawnedObjectType::CollectionItem)
+        .Info();
+}
 
 void RegisterFoundationTypes() {
-    platform::TypeBuilder<Game::Managers::GameManager>("Game.Managers.GameManager");
-    platform::TypeBuilder<MainThreadExecuter>("MainThreadExecuter");
-    platform::TypeBuilder<ObjectRespawner>("ObjectRespawner");
-    platform::TypeBuilder<ControlableObjectRespawner>("ControlableObjectRespawner").Base<ObjectRespawner>();
-    platform::TypeBuilder<PoolManager>("PoolManager");
-    platform::TypeBuilder<SectorManager>("SectorManager");
-    platform::TypeBuilder<StashManager>("StashManager");
-    platform::TypeBuilder<StashHelper>("StashHelper").Op("UpdateObjects", &StashHelper::UpdateObjects);
+    using platform::GameBehaviour;
+    using platform::TypeBuilder;
+    // Designer-set members, so that scene and template files can set them.
+    TypeBuilder<Game::Managers::GameManager>("Game.Managers.GameManager")
+        .Base<GameBehaviour>()
+        .Field("IsTransformersGame", &Game::Managers::GameManager::IsTransformersGame);
+    TypeBuilder<MainThreadExecuter>("MainThreadExecuter").Base<GameBehaviour>().Field("RunsPerFrame", &MainThreadExecuter::RunsPerFrame);
+    TypeBuilder<ObjectRespawner>("ObjectRespawner")
+        .Base<GameBehaviour>()
+        .Field("ObjectPrefab", &ObjectRespawner::ObjectPrefab)
+        .Field("ObjectType", &ObjectRespawner::ObjectType)
+        .Field("RespawnTime", &ObjectRespawner::RespawnTime)
+        .Field("SpawnGuardNpc", &ObjectRespawner::SpawnGuardNpc)
+        .Field("SpawnManiacNpc", &ObjectRespawner::SpawnManiacNpc)
+        .Field("isTaken", &ObjectRespawner::isTaken)
+        .Field("DebugVal", &ObjectRespawner::DebugVal);
+    TypeBuilder<ControlableObjectRespawner>("ControlableObjectRespawner").Base<ObjectRespawner>();
+    TypeBuilder<PoolManager>("PoolManager").Base<GameBehaviour>().Field("IsDebug", &PoolManager::IsDebug);
+    TypeBuilder<SectorManager>("SectorManager")
+        .Base<GameBehaviour>()
+        .Field("SectorUpdateTime", &SectorManager::SectorUpdateTime)
+        .Field("SectorUpdateTimeSpeedFactor", &SectorManager::SectorUpdateTimeSpeedFactor)
+        .Field("SectorSize", &SectorManager::SectorSize)
+        .Field("SectorLineCount", &SectorManager::SectorLineCount)
+        .Field("IsDebug", &SectorManager::IsDebug);
+    TypeBuilder<StashManager>("StashManager")
+        .Base<GameBehaviour>()
+        .Field("RootCity", &StashManager::RootCity)
+        .Field("ObjectsToManage", &StashManager::ObjectsToManage);
+    TypeBuilder<StashHelper>("StashHelper").Base<GameBehaviour>().Op("UpdateObjects", &StashHelper::UpdateObjects);
     platform::TypeOf<SystemSettingsList>();
     platform::TypeOf<Game::GlobalComponent::TypeOfSound>();
     platform::TypeBuilder<BaseSoundController>("BaseSoundController")

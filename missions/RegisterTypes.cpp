@@ -4,11 +4,29 @@
 #include "missions/PickUpManager.h"
 #include "missions/QwestProfileList.h"
 #include "platform/core/Serializer.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/SceneLinks.h"
+
+namespace Game::PickUps {
+platform::TypeInfo& DescribeType(platform::TypeTag<CollectionPickup::CollectionTypes>) {
+    using E = CollectionPickup::CollectionTypes;
+    return platform::TypeBuilder<E>("Game.PickUps.CollectionPickup+CollectionTypes")
+        .Value("Umbrel", E::Umbrel)
+        .Value("Corliss", E::Corliss)
+        .Value("Ovalier", E::Ovalier)
+        .Info();
+}
+}  // namespace Game::PickUps
 
 void RegisterMissionsTypes() {
-    platform::TypeBuilder<Game::PickUps::PickUp>("Game.PickUps.PickUp");
-    platform::TypeBuilder<Game::PickUps::CollectionPickup>("Game.PickUps.CollectionPickup").Base<Game::PickUps::PickUp>();
-    platform::TypeBuilder<PickUpManager>("PickUpManager");
-    platform::TypeBuilder<CollectionPickUpsManager>("CollectionPickUpsManager");
+    using namespace Game::PickUps;
+    using platform::GameBehaviour;
+    platform::TypeBuilder<PickUp>("Game.PickUps.PickUp").Base<GameBehaviour>().Field("RotateCenter", &PickUp::RotateCenter);
+    platform::TypeBuilder<CollectionPickup>("Game.PickUps.CollectionPickup")
+        .Base<PickUp>()
+        .Field("CollectionType", &CollectionPickup::CollectionType)
+        .Field("m_ShowedName", &CollectionPickup::m_ShowedName);
+    platform::TypeBuilder<PickUpManager>("PickUpManager").Base<GameBehaviour>();
+    platform::TypeBuilder<CollectionPickUpsManager>("CollectionPickUpsManager").Base<GameBehaviour>();
     platform::TypeOf<QwestProfileList>();
 }

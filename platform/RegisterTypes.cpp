@@ -9,6 +9,7 @@ void RegisterPlatformTypes() {
         RegisterPlatformRenderTypes();
         RegisterPlatformPhysicsTypes();
         RegisterPlatformAnimTypes();
+        RegisterPlatformAudioTypes();
         return true;
     }();
     (void)done;

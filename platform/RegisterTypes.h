@@ -10,6 +10,7 @@ void RegisterPlatformSceneTypes();    // platform/scene/RegisterTypes.cpp
 void RegisterPlatformRenderTypes();   // platform/render/RegisterTypes.cpp
 void RegisterPlatformPhysicsTypes();  // platform/physics/RegisterTypes.cpp
 void RegisterPlatformAnimTypes();     // platform/anim/RegisterTypes.cpp
+void RegisterPlatformAudioTypes();    // platform/audio/RegisterTypes.cpp
 
 // Every folder of the engine layer; safe to call more than once.
 void RegisterPlatformTypes();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -363,6 +364,39 @@ private:
     std::vector<GameObject*> inactive_;
 };
 
+// Containers whose compact text fits on a line stay on one line; others put each entry on its own
+// line, so that files read and compare well.
+void PrettyPrint(const Value& v, size_t indent, std::string& out) {
+    constexpr size_t kLine = 110;
+    std::string compact = json::Print(v);
+    if (compact.size() + indent <= kLine || (!v.IsObject() && !v.IsArray()) || v.Size() == 0) {
+        out += compact;
+        return;
+    }
+    std::string pad(indent + 2, ' ');
+    if (v.IsObject()) {
+        out += "{\n";
+        auto members = v.Members();
+        for (size_t i = 0; i < members.size(); ++i) {
+            out += pad;
+            json::AppendQuoted(out, members[i].Key());
+            out += ": ";
+            PrettyPrint(members[i].value, indent + 2, out);
+            out += i + 1 < members.size() ? ",\n" : "\n";
+        }
+        out += std::string(indent, ' ') + "}";
+    } else {
+        out += "[\n";
+        auto items = v.Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            out += pad;
+            PrettyPrint(items[i], indent + 2, out);
+            out += i + 1 < items.size() ? ",\n" : "\n";
+        }
+        out += std::string(indent, ' ') + "]";
+    }
+}
+
 // Writing: a dry run finds what is linked, so that only those carry "$id".
 class Saver final : public SceneLinkContext {
 public:
@@ -381,7 +415,10 @@ public:
         dryRun_ = false;
         Document doc;
         Emit(doc, roots, renderSettings);
-        return json::Print(doc.Root());
+        std::string text;
+        PrettyPrint(doc.Root(), 0, text);
+        text.push_back('\n');
+        return text;
     }
 
     Value Name(Document& doc, const Object* target, std::string& problem) override {
@@ -509,15 +546,38 @@ private:
             chain.emplace_back(t, part);
             if (t->upcastToBase) part = t->upcastToBase(part);
         }
+        const std::map<const MemberInfo*, std::string>& defaults = Defaults(type);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             for (const MemberInfo& m : it->first->Members()) {
                 if (!m.Serialized() || !m.write) continue;
                 Value& slot = doc.AddRef(r, m.name, Value());
                 w.Messages().clear();
-                if (!m.write(w, it->second, slot)) doc.PopBack(r);
+                if (!m.write(w, it->second, slot)) {
+                    doc.PopBack(r);
+                } else if (auto d = defaults.find(&m); d != defaults.end() && d->second == json::Print(slot)) {
+                    doc.PopBack(r);  // as a new component has it
+                }
                 for (auto& msg : w.Messages()) Problem(path + "." + m.name, msg);
             }
         return r;
+    }
+
+    // The text of each member of a new component of the type, for leaving defaults out.
+    const std::map<const MemberInfo*, std::string>& Defaults(const TypeInfo& type) {
+        auto [it, added] = defaults_.try_emplace(&type);
+        if (!added || !type.newObject) return it->second;
+        std::unique_ptr<platform::Object> fresh(type.newObject());
+        Document doc;
+        json::Writer w(doc, 1000, false);
+        void* part = dynamic_cast<void*>(fresh.get());
+        for (const TypeInfo* t = &type; t; t = t->Base()) {
+            for (const MemberInfo& m : t->Members()) {
+                Value v;
+                if (m.Serialized() && m.write && m.write(w, part, v)) it->second[&m] = json::Print(v);
+            }
+            if (t->upcastToBase) part = t->upcastToBase(part);
+        }
+        return it->second;
     }
 
     std::vector<SceneProblem>* problems_;
@@ -526,6 +586,7 @@ private:
     std::set<const Object*> inFile_;
     std::set<const Object*> linked_;
     std::map<const Object*, int> numbers_;
+    std::map<const TypeInfo*, std::map<const MemberInfo*, std::string>> defaults_;
 };
 
 bool ReadDataFile(const std::string& relative, std::string& text) {
@@ -574,10 +635,11 @@ std::string SceneFile::WriteScene(int sceneHandle, std::vector<SceneProblem>* pr
     return Write(Scene{sceneHandle}.GetRootGameObjects(), true, problems);
 }
 
-void SceneFile::RegisterScene(const std::string& name) {
-    SceneManager::RegisterScene(name, [name] {
+void SceneFile::RegisterScene(const std::string& name, std::function<void()> more) {
+    SceneManager::RegisterScene(name, [name, more] {
         SceneLoad load = ReadFile(ScenePath(name));
         LogProblems(load.problems);
+        if (more) more();
     });
 }
 

@@ -10,12 +10,13 @@
 //       "components": [{"$type": "SectorManager", "$id": 2, "SectorSize": 100.0}],
 //       "children": [ ...objects... ]}]}
 //
-// Values left at their defaults are not written. Members are written as the typed JSON text
+// Values left at their defaults (those of a new object or component) are not written. Members are written as the typed JSON text
 // writes them; links as SceneLinks.h, meshes, materials and textures as RenderAssets.h.
 // A template file holds one root object, the template.
 //
 // Reading never throws and never stops at a fault: an unknown type or member, a broken link, a
 // bad value or cut-off text is reported with the file and the path of the fault, and the rest loads.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,8 @@ public:
     static std::string WriteScene(int sceneHandle, std::vector<SceneProblem>* problems = nullptr);
 
     // Registers scene `name` with the scene manager, built from Scenes/<name>.json; each problem is
-    // logged as an error.
-    static void RegisterScene(const std::string& name);
+    // logged as an error. `more` (optional) adds what is still built in code, after the file's objects.
+    static void RegisterScene(const std::string& name, std::function<void()> more = nullptr);
     static std::string ScenePath(const std::string& name) { return "Scenes/" + name + ".json"; }
 
     // The template `name`: one registered with Resources under that name, else the file

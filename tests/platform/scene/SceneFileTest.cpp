@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/JsonParser.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
@@ -187,9 +188,18 @@ TEST_F(SceneFileTest, LinksAreNumberedOnlyWhereSomethingLinksToThem) {
     GameObject* b = GameObject::Create("B");
     a->AddComponent<SceneProbe>()->target = b;
     std::string text = SceneFile::Write({a, b}, false);
-    EXPECT_EQ(text,
-              R"({"objects":[{"name":"A","components":[{"$type":"Tests.SceneProbe","enabled":true,"count":0,"speed":1.5,)"
-              R"("label":"","mood":"Calm","target":{"object":1},"other":null,"anchor":null,"list":[]}]},{"name":"B","$id":1}]})");
+    json::Document doc = json::Parse(text);
+    const json::Value& objects = *doc.Root().Find("objects");
+    ASSERT_EQ(objects.Size(), 2u);
+    EXPECT_EQ(objects.Items()[0].Find("$id"), nullptr);
+    ASSERT_NE(objects.Items()[1].Find("$id"), nullptr);
+    EXPECT_EQ(objects.Items()[1].Find("$id")->AsInt(), 1);
+    const json::Value& probe = objects.Items()[0].Find("components")->Items()[0];
+    EXPECT_EQ(probe.Find("$id"), nullptr);
+    EXPECT_EQ(probe.Find("target")->Find("object")->AsInt(), 1);
+    // Members left as a new component has them are not written.
+    EXPECT_EQ(probe.Find("count"), nullptr);
+    EXPECT_EQ(probe.Find("other"), nullptr);
 }
 
 TEST_F(SceneFileTest, ALinkOutsideTheFileIsWrittenAsNullAndReported) {
@@ -198,7 +208,8 @@ TEST_F(SceneFileTest, ALinkOutsideTheFileIsWrittenAsNullAndReported) {
     a->AddComponent<SceneProbe>()->target = elsewhere;
     std::vector<SceneProblem> problems;
     std::string text = SceneFile::Write({a}, false, &problems);
-    EXPECT_NE(text.find(R"("target":null)"), std::string::npos);
+    json::Document doc = json::Parse(text);
+    EXPECT_EQ(doc.Root().Find("objects")->Items()[0].Find("components")->Items()[0].Find("target"), nullptr) << text;
     EXPECT_TRUE(Mentions(problems, "objects[0](A).components[0](Tests.SceneProbe).target")) << AllText(problems);
 }
 
@@ -306,7 +317,11 @@ TEST_F(SceneFileTest, TemplatesThatLinkEachOtherResolveBothWays) {
     GameObject* pong = ping->GetComponent<SceneProbe>()->target.get();
     ASSERT_NE(pong, nullptr);
     EXPECT_EQ(pong->GetComponent<SceneProbe>()->target.get(), ping);
-    EXPECT_EQ(SceneFile::Write({ping}, false).find(R"("target":{"template":"Pong"})") != std::string::npos, true);
+    json::Document doc = json::Parse(SceneFile::Write({ping}, false));
+    const json::Value* link = doc.Root().Find("objects")->Items()[0].Find("components")->Items()[0].Find("target");
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(link->Find("template"), nullptr);
+    EXPECT_EQ(link->Find("template")->AsString(), "Pong");
 }
 
 TEST_F(SceneFileTest, ASceneFromAFileWakesTogetherAndKeepsInactiveObjectsAsleep) {

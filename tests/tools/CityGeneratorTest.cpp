@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/core/Application.h"
+#include "platform/core/JsonParser.h"
+#include "platform/scene/SceneFile.h"
+#include "tests/TestSupport.h"
+#include "tools/citygen/CityGenerator.h"
+
+using namespace platform;
+using testing_support::EngineTest;
+
+namespace {
+
+std::string ReadData(const std::string& relative) {
+    std::ifstream in(Application::dataPath() + "/" + relative, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::map<std::string, std::string> Files(const citygen::CityOutput& out) {
+    return std::map<std::string, std::string>(out.files.begin(), out.files.end());
+}
+
+class CityGeneratorTest : public EngineTest {
+protected:
+    citygen::CityOutput Generate(uint32_t seed) {
+        citygen::CityOptions o;
+        o.seed = seed;
+        o.baseSceneText = ReadData(o.baseSceneName);
+        return citygen::GenerateCity(o);
+    }
+};
+
+TEST_F(CityGeneratorTest, TheSameSeedGivesTheSameCityAndAnotherSeedAnotherOne) {
+    auto first = Generate(1);
+    ASSERT_TRUE(first.problems.empty()) << first.problems.front().Text();
+    auto again = Generate(1);
+    EXPECT_TRUE(Files(first) == Files(again));
+    EXPECT_EQ(engine().ObjectCount(), 0u);  // it leaves nothing behind
+    auto other = Generate(2);
+    EXPECT_NE(Files(first).at("Scenes/GamePlay.json"), Files(other).at("Scenes/GamePlay.json"));
+    EXPECT_EQ(Files(first).at("Resources/Traffic/VehicleGraph.json"), Files(other).at("Resources/Traffic/VehicleGraph.json"));
+}
+
+// The graphs are the typed text of a point array: every point written once with "$id", every other
+// mention a "$ref" to one of them, links leading both ways along streets.
+TEST_F(CityGeneratorTest, TheRoadAndSidewalkGraphsAreLinkedPointArraysInTypedText) {
+    auto out = Generate(1);
+    for (const char* file : {"Resources/Traffic/VehicleGraph.json", "Resources/Traffic/PedestrianGraph.json"}) {
+        SCOPED_TRACE(file);
+        json::Document doc = json::Parse(Files(out).at(file));
+        ASSERT_NE(doc.Root().Find("$type"), nullptr);
+        EXPECT_EQ(doc.Root().Find("$type")->AsString(), "Game.Traffic.RoadPoint[]");
+        const json::Value* content = doc.Root().Find("$content");
+        ASSERT_NE(content, nullptr);
+        std::set<std::string> ids, refs;
+        int links = 0, points = 0;
+        std::function<void(const json::Value&)> walk = [&](const json::Value& v) {
+            if (v.IsObject()) {
+                if (auto* id = v.Find("$id")) ids.insert(std::string(id->AsString()));
+                if (auto* ref = v.Find("$ref")) refs.insert(std::string(ref->AsString()));
+                if (v.Find("SpacerLineWidth")) ++links;
+                if (v.Find("Point")) {
+                    ++points;
+                    EXPECT_NE(v.Find("RoadLinks"), nullptr);
+                    EXPECT_GE(v.Find("LineCount")->AsInt(), 1);
+                }
+                for (auto& m : v.Members()) walk(m.value);
+            } else {
+                for (auto& e : v.Items()) walk(e);
+            }
+        };
+        walk(*content);
+        EXPECT_GT(content->Size(), 100u);
+        // Every point is written in full once and is the target of some link, so carries an id.
+        EXPECT_EQ(ids.size(), content->Size());
+        EXPECT_EQ(static_cast<size_t>(points), content->Size());
+        for (const std::string& r : refs) EXPECT_TRUE(ids.count(r)) << r;
+        EXPECT_GE(links, static_cast<int>(content->Size()));
+    }
+}
+
+TEST_F(CityGeneratorTest, TheCityHasTheServicePointsAndLayersTheGameNeeds) {
+    auto out = Generate(1);
+    std::vector<SceneProblem> problems;
+    SceneFile::LoadTagsAndLayers(&problems);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    std::map<std::string, int> names;
+    std::map<int, int> layers;
+    std::function<void(GameObject*)> count = [&](GameObject* go) {
+        ++names[go->name()];
+        ++layers[go->layer()];
+        for (Transform* c : go->transform()->children()) count(c->gameObject());
+    };
+    for (GameObject* go : load.roots) count(go);
+    for (const char* required : {"HospitalRessurectPoint", "PoliceRessurectPoint", "Port 1", "Port 3", "MetroStation 1", "MissionStart 1",
+                                 "Water", "GameCamera", "CameraTarget", "Managers", "TrafficLight", "PickupRespawner", "CollectionRespawner"})
+        EXPECT_GT(names[required], 0) << required;
+    EXPECT_EQ(names["TrafficLight"], 9 * 9 * 4);  // four at every crossing
+    EXPECT_GE(names["Building"], 300);
+    for (const char* layer : {"SimpleStaticObject", "ComplexStaticObject", "Terrain", "Water"})
+        EXPECT_GT(layers[LayerNames::NameToLayer(layer)], 0) << layer;
+}
+
+}  // namespace

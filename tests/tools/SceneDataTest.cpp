@@ -1,0 +1,146 @@
+// The game's own scene and template files: each loads without a problem and writes back to its text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameScenes.h"
+#include "app/StreetWalker.h"
+#include "foundation/PoolManager.h"
+#include "foundation/SectorManager.h"
+#include "foundation/StashManager.h"
+#include "platform/core/Application.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/SceneFile.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+using testing_support::EngineTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<fs::path> JsonFiles(const fs::path& folder) {
+    std::vector<fs::path> out;
+    if (fs::exists(folder))
+        for (auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Problems(const std::vector<SceneProblem>& ps) {
+    std::string t;
+    for (auto& p : ps) t += p.Text() + "\n";
+    return t;
+}
+
+class SceneDataTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::vector<SceneProblem> problems;
+        ASSERT_TRUE(SceneFile::LoadTagsAndLayers(&problems)) << Problems(problems);
+    }
+};
+
+TEST_F(SceneDataTest, EverySceneAndTemplateFileLoadsCleanAndWritesBackTheSameText) {
+    fs::path data = Application::dataPath(), generated = Application::generatedDataPath();
+    struct Folder {
+        fs::path path;
+        bool templates;
+    };
+    std::vector<Folder> folders = {{data / "Scenes", false}, {data / "SceneParts", true}, {data / "Templates", true},
+                                   {generated / "Scenes", false}};
+    int files = 0;
+    for (const Folder& f : folders)
+        for (const fs::path& file : JsonFiles(f.path)) {
+            SCOPED_TRACE(file.string());
+            engine().Reset();
+            std::string text = Read(file);
+            // As templates: nothing wakes, so what is written is what was read.
+            SceneLoad load = SceneFile::Read(text, file.string(), true);
+            EXPECT_TRUE(load.problems.empty()) << Problems(load.problems);
+            EXPECT_FALSE(load.roots.empty());
+            bool settings = text.find("\"renderSettings\"") != std::string::npos;
+            EXPECT_TRUE(SceneFile::Write(load.roots, settings) == text) << "not in the written form: run build/scenefmt on it";
+            ++files;
+        }
+    // The four scenes and the templates are there.
+    for (const char* scene : {"Menu", "GamePlay", "PerformanceDetecting", "ShopRoom"})
+        EXPECT_FALSE(Application::FindDataFile(SceneFile::ScenePath(scene)).empty()) << scene;
+    EXPECT_GE(files, 7);
+}
+
+TEST_F(SceneDataTest, EachSceneLoadsByNameWithoutAnErrorLine) {
+    game_app::RegisterScenes();
+    for (const char* scene : {"Menu", "PerformanceDetecting", "GamePlay"}) {
+        SCOPED_TRACE(scene);
+        log.Clear();
+        SceneManager::LoadScene(scene);
+        Run(1.0f);
+        EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), scene);
+    }
+    // The shop's preview room goes on top of the scene that holds the shop.
+    SceneManager::LoadScene("ShopRoom", LoadSceneMode::Additive);
+    EXPECT_EQ(SceneManager::sceneCount(), 2);
+    EXPECT_NE(GameObject::Find("PreviewCamera"), nullptr);
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+TEST_F(SceneDataTest, TheGamePlaySceneRunsAMinuteHeadlessWithoutAnErrorLine) {
+    game_app::RegisterScenes();
+    SceneManager::LoadScene("GamePlay");
+    Run(60.0f, 1.0f / 30.0f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    ASSERT_NE(SectorManager::InstanceOrNull(), nullptr);
+    EXPECT_GT(PoolManager::InstanceOrNull()->TotalItemsCount, 0);  // the respawners placed their pick-ups
+}
+
+// Only the stashed objects of active sectors are awake; moving the viewer wakes the new ones.
+TEST_F(SceneDataTest, TheCityStreamsItsStashedObjectsBySector) {
+    game_app::RegisterScenes();
+    SceneManager::LoadScene("GamePlay");
+    Run(0.5f);
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    StashManager* stash = StashManager::Instance();
+    ASSERT_NE(sectors, nullptr);
+    ASSERT_NE(stash, nullptr);
+    auto activeCount = [&](int sector) {
+        int n = 0;
+        if (auto* list = stash->ObjectsOfSector(sector))
+            for (auto& r : *list) n += r && r->activeSelf();
+        return n;
+    };
+    const int far = sectors->SectorByCoords(8, 8);
+    ASSERT_NE(stash->ObjectsOfSector(far), nullptr);
+    EXPECT_EQ(activeCount(far), 0);
+    int under = sectors->GetSector(sectors->DynamicWorldCenter());
+    EXPECT_GT(activeCount(under), 0);
+    // The camera follows its target: send the walking stand-in there and keep it there.
+    GameObject* target = GameObject::Find("CameraTarget");
+    ASSERT_NE(target, nullptr);
+    auto* walker = target->GetComponent<StreetWalker>();
+    ASSERT_NE(walker, nullptr);
+    walker->from = walker->to = sectors->GetSectorCenter(far) + Vector3(0.0f, 1.0f, 0.0f);
+    target->transform()->set_position(walker->from);
+    Run(5.0f);
+    ASSERT_EQ(sectors->GetSector(sectors->DynamicWorldCenter()), far);
+    EXPECT_EQ(activeCount(far), static_cast<int>(stash->ObjectsOfSector(far)->size()));
+    EXPECT_EQ(activeCount(under), 0);
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,651 @@
+#include "tools/citygen/CityGenerator.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "foundation/ObjectRespawner.h"
+#include "foundation/SectorManager.h"
+#include "foundation/StashManager.h"
+#include "platform/core/JsonWriter.h"
+#include "platform/core/Serializer.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+
+namespace citygen {
+
+using namespace platform;
+
+namespace {
+
+// ---- The road graph's records, as the traffic code reads them. ----
+
+struct RoadPoint;
+struct RoadLink {
+    std::shared_ptr<RoadPoint> Link;
+    float SpacerLineWidth = 1.0f;
+    friend TypeInfo& DescribeType(TypeTag<RoadLink>);
+};
+struct RoadPoint {
+    Vector3 Point;
+    std::vector<std::shared_ptr<RoadLink>> RoadLinks;
+    int LineCount = 1;
+    float SpeedLimit = FLT_MAX;
+    friend TypeInfo& DescribeType(TypeTag<RoadPoint>) {
+        return TypeBuilder<RoadPoint>("Game.Traffic.RoadPoint")
+            .Field("Point", &RoadPoint::Point)
+            .Field("RoadLinks", &RoadPoint::RoadLinks)
+            .Field("LineCount", &RoadPoint::LineCount)
+            .Field("SpeedLimit", &RoadPoint::SpeedLimit)
+            .Info();
+    }
+};
+TypeInfo& DescribeType(TypeTag<RoadLink>) {
+    return TypeBuilder<RoadLink>("Game.Traffic.RoadLink")
+        .Field("Link", &RoadLink::Link)
+        .Field("SpacerLineWidth", &RoadLink::SpacerLineWidth)
+        .Info();
+}
+
+using Graph = std::vector<std::shared_ptr<RoadPoint>>;
+
+// A graph with points kept unique by position (rounded to the centimetre).
+class GraphBuilder {
+public:
+    std::shared_ptr<RoadPoint> At(const Vector3& p, int lines) {
+        auto key = std::make_tuple(std::lround(p.x * 100), std::lround(p.z * 100));
+        auto it = byPos_.find(key);
+        if (it != byPos_.end()) return it->second;
+        auto point = std::make_shared<RoadPoint>();
+        point->Point = p;
+        point->LineCount = lines;
+        points.push_back(point);
+        byPos_.emplace(key, point);
+        return point;
+    }
+    void Link(const std::shared_ptr<RoadPoint>& a, const std::shared_ptr<RoadPoint>& b, float spacer) {
+        for (auto& l : a->RoadLinks)
+            if (l->Link == b) return;
+        auto l = std::make_shared<RoadLink>();
+        l->Link = b;
+        l->SpacerLineWidth = spacer;
+        a->RoadLinks.push_back(l);
+    }
+    void TwoWay(const std::shared_ptr<RoadPoint>& a, const std::shared_ptr<RoadPoint>& b, float spacer) {
+        Link(a, b, spacer);
+        Link(b, a, spacer);
+    }
+    // Points from a to b no further apart than `step`, linked both ways.
+    void Segment(const Vector3& a, const Vector3& b, int lines, float spacer, float step) {
+        float length = Vector3::Distance(a, b);
+        int n = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
+        auto prev = At(a, lines);
+        for (int i = 1; i <= n; ++i) {
+            auto next = At(Vector3::Lerp(a, b, static_cast<float>(i) / n), lines);
+            TwoWay(prev, next, spacer);
+            prev = next;
+        }
+    }
+    Graph points;
+
+private:
+    std::map<std::tuple<long, long>, std::shared_ptr<RoadPoint>> byPos_;
+};
+
+// Graphs would otherwise hold themselves through their links.
+void Release(Graph& g) {
+    for (auto& p : g) p->RoadLinks.clear();
+    g.clear();
+}
+
+// ---- Deterministic numbers (the same on every machine). ----
+
+class Rng {
+public:
+    explicit Rng(uint32_t seed) : s_(seed * 2654435761u + 0x9E3779B9u) { Next(); }
+    uint32_t Next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return s_;
+    }
+    float Unit() { return static_cast<float>(Next() >> 8) / 16777215.0f; }
+    float Range(float a, float b) { return a + (b - a) * Unit(); }
+    int Int(int a, int b) { return a + static_cast<int>(Next() % static_cast<uint32_t>(b - a)); }
+
+private:
+    uint32_t s_;
+};
+
+// ---- City layout. ----
+
+constexpr int kLines = 10;            // sectors per row
+constexpr float kSector = 100.0f;     // sector edge
+constexpr float kHalf = kLines * kSector * 0.5f;
+constexpr float kRoadHalf = 7.0f;     // two lanes of 3 m and half a divider each way
+constexpr float kWalk = 4.0f;         // sidewalk width
+constexpr float kCorridor = kRoadHalf + kWalk;
+constexpr float kShoreZ = -455.0f;    // the sea south of the quay
+constexpr float kQuayZ = -411.0f;     // the quay's north edge
+constexpr int kStreets = kLines - 1;  // streets on the inner sector lines
+
+float StreetAt(int i) { return -kHalf + kSector * static_cast<float>(i + 1); }
+
+struct Rect2 {
+    float x0, z0, x1, z1;
+    float cx() const { return (x0 + x1) * 0.5f; }
+    float cz() const { return (z0 + z1) * 0.5f; }
+    float w() const { return x1 - x0; }
+    float d() const { return z1 - z0; }
+};
+
+// ---- Placeholder art. ----
+
+struct MaterialSpec {
+    const char* name;
+    Color color;
+    const char* texture;
+    Vector2 scale;
+    const char* shader;
+};
+
+const MaterialSpec kMaterials[] = {
+    {"Asphalt", Color(0.23f, 0.23f, 0.25f, 1.0f), "Asphalt", Vector2(1.0f, 1.0f), "Standard"},
+    {"Sidewalk", Color(0.64f, 0.62f, 0.58f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Grass", Color(0.34f, 0.47f, 0.29f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Quay", Color(0.5f, 0.48f, 0.45f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Water", Color(0.18f, 0.38f, 0.58f, 0.8f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
+    {"Concrete", Color(0.76f, 0.75f, 0.71f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
+    {"Brick", Color(0.68f, 0.43f, 0.34f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
+    {"Glass", Color(0.47f, 0.58f, 0.68f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
+    {"Stone", Color(0.6f, 0.57f, 0.5f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
+    {"Roof", Color(0.3f, 0.3f, 0.33f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Hospital", Color(0.95f, 0.95f, 0.95f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
+    {"Police", Color(0.27f, 0.36f, 0.7f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
+    {"Metro", Color(0.2f, 0.5f, 0.28f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Pole", Color(0.16f, 0.16f, 0.17f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Bench", Color(0.46f, 0.31f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Planter", Color(0.52f, 0.46f, 0.4f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Gold", Color(0.95f, 0.8f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Collection", Color(0.62f, 0.32f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"Marker", Color(1.0f, 0.55f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Color"},
+    {"Menu", Color(0.2f, 0.24f, 0.3f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    {"StandIn", Color(0.9f, 0.9f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+};
+
+std::string MaterialText(const MaterialSpec& m) {
+    MaterialFile f;
+    f.shader = m.shader;
+    f.color = m.color;
+    if (m.texture) f.texture = m.texture;
+    f.textureScale = m.scale;
+    std::string t = json::Serialize(f);
+    return t + "\n";
+}
+
+using Pixel = std::function<Color32(int x, int y, Rng& rng)>;
+
+std::string Png(int w, int h, uint32_t seed, const Pixel& pixel) {
+    Rng rng(seed);
+    Texture2D tex(w, h);
+    std::vector<Color32> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = pixel(x, y, rng);
+    tex.SetPixels32(std::move(px));
+    std::vector<std::uint8_t> bytes = tex.EncodeToPNG();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Color32 Grey(float v, uint8_t a = 255) { return Color32(Byte(v), Byte(v), Byte(v), a); }
+
+// A round icon of one colour with a simple white sign in it.
+std::string Icon(Color fill, int sign) {
+    return Png(32, 32, 7, [fill, sign](int x, int y, Rng&) {
+        float dx = x - 15.5f, dy = y - 15.5f;
+        float r = std::sqrt(dx * dx + dy * dy);
+        if (r > 15.0f) return Color32(0, 0, 0, 0);
+        bool white = false;
+        float ax = std::fabs(dx), ay = std::fabs(dy);
+        switch (sign) {
+            case 0: white = r < 6.0f; break;                                  // dot
+            case 1: white = (ax < 2.5f && ay < 9.0f) || (ay < 2.5f && ax < 9.0f); break;  // cross
+            case 2: white = ax < 8.0f && ay < 8.0f && !(ax < 5.0f && ay < 5.0f); break;   // square
+            case 3: white = ay < 2.5f && ax < 9.0f; break;                    // bar
+            default: white = ax + ay < 9.0f; break;                          // diamond
+        }
+        if (r > 13.5f) return Color32(30, 30, 30, 255);
+        return white ? Color32(255, 255, 255, 255) : Color32(Byte(fill.r), Byte(fill.g), Byte(fill.b), 255);
+    });
+}
+
+// ---- Building the city as template objects. ----
+
+class City {
+public:
+    City(uint32_t seed, CityOutput& out) : rng_(seed), out_(out) {}
+
+    GameObject* Root(const std::string& name) {
+        GameObject* go = GameObject::CreateTemplate(name);
+        roots.push_back(go);
+        return go;
+    }
+    GameObject* Child(GameObject* parent, const std::string& name, const Vector3& localPos) {
+        GameObject* go = GameObject::CreateTemplate(name);
+        go->transform()->SetParent(parent->transform(), false);
+        go->transform()->set_localPosition(localPos);
+        ++out_.objectCount;
+        return go;
+    }
+    // A box (or other primitive) with its drawing and, when solid, its collider.
+    GameObject* Box(GameObject* parent, const std::string& name, const Vector3& centre, const Vector3& size,
+                    const char* material, const char* layer, bool solid, const char* mesh = "Cube") {
+        GameObject* go = Child(parent, name, centre);
+        go->transform()->set_localScale(size);
+        go->isStatic = true;
+        if (layer) go->set_layer(LayerNames::NameToLayer(layer));
+        go->AddComponent<MeshFilter>()->set_sharedMesh(RenderAssets::FindMesh(mesh));
+        go->AddComponent<MeshRenderer>()->set_sharedMaterial(Material(material));
+        if (solid) go->AddComponent<BoxCollider>();
+        return go;
+    }
+    std::shared_ptr<platform::Material> Material(const std::string& name) {
+        auto it = materials_.find(name);
+        if (it != materials_.end()) return it->second;
+        // The art is made before the city, under the same folder the game reads.
+        auto m = std::make_shared<platform::Material>();
+        m->name = name;
+        materials_[name] = m;
+        return m;
+    }
+
+    void Build(GameObject* stash);
+
+    std::vector<GameObject*> roots;
+    std::vector<GameObject*> stashed;
+    GraphBuilder roads, walks;
+
+private:
+    void Ground(GameObject* city);
+    void Streets(GameObject* city);
+    void Blocks(GameObject* city);
+    void Building(GameObject* parent, const Rect2& lot, float height, const char* material, const std::string& name);
+    void Waterfront(GameObject* city);
+    void Props();
+    void Respawners();
+    void TrafficLights();
+    void Services();
+    void Graphs();
+    GameObject* Stashed(GameObject* parent, const std::string& name, const Vector3& pos) {
+        GameObject* go = Child(parent, name, pos);
+        go->SetActive(false);  // the stash wakes the ones in active sectors
+        stashed.push_back(go);
+        return go;
+    }
+    std::vector<Rect2> BlockRects() const;
+
+    Rng rng_;
+    CityOutput& out_;
+    std::map<std::string, std::shared_ptr<platform::Material>> materials_;
+    GameObject* props_ = nullptr;
+    GameObject* blocksRoot_ = nullptr;
+};
+
+// Blocks between the streets; the southern row is the quay.
+std::vector<Rect2> City::BlockRects() const {
+    std::vector<Rect2> rects;
+    auto edges = [](int i, float& a, float& b) {
+        float lo = -kHalf + kSector * static_cast<float>(i), hi = lo + kSector;
+        a = lo + (i > 0 ? kCorridor : 3.0f);
+        b = hi - (i < kLines - 1 ? kCorridor : 3.0f);
+    };
+    for (int zi = 1; zi < kLines; ++zi)
+        for (int xi = 0; xi < kLines; ++xi) {
+            Rect2 r;
+            edges(xi, r.x0, r.x1);
+            edges(zi, r.z0, r.z1);
+            rects.push_back(r);
+        }
+    return rects;
+}
+
+void City::Ground(GameObject* city) {
+    Box(city, "Ground", Vector3(0.0f, -0.5f, (kShoreZ + kHalf) * 0.5f), Vector3(2 * kHalf, 1.0f, kHalf - kShoreZ), "Grass",
+        "Terrain", true);
+    Box(city, "Quay", Vector3(0.0f, 0.02f, (kShoreZ + kQuayZ) * 0.5f), Vector3(2 * kHalf, 0.04f, kQuayZ - kShoreZ), "Quay",
+        "Terrain", false);
+}
+
+void City::Streets(GameObject* city) {
+    GameObject* streets = Child(city, "Streets", Vector3::zero());
+    float southEnd = kQuayZ - 6.0f, northEnd = kHalf - 2.0f;
+    float westEnd = -kHalf + 2.0f, eastEnd = kHalf - 2.0f;
+    for (int i = 0; i < kStreets; ++i) {
+        float c = StreetAt(i);
+        // Along Z (north-south) at x = c, along X (east-west) at z = c (not on the quay row).
+        Box(streets, "Street NS", Vector3(c, 0.03f, (southEnd + northEnd) * 0.5f), Vector3(2 * kRoadHalf, 0.06f, northEnd - southEnd),
+            "Asphalt", "Terrain", false);
+        Box(streets, "Street EW", Vector3(0.0f, 0.035f, c), Vector3(eastEnd - westEnd, 0.06f, 2 * kRoadHalf), "Asphalt", "Terrain",
+            false);
+        for (float side : {-1.0f, 1.0f}) {
+            float off = side * (kRoadHalf + kWalk * 0.5f);
+            Box(streets, "Sidewalk", Vector3(c + off, 0.08f, (southEnd + northEnd) * 0.5f), Vector3(kWalk, 0.16f, northEnd - southEnd),
+                "Sidewalk", "Terrain", false);
+            Box(streets, "Sidewalk", Vector3(0.0f, 0.085f, c + off), Vector3(eastEnd - westEnd, 0.16f, kWalk), "Sidewalk", "Terrain",
+                false);
+        }
+    }
+}
+
+void City::Building(GameObject* parent, const Rect2& lot, float height, const char* material, const std::string& name) {
+    GameObject* b = Child(parent, name, Vector3(lot.cx(), 0.0f, lot.cz()));
+    b->isStatic = true;
+    // Tall walls are for climbing, low ones count as simple obstacles; every roof can be landed on.
+    const char* layer = height >= 20.0f ? "ComplexStaticObject" : "SimpleStaticObject";
+    Box(b, "Walls", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(lot.w(), height, lot.d()), material, layer, true);
+    Box(b, "Roof", Vector3(0.0f, height + 0.15f, 0.0f), Vector3(lot.w() + 0.6f, 0.3f, lot.d() + 0.6f), "Roof", "SimpleStaticObject",
+        true);
+    if (lot.w() > 10.0f && lot.d() > 10.0f && height > 12.0f) {
+        // A low parapet block on the roof, something to vault.
+        Box(b, "RoofVent", Vector3(rng_.Range(-2.0f, 2.0f), height + 0.9f, rng_.Range(-2.0f, 2.0f)), Vector3(3.0f, 1.2f, 3.0f), "Concrete",
+            "SimpleStaticObject", true);
+    }
+}
+
+void City::Blocks(GameObject* city) {
+    blocksRoot_ = Child(city, "Blocks", Vector3::zero());
+    const char* facades[] = {"Concrete", "Brick", "Glass", "Stone"};
+    int index = 0;
+    for (const Rect2& r : BlockRects()) {
+        GameObject* block = Child(blocksRoot_, "Block " + std::to_string(index++), Vector3::zero());
+        block->isStatic = true;
+        float distance = std::sqrt(r.cx() * r.cx() + r.cz() * r.cz());
+        bool downtown = distance < 230.0f;
+        int cols = rng_.Int(2, 4), rows = rng_.Int(2, 4);
+        constexpr float kAlley = 4.0f;
+        float lw = (r.w() - kAlley * (cols - 1)) / cols, ld = (r.d() - kAlley * (rows - 1)) / rows;
+        for (int c = 0; c < cols; ++c)
+            for (int w = 0; w < rows; ++w) {
+                // Some lots stay open: a small park, something to cross.
+                if (!downtown && rng_.Unit() < 0.12f) continue;
+                Rect2 lot{r.x0 + c * (lw + kAlley), r.z0 + w * (ld + kAlley), 0, 0};
+                lot.x1 = lot.x0 + lw;
+                lot.z1 = lot.z0 + ld;
+                float height = downtown ? rng_.Range(30.0f, 110.0f) * (1.0f - distance / 400.0f) + 10.0f : rng_.Range(7.0f, 28.0f);
+                height = std::round(height * 2.0f) * 0.5f;
+                Building(block, lot, height, facades[rng_.Int(0, 4)], "Building");
+            }
+    }
+}
+
+void City::Waterfront(GameObject* city) {
+    GameObject* water = Child(city, "Water", Vector3(0.0f, -1.5f, (-kHalf + kShoreZ) * 0.5f));
+    water->set_layer(LayerNames::NameToLayer("Water"));
+    water->isStatic = true;
+    water->transform()->set_localScale(Vector3(2 * kHalf, 3.0f, kShoreZ + kHalf));
+    water->AddComponent<MeshFilter>()->set_sharedMesh(RenderAssets::FindMesh("Cube"));
+    water->AddComponent<MeshRenderer>()->set_sharedMaterial(Material("Water"));
+    // The whole body of water is a trigger volume: swimmers and sinking vehicles sense it.
+    water->AddComponent<BoxCollider>()->set_isTrigger(true);
+    // The sea floor under it.
+    Box(city, "SeaFloor", Vector3(0.0f, -3.5f, (-kHalf + kShoreZ) * 0.5f), Vector3(2 * kHalf, 1.0f, kShoreZ + kHalf), "Quay", "Terrain",
+        true);
+    GameObject* piers = Child(city, "Piers", Vector3::zero());
+    for (float x : {-300.0f, 0.0f, 300.0f})
+        Box(piers, "Pier", Vector3(x, 0.0f, kShoreZ - 15.0f), Vector3(8.0f, 1.0f, 30.0f), "Quay", "SimpleStaticObject", true);
+}
+
+void City::Props() {
+    props_ = Root("Props");
+    props_->isStatic = true;
+    int n = 0;
+    for (const Rect2& r : BlockRects()) {
+        // Lamp posts along the block's edge on the sidewalk, benches and planters as low obstacles.
+        float inset = 1.2f;
+        for (int side = 0; side < 4; ++side) {
+            for (float t = 0.15f; t < 0.95f; t += 0.35f) {
+                Vector3 p;
+                bool alongX = side < 2;
+                if (alongX) p = Vector3(r.x0 + t * r.w(), 0.0f, side == 0 ? r.z0 - inset : r.z1 + inset);
+                else p = Vector3(side == 2 ? r.x0 - inset : r.x1 + inset, 0.0f, r.z0 + t * r.d());
+                GameObject* lamp = Stashed(props_, "LampPost", p);
+                lamp->isStatic = true;
+                Box(lamp, "Pole", Vector3(0.0f, 2.5f, 0.0f), Vector3(0.2f, 5.0f, 0.2f), "Pole", "SimpleStaticObject", true, "Cylinder");
+                ++n;
+            }
+            Vector3 q = side < 2 ? Vector3(r.cx() + rng_.Range(-8.0f, 8.0f), 0.0f, side == 0 ? r.z0 - 2.5f : r.z1 + 2.5f)
+                                 : Vector3(side == 2 ? r.x0 - 2.5f : r.x1 + 2.5f, 0.0f, r.cz() + rng_.Range(-8.0f, 8.0f));
+            bool bench = rng_.Unit() < 0.5f;
+            GameObject* prop = Stashed(props_, bench ? "Bench" : "Planter", q);
+            prop->isStatic = true;
+            Vector3 size = bench ? (side < 2 ? Vector3(2.0f, 0.5f, 0.6f) : Vector3(0.6f, 0.5f, 2.0f)) : Vector3(1.4f, 0.9f, 1.4f);
+            Box(prop, "Body", Vector3(0.0f, size.y * 0.5f, 0.0f), size, bench ? "Bench" : "Planter", "SimpleStaticObject", true);
+        }
+    }
+    (void)n;
+}
+
+void City::Respawners() {
+    GameObject* money = SceneFile::FindTemplate("MoneyPickup", &out_.problems);
+    GameObject* collection = SceneFile::FindTemplate("CollectionItem", &out_.problems);
+    GameObject* spots = Root("PickupSpots");
+    int i = 0;
+    for (const Rect2& r : BlockRects()) {
+        // One money pick-up at a corner of every block; a collection item in every seventh.
+        Vector3 corner(r.x0 - 2.0f, 1.0f, r.z0 - 2.0f);
+        GameObject* spot = Stashed(spots, "PickupRespawner", corner);
+        auto* resp = spot->AddComponent<ObjectRespawner>();
+        resp->ObjectPrefab = money;
+        resp->ObjectType = RespawnedObjectType::Pickup;
+        if (i % 7 == 3) {
+            GameObject* c = Stashed(spots, "CollectionRespawner", Vector3(r.x1 + 2.0f, 1.0f, r.z1 + 2.0f));
+            auto* cr = c->AddComponent<ObjectRespawner>();
+            cr->ObjectPrefab = collection;
+            cr->ObjectType = RespawnedObjectType::CollectionItem;
+        }
+        ++i;
+    }
+}
+
+void City::TrafficLights() {
+    GameObject* lights = Root("TrafficLights");
+    for (int a = 0; a < kStreets; ++a)
+        for (int b = 0; b < kStreets; ++b) {
+            float x = StreetAt(a), z = StreetAt(b);
+            // One light per corner, facing the traffic that arrives there.
+            const float c = kRoadHalf + 0.8f;
+            const Vector3 corners[4] = {Vector3(x + c, 0.0f, z - c), Vector3(x - c, 0.0f, z + c), Vector3(x - c, 0.0f, z - c),
+                                        Vector3(x + c, 0.0f, z + c)};
+            const float yaw[4] = {0.0f, 180.0f, 90.0f, 270.0f};
+            for (int k = 0; k < 4; ++k) {
+                GameObject* light = Stashed(lights, "TrafficLight", corners[k]);
+                light->transform()->set_localRotation(Quaternion::Euler(0.0f, yaw[k], 0.0f));
+                Box(light, "Pole", Vector3(0.0f, 2.0f, 0.0f), Vector3(0.25f, 4.0f, 0.25f), "Pole", "SimpleStaticObject", true, "Cylinder");
+                Box(light, "Head", Vector3(0.0f, 4.2f, 0.0f), Vector3(0.5f, 1.2f, 0.5f), "Pole", "SimpleStaticObject", false);
+            }
+        }
+}
+
+// Where the player respawns and the game's fixed places: hospital, police station, ports, metro, missions.
+void City::Services() {
+    auto blocks = BlockRects();
+    auto place = [&](const char* rootName, const char* material, int blockIndex, const char* pointName) {
+        const Rect2& r = blocks[static_cast<size_t>(blockIndex)];
+        GameObject* root = Root(rootName);
+        Rect2 lot{r.x0 + 6.0f, r.z0 + 6.0f, r.x1 - 6.0f, r.z0 + 36.0f};
+        Building(root, lot, 18.0f, material, std::string(rootName) + " Building");
+        // The point stands on the sidewalk in front of the door, facing the street.
+        GameObject* point = Child(root, pointName, Vector3(r.cx(), 0.2f, r.z0 - 2.0f));
+        point->transform()->set_localRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        return root;
+    };
+    place("Hospital", "Hospital", 3 * kLines + 6, "HospitalRessurectPoint");
+    place("PoliceStation", "Police", 5 * kLines + 2, "PoliceRessurectPoint");
+    GameObject* ports = Root("Ports");
+    int n = 1;
+    for (float x : {-300.0f, 0.0f, 300.0f}) {
+        GameObject* port = Child(ports, "Port " + std::to_string(n++), Vector3(x, 0.7f, kShoreZ + 4.0f));
+        port->transform()->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 0.0f));
+    }
+    GameObject* metro = Root("MetroStations");
+    const int stations[4][2] = {{1, 1}, {7, 1}, {1, 7}, {7, 7}};
+    n = 1;
+    for (auto& s : stations) {
+        float x = StreetAt(s[0]) + kRoadHalf + kWalk + 3.0f, z = StreetAt(s[1]) + kRoadHalf + kWalk + 3.0f;
+        GameObject* st = Child(metro, "MetroStation " + std::to_string(n++), Vector3(x, 0.0f, z));
+        Box(st, "Entrance", Vector3(0.0f, 1.5f, 0.0f), Vector3(4.0f, 3.0f, 3.0f), "Metro", "SimpleStaticObject", true);
+        Child(st, "SpawnPoint", Vector3(0.0f, 0.2f, -3.0f));
+    }
+    GameObject* missions = Root("MissionStartPoints");
+    const int starts[6][2] = {{4, 4}, {2, 5}, {6, 3}, {3, 8}, {8, 6}, {5, 1}};
+    n = 1;
+    for (auto& s : starts) {
+        GameObject* m = Child(missions, "MissionStart " + std::to_string(n++),
+                              Vector3(StreetAt(s[0]) + kRoadHalf + 2.0f, 0.2f, StreetAt(s[1]) + 20.0f));
+        Box(m, "Marker", Vector3(0.0f, 0.05f, 0.0f), Vector3(2.0f, 0.1f, 2.0f), "Marker", nullptr, false, "Cylinder");
+    }
+}
+
+void City::Graphs() {
+    float southEnd = kQuayZ - 6.0f;
+    // Roads: every street is a two-way road of two lanes, points at most 50 m apart; the ends are dead ends.
+    for (int i = 0; i < kStreets; ++i) {
+        float c = StreetAt(i);
+        roads.Segment(Vector3(c, 0.0f, southEnd), Vector3(c, 0.0f, kHalf - 5.0f), 2, 0.5f, 50.0f);
+        roads.Segment(Vector3(-kHalf + 5.0f, 0.0f, c), Vector3(kHalf - 5.0f, 0.0f, c), 2, 0.5f, 50.0f);
+    }
+    // A road along the quay links the southern ends.
+    roads.Segment(Vector3(StreetAt(0), 0.0f, southEnd), Vector3(StreetAt(kStreets - 1), 0.0f, southEnd), 2, 0.5f, 50.0f);
+    // Sidewalks: a loop around every block, and crossings over the streets between the corners.
+    for (const Rect2& r : BlockRects()) {
+        Vector3 a(r.x0 - 2.0f, 0.0f, r.z0 - 2.0f), b(r.x1 + 2.0f, 0.0f, r.z0 - 2.0f), c(r.x1 + 2.0f, 0.0f, r.z1 + 2.0f),
+            d(r.x0 - 2.0f, 0.0f, r.z1 + 2.0f);
+        walks.Segment(a, b, 2, 0.3f, 25.0f);
+        walks.Segment(b, c, 2, 0.3f, 25.0f);
+        walks.Segment(c, d, 2, 0.3f, 25.0f);
+        walks.Segment(d, a, 2, 0.3f, 25.0f);
+    }
+    for (const Rect2& r : BlockRects())
+        for (const Rect2& o : BlockRects()) {
+            bool east = std::fabs(o.x0 - r.x1 - 2 * kCorridor) < 0.1f && std::fabs(o.z0 - r.z0) < 0.1f;
+            bool north = std::fabs(o.z0 - r.z1 - 2 * kCorridor) < 0.1f && std::fabs(o.x0 - r.x0) < 0.1f;
+            if (east) {
+                walks.TwoWay(walks.At(Vector3(r.x1 + 2.0f, 0.0f, r.z0 - 2.0f), 2), walks.At(Vector3(o.x0 - 2.0f, 0.0f, o.z0 - 2.0f), 2), 0.3f);
+                walks.TwoWay(walks.At(Vector3(r.x1 + 2.0f, 0.0f, r.z1 + 2.0f), 2), walks.At(Vector3(o.x0 - 2.0f, 0.0f, o.z1 + 2.0f), 2), 0.3f);
+            }
+            if (north) {
+                walks.TwoWay(walks.At(Vector3(r.x0 - 2.0f, 0.0f, r.z1 + 2.0f), 2), walks.At(Vector3(o.x0 - 2.0f, 0.0f, o.z0 - 2.0f), 2), 0.3f);
+                walks.TwoWay(walks.At(Vector3(r.x1 + 2.0f, 0.0f, r.z1 + 2.0f), 2), walks.At(Vector3(o.x1 + 2.0f, 0.0f, o.z0 - 2.0f), 2), 0.3f);
+            }
+        }
+}
+
+void City::Build(GameObject* stash) {
+    GameObject* city = Root("City");
+    city->isStatic = true;
+    Ground(city);
+    Streets(city);
+    Blocks(city);
+    Waterfront(city);
+    Props();
+    Respawners();
+    TrafficLights();
+    Services();
+    Graphs();
+    if (stash)
+        if (auto* s = stash->GetComponent<StashManager>()) {
+            s->RootCity = city;
+            for (GameObject* go : stashed) s->ObjectsToManage.push_back(go);
+        }
+}
+
+std::string GraphText(Graph& g) {
+    std::vector<std::string> messages;
+    std::string text = json::Serialize(g, &messages);
+    return text + "\n";
+}
+
+}  // namespace
+
+void GenerateArt(CityOutput& out) {
+    for (const MaterialSpec& m : kMaterials) out.files.emplace_back(std::string("Materials/") + m.name + ".json", MaterialText(m));
+    // Facade windows: rows of dark panes on a light wall, tinted by the material colour.
+    out.files.emplace_back("Textures/Windows.png", Png(64, 64, 11, [](int x, int y, Rng& rng) {
+                               bool pane = (x % 16) >= 3 && (x % 16) <= 12 && (y % 16) >= 4 && (y % 16) <= 12;
+                               return pane ? Grey(0.35f + rng.Range(0.0f, 0.15f)) : Grey(0.95f);
+                           }));
+    out.files.emplace_back("Textures/Asphalt.png", Png(64, 64, 13, [](int, int, Rng& rng) { return Grey(0.85f + rng.Range(0.0f, 0.15f)); }));
+    const std::pair<const char*, std::pair<Color, int>> icons[] = {
+        {"Money", {Color(0.95f, 0.75f, 0.1f, 1.0f), 0}},  {"Collection", {Color(0.6f, 0.3f, 0.9f, 1.0f), 4}},
+        {"Mission", {Color(1.0f, 0.55f, 0.1f, 1.0f), 2}}, {"Hospital", {Color(0.85f, 0.15f, 0.15f, 1.0f), 1}},
+        {"Police", {Color(0.25f, 0.35f, 0.75f, 1.0f), 2}}, {"Metro", {Color(0.2f, 0.55f, 0.3f, 1.0f), 3}},
+        {"Port", {Color(0.2f, 0.45f, 0.7f, 1.0f), 3}},     {"Player", {Color(0.1f, 0.7f, 0.3f, 1.0f), 4}},
+    };
+    for (auto& [name, spec] : icons) out.files.emplace_back(std::string("Textures/Icons/") + name + ".png", Icon(spec.first, spec.second));
+}
+
+CityOutput GenerateCity(const CityOptions& options) {
+    CityOutput out;
+    GenerateArt(out);
+    // The city's layers ("SimpleStaticObject", "Water", ...) are the project's.
+    SceneFile::LoadTagsAndLayers(&out.problems);
+    SceneLoad base = SceneFile::Read(options.baseSceneText, options.baseSceneName, true);
+    out.problems.insert(out.problems.end(), base.problems.begin(), base.problems.end());
+    GameObject* stash = nullptr;
+    for (GameObject* go : base.roots)
+        if (go->GetComponent<StashManager>()) stash = go;
+    City city(options.seed, out);
+    city.Build(stash);
+    std::vector<GameObject*> roots = base.roots;
+    roots.insert(roots.end(), city.roots.begin(), city.roots.end());
+    out.objectCount += static_cast<int>(roots.size());
+    out.stashedCount = static_cast<int>(city.stashed.size());
+    std::vector<SceneProblem> written;
+    out.files.emplace_back(SceneFile::ScenePath("GamePlay"), SceneFile::Write(roots, true, &written));
+    for (auto& p : written) p.file = SceneFile::ScenePath("GamePlay"), out.problems.push_back(p);
+    out.roadPoints = static_cast<int>(city.roads.points.size());
+    out.sidewalkPoints = static_cast<int>(city.walks.points.size());
+    out.files.emplace_back("Resources/Traffic/VehicleGraph.json", GraphText(city.roads.points));
+    out.files.emplace_back("Resources/Traffic/PedestrianGraph.json", GraphText(city.walks.points));
+    Release(city.roads.points);
+    Release(city.walks.points);
+    for (GameObject* go : roots) Object::DestroyImmediate(go);
+    return out;
+}
+
+bool WriteFiles(const CityOutput& out, const std::string& folder, std::string* error) {
+    namespace fs = std::filesystem;
+    for (const auto& [relative, bytes] : out.files) {
+        fs::path path = fs::path(folder) / relative;
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (in) {
+                std::ostringstream ss;
+                ss << in.rdbuf();
+                if (ss.str() == bytes) continue;  // unchanged: keep the file's time, so nothing rebuilds
+            }
+        }
+        std::error_code ec;
+        fs::create_directories(path.parent_path(), ec);
+        std::ofstream o(path, std::ios::binary | std::ios::trunc);
+        o << bytes;
+        if (!o) {
+            if (error) *error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace citygen
