@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/AnimationAssets.h"
 #include "platform/anim/detail/AnimatorSystem.h"
+#include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
 
 Animation::Animation(const Animation& o)
-    : Behaviour(o), clip(o.clip), playAutomatically(o.playAutomatically), wrapMode(o.wrapMode) {
+    : Behaviour(o), clip(o.clip), playAutomatically(o.playAutomatically), wrapMode(o.wrapMode), files_(o.files_) {
     for (const auto& s : o.states_) {
         auto copy = std::make_unique<AnimationState>(*s);
         copy->time = 0.0f;
@@ -45,6 +47,22 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> c, const std::string& nam
     s->clip = std::move(c);
     s->wrapMode = s->clip->wrapMode;
     states_.push_back(std::move(s));
+}
+
+std::vector<std::string> Animation::clipFiles() const { return files_; }
+
+void Animation::set_clipFiles(const std::vector<std::string>& files) {
+    files_ = files;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string problem;
+        auto c = AnimationAssets::LoadClip(files[i], &problem);
+        if (!c) {
+            Debug::LogWarning(problem);
+            continue;
+        }
+        AddClip(c, c->name);
+        if (i == 0) clip = c;
+    }
 }
 
 void Animation::RemoveClip(std::string_view name) {

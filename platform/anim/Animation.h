@@ -45,6 +45,10 @@ public:
     WrapMode wrapMode = WrapMode::Default;
 
     void AddClip(std::shared_ptr<AnimationClip> clip, const std::string& name);
+    // Clip files, for scene and template files: each is added under its clip's name; the first is
+    // the default clip.
+    std::vector<std::string> clipFiles() const;
+    void set_clipFiles(const std::vector<std::string>& files);
     void RemoveClip(std::string_view name);
     int GetClipCount() const { return static_cast<int>(states_.size()); }
     // The state of a clip by name, or null.
@@ -78,6 +82,7 @@ private:
     bool Finished(const AnimationState& s) const;
     void Apply();
     std::vector<std::unique_ptr<AnimationState>> states_;
+    std::vector<std::string> files_;
     bool started_ = false;
 };
 

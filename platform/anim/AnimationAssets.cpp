@@ -124,6 +124,7 @@ std::shared_ptr<AnimatorController> AnimationAssets::LoadController(const std::s
     std::vector<std::string> problems;
     if (!c->Compile(&problems))
         for (const std::string& p : problems) Debug::LogWarning("Controller " + relative + ": " + p);
+    c->sourceFile = relative;
     cache[relative] = c;
     return c;
 }
@@ -183,7 +184,11 @@ GameObject* AnimationAssets::InstantiateRig(const std::string& relative, const s
     mat->set_color(rig->color);
     smr->set_sharedMaterial(mat);
     auto* animator = root->AddComponent<Animator>();
-    if (rig->avatar.isHuman()) animator->set_avatar(std::make_shared<Avatar>(rig->avatar));
+    if (rig->avatar.isHuman()) {
+        auto avatar = std::make_shared<Avatar>(rig->avatar);
+        avatar->sourceFile = relative;
+        animator->set_avatar(avatar);
+    }
     return root;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/anim/Animation.h"
+#include "platform/anim/AnimationAssets.h"
 #include "platform/anim/detail/AnimatorSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
@@ -228,6 +229,34 @@ void Animator::ApplyControllerNow(std::shared_ptr<AnimatorController> controller
     bound_ = false;
     ResetLayers();
     InstantiateBehaviours();
+}
+
+void Animator::set_controllerFile(const std::string& relative) {
+    if (relative.empty()) {
+        set_runtimeAnimatorController(nullptr);
+        return;
+    }
+    std::string problem;
+    auto c = AnimationAssets::LoadController(relative, &problem);
+    if (!c) Debug::LogWarning(problem);
+    set_runtimeAnimatorController(std::move(c));
+}
+
+void Animator::set_avatarFile(const std::string& relative) {
+    if (relative.empty()) {
+        set_avatar(nullptr);
+        return;
+    }
+    std::string problem;
+    auto rig = AnimationAssets::LoadRig(relative, &problem);
+    if (!rig) {
+        Debug::LogWarning(problem);
+        set_avatar(nullptr);
+        return;
+    }
+    auto avatar = std::make_shared<Avatar>(rig->avatar);
+    avatar->sourceFile = relative;
+    set_avatar(std::move(avatar));
 }
 
 void Animator::set_avatar(std::shared_ptr<Avatar> avatar) {

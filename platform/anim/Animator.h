@@ -80,6 +80,12 @@ public:
     const std::shared_ptr<Avatar>& avatar() const { return avatar_; }
     void set_avatar(std::shared_ptr<Avatar> avatar);
     bool isHuman() const { return avatar_ && avatar_->isHuman(); }
+    // Data files, for scene and template files: a controller file, and a rig file whose bone map
+    // becomes the avatar. Empty clears; a file that cannot be read is a warning and clears.
+    std::string controllerFile() const { return controller_ ? controller_->sourceFile : std::string(); }
+    void set_controllerFile(const std::string& relative);
+    std::string avatarFile() const { return avatar_ ? avatar_->sourceFile : std::string(); }
+    void set_avatarFile(const std::string& relative);
     bool hasBoundPlayables() const { return controller_ != nullptr; }
     // Has a controller and has bound its bones (after the first update or Rebind).
     bool isInitialized() const { return bound_; }

@@ -173,6 +173,8 @@ public:
     // Clip files (under the data folders) whose clips states name.
     std::vector<std::string> clipFiles;
     std::vector<std::shared_ptr<AnimationClip>> animationClips;
+    // The data file it was read from (empty for one built in code).
+    std::string sourceFile;
 
     // Resolves clip names, destinations and hashes. False (with the reasons) when something is
     // missing; what could be resolved still works.

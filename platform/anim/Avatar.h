@@ -60,6 +60,7 @@ class Avatar {
 public:
     std::string name;
     std::vector<HumanBoneEntry> bones;
+    std::string sourceFile;  // the rig file it came from, if any
 
     bool isHuman() const { return !bones.empty(); }
     // Path of a human bone; empty when the rig lacks it.

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/anim/AnimationAssets.h"
+#include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Cloth.h"
 #include "platform/core/Serializer.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -248,6 +251,45 @@ TEST_F(CharacterControllerTest, AimingWithARifleRaisesTheArmsOnTheirOwnLayer) {
     animator->SetBool("RangedWeaponShoot", true);
     Steps(2);
     EXPECT_TRUE(In("ShootRifle", 1));
+}
+
+}  // namespace
+
+namespace {
+
+class AnimationSceneFileTest : public EngineTest {};
+
+TEST_F(AnimationSceneFileTest, SceneFilesHoldAnimatorsByDataFileNames) {
+    const char* text = R"({"objects": [{"name": "hero", "components": [
+        {"$type": "Platform.Animator", "avatar": "Animation/Rigs/Humanoid.rig.json",
+         "controller": "Animation/Controllers/Character.controller.json", "applyRootMotion": true,
+         "updateMode": "AnimatePhysics"},
+        {"$type": "Platform.Animation", "clips": ["Animation/Clips/Idle.clip.json"], "playAutomatically": false},
+        {"$type": "Platform.Cloth", "enabled": false}]}]})";
+    SceneLoad load = SceneFile::Read(text, "test");
+    EXPECT_TRUE(load.problems.empty()) << load.problems.front().path << " " << load.problems.front().message;
+    GameObject* hero = GameObject::Find("hero");
+    ASSERT_NE(hero, nullptr);
+    auto* a = hero->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->isHuman());
+    ASSERT_NE(a->runtimeAnimatorController(), nullptr);
+    EXPECT_TRUE(a->HasState(0, Animator::StringToHash("Grounded")));
+    EXPECT_TRUE(a->applyRootMotion);
+    EXPECT_EQ(a->updateMode, AnimatorUpdateMode::AnimatePhysics);
+    ASSERT_NE(hero->GetComponent<Animation>(), nullptr);
+    EXPECT_NE((*hero->GetComponent<Animation>())["Idle"], nullptr);
+    EXPECT_FALSE(hero->GetComponent<Cloth>()->enabled());
+    std::string back = SceneFile::Write({hero}, false);
+    EXPECT_NE(back.find("Animation/Controllers/Character.controller.json"), std::string::npos);
+    EXPECT_NE(back.find("Animation/Rigs/Humanoid.rig.json"), std::string::npos);
+}
+
+TEST_F(AnimationSceneFileTest, AMissingControllerFileIsAWarningAndLeavesNoController) {
+    auto* a = GameObject::Create("x")->AddComponent<Animator>();
+    a->set_controllerFile("Animation/Controllers/Nothing.controller.json");
+    EXPECT_EQ(a->runtimeAnimatorController(), nullptr);
+    EXPECT_TRUE(log.Contains(LogType::Warning, "no file Animation/Controllers/Nothing.controller.json"));
 }
 
 }  // namespace
