@@ -13,13 +13,14 @@
 namespace platform {
 namespace {
 
-enum class EventType { KeyDown, KeyUp, MouseMove, MouseDelta, Scroll, TouchDown, TouchMove, TouchUp, Focus, Pause };
+enum class EventType { KeyDown, KeyUp, MouseMove, MouseDelta, Scroll, TouchDown, TouchMove, TouchUp, Focus, Pause, Text };
 
 struct InputEvent {
     EventType type;
     int code = 0;
     Vector2 v;
     bool flag = false;
+    std::string text;
 };
 
 struct Finger {
@@ -43,6 +44,7 @@ public:
     std::vector<InputEvent> queue;
     std::bitset<kKeyCodeCount> held, down, up;
     Vector2 mousePos, mouseDelta, scroll;
+    std::string inputString;
     std::map<int, Finger> fingers;
     Finger mouseFinger;
     bool mouseFingerActive = false;
@@ -74,6 +76,7 @@ public:
         up.reset();
         mouseDelta = Vector2(0.0f, 0.0f);
         scroll = Vector2(0.0f, 0.0f);
+        inputString.clear();
         for (auto it = fingers.begin(); it != fingers.end();) {
             Finger& f = it->second;
             if (f.ended) {
@@ -105,6 +108,7 @@ public:
         down.reset();
         up.reset();
         mousePos = mouseDelta = scroll = Vector2(0.0f, 0.0f);
+        inputString.clear();
         fingers.clear();
         mouseFingerActive = false;
         touches.clear();
@@ -163,7 +167,12 @@ private:
 
     void Apply(const InputEvent& e) {
         switch (e.type) {
-            case EventType::KeyDown: Press(e.code); break;
+            case EventType::KeyDown:
+                Press(e.code);
+                if (e.code == static_cast<int>(KeyCode::Backspace)) inputString += '\b';
+                if (e.code == static_cast<int>(KeyCode::Return) || e.code == static_cast<int>(KeyCode::KeypadEnter)) inputString += '\n';
+                break;
+            case EventType::Text: inputString += e.text; break;
             case EventType::KeyUp: Release(e.code); break;
             case EventType::MouseMove:
                 mouseDelta += e.v - mousePos;
@@ -266,7 +275,7 @@ public:
 InputSystem& Sys() { return InputSystem::Get(); }
 
 void Push(EventType t, int code, const Vector2& v = Vector2(0.0f, 0.0f), bool flag = false) {
-    Sys().queue.push_back({t, code, v, flag});
+    Sys().queue.push_back({t, code, v, flag, std::string()});
 }
 
 struct ButtonKeys {
@@ -319,6 +328,7 @@ Touch Input::GetTouch(int index) {
     return t[static_cast<size_t>(index)];
 }
 const std::vector<Touch>& Input::touches() { return Sys().touches; }
+const std::string& Input::inputString() { return Sys().inputString; }
 bool Input::Internal_IsMouseTouch(int index) { return index == 0 && Sys().mouseTouchFirst; }
 
 float Input::GetAxis(std::string_view n) {
@@ -387,6 +397,10 @@ void InputEvents::TouchMove(int id, const Vector2& p) { Push(EventType::TouchMov
 void InputEvents::TouchUp(int id, const Vector2& p) { Push(EventType::TouchUp, id, p); }
 void InputEvents::Focus(bool f) { Push(EventType::Focus, 0, Vector2(0.0f, 0.0f), f); }
 void InputEvents::Pause(bool p) { Push(EventType::Pause, 0, Vector2(0.0f, 0.0f), p); }
+void InputEvents::Text(const std::string& utf8) {
+    InputEvent e{EventType::Text, 0, Vector2(0.0f, 0.0f), false, utf8};
+    Sys().queue.push_back(std::move(e));
+}
 void InputEvents::Reset() { Sys().OnReset(); }
 void InputEvents::SetPump(Pump pump) { Sys().pump = pump; }
 

@@ -63,6 +63,8 @@ public:
     static bool GetButtonDown(std::string_view buttonName);
     static bool GetButtonUp(std::string_view buttonName);
     static void ResetInputAxes();
+    // Text typed this frame (UTF-8); a backspace reads as '\b', Return and Enter as '\n'.
+    static const std::string& inputString();
 };
 
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
@@ -90,6 +92,8 @@ public:
     // Movement without a position change (a locked cursor).
     static void MouseDelta(const Vector2& delta);
     static void Scroll(const Vector2& delta);
+    // Characters typed (the window's text input, UTF-8).
+    static void Text(const std::string& utf8);
     static void TouchDown(int fingerId, const Vector2& position);
     static void TouchMove(int fingerId, const Vector2& position);
     static void TouchUp(int fingerId, const Vector2& position);

@@ -99,6 +99,7 @@ void PumpEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (int b = MapButton(e.button.button); b >= 0) InputEvents::MouseButtonUp(b);
                 break;
+            case SDL_TEXTINPUT: InputEvents::Text(e.text.text); break;
             case SDL_MOUSEWHEEL: InputEvents::Scroll(Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y))); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {

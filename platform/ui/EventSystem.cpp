@@ -220,6 +220,9 @@ void EventSystem::ProcessPress(PointerEventData& e, bool pressed, bool released)
         e.clickTime = now;
         e.pointerPress = newPressed;
         e.rawPointerPress = current;
+        // Pressing something else (or nothing) moves the selection; a click may select again.
+        GameObject* selected = selected_.get();
+        if (selected && selected != newPressed) selected_ = nullptr;
         e.pointerDrag = ExecuteEvents::GetEventHandler<DragHandler>(current);
         if (GameObject* d = e.pointerDrag.get())
             ExecuteEvents::Execute<InitializePotentialDragHandler>(
@@ -344,6 +347,7 @@ void EventSystem::Update() {
 
 void EventSystem::Reset() {
     pointers_.clear();
+    selected_ = nullptr;
     hits_.clear();
     candidates_.clear();
 }

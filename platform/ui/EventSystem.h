@@ -118,6 +118,9 @@ public:
     void RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& out) { RaycastAll(e.position, out); }
     // Whether a pointer (-1 the mouse) is over an object that takes raycasts.
     bool IsPointerOverGameObject(int pointerId = -1) const;
+    // The object last pressed (text fields keep focus while it is theirs).
+    GameObject* currentSelectedGameObject() const { return selected_.get(); }
+    void SetSelectedGameObject(GameObject* go) { selected_ = go; }
     // The live record of a pointer, null when the system has none.
     std::shared_ptr<PointerEventData> PointerData(int pointerId) const;
 
@@ -159,7 +162,7 @@ private:
     std::vector<std::unique_ptr<Pointer>> pointers_;
     std::vector<RaycastResult> hits_;
     std::vector<Graphic*> candidates_;
-    std::vector<int> liveTouches_;
+    Ref<GameObject> selected_;
     friend class EventSystemAccess;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ public:
     void OnFrameStart() override {
         Canvas::ForceUpdateCanvases();
         EventSystem::current().Update();
+        InputField::UpdateFocused();
     }
     void OnAfterUpdate() override {
         // Scroll views glide on real time, so a paused game's menus still scroll.
