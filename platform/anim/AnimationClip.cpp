@@ -55,13 +55,28 @@ Quaternion NormalizeOrIdentity(const Quaternion& q) {
 }
 
 Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {
-    Quaternion sum(0, 0, 0, 0);
-    AccumulateRotation(sum, a, 1.0f - t);
-    AccumulateRotation(sum, b, t);
-    return NormalizeOrIdentity(sum);
+    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    float s = d < 0.0f ? -t : t, r = 1.0f - t;
+    Quaternion q(a.x * r + b.x * s, a.y * r + b.y * s, a.z * r + b.z * s, a.w * r + b.w * s);
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (n < 1e-16f) return Quaternion::identity();
+    float inv = 1.0f / std::sqrt(n);
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
 }
 
-int AnimationClip::frameCount() const { return std::max(1, static_cast<int>(std::lround(length * frameRate)) + 1); }
+Quaternion AnimationClip::NlerpRotation(const std::vector<float>& samples, const FramePair& at) {
+    const float* a = &samples[static_cast<size_t>(at.i0) * 4];
+    const float* b = &samples[static_cast<size_t>(at.i1) * 4];
+    return Nlerp(Quaternion(a[0], a[1], a[2], a[3]), Quaternion(b[0], b[1], b[2], b[3]), at.f);
+}
+
+AnimationClip::FramePair AnimationClip::FrameAt(float t) const {
+    FramePair p;
+    Frame(t, p.i0, p.i1, p.f);
+    return p;
+}
+
+int AnimationClip::frameCount() const { return std::max(1, static_cast<int>(length * frameRate + 0.5f) + 1); }
 
 bool AnimationClip::Prepare(std::string* error) {
     auto fail = [&](std::string why) {

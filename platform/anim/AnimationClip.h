@@ -72,6 +72,20 @@ public:
 
     friend TypeInfo& DescribeType(TypeTag<AnimationClip>);
 
+    // The two samples around local time `t` and the blend between them, found once per clip and
+    // used for every track.
+    struct FramePair {
+        int i0, i1;
+        float f;
+    };
+    FramePair FrameAt(float t) const;
+    static Vector3 LerpVector(const std::vector<float>& samples, const FramePair& at) {
+        const float* a = &samples[static_cast<size_t>(at.i0) * 3];
+        const float* b = &samples[static_cast<size_t>(at.i1) * 3];
+        return {a[0] + (b[0] - a[0]) * at.f, a[1] + (b[1] - a[1]) * at.f, a[2] + (b[2] - a[2]) * at.f};
+    }
+    static Quaternion NlerpRotation(const std::vector<float>& samples, const FramePair& at);
+
 private:
     void Frame(float t, int& i0, int& i1, float& f) const;
 };
@@ -85,6 +99,7 @@ inline void AccumulateRotation(Quaternion& sum, const Quaternion& q, float w) {
     sum.w += q.w * s;
 }
 Quaternion NormalizeOrIdentity(const Quaternion& q);
+// Normalised linear blend along the shorter way.
 Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t);
 
 }  // namespace platform

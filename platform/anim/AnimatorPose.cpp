@@ -208,27 +208,28 @@ void Animator::AccumulateClip(int layer, const AnimationClip& clip, const Play_&
     float t = clip.LocalTime(t1);
     bool additive = layer > 0 && controller_->layers[static_cast<size_t>(layer)].blendingMode == AnimatorLayerBlendingMode::Additive;
     const std::vector<int>& map = p.mirror ? cb.mirrored : cb.bones;
+    const AnimationClip::FramePair at = clip.FrameAt(t);
     for (size_t k = 0; k < clip.tracks.size(); ++k) {
         int bi = map[k];
         if (bi < 0) continue;
         const BoneTrack& tr = clip.tracks[k];
         Acc& a = acc_[static_cast<size_t>(bi)];
-        Vector3 v;
-        Quaternion q;
-        if (clip.SamplePosition(tr, t, v)) {
+        if (!tr.positions.empty()) {
+            Vector3 v = AnimationClip::LerpVector(tr.positions, at);
             if (additive) v -= cb.reference[k].position;
             if (p.mirror) v = MirrorPosition(v);
             a.position += v * weight;
             a.wp += weight;
         }
-        if (clip.SampleRotation(tr, t, q)) {
+        if (!tr.rotations.empty()) {
+            Quaternion q = AnimationClip::NlerpRotation(tr.rotations, at);
             if (additive) q = Quaternion::Inverse(cb.reference[k].rotation) * q;
             if (p.mirror) q = MirrorRotation(q);
             AccumulateRotation(a.rotation, q, weight);
             a.wr += weight;
         }
-        if (!additive && clip.SampleScale(tr, t, v)) {
-            a.scale += v * weight;
+        if (!additive && !tr.scales.empty()) {
+            a.scale += AnimationClip::LerpVector(tr.scales, at) * weight;
             a.ws += weight;
         }
     }
@@ -300,7 +301,10 @@ void Animator::CombineLayer(int layer) {
             continue;
         }
         if (a.wp > 0.0f) out.position = Vector3::Lerp(out.position, a.position / a.wp, lw * std::min(1.0f, a.wp));
-        if (a.wr > 0.0f) out.rotation = Nlerp(out.rotation, NormalizeOrIdentity(a.rotation), lw * std::min(1.0f, a.wr));
+        if (a.wr > 0.0f) {
+            float f = lw * std::min(1.0f, a.wr);
+            out.rotation = f >= 1.0f ? NormalizeOrIdentity(a.rotation) : Nlerp(out.rotation, NormalizeOrIdentity(a.rotation), f);
+        }
         if (a.ws > 0.0f) out.scale = Vector3::Lerp(out.scale, a.scale / a.ws, lw * std::min(1.0f, a.ws));
     }
 }
