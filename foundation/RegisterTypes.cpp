@@ -4,6 +4,8 @@
 #include "foundation/BaseSoundController.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
+#include "platform/anim/AnimatorController.h"  // describes StateMachineBehaviour, the base named below
+#include "platform/audio/AudioAssets.h"
 #include "foundation/GameManager.h"
 #include "foundation/MainThreadExecuter.h"
 #include "foundation/ObjectRespawner.h"
@@ -62,7 +64,9 @@ void RegisterFoundationTypes() {
         .Field("IsInGameSound", &BaseSoundController::IsInGameSound)
         .Field("IsMusicPlayer", &BaseSoundController::IsMusicPlayer);
     platform::TypeBuilder<PointSoundManager>("PointSoundManager");
-    platform::TypeBuilder<PlaySoundOnAnimation>("PlaySoundOnAnimation").Base<platform::StateMachineBehaviour>();
+    platform::TypeBuilder<PlaySoundOnAnimation>("PlaySoundOnAnimation")
+        .Base<platform::StateMachineBehaviour>()
+        .Field("sound", &PlaySoundOnAnimation::sound);
     platform::TypeBuilder<AmbientSoundPoint>("AmbientSoundPoint");
     platform::TypeBuilder<ActivateOnTriggerStayHack>("ActivateOnTriggerStayHack");
     platform::TypeBuilder<RadioManager>("RadioManager");

@@ -240,6 +240,7 @@ std::shared_ptr<AudioClip> AudioClips::Load(const std::string& relativePath) {
         Debug::LogError("Cannot load sound " + relativePath);
         return nullptr;
     }
+    clip->resourcePath_ = relativePath;
     std::lock_guard<std::mutex> lock(c.mutex);
     return c.clips.emplace(relativePath, clip).first->second;
 }

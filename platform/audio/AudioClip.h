@@ -27,6 +27,8 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     AudioDataLoadState loadState() const;
+    // The packaged path it was loaded from (empty for clips made in code or from a plain file).
+    const std::string& resourcePath() const { return resourcePath_; }
 
     // Interleaved samples from frame `offsetSamples`; false when the range does not fit the clip.
     bool SetData(const std::vector<float>& data, int offsetSamples);
@@ -43,6 +45,7 @@ private:
     friend class AudioClips;
     int frames_, channels_, frequency_;
     std::string file_;  // set for Ogg clips decoded on demand
+    std::string resourcePath_;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<const audio_detail::ClipData> data_;
     mutable bool failed_ = false;

@@ -15,6 +15,7 @@
 #include "platform/core/Application.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -441,6 +442,48 @@ TEST_F(AudioTest, DeviceOutputIsSilentBeforeAPointSoundAndNotWhereItPlays) {
     // 3 units to the right, logarithmic roll-off from 1: a third, all on the right.
     EXPECT_NEAR(out[(startFrame + 100) * 2 + 1], 0.5f / 3.0f, 1e-4f);
     EXPECT_NEAR(out[(startFrame + 100) * 2], 0.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioTest, SourcesAndListenersGoThroughSceneFilesWithTheirClipByPath) {
+    GameObject* go = GameObject::Create("Speaker");
+    go->AddComponent<AudioListener>();
+    auto* s = go->AddComponent<AudioSource>();
+    s->set_playOnAwake(false);
+    s->set_clip(AudioClips::Load("Sounds/hit.wav"));
+    ASSERT_NE(s->clip(), nullptr);
+    s->set_volume(0.4f);
+    s->set_loop(true);
+    s->set_spatialBlend(0.7f);
+    s->set_rolloffMode(AudioRolloffMode::Linear);
+    std::vector<SceneProblem> problems;
+    std::string text = SceneFile::Write({go}, false, &problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_NE(text.find("\"Sounds/hit.wav\""), std::string::npos);
+    Object::DestroyImmediate(go);
+    SceneLoad load = SceneFile::Read(text, "speaker.json");
+    ASSERT_TRUE(load.problems.empty()) << load.problems[0].Text() << "\n" << text;
+    ASSERT_EQ(load.roots.size(), 1u);
+    auto* back = load.roots[0]->GetComponent<AudioSource>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(load.roots[0]->GetComponent<AudioListener>(), nullptr);
+    EXPECT_EQ(back->clip(), AudioClips::Load("Sounds/hit.wav"));
+    EXPECT_FLOAT_EQ(back->volume(), 0.4f);
+    EXPECT_TRUE(back->loop());
+    EXPECT_FLOAT_EQ(back->spatialBlend(), 0.7f);
+    EXPECT_EQ(back->rolloffMode(), AudioRolloffMode::Linear);
+    EXPECT_FALSE(back->playOnAwake());
+    // A clip made in code has no path to write; a path that names nothing is reported on reading.
+    back->set_clip(Constant(0.1f, 10));
+    problems.clear();
+    SceneFile::Write(load.roots, false, &problems);
+    EXPECT_FALSE(problems.empty());
+    std::string missing = text;
+    missing.replace(missing.find("Sounds/hit.wav"), 14, "Sounds/none.wav");
+    EXPECT_FALSE(SceneFile::Read(missing, "speaker.json").problems.empty());
 }
 
 }  // namespace
