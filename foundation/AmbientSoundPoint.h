@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
@@ -17,6 +18,7 @@
 class AmbientSoundPoint : public platform::GameBehaviour {
 public:
     enum class ZoneType { Sphere = 0, Box = 1 };
+    friend platform::TypeInfo& DescribeType(platform::TypeTag<ZoneType>);
 
     struct AmbientPoint {
         std::string Name;
@@ -26,6 +28,7 @@ public:
         std::shared_ptr<platform::AudioClip> AmbientSound;
         float MaxVolume = 0.0f;
         float MinVolume = 0.0f;
+        friend platform::TypeInfo& DescribeType(platform::TypeTag<AmbientPoint>);
     };
 
     static constexpr const char* AmbiantSoundLayerName = "AmbiantSound";

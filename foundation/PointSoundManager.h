@@ -10,6 +10,7 @@
 #include "foundation/TypeOfSound.h"
 #include "platform/anim/StateMachineBehaviour.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/GameBehaviour.h"
@@ -23,6 +24,7 @@ public:
         std::shared_ptr<platform::AudioClip> clip;
         float volume = 0.0f;
         Game::GlobalComponent::TypeOfSound type = Game::GlobalComponent::TypeOfSound::None;
+        friend platform::TypeInfo& DescribeType(platform::TypeTag<AudioClipConfig>);
     };
 
     // The registered manager; logs an error and gives null when there is none.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
@@ -24,6 +25,7 @@ public:
         bool StationEnabled = false;
         float LastTime = 0.0f;      // fixed-step clock when last tuned away; 0 = never
         float LastClipTime = 0.0f;  // seconds into the clip at that moment
+        friend platform::TypeInfo& DescribeType(platform::TypeTag<RadioStation>);
     };
 
     // The margin before a clip's end used when resuming and when choosing a start position.

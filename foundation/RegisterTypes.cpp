@@ -26,6 +26,44 @@ platform::TypeInfo& DescribeType(platform::TypeTag<RespawnedObjectType>) {
         .Info();
 }
 
+platform::TypeInfo& DescribeType(platform::TypeTag<PointSoundManager::AudioClipConfig>) {
+    using C = PointSoundManager::AudioClipConfig;
+    return platform::TypeBuilder<C>("PointSoundManager+AudioClipConfig")
+        .Field("name", &C::name)
+        .Field("specificPointSound", &C::specificPointSound)
+        .Field("clip", &C::clip)
+        .Field("volume", &C::volume)
+        .Field("type", &C::type)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<AmbientSoundPoint::ZoneType>) {
+    using Z = AmbientSoundPoint::ZoneType;
+    return platform::TypeBuilder<Z>("AmbientSoundPoint+ZoneType").Value("Sphere", Z::Sphere).Value("Box", Z::Box).Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<AmbientSoundPoint::AmbientPoint>) {
+    using P = AmbientSoundPoint::AmbientPoint;
+    return platform::TypeBuilder<P>("AmbientSoundPoint+AmbientPoint")
+        .Field("Name", &P::Name)
+        .Field("AudioMixer", &P::AudioMixer)
+        .Field("CurrentVolume", &P::CurrentVolume)
+        .Field("AmbientSound", &P::AmbientSound)
+        .Field("MaxVolume", &P::MaxVolume)
+        .Field("MinVolume", &P::MinVolume)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<RadioManager::RadioStation>) {
+    using S = RadioManager::RadioStation;
+    // The logo is set in code until pictures are described for files.
+    return platform::TypeBuilder<S>("RadioManager+RadioStation")
+        .Field("Name", &S::Name)
+        .Field("AudioClips", &S::AudioClips)
+        .Field("CurrentClipIndex", &S::CurrentClipIndex)
+        .Field("StationEnabled", &S::StationEnabled)
+        .Field("LastTime", &S::LastTime)
+        .Field("LastClipTime", &S::LastClipTime)
+        .Info();
+}
+
 void RegisterFoundationTypes() {
     using platform::GameBehaviour;
     using platform::TypeBuilder;
@@ -60,15 +98,40 @@ void RegisterFoundationTypes() {
     platform::TypeOf<SystemSettingsList>();
     platform::TypeOf<Game::GlobalComponent::TypeOfSound>();
     platform::TypeBuilder<BaseSoundController>("BaseSoundController")
+        .Base<GameBehaviour>()
         .Field("VolumeEffect", &BaseSoundController::VolumeEffect)
         .Field("IsInGameSound", &BaseSoundController::IsInGameSound)
         .Field("IsMusicPlayer", &BaseSoundController::IsMusicPlayer);
-    platform::TypeBuilder<PointSoundManager>("PointSoundManager");
+    TypeBuilder<PointSoundManager>("PointSoundManager")
+        .Base<GameBehaviour>()
+        .Field("pointSound", &PointSoundManager::pointSound)
+        .Field("SamplePointSound3D", &PointSoundManager::SamplePointSound3D)
+        .Field("Volume", &PointSoundManager::Volume)
+        .Field("AudioClips", &PointSoundManager::AudioClips);
     platform::TypeBuilder<PlaySoundOnAnimation>("PlaySoundOnAnimation")
         .Base<platform::StateMachineBehaviour>()
         .Field("sound", &PlaySoundOnAnimation::sound);
-    platform::TypeBuilder<AmbientSoundPoint>("AmbientSoundPoint");
-    platform::TypeBuilder<ActivateOnTriggerStayHack>("ActivateOnTriggerStayHack");
-    platform::TypeBuilder<RadioManager>("RadioManager");
-    platform::TypeBuilder<BackgroundMusic>("BackgroundMusic");
+    TypeBuilder<AmbientSoundPoint>("AmbientSoundPoint")
+        .Base<GameBehaviour>()
+        .Field("CurrZoneType", &AmbientSoundPoint::CurrZoneType)
+        .Field("SwitchingDistance", &AmbientSoundPoint::SwitchingDistance)
+        .Field("BoxRect", &AmbientSoundPoint::BoxRect)
+        .Field("AmbiantPointPrefab", &AmbientSoundPoint::AmbiantPointPrefab)
+        .Field("AmbientPoints", &AmbientSoundPoint::AmbientPoints)
+        .Field("GizmosColor", &AmbientSoundPoint::GizmosColor);
+    TypeBuilder<ActivateOnTriggerStayHack>("ActivateOnTriggerStayHack").Base<GameBehaviour>();
+    // The panel's widgets are set in code until interface components are described for files.
+    TypeBuilder<RadioManager>("RadioManager")
+        .Base<GameBehaviour>()
+        .Field("RadioPanel", &RadioManager::RadioPanel)
+        .Field("Stations", &RadioManager::Stations)
+        .Field("BlockRadio", &RadioManager::BlockRadio)
+        .Field("audioSource", &RadioManager::audioSource);
+    TypeBuilder<BackgroundMusic>("BackgroundMusic")
+        .Base<GameBehaviour>()
+        .Field("Clips", &BackgroundMusic::Clips)
+        .Field("TimeQuestClip", &BackgroundMusic::TimeQuestClip)
+        .Field("gameplayBGSound", &BackgroundMusic::gameplayBGSound)
+        .Field("MusicVolumeFactor", &BackgroundMusic::MusicVolumeFactor)
+        .Field("PlayBackgroundInGameScene", &BackgroundMusic::PlayBackgroundInGameScene);
 }
