@@ -570,6 +570,7 @@ const CompiledTransition* Animator::FindTransition(int layer, const LayerRun& ru
     if (anyState)
         for (const CompiledTransition& t : L->anyState) {
             if (t.destination < 0) continue;
+            if (t.source->conditions.empty() && !t.source->hasExitTime) continue;  // would fire forever
             if (!t.source->canTransitionToSelf && (t.destination == run.current.state || (run.inTransition && t.destination == run.next.state)))
                 continue;
             if (ConditionsHold(t) && ExitTimeReached(t, from)) return &t;

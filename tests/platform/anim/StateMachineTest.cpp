@@ -312,6 +312,22 @@ TEST_F(StateMachineTest, ParametersWithoutAControllerStillHoldTheirValues) {
     EXPECT_FALSE(a->isInitialized());
 }
 
+TEST_F(StateMachineTest, ATransitionWithNeitherConditionNorExitTimeNeverFires) {
+    // It would otherwise restart its destination on every update.
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer layer;
+    auto a = State("A", Hold("a", 0.0f));
+    a.transitions.push_back(To("B"));
+    layer.stateMachine.states = {a, State("B", Hold("b", 1.0f))};
+    layer.stateMachine.anyStateTransitions.push_back(To("A"));
+    c->layers.push_back(layer);
+    Rig r = MakeRig(c);
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(info.IsName("A"));
+    EXPECT_NEAR(info.normalizedTime, 0.3f, 1e-4f);
+}
+
 // ---- behaviours ----
 
 struct Journal {
