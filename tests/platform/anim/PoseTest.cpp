@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/scene/Object.h"
 #include "tests/TestSupport.h"
 #include "tests/platform/anim/AnimTestSupport.h"
 
@@ -290,6 +291,43 @@ TEST_F(PoseTest, AnEventWithoutAReceiverIsAnErrorLineAndPlaybackGoesOn) {
     EXPECT_TRUE(log.Contains(LogType::Error, "SendMessage Nobody has no receiver!"));
     Frame(0.1f);
     EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+}
+
+class Swapper : public StateMachineBehaviour {
+public:
+    explicit Swapper(std::shared_ptr<AnimatorController> to) : next(std::move(to)) {}
+    void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override {
+        a->set_runtimeAnimatorController(next);
+        a->Play("Missing");  // harmless on the old controller
+    }
+    std::shared_ptr<AnimatorController> next;
+};
+
+class Destroyer : public StateMachineBehaviour {
+public:
+    void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override { Object::Destroy(a->gameObject()); }
+};
+
+TEST_F(PoseTest, BehavioursMaySwapTheControllerOrDestroyTheObjectMidUpdate) {
+    auto second = OneState(MotionOf(Hold("second", 7.0f)));
+    auto first = OneState(MotionOf(Hold("first", 3.0f)));
+    first->layers[0].stateMachine.states[0].behaviours.push_back(std::make_shared<Swapper>(second));
+    Rig r = MakeRig(first);
+    Frame(0.1f);
+    Frame(0.1f);  // the swap happens in this update and applies when it ends
+    EXPECT_EQ(r.animator->runtimeAnimatorController(), second);
+    Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 7.0f, 1e-5f);
+
+    auto doomed = OneState(MotionOf(Hold("doomed", 1.0f)));
+    doomed->layers[0].stateMachine.states[0].behaviours.push_back(std::make_shared<Destroyer>());
+    doomed->layers[0].stateMachine.states[0].motion->clipAsset->events = {{0.15f, "Step"}};
+    Rig d = MakeRig(doomed);
+    Ref<GameObject> alive(d.root);
+    Frame(0.1f);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_FALSE(alive) << "destroyed at the end of the frame, with no crash on the way";
 }
 
 // ---- IK ----

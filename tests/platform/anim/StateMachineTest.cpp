@@ -328,6 +328,46 @@ TEST_F(StateMachineTest, ATransitionWithNeitherConditionNorExitTimeNeverFires) {
     EXPECT_NEAR(info.normalizedTime, 0.3f, 1e-4f);
 }
 
+TEST_F(StateMachineTest, UpdateModesPickTheirClock) {
+    struct Case {
+        AnimatorUpdateMode mode;
+        float timeScale;
+        float expected;  // normalised time after 0.1 s of real time
+    };
+    for (Case k : {Case{AnimatorUpdateMode::Normal, 1.0f, 0.1f}, Case{AnimatorUpdateMode::Normal, 0.0f, 0.0f},
+                   Case{AnimatorUpdateMode::UnscaledTime, 0.0f, 0.1f}, Case{AnimatorUpdateMode::AnimatePhysics, 1.0f, 0.1f},
+                   Case{AnimatorUpdateMode::AnimatePhysics, 0.0f, 0.0f}}) {
+        Engine::Instance().Reset();
+        Rig r = MakeRig(Locomotion());
+        r.animator->updateMode = k.mode;
+        Time::set_timeScale(k.timeScale);
+        for (int i = 0; i < 10; ++i) Frame(0.01f);
+        Time::set_timeScale(1.0f);
+        // Physics steps come every 0.02 s, so the physics clock may lag the frame by part of a step.
+        EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, k.expected, 0.021f) << static_cast<int>(k.mode);
+    }
+}
+
+TEST_F(StateMachineTest, RebindFollowsAMovedSkeleton) {
+    Rig r = MakeRig(Locomotion());
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+    // The bone moves under another object (a rider skeleton onto a bike) and a new one takes its name.
+    auto* bike = GameObject::Create("bike");
+    r.bone->SetParent(bike->transform(), false);
+    r.bone->set_localPosition(Vector3::zero());
+    auto* fresh = GameObject::Create("bone");
+    fresh->transform()->SetParent(r.root->transform(), false);
+    Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f) << "still bound to the old bone until rebound";
+    r.animator->Rebind();
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    EXPECT_NEAR(fresh->transform()->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+}
+
 // ---- behaviours ----
 
 struct Journal {
