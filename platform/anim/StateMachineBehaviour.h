@@ -3,6 +3,8 @@
 // states and sub-state machines.
 #include <string_view>
 
+#include "platform/core/TypeInfo.h"
+
 namespace platform {
 
 class Animator;
@@ -65,5 +67,9 @@ public:
     virtual void OnStateMachineEnter(Animator* animator, int stateMachinePathHash) {}
     virtual void OnStateMachineExit(Animator* animator, int stateMachinePathHash) {}
 };
+
+// Declared beside the class so that every user of the descriptor (a behaviour naming it as its base)
+// sees the same one; without it such a file would look the type up before it is registered.
+TypeInfo& DescribeType(TypeTag<StateMachineBehaviour>);
 
 }  // namespace platform
