@@ -149,8 +149,13 @@ public:
         SceneLinkContext::Scope scope(this);
         for (Pending& p : pending_) ReadComponent(p);
         if (const Value* rs = root.Find("renderSettings")) ReadRenderSettings(*rs);
-        // Deactivated last: nothing wakes while the scene is built, and a template never does.
+        // Switched last: inactive objects off, then the roots on, each waking its tree in order with
+        // every member read (in a scene being built they wake after the builder instead).
+        std::set<GameObject*> off(inactive_.begin(), inactive_.end());
         for (GameObject* go : inactive_) go->SetActive(false);
+        if (!asTemplates_)
+            for (GameObject* go : result_.roots)
+                if (!off.count(go)) go->SetActive(true);
         return std::move(result_);
     }
 
@@ -235,6 +240,9 @@ private:
         }
         std::string path = at + "(" + name + ")";
         GameObject* go = asTemplates_ ? GameObject::CreateTemplate(name) : GameObject::Create(name);
+        // Outside a scene being built a new object wakes at once; a root held asleep until its
+        // members are read wakes with them (see Run).
+        if (!parent && !asTemplates_) go->SetActive(false);
         if (parent) go->transform()->SetParent(parent, false);
         NoteId(record, go, path);
         static const std::set<std::string_view> kKeys = {"name",     "$id",      "tag",   "layer",      "active", "static",

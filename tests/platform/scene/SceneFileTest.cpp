@@ -30,6 +30,7 @@ TypeInfo& DescribeType(TypeTag<ProbeMood>) {
 
 struct SceneProbe : GameBehaviour {
     int count = 0;
+    int countAtAwake = -1;
     float speed = 1.5f;
     std::string label;
     ProbeMood mood = ProbeMood::Calm;
@@ -38,7 +39,10 @@ struct SceneProbe : GameBehaviour {
     Ref<Transform> anchor;
     std::vector<Ref<GameObject>> list;
     bool awoke = false;
-    void Awake() override { awoke = true; }
+    void Awake() override {
+        awoke = true;
+        countAtAwake = count;
+    }
 };
 
 void DescribeProbe() {
@@ -53,7 +57,8 @@ void DescribeProbe() {
             .Field("other", &SceneProbe::other)
             .Field("anchor", &SceneProbe::anchor)
             .Field("list", &SceneProbe::list)
-            .Field("awoke", &SceneProbe::awoke, MemberFlags::NonSerialized);
+            .Field("awoke", &SceneProbe::awoke, MemberFlags::NonSerialized)
+            .Field("countAtAwake", &SceneProbe::countAtAwake, MemberFlags::NonSerialized);
         return true;
     }();
     (void)once;
@@ -344,6 +349,23 @@ TEST_F(SceneFileTest, ASceneFromAFileWakesTogetherAndKeepsInactiveObjectsAsleep)
     EXPECT_EQ(RenderSettings::fogEndDistance, 900.0f);
     ASSERT_NE(RenderSettings::sun.get(), nullptr);
     EXPECT_EQ(RenderSettings::sun->type, LightType::Directional);
+}
+
+// Read outside a scene builder, objects wake once their members are read, in file order.
+TEST_F(SceneFileTest, ObjectsReadIntoARunningSceneWakeWithTheirMembersSet) {
+    SceneLoad load = SceneFile::Read(
+        R"({"objects":[{"name":"A","components":[{"$type":"Tests.SceneProbe","count":4}],"children":[)"
+        R"({"name":"Kid","components":[{"$type":"Tests.SceneProbe","count":6}]}]},)"
+        R"({"name":"Off","active":false,"components":[{"$type":"Tests.SceneProbe","count":8}]}]})",
+        "running.json");
+    ASSERT_TRUE(load.problems.empty()) << AllText(load.problems);
+    ASSERT_EQ(load.roots.size(), 2u);
+    auto* a = load.roots[0]->GetComponent<SceneProbe>();
+    EXPECT_TRUE(load.roots[0]->activeSelf());
+    EXPECT_EQ(a->countAtAwake, 4);
+    EXPECT_EQ(load.roots[0]->transform()->GetChild(0)->gameObject()->GetComponent<SceneProbe>()->countAtAwake, 6);
+    EXPECT_FALSE(load.roots[1]->activeSelf());
+    EXPECT_FALSE(load.roots[1]->GetComponent<SceneProbe>()->awoke);
 }
 
 TEST_F(SceneFileTest, AMissingSceneFileIsLoggedAsAnErrorNamingIt) {
