@@ -649,6 +649,23 @@ void Animator::MachineChange(int layer, int fromState, int toState) {
     }
 }
 
+void Animator::Snapshot(int layer) {
+    LayerRun& run = layers_[static_cast<size_t>(layer)];
+    if (static_cast<size_t>(layer) >= lastAcc_.size() || lastAcc_[static_cast<size_t>(layer)].empty()) {
+        run.fromSnapshot = false;
+        return;
+    }
+    // The blend's last pose, each channel normalised to full weight where it had any.
+    std::vector<Acc>& snap = snapshot_[static_cast<size_t>(layer)];
+    snap = lastAcc_[static_cast<size_t>(layer)];
+    for (Acc& a : snap) {
+        if (a.wp > 0.0f) a.position = a.position / a.wp, a.wp = 1.0f;
+        if (a.wr > 0.0f) a.rotation = NormalizeOrIdentity(a.rotation), a.wr = 1.0f;
+        if (a.ws > 0.0f) a.scale = a.scale / a.ws, a.ws = 1.0f;
+    }
+    run.fromSnapshot = true;
+}
+
 void Animator::EnterState(int layer, Play_& p, int state, float time) {
     p.state = state;
     p.time = p.prevTime = time;
@@ -681,6 +698,7 @@ void Animator::StartTransition(int layer, const CompiledTransition* t, int desti
         ExitState(layer, run.current);
         run.inTransition = false;
         run.transition = nullptr;
+        run.fromSnapshot = false;
         MachineChange(layer, from, destination);
         EnterState(layer, run.current, destination, start);
         return;
@@ -713,6 +731,7 @@ void Animator::StepLayer(int layer, float dt) {
                     ExitState(layer, run.next);
                     run.inTransition = false;
                     run.transition = nullptr;
+                    run.fromSnapshot = false;
                 }
                 float start = rq.time == kNoTime ? 0.0f : toNormalized(rq.time);
                 if (!same) {
@@ -726,6 +745,7 @@ void Animator::StepLayer(int layer, float dt) {
         } else {
             if (run.inTransition) {
                 // The running blend gives way: its destination becomes the source.
+                Snapshot(layer);
                 ExitState(layer, run.current);
                 run.current = run.next;
                 run.inTransition = false;
@@ -763,6 +783,7 @@ void Animator::StepLayer(int layer, float dt) {
             ExitState(layer, run.current);
             run.current = run.next;
             run.inTransition = false;
+            run.fromSnapshot = false;
             run.transition = nullptr;
         } else if (run.transition) {
             // Interruptions, by the transition's source setting.
@@ -793,6 +814,7 @@ void Animator::StepLayer(int layer, float dt) {
             if (hit) {
                 int dest = hit->destination >= 0 ? hit->destination : ResolveExit(layer, *hit);
                 ConsumeTriggers(*hit);
+                Snapshot(layer);
                 ExitState(layer, fromNext ? run.current : run.next);
                 if (fromNext) run.current = run.next;
                 run.inTransition = false;

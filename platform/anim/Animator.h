@@ -214,6 +214,8 @@ private:
         const CompiledTransition* transition = nullptr;  // null for a cross-fade from code
         float elapsed = 0.0f, duration = 0.0f;            // seconds
         bool durationFixed = true;
+        // An interrupted blend leaves from the pose it had reached, not from its source state.
+        bool fromSnapshot = false;
         float weight = 0.0f;
         Request request;
     };
@@ -275,6 +277,7 @@ private:
     void EnterState(int layer, Play_& p, int state, float time);
     void ExitState(int layer, Play_& p);
     void MachineChange(int layer, int fromState, int toState);
+    void Snapshot(int layer);
     void StepLayer(int layer, float dt);
     void SampleLayer(int layer, bool collectEvents);
     float MotionLength(const Motion* m) const;
@@ -304,6 +307,8 @@ private:
     std::vector<std::vector<char>> layerMasks_;  // per layer, per bone; empty: every bone
     std::vector<Pose> pose_;
     std::vector<Acc> acc_;
+    // Per layer: the last sampled blend, and the pose an interrupted blend leaves from.
+    std::vector<std::vector<Acc>> lastAcc_, snapshot_;
     std::vector<float> scratch_;
     std::vector<Ref<Renderer>> renderers_;
     Vector3 headForwardLocal_ = Vector3::forward();

@@ -97,6 +97,9 @@ void Animator::Bind() {
     }
     pose_.assign(bones_.size(), Pose{});
     acc_.assign(bones_.size(), Acc{});
+    lastAcc_.assign(layers_.size(), {});
+    snapshot_.assign(layers_.size(), {});
+    for (LayerRun& run : layers_) run.fromSnapshot = false;
     for (Renderer* r : GetComponentsInChildren<Renderer>(true)) renderers_.emplace_back(r);
     if (Transform* head = GetBoneTransform(HumanBodyBones::Head))
         headForwardLocal_ = Quaternion::Inverse(head->rotation()) * root->forward();
@@ -275,12 +278,27 @@ void Animator::SampleLayer(int layer, bool collectEvents) {
     bool events = collectEvents && (layer == 0 || run.weight > 0.0f);
     float f = run.inTransition && run.duration > 0.0f ? std::clamp(run.elapsed / run.duration, 0.0f, 1.0f) : 0.0f;
     clipSink_ = &infos.current;
-    AccumulateMotion(layer, L->states[static_cast<size_t>(run.current.state)].state->motion.get(), run.current, 1.0f - f, events);
+    if (run.inTransition && run.fromSnapshot) {
+        // Leaving an interrupted blend: its frozen pose fades out instead of the source state.
+        const std::vector<Acc>& snap = snapshot_[static_cast<size_t>(layer)];
+        float w = 1.0f - f;
+        for (size_t b = 0; b < snap.size() && b < acc_.size(); ++b) {
+            const Acc& s = snap[b];
+            Acc& a = acc_[b];
+            if (s.wp > 0.0f) a.position += s.position * w, a.wp += w;
+            if (s.wr > 0.0f) AccumulateRotation(a.rotation, s.rotation, w), a.wr += w;
+            if (s.ws > 0.0f) a.scale += s.scale * w, a.ws += w;
+        }
+    } else {
+        AccumulateMotion(layer, L->states[static_cast<size_t>(run.current.state)].state->motion.get(), run.current, 1.0f - f, events);
+    }
     if (run.inTransition) {
         clipSink_ = &infos.next;
         AccumulateMotion(layer, L->states[static_cast<size_t>(run.next.state)].state->motion.get(), run.next, f, events);
     }
     clipSink_ = nullptr;
+    // Kept only while blending: what an interruption would leave from.
+    if (run.inTransition) lastAcc_[static_cast<size_t>(layer)] = acc_;
     if (run.current.time != run.current.prevTime) run.current.firstUpdate = false;
     if (run.inTransition && run.next.time != run.next.prevTime) run.next.firstUpdate = false;
 }

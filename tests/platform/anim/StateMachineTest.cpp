@@ -467,6 +467,35 @@ TEST_F(StateMachineTest, InterruptionBySourceLetsAnEarlierTransitionCutIn) {
     EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("C"));
 }
 
+TEST_F(StateMachineTest, AnInterruptedBlendLeavesFromThePoseItHadReached) {
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {Param("ToB", P::Bool), Param("ToC", P::Bool)};
+    AnimatorControllerLayer layer;
+    auto a = State("A", Hold("a", 0.0f));
+    a.transitions.push_back(To("C", {{M::If, "ToC", 0}}, 1.0f));
+    AnimatorStateTransition toB = To("B", {{M::If, "ToB", 0}}, 1.0f);
+    toB.interruptionSource = TransitionInterruptionSource::Source;
+    a.transitions.push_back(toB);
+    layer.stateMachine.states = {a, State("B", Hold("b", 10.0f)), State("C", Hold("c", -10.0f))};
+    c->layers.push_back(layer);
+    Rig r = MakeRig(c);
+    Frame(0.1f);
+    r.animator->SetBool("ToB", true);
+    Frame(0.1f);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    float before = r.bone->localPosition().x;
+    EXPECT_NEAR(before, 5.0f, 1e-3f);
+    r.animator->SetBool("ToC", true);
+    Frame(0.02f);
+    EXPECT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("C"));
+    EXPECT_NEAR(r.bone->localPosition().x, before, 0.01f) << "no jump back towards the source";
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 0.5f * before + 0.5f * -10.0f, 1e-3f);
+    for (int i = 0; i < 6; ++i) Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("C"));
+    EXPECT_NEAR(r.bone->localPosition().x, -10.0f, 1e-4f);
+}
+
 // ---- data ----
 
 TEST_F(StateMachineTest, ControllersReadFromTypedJsonText) {
