@@ -26,7 +26,11 @@ for ((i = 1; i <= TRIALS; i++)); do
     # From the first instants (opening, first writes) to well into the rounds.
     delay="0.$(printf '%03d' $((RANDOM % 400)))"
   fi
-  "$TOOL" write "$WORK/store" >"$WORK/out" 2>/dev/null &
+  # Emptied here: a kill that lands before the child's own redirection must not leave the last
+  # trial's lines to be read as this one's.
+  : >"$WORK/out"
+  : >"$WORK/err"
+  "$TOOL" write "$WORK/store" >"$WORK/out" 2>"$WORK/err" &
   pid=$!
   sleep "$delay"
   kill -9 "$pid" 2>/dev/null
@@ -39,6 +43,7 @@ for ((i = 1; i <= TRIALS; i++)); do
   if ! result="$("$TOOL" check "$WORK/store" "$known" "$begun" "$base" 2>/dev/null)"; then
     failures=$((failures + 1))
     echo "trial $i (last saved round: $known): $result"
+    [ -s "$WORK/err" ] && echo "  the writer said: $(head -c 400 "$WORK/err")"
   fi
 done
 rounds="$(grep -c '^saved' "$WORK/out" || true)"

@@ -7,6 +7,7 @@
 //                            (when they were reported saved)
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ std::vector<int> RoundValues(int r) { return std::vector<int>(static_cast<size_t
 
 int Write(const std::string& dir) {
     platform::SettingsStore::Open(dir + "/prefs.db");
-    if (!BaseProfile::HasKey("TrialBaseLength")) BaseProfile::StoreArray(BaseValues(), "TrialBase");
+    if (BaseProfile::ResolveArray<int>("TrialBase") != BaseValues()) BaseProfile::StoreArray(BaseValues(), "TrialBase");
     std::printf("base\n");
     std::fflush(stdout);
     for (int r = BaseProfile::ResolveValue<int>("TrialRound", 0) + 1;; ++r) {
@@ -52,17 +53,18 @@ int Check(const std::string& dir, int reported, int begun, bool baseReported) {
     platform::LogCapture log;
     platform::SettingsStore::Open(dir + "/prefs.db");
     if (log.Count(platform::LogType::Error) > 0) return Fail("opening logged: " + log.Messages(platform::LogType::Error)[0]);
-    auto base = BaseProfile::ResolveArray<int>("TrialBase");
+    // Reading an absent array writes its count of 0; the check must leave the store as it found it.
+    auto base = BaseProfile::HasKey("TrialBaseLength") ? BaseProfile::ResolveArray<int>("TrialBase") : std::nullopt;
     if (base ? *base != BaseValues() : baseReported)
         return Fail("the values saved before the rounds changed (" +
                     (base ? std::to_string(base->size()) + " of them" : std::string("none left")) + ")");
-    auto round = BaseProfile::ResolveArray<int>("Trial");
+    auto round = BaseProfile::HasKey("TrialLength") ? BaseProfile::ResolveArray<int>("Trial") : std::nullopt;
     if (!round) return reported > 0 ? Fail("no round, but round " + std::to_string(reported) + " was saved") : 0;
     const int r = round->front();
     if (*round != RoundValues(r)) return Fail("the array mixes saves (round " + std::to_string(r) + " first)");
     if (r < reported) return Fail("round " + std::to_string(reported) + " was saved, the store holds " + std::to_string(r));
     if (r > begun) return Fail("round " + std::to_string(r) + " was never begun");
-    const int counter = BaseProfile::ResolveValue<int>("TrialRound", -1);
+    const int counter = BaseProfile::HasKey("TrialRound") ? BaseProfile::GetValue<int>("TrialRound") : 0;
     if (counter != r && counter != r - 1) return Fail("round counter " + std::to_string(counter) + " beside round " + std::to_string(r));
     return 0;
 }
