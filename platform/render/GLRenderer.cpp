@@ -18,6 +18,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/DevGui.h"
 #include "platform/render/UiDrawPass.h"
 #include "platform/render/detail/GLSkinning.h"
 #include "platform/scene/GameObject.h"
@@ -379,6 +380,7 @@ public:
             glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DevGui::Internal_Draw();
         present_(presentArg_);
         if (++frame_ % 300 == 0) PurgeCaches();
     }

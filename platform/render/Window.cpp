@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/DevGui.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
@@ -83,6 +84,7 @@ void PumpEvents() {
     if (!g.window) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        DevGui::Internal_Event(&e);
         switch (e.type) {
             case SDL_QUIT: g.closeRequested = true; break;
             case SDL_KEYDOWN:
@@ -196,6 +198,7 @@ bool Window::Open(const WindowOptions& o) {
     ApplyVSync(QualitySettings::vSyncCount());
     g.renderer = GLRenderer::Create(Present, nullptr, DrawableSize);
     RenderSystem::Instance().SetBackend(g.renderer.get());
+    DevGui::Internal_Start(g.window, g.context);
     InputEvents::SetPump(PumpEvents);
     Cursor::Internal_SetHook(ApplyCursor);
     QualitySettings::Internal_SetVSyncHook(ApplyVSync);
@@ -211,6 +214,7 @@ void Window::Close() {
     Cursor::Internal_SetHook(nullptr);
     QualitySettings::Internal_SetVSyncHook(nullptr);
     Screen::Internal_SetResizeHook(nullptr);
+    DevGui::Internal_Stop();
     g.renderer.reset();
     SDL_GL_DeleteContext(g.context);
     SDL_DestroyWindow(g.window);

@@ -16,7 +16,9 @@ std::vector<Canvas*>& RunningList() {
     static std::vector<Canvas*> list;
     return list;
 }
+unsigned g_epoch = 1;
 void Remove(Canvas* c) {
+    ++g_epoch;
     auto& l = RunningList();
     l.erase(std::remove(l.begin(), l.end(), c), l.end());
 }
@@ -105,10 +107,12 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 const std::vector<Canvas*>& Canvas::Running() { return RunningList(); }
+unsigned Canvas::Epoch() { return g_epoch; }
 
 void Canvas::Internal_Awake() { rectTransform(); }
 
 void Canvas::Internal_Enable() {
+    ++g_epoch;
     EventSystem::current();  // the frame's user-interface pass starts with the first canvas
     if (std::find(RunningList().begin(), RunningList().end(), this) == RunningList().end()) RunningList().push_back(this);
     // A screen canvas covers the screen from the start, so what is placed on it lands where meant.

@@ -49,6 +49,8 @@ public:
     static void ForceUpdateCanvases();
     // Running canvases, in the order they started.
     static const std::vector<Canvas*>& Running();
+    // Changes whenever a canvas starts or stops (graphics re-find their canvas).
+    static unsigned Epoch();
 
 protected:
     void Internal_Awake() override;

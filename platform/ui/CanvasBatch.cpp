@@ -86,19 +86,17 @@ void CanvasBatcher::Walk(const Transform* t, float alpha, bool clipped, const Re
     bool hideGraphic = false;
     Rect ownClip = clip;
     bool ownClipped = clipped;
-    for (int i = 0; i < go->componentCount(); ++i) {
-        Component* c = go->GetComponentAtIndex(i);
-        if (!c->IsRunning()) continue;
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
+    if (t->IsRectTransform()) {
+        const UiParts& parts = static_cast<const RectTransform*>(t)->Parts();
+        if (const CanvasGroup* g = parts.canvasGroup; g && g->IsRunning())
             alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
-        } else if (auto* m = dynamic_cast<const RectMask2D*>(c)) {
+        if (const RectMask2D* m = parts.mask; m && m->IsRunning()) {
             Rect r = ScreenRect(static_cast<const RectTransform*>(t), camera);
             ownClip = ownClipped ? Intersect(ownClip, r) : r;
             ownClipped = true;
             if (auto* mk = dynamic_cast<const Mask*>(m); mk && !mk->showMaskGraphic) hideGraphic = true;
-        } else if (!graphic) {
-            graphic = dynamic_cast<const Graphic*>(c);
         }
+        if (parts.graphic && parts.graphic->IsRunning()) graphic = parts.graphic;
     }
     if (alpha <= 0.0f) return;  // nothing below a fully faded group shows
     // A mask's own graphic is clipped by the masks above it, not by itself.
@@ -113,9 +111,11 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
     if (clipped && (clip.width <= 0.0f || clip.height <= 0.0f)) return;
     scratch_.Clear();
     g->PopulateMesh(scratch_);
-    GameObject* go = g->gameObject();
-    for (int i = 0; i < go->componentCount(); ++i)
-        if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)); e && e->IsRunning()) e->ModifyMesh(scratch_);
+    if (g->rectTransform()->Parts().effects) {
+        GameObject* go = g->gameObject();
+        for (int i = 0; i < go->componentCount(); ++i)
+            if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)); e && e->IsRunning()) e->ModifyMesh(scratch_);
+    }
     if (scratch_.vertices.empty()) return;
     const Texture2D* tex = g->mainTexture();
     UiBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();

@@ -2,6 +2,7 @@
 // Fades and switches a whole interface subtree: alpha multiplies, interactable and blocks-raycasts
 // combine with AND over the groups above, up to a group that ignores its parents.
 #include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
 
 namespace platform {
 
@@ -25,6 +26,7 @@ public:
 
 private:
     float alpha_ = 1.0f;
+    UiPartMark partMark_;
 };
 
 }  // namespace platform

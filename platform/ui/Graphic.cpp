@@ -36,11 +36,25 @@ Graphic::~Graphic() { Internal_Disable(); }
 
 RectTransform* Graphic::rectTransform() const { return RectTransformOf(gameObject()); }
 
-Canvas* Graphic::canvas() const {
-    for (const Transform* t = transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->IsRunning()) return c;
-    return nullptr;
+const Graphic::Placement& Graphic::Placed() const {
+    RectTransform* rt = rectTransform();
+    unsigned tv = rt->version(), rv = rt->rectVersion(), ep = Canvas::Epoch();
+    Placement& p = placement_;
+    if (p.valid && p.transformVersion == tv && p.rectVersion == rv && p.canvasEpoch == ep) return p;
+    p.valid = true;
+    p.transformVersion = tv;
+    p.rectVersion = rv;
+    p.canvasEpoch = ep;
+    p.canvas = nullptr;
+    for (const Transform* t = transform(); t && !p.canvas; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->IsRunning()) p.canvas = c;
+    Vector3 w[4];
+    rt->GetWorldCorners(w);
+    for (int i = 0; i < 4; ++i) p.corners[i] = Vector2(w[i].x, w[i].y);
+    return p;
 }
+
+Canvas* Graphic::canvas() const { return Placed().canvas; }
 
 Color Graphic::tint() const {
     if (tintDuration_ <= 0.0f) return tintTo_;
@@ -66,8 +80,31 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
     CrossFadeColor(Color(from.r, from.g, from.b, alpha), duration, ignoreTimeScale, true);
 }
 
+namespace {
+// Inside (or on the edge of) a convex quad given in order around it.
+bool InQuad(const Vector2 q[4], const Vector2& p) {
+    // A rectangle without area covers nothing.
+    float area = (q[1].x - q[0].x) * (q[3].y - q[0].y) - (q[1].y - q[0].y) * (q[3].x - q[0].x);
+    if (area > -1e-6f && area < 1e-6f) return false;
+    bool pos = false, neg = false;
+    for (int i = 0; i < 4; ++i) {
+        const Vector2& a = q[i];
+        const Vector2& b = q[(i + 1) % 4];
+        float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        pos = pos || cross > 0.0f;
+        neg = neg || cross < 0.0f;
+    }
+    return !(pos && neg);
+}
+}  // namespace
+
 bool Graphic::Raycast(const Vector2& screenPoint, const Camera* eventCamera) const {
-    if (!RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera)) return false;
+    if (!eventCamera) {
+        // On an overlay the world is the screen: test the kept corners.
+        if (!InQuad(Placed().corners, screenPoint)) return false;
+    } else if (!RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera)) {
+        return false;
+    }
     // Masks and other filters on this object and above may refuse the point.
     for (const Transform* t = transform(); t; t = t->parent()) {
         GameObject* go = t->gameObject();

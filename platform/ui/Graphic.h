@@ -10,6 +10,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 
 namespace platform {
@@ -96,6 +97,17 @@ private:
     float tintDuration_ = 0.0f;
     bool tintUnscaled_ = true;
     size_t runningIndex_ = SIZE_MAX;
+    // Where the graphic sits, kept while its transforms, rectangle and the set of canvases stay the
+    // same (raycasts test many graphics a frame).
+    struct Placement {
+        unsigned transformVersion = 0, rectVersion = 0, canvasEpoch = 0;
+        bool valid = false;
+        Canvas* canvas = nullptr;
+        Vector2 corners[4];  // world x and y (screen pixels on an overlay)
+    };
+    mutable Placement placement_;
+    const Placement& Placed() const;
+    UiPartMark partMark_;
 };
 
 }  // namespace platform

@@ -12,17 +12,19 @@ namespace platform {
 namespace {
 
 template <class T>
-T* Running(GameObject* go) {
-    for (int i = 0; i < go->componentCount(); ++i)
-        if (auto* c = dynamic_cast<T*>(go->GetComponentAtIndex(i)); c && c->IsRunning()) return c;
-    return nullptr;
+T* IfRunning(T* c) {
+    return c && c->IsRunning() ? c : nullptr;
 }
+LayoutElement* ElementOf(const RectTransform* rt) { return IfRunning(rt->Parts().element); }
+LayoutGroup* GroupOf(const RectTransform* rt) { return IfRunning(rt->Parts().group); }
+Graphic* GraphicOf(const RectTransform* rt) { return IfRunning(rt->Parts().graphic); }
 
 // A child that layouts place: active, a rect transform, not set to be ignored.
 RectTransform* Part(Transform* t) {
     if (!t->IsRectTransform() || !t->gameObject()->activeSelf()) return nullptr;
-    if (auto* le = Running<LayoutElement>(t->gameObject()); le && le->ignoreLayout) return nullptr;
-    return static_cast<RectTransform*>(t);
+    auto* rt = static_cast<RectTransform*>(t);
+    if (auto* le = ElementOf(rt); le && le->ignoreLayout) return nullptr;
+    return rt;
 }
 
 int PartCount(const Transform* t) {
@@ -38,34 +40,31 @@ float Component2(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
 // ---- sizes ------------------------------------------------------------------------------------
 
 float LayoutUtility::GetMinSize(RectTransform* rt, int axis) {
-    GameObject* go = rt->gameObject();
-    if (auto* le = Running<LayoutElement>(go)) {
+    if (auto* le = ElementOf(rt)) {
         float v = axis == 0 ? le->minWidth : le->minHeight;
         if (v >= 0.0f) return v;
     }
-    if (auto* g = Running<LayoutGroup>(go)) return g->MinSize(axis);
+    if (auto* g = GroupOf(rt)) return g->MinSize(axis);
     return 0.0f;
 }
 
 float LayoutUtility::GetPreferredSize(RectTransform* rt, int axis) {
-    GameObject* go = rt->gameObject();
     float mn = GetMinSize(rt, axis);
-    if (auto* le = Running<LayoutElement>(go)) {
+    if (auto* le = ElementOf(rt)) {
         float v = axis == 0 ? le->preferredWidth : le->preferredHeight;
         if (v >= 0.0f) return std::max(mn, v);
     }
-    if (auto* g = Running<LayoutGroup>(go)) return std::max(mn, g->PreferredSize(axis));
-    if (auto* gr = Running<Graphic>(go)) return std::max(mn, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
+    if (auto* g = GroupOf(rt)) return std::max(mn, g->PreferredSize(axis));
+    if (auto* gr = GraphicOf(rt)) return std::max(mn, axis == 0 ? gr->preferredWidth() : gr->preferredHeight());
     return mn;
 }
 
 float LayoutUtility::GetFlexibleSize(RectTransform* rt, int axis) {
-    GameObject* go = rt->gameObject();
-    if (auto* le = Running<LayoutElement>(go)) {
+    if (auto* le = ElementOf(rt)) {
         float v = axis == 0 ? le->flexibleWidth : le->flexibleHeight;
         if (v >= 0.0f) return v;
     }
-    if (auto* g = Running<LayoutGroup>(go)) return g->FlexibleSize(axis);
+    if (auto* g = GroupOf(rt)) return g->FlexibleSize(axis);
     return 0.0f;
 }
 
@@ -337,13 +336,17 @@ namespace {
 void Lay(Transform* t) {
     GameObject* go = t->gameObject();
     if (!go->activeSelf()) return;
-    for (int i = 0; i < go->componentCount(); ++i) {
-        Component* c = go->GetComponentAtIndex(i);
-        if (!c->IsRunning()) continue;
-        if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) f->SetLayout();
-        else if (auto* a = dynamic_cast<AspectRatioFitter*>(c)) a->SetLayout();
+    if (t->IsRectTransform()) {
+        auto* rt = static_cast<RectTransform*>(t);
+        if (rt->Parts().fitters)
+            for (int i = 0; i < go->componentCount(); ++i) {
+                Component* c = go->GetComponentAtIndex(i);
+                if (!c->IsRunning()) continue;
+                if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) f->SetLayout();
+                else if (auto* a = dynamic_cast<AspectRatioFitter*>(c)) a->SetLayout();
+            }
+        if (auto* g = GroupOf(rt)) g->SetLayout();
     }
-    if (auto* g = Running<LayoutGroup>(go)) g->SetLayout();
     for (Transform* c : t->children()) Lay(c);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 // come from its LayoutElement when set, else from a layout group on it, else from its graphic (the
 // sprite's or the text's natural size).
 #include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace platform {
@@ -24,6 +25,9 @@ public:
     float minWidth = -1.0f, minHeight = -1.0f;
     float preferredWidth = -1.0f, preferredHeight = -1.0f;
     float flexibleWidth = -1.0f, flexibleHeight = -1.0f;
+
+private:
+    UiPartMark partMark_;
 };
 
 class LayoutGroup : public Behaviour {
@@ -44,6 +48,9 @@ protected:
     float StartOffset(int axis, float required) const;
     static void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size);
     static void SetChildPositionAlongAxis(RectTransform* child, int axis, float pos);
+
+private:
+    UiPartMark partMark_;
 };
 
 // Children in a row (horizontal) or a column (vertical).
@@ -112,6 +119,9 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
     void SetLayout();
+
+private:
+    UiPartMark partMark_;
 };
 
 // Keeps its rectangle at a width-to-height ratio.
@@ -121,6 +131,9 @@ public:
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1.0f;
     void SetLayout();
+
+private:
+    UiPartMark partMark_;
 };
 
 class LayoutUtility {

@@ -12,6 +12,9 @@ namespace platform {
 class RectMask2D : public Behaviour, public RaycastFilter {
 public:
     bool IsRaycastLocationValid(const Vector2& screenPoint, const Camera* eventCamera) const override;
+
+private:
+    UiPartMark partMark_;
 };
 
 class Mask : public RectMask2D {
@@ -23,6 +26,9 @@ public:
 class MeshEffect : public Behaviour {
 public:
     virtual void ModifyMesh(UiMesh& mesh) const = 0;
+
+private:
+    UiPartMark partMark_;
 };
 
 class Shadow : public MeshEffect {

@@ -3,9 +3,15 @@
 #include "platform/math/Plane.h"
 #include "platform/math/Ray.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Mask.h"
 
 namespace platform {
 namespace {
+unsigned g_partsEpoch = 1;
 bool Same(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -17,6 +23,28 @@ Vector2 Blend(const Vector2& a, const Vector2& b, const Vector2& t) {
 RectTransform::RectTransform(const RectTransform& o)
     : Transform(o), anchorMin_(o.anchorMin_), anchorMax_(o.anchorMax_), pivot_(o.pivot_), sizeDelta_(o.sizeDelta_),
       copiedAnchored_(o.anchoredPosition()), hasCopiedAnchored_(true) {}
+
+void RectTransform::Internal_PartsChanged() { ++g_partsEpoch; }
+
+const UiParts& RectTransform::Parts() const {
+    GameObject* go = gameObject();
+    int count = go ? go->componentCount() : 0;
+    if (partsEpoch_ == g_partsEpoch && partsCount_ == count) return parts_;
+    partsEpoch_ = g_partsEpoch;
+    partsCount_ = count;
+    parts_ = UiParts();
+    for (int i = 0; i < count; ++i) {
+        Component* c = go->GetComponentAtIndex(i);
+        if (!parts_.graphic) parts_.graphic = dynamic_cast<Graphic*>(c);
+        if (!parts_.group) parts_.group = dynamic_cast<LayoutGroup*>(c);
+        if (!parts_.element) parts_.element = dynamic_cast<LayoutElement*>(c);
+        if (!parts_.canvasGroup) parts_.canvasGroup = dynamic_cast<CanvasGroup*>(c);
+        if (!parts_.mask) parts_.mask = dynamic_cast<RectMask2D*>(c);
+        parts_.fitters = parts_.fitters || dynamic_cast<ContentSizeFitter*>(c) || dynamic_cast<AspectRatioFitter*>(c);
+        parts_.effects = parts_.effects || dynamic_cast<MeshEffect*>(c);
+    }
+    return parts_;
+}
 
 Rect RectTransform::ParentRect() const {
     auto* p = parent() && parent()->IsRectTransform() ? static_cast<const RectTransform*>(parent()) : nullptr;

@@ -13,6 +13,23 @@
 namespace platform {
 
 class Camera;
+class CanvasGroup;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
+class RectMask2D;
+
+// The interface components on one object, found once and kept until components change (layout and
+// drawing visit every object every frame).
+struct UiParts {
+    Graphic* graphic = nullptr;
+    LayoutGroup* group = nullptr;
+    LayoutElement* element = nullptr;
+    CanvasGroup* canvasGroup = nullptr;
+    RectMask2D* mask = nullptr;
+    bool fitters = false;
+    bool effects = false;
+};
 
 class RectTransform : public Transform {
 public:
@@ -54,6 +71,10 @@ public:
     // Changed whenever the rectangle or its placement in the parent changes (layout and drawing compare it).
     unsigned rectVersion() const { return rectVersion_; }
 
+    const UiParts& Parts() const;
+    // Interface components call it when made or destroyed.
+    static void Internal_PartsChanged();
+
 protected:
     void Internal_BeforeParentChange() override;
     void Internal_AfterParentChange(bool worldPositionStays) override;
@@ -76,6 +97,17 @@ private:
     // A copy keeps its original's anchored position until it is first given a parent.
     Vector2 copiedAnchored_;
     bool hasCopiedAnchored_ = false;
+    mutable UiParts parts_;
+    mutable unsigned partsEpoch_ = 0;
+    mutable int partsCount_ = -1;
+};
+
+// A member of every interface component: its making and ending tell the part caches.
+struct UiPartMark {
+    UiPartMark() { RectTransform::Internal_PartsChanged(); }
+    UiPartMark(const UiPartMark&) : UiPartMark() {}
+    UiPartMark& operator=(const UiPartMark&) { return *this; }
+    ~UiPartMark() { RectTransform::Internal_PartsChanged(); }
 };
 
 // Screen and world conversions for rect transforms. A null camera means a screen-space overlay

@@ -212,21 +212,30 @@ void Text::PopulateMesh(UiMesh& out) const {
 
 const Texture2D* Text::mainTexture() const { return usedFont().atlas(); }
 
+void Text::Prefer() const {
+    float width = horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform()->rect().width : 1e30f;
+    std::uint64_t key = SettingsKey();
+    if (prefVersion_ == version() && prefSettings_ == key && prefForWidth_ == width) return;
+    prefVersion_ = version();
+    prefSettings_ = key;
+    prefForWidth_ = width;
+    Font& f = usedFont();
+    BreakLines(text_, f, fontSize, 1e30f, lines_);
+    prefWidth_ = 0.0f;
+    for (const Line& l : lines_) prefWidth_ = std::max(prefWidth_, l.width);
+    BreakLines(text_, f, fontSize, width, lines_);
+    FontSource::LineMetrics m = f.Metrics(fontSize);
+    prefHeight_ = m.ascender - m.descender + m.lineHeight * lineSpacing * static_cast<float>(lines_.size() - 1);
+}
+
 float Text::preferredWidth() const {
-    std::vector<Line> lines;
-    BreakLines(text_, usedFont(), fontSize, 1e30f, lines);
-    float w = 0.0f;
-    for (const Line& l : lines) w = std::max(w, l.width);
-    return w;
+    Prefer();
+    return prefWidth_;
 }
 
 float Text::preferredHeight() const {
-    Font& f = usedFont();
-    std::vector<Line> lines;
-    float width = horizontalOverflow == HorizontalWrapMode::Wrap ? rectTransform()->rect().width : 1e30f;
-    BreakLines(text_, f, fontSize, width, lines);
-    FontSource::LineMetrics m = f.Metrics(fontSize);
-    return m.ascender - m.descender + m.lineHeight * lineSpacing * static_cast<float>(lines.size() - 1);
+    Prefer();
+    return prefHeight_;
 }
 
 }  // namespace platform

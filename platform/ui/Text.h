@@ -78,6 +78,10 @@ private:
     mutable int fittedSize_ = 0;
     // What else a copy of the settings changes (size, alignment, ...), compared when drawing.
     mutable std::uint64_t cacheSettings_ = 0;
+    // Natural sizes, kept until the text, its settings or its width change.
+    mutable std::uint64_t prefVersion_ = 0, prefSettings_ = 0;
+    mutable float prefForWidth_ = -1.0f, prefWidth_ = 0.0f, prefHeight_ = 0.0f;
+    void Prefer() const;
     std::uint64_t SettingsKey() const;
 };
 
