@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "camera/utils/GUIUtils.h"
 #include "camera/utils/IO.h"
+#include "platform/render/DevGui.h"
 #include "foundation/VerdanSerializier.h"
 #include "platform/core/Application.h"
 #include "platform/core/Collections.h"
@@ -574,4 +576,71 @@ void Config::SaveTheFile() {
 void Config::CheckSaveKey() {
     // Tuning is saved only by developers; a player's S key walks backwards.
     if (platform::Application::isDebugBuild() && platform::Input::GetKeyDown(platform::KeyCode::S)) SaveTheFile();
+}
+
+// --- live editor ---
+
+void Config::ShowLiveEditor(bool on) {
+    if (on && editorPanel_ < 0 && platform::Application::isDebugBuild()) {
+        editorPanel_ = platform::DevGui::AddPanel([this] {
+            if (!view) return;
+            bool open = true;
+            if (platform::DevGui::Begin("Camera parameters: " + ClassName(), &open, platform::Rect(10, 10, 400, 800)))
+                GUIWindow(id);
+            platform::DevGui::End();
+            if (!open) view = false;
+        });
+    } else if (!on && editorPanel_ >= 0) {
+        platform::DevGui::RemovePanel(editorPanel_);
+        editorPanel_ = -1;
+    }
+}
+
+void Config::GUIWindow(int) {
+    using CameraFramework::GUIUtils;
+    if (Params.empty()) return;
+    platform::DevGui::BeginScrollView("Params", platform::Vector2(380, 700));
+    std::vector<std::string> names{"All"};
+    for (const auto& [name, table] : Params) names.push_back(name);
+    // The filter never reports a change, so every set shows.
+    GUIUtils::Selection("Show modes", names, modeIndex);
+    for (auto& [name, table] : Params) {
+        GUIUtils::Separator(name, 23.0f);
+        for (auto& [key, record] : table) {
+            bool changed = false;
+            std::string label = name + "/" + key;
+            switch (record->Type()) {
+                case ConfigValue::Bool: changed = GUIUtils::Toggle(label, static_cast<BoolParam&>(*record).value); break;
+                case ConfigValue::Range: {
+                    auto& r = static_cast<RangeParam&>(*record);
+                    changed = GUIUtils::SliderEdit(label, r.min, r.max, r.value);
+                    break;
+                }
+                case ConfigValue::Vector3: changed = GUIUtils::Vector3(label, static_cast<Vector3Param&>(*record).value); break;
+                case ConfigValue::Vector2: changed = GUIUtils::Vector2(label, static_cast<Vector2Param&>(*record).value); break;
+                case ConfigValue::String: {
+                    auto& sp = static_cast<StringParam&>(*record);
+                    std::string text = sp.value.value_or("");
+                    if ((changed = GUIUtils::String(label, text))) sp.value = text;
+                    break;
+                }
+                case ConfigValue::Selection: {
+                    auto& sel = static_cast<SelectionParam&>(*record);
+                    changed = GUIUtils::Selection(label, sel.value, sel.index);
+                    break;
+                }
+            }
+            // The record is edited in place; the rest of this set waits for the next pass.
+            if (changed) break;
+        }
+    }
+    if (Params.size() > 1) {
+        GUIUtils::Toggle("Show transitions", showTransitions);
+        if (showTransitions) {
+            GUIUtils::Separator("Transitions", 23.0f);
+            for (auto& [name, time] : Transitions)
+                if (GUIUtils::SliderEdit(name, 0.0f, 2.0f, time)) break;
+        }
+    }
+    platform::DevGui::EndScrollView();
 }

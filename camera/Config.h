@@ -115,6 +115,8 @@ public:
     std::string SerializeToText() const;
     void RefreshResourceAsset();
     void SaveTheFile();
+    // The live editor's rows on the developer GUI (inside a window the caller opened).
+    void GUIWindow(int windowId);
 
     // State, in declared order.
     OrderedTable<ParamTable> Params;
@@ -140,6 +142,13 @@ protected:
     void FinishDefaults(std::vector<std::pair<std::string, ParamTable>> sets);
     // The developer save on the S key (development builds only).
     void CheckSaveKey();
+    // While `view` is set, a developer-GUI window shows the live editor (development builds only).
+    void ShowLiveEditor(bool on);
+
+private:
+    int editorPanel_ = -1;
+
+protected:
 
 public:
     std::string currentMode;

@@ -19,6 +19,8 @@ public:
     void Awake() override { LoadDefault(); }
     void LoadDefault() override;
     void Update() override { CheckSaveKey(); }
+    void OnEnable() override { ShowLiveEditor(true); }
+    void OnDisable() override { ShowLiveEditor(false); }
     std::string ClassName() const override { return "ThirdPersonConfig"; }
 };
 
@@ -27,6 +29,8 @@ public:
     void Awake() override { LoadDefault(); }
     void LoadDefault() override;
     void Update() override { CheckSaveKey(); }
+    void OnEnable() override { ShowLiveEditor(true); }
+    void OnDisable() override { ShowLiveEditor(false); }
     std::string ClassName() const override { return "CarConfig"; }
 };
 
