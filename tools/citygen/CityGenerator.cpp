@@ -174,7 +174,8 @@ const MaterialSpec kMaterials[] = {
     {"Hospital", Color(0.95f, 0.95f, 0.95f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
     {"Police", Color(0.27f, 0.36f, 0.7f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Standard"},
     {"Metro", Color(0.2f, 0.5f, 0.28f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
-    {"Pole", Color(0.16f, 0.16f, 0.17f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
+    // Lamp posts are see-through for the camera: they fade while between it and the player.
+    {"Pole", Color(0.16f, 0.16f, 0.17f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Transparent/Diffuse"},
     {"Bench", Color(0.46f, 0.31f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
     {"Planter", Color(0.52f, 0.46f, 0.4f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
     {"Gold", Color(0.95f, 0.8f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Standard"},
@@ -421,7 +422,8 @@ void City::Props() {
                 else p = Vector3(side == 2 ? r.x0 - inset : r.x1 + inset, 0.0f, r.z0 + t * r.d());
                 GameObject* lamp = Stashed(props_, "LampPost", p);
                 lamp->isStatic = true;
-                Box(lamp, "Pole", Vector3(0.0f, 2.5f, 0.0f), Vector3(0.2f, 5.0f, 0.2f), "Pole", "SimpleStaticObject", true, "Cylinder");
+                Box(lamp, "Pole", Vector3(0.0f, 2.5f, 0.0f), Vector3(0.2f, 5.0f, 0.2f), "Pole", "SimpleStaticObject", true, "Cylinder")
+                    ->set_tag("CameraTransparent");
                 ++n;
             }
             Vector3 q = side < 2 ? Vector3(r.cx() + rng_.Range(-8.0f, 8.0f), 0.0f, side == 0 ? r.z0 - 2.5f : r.z1 + 2.5f)
