@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Camera.h"
 #include "platform/ui/Selectable.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -249,6 +250,43 @@ TEST_F(PointerEventsTest, AHandlerDestroyedMidGestureIsSkipped) {
     es.Process({4, At({60, 0})});
     es.Process({4, At({60, 0}), false, true});
     EXPECT_EQ(es.PointerData(4), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CameraCanvasTest : public ui_test::UiTest {};
+
+TEST_F(CameraCanvasTest, ACanvasInFrontOfACameraFillsItsViewAndTakesPointers) {
+    auto* camGo = GameObject::Create("cam");
+    camGo->transform()->set_position({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    auto* canvasGo = GameObject::Create("Canvas");
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = cam;
+    canvas->planeDistance = 5;
+    Canvas::ForceUpdateCanvases();
+    // The canvas's corners land on the screen's corners.
+    Vector3 c[4];
+    canvas->rectTransform()->GetWorldCorners(c);
+    Vector3 bl = cam->WorldToScreenPoint(c[0]), tr = cam->WorldToScreenPoint(c[2]);
+    EXPECT_NEAR(bl.x, 0, 0.5f);
+    EXPECT_NEAR(bl.y, 0, 0.5f);
+    EXPECT_NEAR(tr.x, 800, 0.5f);
+    EXPECT_NEAR(tr.y, 600, 0.5f);
+    EXPECT_NEAR(c[0].z, -5, 1e-3f);
+    // A button in the top-left quarter is hit there and not elsewhere.
+    auto* img = MakeGraphic("button", canvas->transform(), {-200, 150}, {200, 150});
+    std::vector<RaycastResult> hits;
+    EventSystem::current().RaycastAll(Vector2(200, 450), hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject.get(), img->gameObject());
+    EXPECT_NEAR(hits[0].worldPosition.z, -5.0f, 1e-3f);
+    EXPECT_NEAR(hits[0].distance, (hits[0].worldPosition - Vector3(0, 0, -10)).magnitude(), 1e-3f);
+    EventSystem::current().RaycastAll(Vector2(600, 150), hits);
+    EXPECT_TRUE(hits.empty());
 }
 
 }  // namespace
