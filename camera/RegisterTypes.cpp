@@ -7,6 +7,7 @@
 #include "camera/InputManager.h"
 #include "camera/ThirdPersonCameraMode.h"
 #include "camera/ThirdPersonInput.h"
+#include "camera/PostEffectDrawingCrosshatch.h"
 #include "camera/TransparencyManager.h"
 #include "camera/TravelCameraModes.h"
 #include "platform/core/Collections.h"
@@ -53,6 +54,7 @@ void RegisterCameraTypes() {
     platform::TypeBuilder<VehicleCameraMode>("VehicleCameraMode").Base<CameraMode>();
     platform::TypeBuilder<DeadCameraMode>("DeadCameraMode").Base<CameraMode>();
     platform::TypeBuilder<ShopCameraMode>("ShopCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<PostEffectDrawingCrosshatch>("PostEffectDrawingCrosshatch");
     platform::TypeBuilder<CameraCollision>("CameraCollision");
     platform::TypeBuilder<IgnoreCollision>("IgnoreCollision");
     platform::TypeBuilder<TransparentCollision>("TransparentCollision");

@@ -127,8 +127,23 @@ uniform sampler2D uSrc;
 uniform int uKind;
 uniform vec4 uColor;
 uniform float uIntensity;
+uniform vec3 uHatch;  // time, line width, unused
+uniform vec2 uResolution;
 void main() {
     vec4 c = texture(uSrc, vUV);
+    if (uKind == 3) {
+        // Pen strokes on paper: darker tones cross more hatching directions; the lines wobble with time.
+        float lum = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+        vec2 px = vUV * uResolution + vec2(sin(uHatch.x + vUV.y * 40.0), cos(uHatch.x + vUV.x * 40.0)) * 0.5;
+        float w = max(uHatch.y, 0.5);
+        float ink = 0.0;
+        if (lum < 0.8 && mod(px.x + px.y, 10.0) < w) ink = 1.0;
+        if (lum < 0.6 && mod(px.x - px.y, 10.0) < w) ink = 1.0;
+        if (lum < 0.4 && mod(px.x + px.y - 5.0, 10.0) < w) ink = 1.0;
+        if (lum < 0.2 && mod(px.x - px.y - 5.0, 10.0) < w) ink = 1.0;
+        oColor = vec4(mix(vec3(1.0), c.rgb * 0.25, ink), 1.0);
+        return;
+    }
     if (uKind == 0) {
         c.rgb = mix(c.rgb, uColor.rgb, clamp(uIntensity * uColor.a, 0.0, 1.0));
     } else if (uKind == 1) {
@@ -268,8 +283,10 @@ struct SceneUniforms {
     }
 };
 struct PostUniforms {
-    GLint uSrc = -1, uKind = -1, uColor = -1, uIntensity = -1;
+    GLint uSrc = -1, uKind = -1, uColor = -1, uIntensity = -1, uHatch = -1, uResolution = -1;
     void Find(GLuint p) {
+        uHatch = glGetUniformLocation(p, "uHatch");
+        uResolution = glGetUniformLocation(p, "uResolution");
         uSrc = glGetUniformLocation(p, "uSrc");
         uKind = glGetUniformLocation(p, "uKind");
         uColor = glGetUniformLocation(p, "uColor");
@@ -477,7 +494,16 @@ private:
             glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
             glViewport(0, 0, w, h);
             const std::string& n = e->material->shader()->name();
-            int kind = n.find("Grayscale") != std::string::npos ? 1 : (n.find("Vignette") != std::string::npos ? 2 : 0);
+            int kind = n.find("Grayscale") != std::string::npos  ? 1
+                       : n.find("Vignette") != std::string::npos ? 2
+                       : n.find("Crosshatch") != std::string::npos ? 3
+                                                                  : 0;
+            if (kind == 3) {
+                const Material& m = *e->material;
+                glUniform3f(postLoc_.uHatch, m.HasProperty("_TimeX") ? m.GetFloat("_TimeX") : 0.0f,
+                            m.HasProperty("_Distortion") ? m.GetFloat("_Distortion") : 2.0f, 0.0f);
+                glUniform2f(postLoc_.uResolution, static_cast<float>(w), static_cast<float>(h));
+            }
             Color c = e->material->HasProperty("_Color") ? e->material->GetColor("_Color") : Color::black();
             float intensity = e->material->HasProperty("_Intensity") ? e->material->GetFloat("_Intensity") : 1.0f;
             glUniform1i(postLoc_.uKind, kind);

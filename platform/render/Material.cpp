@@ -26,7 +26,8 @@ struct ShaderTable {
             add(n, 3000, false, BlendMode::Alpha);
         for (const char* n : {"Particles/Additive", "Legacy Shaders/Particles/Additive", "Mobile/Particles/Additive"})
             add(n, 3000, false, BlendMode::Additive);
-        for (const char* n : {"Hidden/ImageEffects/Tint", "Hidden/ImageEffects/Grayscale", "Hidden/ImageEffects/Vignette"})
+        for (const char* n : {"Hidden/ImageEffects/Tint", "Hidden/ImageEffects/Grayscale", "Hidden/ImageEffects/Vignette",
+                              "PostEffect/Drawing_Crosshatch"})
             add(n, 2000, false, BlendMode::Opaque, true);
     }
 };

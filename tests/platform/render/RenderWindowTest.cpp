@@ -134,3 +134,24 @@ TEST_F(RenderWindowTest, ImageEffectTintsTheWholeFrameAndCaptureScales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderWindowTest, CrosshatchDrawsInkLinesOnPaper) {
+    BuildScene();
+    auto fx = Camera::main()->gameObject()->AddComponent<ImageEffect>();
+    fx->material = std::make_shared<Material>(Shader::Find("PostEffect/Drawing_Crosshatch"));
+    fx->material->SetFloat("_Distortion", 2.0f);
+    Frame();
+    // The dark background becomes paper crossed by ink: both white and dark pixels along a row.
+    int white = 0, ink = 0;
+    for (int x = 0; x < 40; ++x) {
+        Color32 p = Pixel(x, 3);
+        if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+        if (p.r < 80 && p.g < 80) ++ink;
+    }
+    EXPECT_GT(white, 5);
+    EXPECT_GT(ink, 5);
+}
+
+}  // namespace
