@@ -23,7 +23,7 @@ TEST_F(CrosshatchTest, TimeWrapsAndTheSharedWidthReachesEveryInstance) {
     float before = fx->scMaterial->GetFloat("_TimeX");
     Frame(0.1f);
     EXPECT_FLOAT_EQ(fx->scMaterial->GetFloat("_TimeX"), before + 0.1f);
-    fx->timeX = 99.9f;
+    fx->timeX = 99.95f;
     Frame(0.1f);
     EXPECT_FLOAT_EQ(fx->timeX, 0.0f);
     PostEffectDrawingCrosshatch::ChangeWidth = 5.0f;
