@@ -9,6 +9,7 @@
 #include "camera/ThirdPersonInput.h"
 #include "camera/PostEffectDrawingCrosshatch.h"
 #include "camera/TransparencyManager.h"
+#include "camera/utils/DebugDraw.h"
 #include "camera/TravelCameraModes.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Serializer.h"
@@ -55,6 +56,7 @@ void RegisterCameraTypes() {
     platform::TypeBuilder<DeadCameraMode>("DeadCameraMode").Base<CameraMode>();
     platform::TypeBuilder<ShopCameraMode>("ShopCameraMode").Base<CameraMode>();
     platform::TypeBuilder<PostEffectDrawingCrosshatch>("PostEffectDrawingCrosshatch");
+    platform::TypeBuilder<CameraFramework::DebugDraw>("DebugDraw");
     platform::TypeBuilder<CameraCollision>("CameraCollision");
     platform::TypeBuilder<IgnoreCollision>("IgnoreCollision");
     platform::TypeBuilder<TransparentCollision>("TransparentCollision");

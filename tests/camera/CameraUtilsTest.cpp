@@ -60,3 +60,33 @@ TEST(CameraUtilsTest, RingClampsItsSegments) {
 TEST(CameraUtilsTest, ReadingAMissingFileGivesNothing) {
     EXPECT_EQ(IO::ReadTextFile("/nonexistent/hero/camera.json"), std::nullopt);
 }
+
+#include "camera/utils/DebugDraw.h"
+#include "platform/scene/GameObject.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+class DebugDrawTest : public testing_support::EngineTest {};
+
+TEST_F(DebugDrawTest, SpheresShowForTheirFramesAndTheSoonestToEndIsReused) {
+    CameraFramework::DebugDraw::Enabled = true;
+    CameraFramework::DebugDraw::Sphere(Vector3(1, 2, 3), platform::Color::red(), 0.5f, 3);
+    auto* drawer = CameraFramework::DebugDraw::Instance();
+    ASSERT_NE(drawer, nullptr);
+    auto shown = [&] {
+        int n = 0;
+        for (const auto& d : drawer->Objects()) n += d.obj && d.obj->activeSelf() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(shown(), 1);
+    for (int i = 0; i < 3; ++i) Frame(0.02f);
+    EXPECT_EQ(shown(), 1);
+    Frame(0.02f);
+    EXPECT_EQ(shown(), 0);
+    for (int i = 0; i < 25; ++i) CameraFramework::DebugDraw::Sphere(Vector3(float(i), 0, 0), platform::Color::green(), 1, 100);
+    EXPECT_EQ(shown(), 20);
+    CameraFramework::DebugDraw::Enabled = false;
+}
+
+}  // namespace
