@@ -6,6 +6,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 
@@ -119,8 +120,24 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
     if (scratch_.vertices.empty()) return;
     const Texture2D* tex = g->mainTexture();
     UiBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
-    bool same = batch && batch->texture == tex && batch->clipped == clipped && (!clipped || batch->clip == clip);
-    if (!same) {
+    bool sameClip = batch && batch->clipped == clipped && (!clipped || batch->clip == clip);
+    // Plain colour joins a text batch through the atlas's white block (and a plain batch becomes one).
+    bool white = false;
+    if (sameClip && batch->texture != tex) {
+        if (!tex && Font::HasWhiteBlock(batch->texture)) {
+            white = true;
+        } else if (tex && !batch->texture && Font::HasWhiteBlock(tex)) {
+            Vector2 w = Font::WhiteUv(tex);
+            for (std::uint32_t i = batch->first; i < batch->first + batch->count; ++i) {
+                out.vertices[i].u = w.x;
+                out.vertices[i].v = w.y;
+            }
+            batch->texture = tex;
+        } else {
+            sameClip = false;
+        }
+    }
+    if (!sameClip) {
         UiBatch b;
         b.texture = tex;
         b.clipped = clipped;
@@ -129,11 +146,13 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
         out.batches.push_back(b);
         batch = &out.batches.back();
     }
+    Vector2 whiteUv = white ? Font::WhiteUv(batch->texture) : Vector2();
     Matrix4x4 m = g->transform()->localToWorldMatrix();
     for (const UiVertex& v : scratch_.vertices) {
         Vector3 p = m.MultiplyPoint3x4(v.position);
         Color32 c(Mul(v.color.r, tint.r), Mul(v.color.g, tint.g), Mul(v.color.b, tint.b), Mul(v.color.a, a));
-        out.vertices.push_back({p.x, p.y, p.z, v.uv.x, v.uv.y, c});
+        Vector2 uv = white ? whiteUv : v.uv;
+        out.vertices.push_back({p.x, p.y, p.z, uv.x, uv.y, c});
     }
     batch->count += static_cast<std::uint32_t>(scratch_.vertices.size());
 }

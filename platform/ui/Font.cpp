@@ -1,12 +1,26 @@
 #include "platform/ui/Font.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/font/FreeTypeFont.h"
 #include "platform/render/Texture.h"
 
 namespace platform {
+namespace {
+std::unordered_set<const Texture2D*>& Atlases() {
+    static std::unordered_set<const Texture2D*> set;
+    return set;
+}
+}  // namespace
+
+bool Font::HasWhiteBlock(const Texture2D* t) { return t && Atlases().count(t) != 0; }
+
+Vector2 Font::WhiteUv(const Texture2D* t) {
+    // Inside the 4 x 4 block even after the atlas doubles its height once within a frame.
+    return Vector2(1.5f / static_cast<float>(t->width()), 1.5f / static_cast<float>(t->height()));
+}
 
 Font::Font(std::unique_ptr<FontSource> source, std::string name) : source_(std::move(source)), name_(std::move(name)) {
     atlas_ = std::make_shared<Texture2D>(kAtlasWidth, 256);
@@ -14,12 +28,14 @@ Font::Font(std::unique_ptr<FontSource> source, std::string name) : source_(std::
     atlas_->filterMode = FilterMode::Bilinear;
     atlas_->wrapMode = TextureWrapMode::Clamp;
     std::vector<Color32> clear(static_cast<size_t>(kAtlasWidth) * 256, Color32(255, 255, 255, 0));
-    // One opaque texel at the corner: plain-colour quads in a text batch sample it.
-    clear[0] = Color32(255, 255, 255, 255);
+    // An opaque block at the corner: plain-colour quads in a text batch sample it.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) clear[static_cast<size_t>(y) * kAtlasWidth + x] = Color32(255, 255, 255, 255);
     atlas_->SetPixels32(std::move(clear));
+    Atlases().insert(atlas_.get());
 }
 
-Font::~Font() = default;
+Font::~Font() { Atlases().erase(atlas_.get()); }
 
 std::shared_ptr<Font> Font::LoadFile(const std::string& path) {
     std::string error;

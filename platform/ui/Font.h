@@ -60,6 +60,10 @@ public:
     FontSource::LineMetrics Metrics(int pixelSize);
     // One channel of coverage in alpha, white colour; grows as glyphs are added.
     const Texture2D* atlas() const { return atlas_.get(); }
+    // Whether `t` is a font atlas, whose corner holds a block of opaque white: plain-colour quads
+    // sample it at WhiteUv so they can share a batch with text.
+    static bool HasWhiteBlock(const Texture2D* t);
+    static Vector2 WhiteUv(const Texture2D* t);
 
 private:
     void Place(const FontSource::GlyphBitmap& bm, Glyph& g);
@@ -69,7 +73,7 @@ private:
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<int, FontSource::LineMetrics> metrics_;
     std::shared_ptr<Texture2D> atlas_;
-    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    int penX_ = 5, penY_ = 1, rowHeight_ = 4;
     static constexpr int kAtlasWidth = 512;
 };
 

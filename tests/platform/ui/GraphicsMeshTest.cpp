@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/render/Texture.h"
+#include "platform/ui/CanvasBatch.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -194,6 +196,36 @@ TEST_F(GraphicsMeshTest, TruncatedTextDropsTheLinesThatDoNotFit) {
     EXPECT_EQ(m.vertices.size(), 11u * 4u);
     EXPECT_GT(text->preferredHeight(), 60.0f);
     EXPECT_GT(text->preferredWidth(), 30.0f);
+}
+
+TEST_F(GraphicsMeshTest, BatchesBreakOnlyForAnotherPictureOrClip) {
+    Canvas* canvas = MakeCanvas();
+    MakeGraphic("plain", canvas->transform(), {0, 0}, {10, 10});
+    auto* label = MakeGraphic<Text>("label", canvas->transform(), {0, 20}, {100, 30});
+    label->set_text("Hi");
+    MakeGraphic("plain again", canvas->transform(), {0, 40}, {10, 10});
+    CanvasBatcher batcher;
+    UiDrawList list;
+    batcher.BuildOverlays(list);
+    // Plain colour shares the text's atlas through its white corner.
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.batches[0].texture, label->mainTexture());
+    EXPECT_EQ(list.batches[0].count, list.vertices.size());
+    Vector2 w = Font::WhiteUv(label->mainTexture());
+    EXPECT_FLOAT_EQ(list.vertices[0].u, w.x);
+    EXPECT_FLOAT_EQ(list.vertices.back().v, w.y);
+
+    auto* pic = MakeGraphic("picture", canvas->transform(), {0, 60}, {10, 10});
+    pic->set_sprite(SpriteOf(8, 8));
+    auto* masked = MakeRect("masked", canvas->transform(), {0, 80}, {20, 20});
+    masked->gameObject()->AddComponent<RectMask2D>();
+    MakeGraphic("inside", masked, {0, 0}, {10, 10});
+    list.Clear();
+    batcher.BuildOverlays(list);
+    ASSERT_EQ(list.batches.size(), 3u);
+    EXPECT_EQ(list.batches[1].texture, pic->mainTexture());
+    EXPECT_TRUE(list.batches[2].clipped);
+    EXPECT_EQ(list.batches[2].clip, Rect(390, 370, 20, 20));
 }
 
 }  // namespace
