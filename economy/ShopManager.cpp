@@ -6,9 +6,71 @@
 
 namespace Game::Shop {
 
+ShopManager::BoughtTable ShopManager::BoughtItemsCoins;
+ShopManager::BoughtTable ShopManager::BoughtItemsGems;
+bool ShopManager::biLoaded = false;
+
 void ShopManager::ClearBI(bool coinsOnly) {
     BaseProfile::ClearArray<int>(BIKeysArrayName);
     if (!coinsOnly) BaseProfile::ClearArray<int>(std::string(GemsPrefix) + BIKeysArrayName);
+}
+
+namespace {
+void LoadTable(ShopManager::BoughtTable& table, const std::string& keysName, const std::string& valuesName) {
+    std::vector<int> keys = BaseProfile::ResolveArray<int>(keysName).value_or(std::vector<int>{});
+    std::vector<int> values = BaseProfile::ResolveArray<int>(valuesName).value_or(std::vector<int>{});
+    for (size_t i = 0; i < keys.size(); ++i) {
+        int value = i < values.size() ? values[i] : 0;
+        bool found = false;
+        for (auto& [id, count] : table)
+            if (id == keys[i]) {
+                count = value;
+                found = true;
+            }
+        if (!found) table.emplace_back(keys[i], value);
+    }
+}
+void SaveTable(const ShopManager::BoughtTable& table, const std::string& keysName, const std::string& valuesName) {
+    std::vector<int> keys, values;
+    for (const auto& [id, count] : table) {
+        keys.push_back(id);
+        values.push_back(count);
+    }
+    BaseProfile::StoreArray(keys, keysName);
+    BaseProfile::StoreArray(values, valuesName);
+}
+}  // namespace
+
+void ShopManager::LoadBI() {
+    BoughtItemsCoins.clear();
+    BoughtItemsGems.clear();
+    LoadTable(BoughtItemsCoins, BIKeysArrayName, BIValuesArrayName);
+    LoadTable(BoughtItemsGems, std::string(GemsPrefix) + BIKeysArrayName, std::string(GemsPrefix) + BIValuesArrayName);
+    biLoaded = true;
+}
+
+void ShopManager::SaveBI() {
+    SaveTable(BoughtItemsCoins, BIKeysArrayName, BIValuesArrayName);
+    SaveTable(BoughtItemsGems, std::string(GemsPrefix) + BIKeysArrayName, std::string(GemsPrefix) + BIValuesArrayName);
+}
+
+int ShopManager::GetBIValue(int id, bool inGems) {
+    if (!biLoaded) LoadBI();
+    for (const auto& [key, count] : inGems ? BoughtItemsGems : BoughtItemsCoins)
+        if (key == id) return count;
+    return 0;
+}
+
+void ShopManager::SetBIValue(int id, int value) {
+    if (!biLoaded) LoadBI();
+    bool found = false;
+    for (auto& [key, count] : BoughtItemsCoins)
+        if (key == id) {
+            count = value;
+            found = true;
+        }
+    if (!found) BoughtItemsCoins.emplace_back(id, value);
+    SaveBI();
 }
 
 }  // namespace Game::Shop

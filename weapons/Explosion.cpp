@@ -1,0 +1,172 @@
+#include "weapons/Explosion.h"
+
+#include <cmath>
+
+#include "foundation/PointSoundManager.h"
+#include "foundation/PoolManager.h"
+#include "npc/BodyPartDamageReciever.h"
+#include "npc/RagdollMark.h"
+#include "npc/RagdollStatus.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Transform.h"
+#include "player/HitEntity.h"
+#include "vehicles/DrivableTank.h"
+#include "vehicles/VehicleStatus.h"
+
+using namespace platform;
+
+namespace Game::Weapons {
+
+Ref<ExplosionSFX> ExplosionSFX::instance;
+
+Explosion::Explosion() { explodedEntities.reserve(ExplodedCapacity); }
+
+Explosion::Explosion(const Explosion& o)
+    : Effect(o),
+      AffectedLayerMask(o.AffectedLayerMask),
+      ExplosionBlockerLayerMask(o.ExplosionBlockerLayerMask),
+      ExplosionFxPrefab(o.ExplosionFxPrefab),
+      ExplosionRange(o.ExplosionRange),
+      MaxDamage(o.MaxDamage),
+      DamageType(o.DamageType),
+      MinDamageToReplaceHumanOnRagdoll(o.MinDamageToReplaceHumanOnRagdoll),
+      ChangeHumanOnRagdoll(o.ChangeHumanOnRagdoll),
+      MaxForce(o.MaxForce),
+      ForceMultipliers(o.ForceMultipliers),
+      currentMaxDamage(o.currentMaxDamage) {
+    explodedEntities.reserve(ExplodedCapacity);
+}
+
+void Explosion::Init(HitEntity* initiator, std::span<GameObject* const> ignored) {
+    explosionInitiator = initiator;
+    currentMaxDamage = MaxDamage;
+    Blast(ignored);
+}
+
+void Explosion::Init(HitEntity* initiator, float maxDamage, float explosionRange, std::span<GameObject* const> ignored) {
+    explosionInitiator = initiator;
+    MaxDamage = maxDamage;
+    ExplosionRange = explosionRange;
+    currentMaxDamage = maxDamage;
+    Blast(ignored);
+}
+
+void Explosion::Init(HitEntity* initiator, float maxDamage, float explosionRange, float explosionForce,
+                     std::span<GameObject* const> ignored) {
+    MaxForce = explosionForce;
+    Init(initiator, maxDamage, explosionRange, ignored);
+}
+
+namespace {
+bool IsIgnored(const platform::Collider* c, std::span<GameObject* const> ignored) {
+    for (GameObject* go : ignored)
+        if (go && c->transform()->IsChildOf(go->transform())) return true;
+    return false;
+}
+}  // namespace
+
+void Explosion::Blast(std::span<GameObject* const> ignored) {
+    const Vector3 origin = transform()->position();
+    if (ExplosionSFX* sfx = ExplosionSFX::Instance()) sfx->Emit(origin, ExplosionFxPrefab.get());
+    // The result is local: a blast set off by this one's damage makes and walks its own.
+    std::vector<platform::Collider*> hits = Physics::OverlapSphere(origin, ExplosionRange, AffectedLayerMask);
+    for (platform::Collider* c : hits)
+        if (c) Affect(c, origin, ignored);
+    explodedEntities.clear();
+    oldLayersList.clear();
+    if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gameObject());
+}
+
+bool Explosion::Blocked(const Vector3& origin, const Vector3& target) const {
+    if (ExplosionBlockerLayerMask == 0) return false;
+    return Physics::Linecast(origin, target, ExplosionBlockerLayerMask);
+}
+
+void Explosion::Affect(platform::Collider* collider, const Vector3& origin, std::span<GameObject* const> ignored) {
+    if (IsIgnored(collider, ignored)) return;
+    currentTargetPos = collider->ClosestPointOnBounds(origin);
+    Vector3 direction = currentTargetPos - origin;
+    currentDistance = direction.magnitude();
+    currentDirection = currentDistance > 0.00001f ? direction / currentDistance : Vector3::zero();
+    // A range of 0 reaches only what touches the blast point, at full strength.
+    float falloff = ExplosionRange > 0.0f ? 1.0f - currentDistance / ExplosionRange : (currentDistance <= 0.0f ? 1.0f : 0.0f);
+    if (falloff < 0.0f) falloff = 0.0f;
+    currentForce = MaxForce * falloff;
+    currentDamage = currentMaxDamage * falloff;
+
+    GameObject* go = collider->gameObject();
+    if (auto* part = go->GetComponent<BodyPartDamageReciever>()) {
+        AffectEntity(part->RerouteEntity.get(), Blocked(origin, currentTargetPos));
+    } else if (auto* entity = go->GetComponent<HitEntity>()) {
+        AffectEntity(entity, Blocked(origin, currentTargetPos));
+    } else if (go->GetComponent<RagdollMark>()) {
+        Push(go->GetComponent<Rigidbody>(), currentDirection * currentForce * ForceMultipliers.ragdoll, Vector3::zero(),
+             Blocked(origin, currentTargetPos));
+    }
+}
+
+void Explosion::AffectEntity(HitEntity* entity, bool blocked) {
+    if (!entity || !entity->isActiveAndEnabled() || blocked) return;
+    for (HitEntity* done : explodedEntities)
+        if (done == entity) return;
+    entity->OnHit(DamageType, explosionInitiator.get(), currentDamage, currentTargetPos, currentDirection, 0.0f);
+    explodedEntities.push_back(entity);
+    if (!ChangeHumanOnRagdoll) return;
+    if (auto* ragdoll = dynamic_cast<RagdollStatus*>(entity)) {
+        Push(ragdoll->GetComponent<Rigidbody>(), currentDirection * currentForce * ForceMultipliers.ragdoll, Vector3::zero(), false);
+    } else if (auto* vehicle = dynamic_cast<Game::Vehicle::VehicleStatus*>(entity)) {
+        DrivableVehicle* body = vehicle->rootDrivableVehicle.get();
+        Rigidbody* rb = body ? body->GetComponent<Rigidbody>() : nullptr;
+        if (!rb) return;
+        float m = dynamic_cast<DrivableTank*>(body) ? ForceMultipliers.hevyVehicle : ForceMultipliers.car;
+        float r = Random::Range(0.3f, 1.0f);
+        float s = currentDirection.y < 0.0f ? 1.0f : -1.0f;
+        Vector3 force = (Vector3::up() * r + currentDirection) * (m * currentForce);
+        Vector3 torque = Vector3::Cross(currentDirection, Vector3::up()) * (m * currentForce * s * rb->mass());
+        Push(rb, force, torque, false);
+    }
+}
+
+void Explosion::Push(Rigidbody* body, const Vector3& force, const Vector3& torque, bool blocked) {
+    if (blocked || !body || body->mass() < MinMassToBeExploded) return;
+    body->AddForce(force, ForceMode::Impulse);
+    if (torque.sqrMagnitude() >= 1e-10f) body->AddTorque(torque, ForceMode::Impulse);
+}
+
+void ExplosionSFX::Awake() {
+    emmiters.clear();
+    for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>(true)) emmiters.emplace_back(ps);
+    instance = this;
+}
+
+void ExplosionSFX::Emit(const Vector3& position, GameObject* prefab) { Emit(position, prefab, nullptr, 1.0f); }
+
+void ExplosionSFX::Emit(const Vector3& position, GameObject* prefab, const std::shared_ptr<AudioClip>& customSound,
+                        float customVolume) {
+    ExplosionPrefab = prefab;
+    if (PointSoundManager* sounds = PointSoundManager::Instance()) {
+        if (customSound)
+            sounds->PlaySoundAtPoint(position, customSound, customVolume);
+        else
+            sounds->PlaySoundAtPoint(position, Game::GlobalComponent::TypeOfSound::Explosion);
+    }
+    if (prefab) {
+        PoolManager* pool = PoolManager::Instance();
+        if (GameObject* copy = pool->GetFromPool(prefab, position, Quaternion::identity())) {
+            copy->transform()->set_position(position);
+            pool->ReturnToPoolWithDelay(copy, PrefabDestructTime);
+        }
+        return;
+    }
+    transform()->set_position(position);
+    for (auto& ps : emmiters)
+        if (ps) ps->Play();
+}
+
+}  // namespace Game::Weapons
