@@ -117,15 +117,21 @@ size_t CanvasRank(const Canvas* c) {
 void EventSystem::RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& out) {
     out.clear();
     candidates_.clear();
+    // Graphics mostly share a few canvases: keep the last one's camera.
+    Canvas* lastCanvas = nullptr;
+    Camera* cam = nullptr;
+    bool unreachable = false;
     for (Graphic* g : Graphic::Running()) {
         if (!g->raycastTarget) continue;
         Canvas* c = g->canvas();
         if (!c) continue;
-        Camera* cam = c->eventCamera();
-        if (c->rootCanvas()->renderMode != RenderMode::ScreenSpaceOverlay && !cam &&
-            c->rootCanvas()->renderMode == RenderMode::WorldSpace)
-            continue;  // a world canvas without any camera cannot be pointed at
-        if (!g->Raycast(screenPoint, cam)) continue;
+        if (c != lastCanvas) {
+            lastCanvas = c;
+            cam = c->eventCamera();
+            // A world canvas without any camera cannot be pointed at.
+            unreachable = !cam && c->rootCanvas()->renderMode == RenderMode::WorldSpace;
+        }
+        if (unreachable || !g->Raycast(screenPoint, cam)) continue;
         if (!CanvasGroup::EffectOn(g->transform()).blocksRaycasts) continue;
         candidates_.push_back(g);
     }
