@@ -7,6 +7,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Transform.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
 
 using namespace platform;
 using Game::Items::GameItemAmmo;
@@ -56,6 +58,23 @@ void JointAmmoContainer::UpdateAmmo() {
     ammoCount = syncedCount ? stored + (ammoCount - *syncedCount) : stored;
     if (ammoCount < 0) ammoCount = 0;
     syncedCount = stored;
+}
+
+Game::Character::Stats::CharacterStat* EnergyAmmoContainer::stamina() const {
+    // A player made after the reserve is found on first read.
+    if (IsPlayer && !staminaOwner) staminaOwner = PlayerInteractionsManager::Player();
+    ::Player* p = staminaOwner.get();
+    return p ? &p->stats.stamina : nullptr;
+}
+
+int EnergyAmmoContainer::GetAmmoCount() {
+    if (!IsPlayer) return ammoCount;
+    const auto* s = stamina();
+    return s ? static_cast<int>(s->Current) : 0;
+}
+
+void EnergyAmmoContainer::Awake() {
+    if (IsPlayer) staminaOwner = PlayerInteractionsManager::Player();
 }
 
 Ref<AmmoManager> AmmoManager::instance;

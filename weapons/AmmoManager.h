@@ -37,6 +37,25 @@ private:
     std::optional<int> syncedCount;
 };
 
+class Player;
+namespace Game::Character::Stats {
+class CharacterStat;
+}
+
+// A reserve fed by stamina: for the player its count is the current stamina.
+class EnergyAmmoContainer : public JointAmmoContainer {
+public:
+    bool IsPlayer = false;
+
+    // The stamina stat read (the player's, taken at creation); null without a player.
+    Game::Character::Stats::CharacterStat* stamina() const;
+    int GetAmmoCount() override;
+    void Awake() override;
+
+private:
+    mutable platform::Ref<::Player> staminaOwner;
+};
+
 class AmmoManager : public platform::GameBehaviour {
 public:
     // The manager found in the scene on first use.

@@ -7,6 +7,8 @@
 #include "platform/scene/Transform.h"
 #include "platform/store/SettingsStore.h"
 #include "tests/TestSupport.h"
+#include "player/Player.h"
+#include "player/PlayerManager.h"
 #include "weapons/AmmoManager.h"
 
 using namespace platform;
@@ -157,6 +159,30 @@ TEST_F(AmmoTest, SavingOnQuitNeverOverwritesAStoredCountItNeverRead) {
     manager->OnApplicationQuit();
     EXPECT_EQ(ShopManager::GetBIValue(10, false), 500);
     EXPECT_EQ(ShopManager::GetBIValue(11, false), 8);
+}
+
+TEST_F(AmmoTest, APlayerEnergyReserveCountsWholeStaminaAndIsSavedOnPause) {
+    auto* player = GameObject::Create("Player")->AddComponent<Player>();
+    player->stats.stamina.Setup(35.7f, 100.0f);
+    GameObject::Create("Players")->AddComponent<PlayerManager>()->Player = player;
+    auto* go = GameObject::Create("Battery");
+    go->transform()->SetParent(manager->transform(), false);
+    auto* energy = go->AddComponent<EnergyAmmoContainer>();
+    energy->IsPlayer = true;
+    energy->GameItemAmmo = Item(20, AmmoTypes::Battery, 10);
+    energy->set_AmmoCount(3);
+    EXPECT_EQ(energy->AmmoCount(), 35);
+    ASSERT_EQ(manager->GetContainer(AmmoTypes::Battery), energy);
+    player->stats.stamina.Current = 12.2f;
+    engine().SendApplicationPause(true);
+    EXPECT_EQ(ShopManager::GetBIValue(20, false), 12);
+}
+
+TEST_F(AmmoTest, AnEnergyReserveOfAnotherOwnerKeepsItsOwnCount) {
+    auto* energy = GameObject::Create("Battery")->AddComponent<EnergyAmmoContainer>();
+    energy->set_AmmoCount(7);
+    EXPECT_EQ(energy->AmmoCount(), 7);
+    EXPECT_EQ(energy->stamina(), nullptr);
 }
 
 }  // namespace
