@@ -419,9 +419,11 @@ TEST_F(AudioTest, DeviceOutputIsSilentBeforeAPointSoundAndNotWhereItPlays) {
     s->set_spatialBlend(1.0f);
     int64_t opened = audio.mixer().samplesMixed();
     ASSERT_TRUE(audio.OpenDevice());
-    s->PlayScheduled(static_cast<double>(opened) / kRate + 0.1);
-    // The device thread mixes in real time; the frame only sends positions.
-    for (int i = 0; i < 40 && audio.mixer().samplesMixed() - opened < kRate * 2 / 5; ++i) {
+    // Half a second ahead, so a busy machine cannot mix past the start before it is scheduled.
+    s->PlayScheduled(static_cast<double>(opened) / kRate + 0.5);
+    // The device thread mixes in real time; the frame only sends positions. Wait generously: under
+    // load the thread may run late.
+    for (int i = 0; i < 500 && audio.mixer().samplesMixed() - opened < kRate * 4 / 5; ++i) {
         Frame(0.02f);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -436,7 +438,7 @@ TEST_F(AudioTest, DeviceOutputIsSilentBeforeAPointSoundAndNotWhereItPlays) {
     fs::remove(file);
     std::vector<float> out(raw.size() / sizeof(float));
     std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
-    const size_t startFrame = kRate / 10;
+    const size_t startFrame = kRate / 2;
     ASSERT_GT(out.size(), (startFrame + kRate / 10) * 2);
     for (size_t i = 0; i < startFrame * 2; ++i) ASSERT_EQ(out[i], 0.0f) << "sample " << i;
     // 3 units to the right, logarithmic roll-off from 1: a third, all on the right.
