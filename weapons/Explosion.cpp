@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/PointSoundManager.h"
+#include "foundation/PseudoDynamicObject.h"
 #include "foundation/PoolManager.h"
 #include "npc/BodyPartDamageReciever.h"
 #include "npc/RagdollMark.h"
@@ -101,7 +102,10 @@ void Explosion::Affect(platform::Collider* collider, const Vector3& origin, std:
     currentDamage = currentMaxDamage * falloff;
 
     GameObject* go = collider->gameObject();
-    if (auto* part = go->GetComponent<BodyPartDamageReciever>()) {
+    if (auto* prop = go->GetComponent<PseudoDynamicObject>()) {
+        if (!Blocked(origin, currentTargetPos))
+            prop->ReplaceOnDynamic(currentDirection * currentForce * ForceMultipliers.PDO, Vector3::zero());
+    } else if (auto* part = go->GetComponent<BodyPartDamageReciever>()) {
         AffectEntity(part->RerouteEntity.get(), Blocked(origin, currentTargetPos));
     } else if (auto* entity = go->GetComponent<HitEntity>()) {
         AffectEntity(entity, Blocked(origin, currentTargetPos));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/PoolManager.h"
+#include "foundation/PseudoDynamicObject.h"
 #include "npc/BodyPartDamageReciever.h"
 #include "npc/RagdollMark.h"
 #include "platform/physics/Collider.h"
@@ -146,6 +147,29 @@ TEST_F(ExplosionTest, CarsArePushedHarderThanTanks) {
         EXPECT_GE(rb->velocity().y * rb->mass(), c.factor * 500.0f * 0.3f - 1.0f);
         EXPECT_LE(rb->velocity().y * rb->mass(), c.factor * 500.0f + 1.0f);
         Object::DestroyImmediate(bodyGo);
+    }
+}
+
+TEST_F(ExplosionTest, APropInRangeBecomesABodyPushedAwayUnlessShielded) {
+    for (bool shielded : {false, true}) {
+        auto* go = Box("bin", 5.0f, 40.0f * shielded);
+        auto* prop = go->AddComponent<PseudoDynamicObject>();
+        GameObject* wall = nullptr;
+        if (shielded) {
+            wall = GameObject::Create("wall");
+            wall->set_layer(9);
+            wall->transform()->set_position(Vector3(2, 40, 0));
+            wall->AddComponent<BoxCollider>()->set_size(Vector3(0.2f, 20, 20));
+        }
+        Explosion* blast = Take(Vector3(0, 40.0f * shielded, 0));
+        blast->ExplosionBlockerLayerMask = 1 << 9;
+        blast->Init(nullptr, 100.0f, 10.0f, 1000.0f);
+        EXPECT_EQ(prop->IsDynamic(), !shielded);
+        if (!shielded) {
+            Frame();
+            // Half of 1000 times the prop factor 1.5 on a body of 100.
+            EXPECT_NEAR(prop->OwnRigidbody()->velocity().x, 7.5f, 0.1f);
+        }
     }
 }
 
