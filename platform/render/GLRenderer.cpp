@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/ImageEffect.h"
+#include "platform/render/detail/GLProgram.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -30,7 +31,7 @@ constexpr int kMaxLights = 8;
 
 // Lighting and fog per vertex: exact for the flat faces of the city's boxes and far cheaper per pixel
 // on a software rasteriser.
-const char* kSceneVS = R"(#version 330 core
+const char* kSceneVSHead = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -41,54 +42,20 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iST;
 uniform mat4 uViewProj;
-uniform bool uLit;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightSpot[8];
-uniform vec3 uCamPos;
-uniform int uFogMode;
-uniform vec3 uFogParams;
 out vec2 vUV;
 out vec4 vColor;
 out vec3 vLight;
 out float vFog;
-void main() {
+)";
+const char* kSceneVSBody = R"(void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vec3 a = iM0.xyz, b = iM1.xyz, c = iM2.xyz;
     // Cofactors: the inverse transpose up to scale, so scaled boxes keep true normals.
     float s = sign(dot(cross(a, b), c));
     vec3 n = normalize(s * (cross(b, c) * aNormal.x + cross(c, a) * aNormal.y + cross(a, b) * aNormal.z) + vec3(1e-8));
-    vec3 light = vec3(1.0);
-    if (uLit) {
-        light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 L;
-            float att = 1.0;
-            if (uLightPos[i].w == 0.0) {
-                L = uLightPos[i].xyz;
-            } else {
-                vec3 d = uLightPos[i].xyz - w.xyz;
-                float dist = length(d);
-                L = d / max(dist, 1e-4);
-                att = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
-                att *= att;
-                if (uLightPos[i].w == 2.0) att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), dot(-L, uLightSpot[i].xyz));
-            }
-            light += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
-        }
-    }
-    vLight = light;
-    float f = 1.0;
-    if (uFogMode != 0) {
-        float dist = length(w.xyz - uCamPos);
-        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-        else { float x = uFogParams.z * dist; f = exp(-x * x); }
-    }
-    vFog = f;
+    vLight = LightAt(n, w.xyz);
+    vFog = FogAt(w.xyz);
     vUV = aUV * iST.xy + iST.zw;
     vColor = iColor;
     gl_Position = uViewProj * w;
@@ -157,37 +124,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Shader compile failed: ") + log);
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs) {
-    GLuint p = glCreateProgram();
-    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Shader link failed: ") + log);
-    }
-    return p;
-}
 
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -351,8 +287,8 @@ class GLRendererImpl final : public GLRenderer {
 public:
     GLRendererImpl(void (*present)(void*), void* arg, void (*size)(void*, int&, int&))
         : present_(present), presentArg_(arg), drawableSize_(size) {
-        sceneProg_ = Link(kSceneVS, kSceneFS);
-        postProg_ = Link(kPostVS, kPostFS);
+        sceneProg_ = detail::LinkProgram(detail::WithLightFog(kSceneVSHead, kSceneVSBody).c_str(), kSceneFS, "Scene");
+        postProg_ = detail::LinkProgram(kPostVS, kPostFS, "Post effect");
         loc_.Find(sceneProg_);
         postLoc_.Find(postProg_);
         glGenBuffers(1, &instanceVbo_);

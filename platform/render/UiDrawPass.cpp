@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/render/detail/GLProgram.h"
+
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -40,19 +42,6 @@ void main() {
 }
 )";
 
-GLuint CompileStage(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Interface shader: ") + log);
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -73,7 +62,7 @@ struct UiDrawPass::Impl {
 
     Impl() {
         program = glCreateProgram();
-        GLuint v = CompileStage(GL_VERTEX_SHADER, kVS), f = CompileStage(GL_FRAGMENT_SHADER, kFS);
+        GLuint v = detail::CompileShader(GL_VERTEX_SHADER, kVS, "Interface"), f = detail::CompileShader(GL_FRAGMENT_SHADER, kFS, "Interface");
         glAttachShader(program, v);
         glAttachShader(program, f);
         glLinkProgram(program);

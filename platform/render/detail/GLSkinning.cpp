@@ -7,13 +7,14 @@
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/detail/GLProgram.h"
 
 namespace platform {
 
 namespace {
 
 // The scene's per-vertex lighting and fog, on the vertex after the bones have moved it.
-const char* kSkinVS = R"(#version 330 core
+const char* kSkinVSHead = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aBones;
@@ -21,51 +22,17 @@ layout(location = 4) in vec4 aWeights;
 uniform mat4 uBones[32];
 uniform mat4 uViewProj;
 uniform vec4 uColor;
-uniform bool uLit;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightSpot[8];
-uniform vec3 uCamPos;
-uniform int uFogMode;
-uniform vec3 uFogParams;
 out vec4 vColor;
 out vec3 vLight;
 out float vFog;
-void main() {
+)";
+const char* kSkinVSBody = R"(void main() {
     mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
                 uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
     vec4 w = skin * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(skin) * aNormal + vec3(1e-8));
-    vec3 light = vec3(1.0);
-    if (uLit) {
-        light = uAmbient;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 L;
-            float att = 1.0;
-            if (uLightPos[i].w == 0.0) {
-                L = uLightPos[i].xyz;
-            } else {
-                vec3 d = uLightPos[i].xyz - w.xyz;
-                float dist = length(d);
-                L = d / max(dist, 1e-4);
-                att = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
-                att *= att;
-                if (uLightPos[i].w == 2.0) att *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), dot(-L, uLightSpot[i].xyz));
-            }
-            light += uLightColor[i].rgb * max(dot(n, L), 0.0) * att;
-        }
-    }
-    vLight = light;
-    float f = 1.0;
-    if (uFogMode != 0) {
-        float dist = length(w.xyz - uCamPos);
-        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-        else { float x = uFogParams.z * dist; f = exp(-x * x); }
-    }
-    vFog = f;
+    vLight = LightAt(n, w.xyz);
+    vFog = FogAt(w.xyz);
     vColor = uColor;
     gl_Position = uViewProj * w;
 }
@@ -82,36 +49,8 @@ void main() {
 }
 )";
 
-GLuint CompileStage(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Skinning shader compile failed: ") + log);
-    }
-    return s;
-}
-
 GLuint LinkSkinProgram() {
-    GLuint p = glCreateProgram();
-    GLuint v = CompileStage(GL_VERTEX_SHADER, kSkinVS), f = CompileStage(GL_FRAGMENT_SHADER, kSkinFS);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Debug::LogError(std::string("Skinning shader link failed: ") + log);
-    }
-    return p;
+    return detail::LinkProgram(detail::WithLightFog(kSkinVSHead, kSkinVSBody).c_str(), kSkinFS, "Skinning");
 }
 
 // The four (bone, weight) pairs of a vertex, bad indices dropped and weights summing to one.
