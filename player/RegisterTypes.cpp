@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
+#include "player/AnimationController.h"
 #include "player/CharacterWaterSensor.h"
 #include "player/PlayerInfoManager.h"
 #include "player/SurfaceSensor.h"
@@ -24,4 +25,30 @@ void RegisterPlayerTypes() {
         .Field("WaterEffect", &CharacterWaterSensor::WaterEffect)
         .Field("DepthForDrowning", &CharacterWaterSensor::DepthForDrowning)
         .Field("DrowningDamageMult", &CharacterWaterSensor::DrowningDamageMult);
+    using Motor = Game::Character::CharacterController::AnimationController;
+    platform::TypeBuilder<Motor>("Game.Character.CharacterController.AnimationController")
+        .Base<platform::GameBehaviour>()
+        .Field("jumpPower", &Motor::jumpPower)
+        .Field("airSpeed", &Motor::airSpeed)
+        .Field("airControl", &Motor::airControl)
+        .Field("gravityMultiplier", &Motor::gravityMultiplier)
+        .Field("moveToSprintMultiplier", &Motor::moveToSprintMultiplier)
+        .Field("moveSpeedMultiplier", &Motor::moveSpeedMultiplier)
+        .Field("animSpeedMultiplier", &Motor::animSpeedMultiplier)
+        .Field("ObstaclesLayerMask", &Motor::ObstaclesLayerMask)
+        .Field("SurfaceSensor", &Motor::SurfaceSensor)
+        .Field("MainAnimator", &Motor::MainAnimator)
+        .Field("useIKLook", &Motor::useIKLook)
+        .Field("DebugLog", &Motor::DebugLog)
+        .Field("SmashPrefab", &Motor::SmashPrefab)
+        .Field("SmashOffset", &Motor::SmashOffset)
+        .Field("sprintEffect", &Motor::sprintEffect)
+        .Field("useGravityMults", &Motor::useGravityMults)
+        .Field("jumpGravityMultiplier", &Motor::jumpGravityMultiplier)
+        .Field("fallGravityMultiplier", &Motor::fallGravityMultiplier)
+        .Field("MaxFallSpeed", &Motor::MaxFallSpeed)
+        .Field("jumpToFallSpeed", &Motor::jumpToFallSpeed)
+        .Field("fallToGlideSpeed", &Motor::fallToGlideSpeed)
+        .Op("Smash", &Motor::Smash)
+        .Op("SprintEffectFalseDelay", &Motor::SprintEffectFalseDelay);
 }

@@ -24,6 +24,8 @@ public:
     bool MoveCrosshair = true;
     bool ColorCrosshair = true;
     bool HideCrosshair = false;
+    // Layers the hit-scan and the melee-or-smash test see: all but the raycast-ignoring one.
+    int ShootingLayerMask = ~(1 << 2);
     float autoAimPositioningSpeed = 1.0f;
     float aimingUpdateRate = 0.5f;
     platform::Ref<platform::Transform> AutoAimTarget;

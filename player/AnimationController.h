@@ -1,0 +1,259 @@
+#pragma once
+// The humanoid motor: once per physics step it turns one input record into the body's movement
+// state, rigid-body velocity and rotation, capsule shape and the animation parameters. The powers
+// (obstacles, wall climbing, rope, super flight, throws) hang off the same record; their switches
+// stay off until their steps exist.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Delegate.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Ref.h"
+#include "player/AttackState.h"
+#include "player/Player.h"
+#include "player/SurfaceSensor.h"
+#include "weapons/WeaponController.h"
+
+
+namespace Game::Character::CharacterController {
+
+enum class AnimState : int32_t { Move = 0, MoveAim = 1, Crouch = 2, Death = 3, Obstacle = 4, Jump = 5, WallClimb = 6, GetInOutVehicle = 7, Fly = 8, FlyAim = 9 };
+
+class AnimationController : public platform::GameBehaviour {
+public:
+    enum class RopeShootState : int32_t { FlyStarting = 0, DragStarting = 1, Flying = 2, Default = 3 };
+
+    struct LookAtWeights {
+        float weight = 1.0f;
+        float bodyWeight = 0.2f;
+        float headWeight = 2.5f;
+        float eyesWeight = 0.0f;
+        float clampWeight = 0.5f;
+    };
+
+    struct AdvancedSettings {
+        float stationaryTurnSpeed = 180.0f;
+        float movingTurnSpeed = 360.0f;
+        float crouchHeightFactor = 0.6f;
+        float FlyHeightFactor = 1.2f;
+        float autoTurnThresholdAngle = 100.0f;
+        float autoTurnSpeed = 2.0f;
+        std::shared_ptr<platform::PhysicMaterial> zeroFrictionMaterial;
+        std::shared_ptr<platform::PhysicMaterial> highFrictionMaterial;
+        float jumpRepeatDelayTime = 0.25f;
+        float runCycleLegOffset = 0.2f;
+        int GroundLayerMask = ~0;
+        float groundStickyEffect = 1.0f;
+        float climbVelocityLow = 1.0f;
+        float climbVelocityMedium = 1.0f;
+        LookAtWeights IdlelookAtWeights;
+        LookAtWeights AimlookAtWeights;
+        LookAtWeights FlyAimlookAtWeights;
+        float DefaultSpeedMult = 1.0f;
+        float UnderWaterSpeedMult = 0.5f;
+    };
+
+    // Built by the caller for every step.
+    struct Input {
+        platform::Vector3 camMove;
+        platform::Vector3 inputMove;
+        platform::Vector3 lookPos;
+        bool crouch = false;
+        bool jump = false;
+        bool die = false;
+        bool reset = false;
+        bool smoothAimRotation = false;
+        bool aimTurn = false;
+        bool sprint = false;
+        bool shootRope = false;
+        bool fly = false;
+        bool laser = false;
+        bool flame = false;
+        bool webthrow = false;
+        bool ballonthrow = false;
+        bool bubblethrow = false;
+        ::AttackState AttackState;
+    };
+
+    using Jumping = platform::Delegate<void()>;
+    using OnFallImpact = std::function<void(const platform::Vector3&)>;
+    using SuperFlyDelegate = platform::Delegate<void()>;
+
+    static constexpr int BaseLayer = 0;
+    static constexpr float half = 0.5f;
+    static constexpr float SprintEffectHideDelay = 1.5f;
+
+    // Designer-set motion values.
+    float jumpPower = 12.0f;
+    float airSpeed = 6.0f;
+    float airControl = 2.0f;
+    float gravityMultiplier = 1.0f;
+    float moveToSprintMultiplier = 0.8f;
+    float moveSpeedMultiplier = 1.0f;
+    float animSpeedMultiplier = 1.0f;
+    AdvancedSettings advancedSettings;
+    bool isAiming = false;
+    int ObstaclesLayerMask = 0;
+    OnFallImpact OnFallImpactCallback;
+    platform::Ref<::WeaponController> weaponController;
+    bool tweakStart = false;
+    bool AnimOnGround = false;
+    platform::Ref<::SurfaceSensor> SurfaceSensor;
+    platform::Ref<platform::Animator> MainAnimator;
+    bool useIKLook = true;
+    bool DebugLog = false;
+    platform::Ref<platform::GameObject> SmashPrefab;
+    platform::Vector3 SmashOffset{0.0f, 0.0f, 1.0f};
+    float originalHeight = 0.0f;
+    float lastAirTime = 0.0f;
+    platform::Ref<platform::CapsuleCollider> capsule;
+    Input input;
+    float forwardAmount = 0.0f;
+    float turnAmount = 0.0f;
+    float strafeAmount = 0.0f;
+    int turnAnimMult = 1;
+    platform::Vector3 lookPos;
+    AnimState animState = AnimState::Move;
+    platform::Vector3 velocity;
+    platform::Ref<platform::Rigidbody> rbody;
+    platform::Ref<platform::Collider> coll;
+    float defaultDrag = 0.0f;
+    bool meleePerformed = false;
+    bool isPlayer = false;
+    platform::Ref<::Player> player;
+    float meleeWeaponAttackSpeedMultipler = 1.0f;
+    platform::Vector3 prevFallVelocity;
+    float FUCounts = 0.0f;
+    int SimpleObjectsLH = -1, ComplexObjectsLH = -1, SmallDynamicLH = -1;
+    AnimState defAnimState = AnimState::Move;
+    bool useSuperheroLandings = false;
+    platform::Ref<platform::GameObject> CharacterModel;
+    platform::Ref<platform::GameObject> sprintEffect;
+    platform::Ref<platform::Transform> cameraTransform;
+
+    // Ground movement tuning.
+    bool useGravityMults = false;
+    float jumpGravityMultiplier = 1.0f;
+    float fallGravityMultiplier = 1.0f;
+    float MaxFallSpeed = 110.0f;
+    float jumpToFallSpeed = 3.0f;
+    float fallToGlideSpeed = 10.0f;
+
+    // Power switches and the state they own; all off until the powers' steps exist.
+    bool IsSuperFlying = false;
+    bool UseSuperFly = false;
+    bool useRope = false;
+    bool UseRopeWhileFlying = false;
+    bool EnableClimbWalls = false;
+    bool RDCollInvulOnFly = false;
+    bool hasWall = false;
+    bool isGliding = false;
+    bool isGetinOutState = false;
+    bool reverseTurn = false;
+    float ClimbingForwardSpeed = 1.0f;
+    RopeShootState ropeState = RopeShootState::Default;
+    bool IsTransformer = false;
+    // Swimming and drowning belong to the body; the motor only reads them.
+    bool IsSwimming = false;
+    bool IsDrowning = false;
+    // The skateboard prop's report.
+    bool isSkating = false;
+    float skateSpeed = 5.0f;
+
+    platform::Event<> JumpEvent;
+
+    platform::Ref<platform::Transform> lookTarget;
+
+    float AirSpeed() const { return airSpeed; }
+    void set_AirSpeed(float v) { airSpeed = v; }
+    AnimState CurAnimState() const { return animState; }
+    platform::Vector2 SpeedMults() const { return {moveSpeedMultiplier, animSpeedMultiplier}; }
+    void set_SpeedMults(const platform::Vector2& v) {
+        moveSpeedMultiplier = v.x;
+        animSpeedMultiplier = v.y;
+    }
+    bool IsAming() const { return isAiming; }
+    float GetForwardAmount() const { return forwardAmount; }
+    float GetStrafeAmount() const { return strafeAmount; }
+    bool IsGettingInOrOut() const { return isGetinOutState; }
+    bool RopeIsActive() const { return ropeState != RopeShootState::Default; }
+
+    bool CanShootInCurrentState() const;
+    bool NeedSpeedCheckInCurrentState() const;
+    bool NeedCollisionCheckInCurrentState() const;
+    bool CanStartSuperFly() const;
+
+    void Initialization();
+    void ComponentInitialize();
+    void InicializeWithoutDestroyChildAnimator() { ComponentInitialize(); }
+    void SetUpAnimator();
+    void SetAnimator(platform::Animator* animator) { MainAnimator = animator; }
+    void UpdatePlayerStats();
+
+    void Move(const Input& in);
+    void Reset();
+    void Smash();
+    bool HasRobotInFront();
+    void SprintEffectFalseDelay();
+
+    // Ground movement steps of Move, open for the tests and the powers.
+    void ConvertMoveInput();
+    void TurnTowardsCameraForward();
+    void ScaleCapsule();
+    void ApplyExtraTurnRotation();
+    void AnimOnGroundCheck();
+    void SetFriction();
+    void SetSkateBoardMoving(bool isSkateBoardMoving);
+    bool ShouldStickToTheGround() const;
+    void HandleGroundedVelocities();
+    bool CanJump();
+    void HandleAirborneVelocities();
+    void PreventStandingInLowHeadroom();
+    bool CanRotate() const { return animState == AnimState::Move || animState == AnimState::Fly || animState == AnimState::Crouch; }
+
+    // Entry points of the powers.
+    void ManageSuperFlying() {}
+    void CheckForObstacles() {}
+    void WallClimbCheck() {}
+    void UpdateRope() {}
+    void FlyAutoShowButtons() {}
+    void ThrowPowersInput() {}
+    void SuperFlyMovement(const platform::Vector3&) {}
+    bool EnoughHeightToGlide() const { return false; }
+    void SetGliding(bool on) { isGliding = on; }
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnAnimatorMove() override;
+    void OnAnimatorIK(int layerIndex) override;
+
+    // Parameter ids, computed at set-up.
+    struct ParamIds {
+        int Forward, Stamina, Turn, Crouch, OnGround, Jump, JumpLeg, Strafe, StrafeDir, Sprint, Reset, Die, ClimbLow, ClimbMedium,
+            ClimbHigh, DoMelee, Melee, MeleeWeaponType, MeleeWeaponAttackSpeed, RangedWeaponType, RangedWeaponShoot,
+            RangedWeaponRecharge, GetIn, GetOut, JumpOut, ForceGet, StartInCar, DeadInCar, VehicleType, CharacterLeftFromVehicle,
+            IsMoving, NearWall, IsOnWater, ShootRopeFly, ShootRopeDrag, RopeFail, UseSuperheroLandings, Flying, Gliding, IsFlying,
+            GroundedSpeedMultiplier, DoSmash;
+    };
+    ParamIds ids{};
+    // A climb trigger waiting for the next parameter pass, 0 when none.
+    int pendingObstacleTrigger = 0;
+
+private:
+    void UpdateAnimState();
+    void UpdateAnimator();
+    void ApplyGravity(bool on);
+    Human* OwnerHuman();
+    bool stepping = false;
+    bool initialized = false;
+};
+
+}  // namespace Game::Character::CharacterController
