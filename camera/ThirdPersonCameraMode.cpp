@@ -23,11 +23,7 @@ using platform::Vector2;
 using platform::Vector3;
 
 namespace {
-constexpr float kTiny = std::numeric_limits<float>::denorm_min();
-
-Vector3 FromAngles(float yaw, float elevation) {
-    return Vector3(std::sin(yaw) * std::cos(elevation), std::sin(elevation), std::cos(yaw) * std::cos(elevation));
-}
+constexpr float kTiny = Maths::Epsilon;
 }  // namespace
 
 platform::Transform* ThirdPersonFollowMode::FollowTarget() {
@@ -92,51 +88,10 @@ void ThirdPersonFollowMode::FixedStepUpdate() {
     }
     targetFilter.AddSample(target->position());
     UpdateCollision();
-    Vector2 zone = config->GetVector2("DeadZone");
-    Vector3 goal = targetFilter.GetValue();
-    if (zone.sqrMagnitude() > kTiny) {
-        float a = zone.x, b = zone.y;
-        if (dbgRing && debugRing) {
-            CameraFramework::RingPrimitive::Generate(debugRing.get(), a, b, 0.1f, 50);
-            Vector3 fwd = ViewCamera ? Math::VectorXZ(ViewCamera->transform()->forward()) : Vector3::zero();
-            if (fwd == Vector3::zero()) fwd = Vector3::forward();
-            debugRing->transform()->SetPositionAndRotation(targetPos + Vector3::up() * 2.0f, Quaternion::LookRotation(fwd));
-            debugRing->SetActive(true);
-        }
-        Vector3 d = targetFilter.GetValue() - targetPos;
-        float l = d.magnitude();
-        if (l <= a && l <= b) return;
-        Vector3 local = ViewCamera ? ViewCamera->transform()->InverseTransformDirection(d / l) : d / l;
-        float theta = std::atan2(local.x, local.z);
-        float r = std::sqrt(Math::Sqr(b * std::cos(theta)) + Math::Sqr(a * std::sin(theta)));
-        if (l <= r) return;
-        goal = targetPos + (d / l) * (l - r);
-    }
-    targetPos = Math::SmoothDamp(targetPos, goal, springVelocity, config->GetFloat("Spring"), Maths::Infinity,
-                                 platform::Time::deltaTime());
+    DeadZoneStep();
 }
 
-void ThirdPersonFollowMode::UpdateCollision() {
-    if (!collision) collision = CameraCollision::Instance();
-    float distance = config->GetFloat("Distance");
-    if (!collision) {
-        // Without a collision the camera keeps the wanted distance.
-        ReportOnce(std::string(Modes::Name(Type())) + " camera: no camera collision in the scene");
-        collisionTargetDist = 1.0f;
-        collisionDistance = distance;
-        targetDistance = distance;
-        return;
-    }
-    Vector3 forward = ViewCamera ? ViewCamera->transform()->forward() : Vector3::forward();
-    collision->ProcessCollision(targetPos + GetOffsetPos(), GetTargetHeadPos(), forward, distance, collisionTargetDist,
-                                collisionDistance);
-    if (distance > 0.0f && collisionTargetDist > collisionDistance / distance) collisionTargetDist = collisionDistance / distance;
-    float k = collisionDistance < targetDistance ? collision->GetClipSpeed() : collision->GetReturnSpeed();
-    targetDistance = targetDistance + (collisionDistance - targetDistance) * k;
-    float smooth = currCollisionTargetDist > collisionTargetDist ? collision->GetTargetClipSpeed() : collision->GetReturnTargetSpeed();
-    currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity, smooth,
-                                               Maths::Infinity, platform::Time::deltaTime());
-}
+void ThirdPersonFollowMode::UpdateCollision() { CollisionStep(config->GetFloat("Distance")); }
 
 void ThirdPersonFollowMode::PostUpdate() {
     if (disableInput || !InputManager || !config || !ViewCamera) return;
@@ -152,8 +107,6 @@ void ThirdPersonFollowMode::PostUpdate() {
     UpdateAutoAim();
 }
 
-void ThirdPersonFollowMode::UpdateFOV() { ViewCamera->set_fieldOfView(config->GetFloat("FOV")); }
-
 void ThirdPersonFollowMode::RotateCamera(const Vector2& v) {
     rotationInput = v.sqrMagnitude() > kTiny;
     rotationInputTimeout += platform::Time::deltaTime();
@@ -164,9 +117,7 @@ void ThirdPersonFollowMode::RotateCamera(const Vector2& v) {
     Math::ToSpherical(ViewCamera->transform()->forward(), rotX, rotY);
     rotY += v.y * config->GetFloat("RotationSpeedY");
     rotX += v.x * config->GetFloat("RotationSpeedX");
-    float p = -rotY * Maths::Rad2Deg;
-    float maxPitch = config->GetFloat("RotationYMax"), minPitch = config->GetFloat("RotationYMin");
-    if (p > maxPitch || p < minPitch) rotY = -(p < minPitch ? minPitch : maxPitch) * Maths::Deg2Rad;
+    ClampPitch();
 }
 
 void ThirdPersonFollowMode::UpdateFollow() {
@@ -188,13 +139,6 @@ Vector3 ThirdPersonFollowMode::GetOffsetPos() const {
     return f * o.z + Vector3::up() * o.y + r * SideOffset(o);
 }
 
-void ThirdPersonFollowMode::UpdateDistance() {
-    Vector3 q = targetPos + GetOffsetPos();
-    Vector3 h = GetTargetHeadPos();
-    float w = Maths::Clamp01(1.0f - currCollisionTargetDist);
-    cameraTarget = q + (h - q) * w;
-}
-
 void ThirdPersonFollowMode::UpdateYRotation() {
     if (rotationInput || targetVelocity <= 0.1f) return;
     float p = -rotY * Maths::Rad2Deg;
@@ -212,7 +156,7 @@ void ThirdPersonFollowMode::UpdateDir() {
         Vector3 f = target->forward();
         rotX = std::atan2(f.x, f.z);
     }
-    Vector3 dir = FromAngles(rotX, rotY);
+    Vector3 dir = Direction(rotX, rotY);
     UpdateAutoReset(dir);
     platform::Transform* cam = ViewCamera->transform();
     cam->set_forward(dir);
@@ -231,7 +175,7 @@ void ThirdPersonFollowMode::UpdateAutoReset(Vector3& dir) {
     float g = std::atan2(f.x, f.z);
     float e = -config->GetFloat("DefaultYRotation") * Maths::Deg2Rad;
     if (std::fabs(g - rotX) < 0.1f && std::fabs(e - rotY) < 0.1f) hasRotated = false;
-    Quaternion q = Quaternion::FromToRotation(dir, FromAngles(g, e));
+    Quaternion q = Quaternion::FromToRotation(dir, Direction(g, e));
     dir = Quaternion::Slerp(Quaternion::identity(), q, platform::Time::deltaTime() * AutoResetSpeed * 10.0f) * dir;
 }
 

@@ -23,11 +23,7 @@ using platform::Vector2;
 using platform::Vector3;
 
 namespace {
-constexpr float kTiny = std::numeric_limits<float>::denorm_min();
-
-Vector3 FromAngles(float yaw, float elevation) {
-    return Vector3(std::sin(yaw) * std::cos(elevation), std::sin(elevation), std::cos(yaw) * std::cos(elevation));
-}
+constexpr float kTiny = Maths::Epsilon;
 
 // Pitch in degrees in [0, 360) of the rotation looking along v (identity for a zero vector).
 float PitchAlong(const Vector3& v) {
@@ -95,8 +91,6 @@ void TravelFollowMode::PostUpdate() {
     UpdateDir();
 }
 
-void TravelFollowMode::UpdateFOV() { ViewCamera->set_fieldOfView(config->GetFloat("FOV")); }
-
 void TravelFollowMode::RotateCamera() {
     float h = Controls::GetAxis("Horizontal_R"), v = Controls::GetAxis("Vertical_R");
     rotationInput = h * h + v * v > kTiny;
@@ -108,9 +102,7 @@ void TravelFollowMode::RotateCamera() {
     Math::ToSpherical(ViewCamera->transform()->forward(), rotX, rotY);
     rotY += v * config->GetFloat("RotationSpeedY");
     rotX += h * config->GetFloat("RotationSpeedX");
-    float p = -rotY * Maths::Rad2Deg;
-    float maxPitch = config->GetFloat("RotationYMax"), minPitch = config->GetFloat("RotationYMin");
-    if (p > maxPitch || p < minPitch) rotY = -(p < minPitch ? minPitch : maxPitch) * Maths::Deg2Rad;
+    ClampPitch();
 }
 
 Vector3 TravelFollowMode::GetOffsetPos() const {
@@ -118,13 +110,6 @@ Vector3 TravelFollowMode::GetOffsetPos() const {
     Vector3 f = ViewCamera ? Math::VectorXZ(ViewCamera->transform()->forward()) : Vector3::forward();
     Vector3 r = ViewCamera ? Math::VectorXZ(ViewCamera->transform()->right()) : Vector3::right();
     return f * o.z + r * o.x + Vector3::up() * o.y;
-}
-
-void TravelFollowMode::UpdateDistance() {
-    Vector3 q = targetPos + GetOffsetPos();
-    Vector3 h = GetTargetHeadPos();
-    float w = Maths::Clamp01(1.0f - currCollisionTargetDist);
-    cameraTarget = q + (h - q) * w;
 }
 
 void TravelFollowMode::UpdateDir() {
@@ -137,7 +122,7 @@ void TravelFollowMode::UpdateDir() {
     }
     UpdateAutoReset();
     platform::Transform* cam = ViewCamera->transform();
-    cam->set_forward(FromAngles(rotX, rotY));
+    cam->set_forward(Direction(rotX, rotY));
     rollbackDistance = config->GetFloat("Distance") *
                        Maths::Clamp01(config->GetFloat("SpeedRollback") * velocityFilter.GetValue().magnitude());
     cam->set_position(cameraTarget - cam->forward() * targetDistance);
@@ -166,8 +151,8 @@ void TravelFollowMode::UpdateAutoReset() {
         if (autoCameraVelocityTurn && k < when * 0.1f) autoCameraVelocityTurn = false;
     }
     float e = GoalElevation();
-    Vector3 dir = FromAngles(rotX, rotY);
-    Quaternion q = Quaternion::FromToRotation(dir, FromAngles(g, e));
+    Vector3 dir = Direction(rotX, rotY);
+    Quaternion q = Quaternion::FromToRotation(dir, Direction(g, e));
     float a = std::fabs(Quaternion::Dot(q, Quaternion::identity())) > 0.999999f ? 0.0f : AngleOf(q);
     float hi = Maths::Min(autoRotSpeed * config->GetFloat("AutoTurnAcceleration"), config->GetFloat("AutoTurnMaxSpeed"));
     if (a < autoRotSpeed) {
@@ -182,42 +167,7 @@ void TravelFollowMode::UpdateAutoReset() {
     Math::ToSpherical(r * dir, rotX, rotY);
 }
 
-void TravelFollowMode::UpdateCollision() {
-    if (!collision) collision = CameraCollision::Instance();
-    float distance = config->GetFloat("Distance") + rollbackDistance;
-    if (!collision) {
-        ReportOnce(std::string(Modes::Name(Type())) + " camera: no camera collision in the scene");
-        collisionTargetDist = 1.0f;
-        collisionDistance = targetDistance = distance;
-        return;
-    }
-    Vector3 forward = ViewCamera->transform()->forward();
-    collision->ProcessCollision(targetPos + GetOffsetPos(), GetTargetHeadPos(), forward, distance, collisionTargetDist,
-                                collisionDistance);
-    if (distance > 0.0f && collisionTargetDist > collisionDistance / distance) collisionTargetDist = collisionDistance / distance;
-    float k = collisionDistance < targetDistance ? collision->GetClipSpeed() : collision->GetReturnSpeed();
-    targetDistance = targetDistance + (collisionDistance - targetDistance) * k;
-    float smooth = currCollisionTargetDist > collisionTargetDist ? collision->GetTargetClipSpeed() : collision->GetReturnTargetSpeed();
-    currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity, smooth,
-                                               Maths::Infinity, Dt());
-}
-
-void TravelFollowMode::DeadZoneStep() {
-    Vector2 zone = config->GetVector2("DeadZone");
-    Vector3 goal = targetFilter.GetValue();
-    if (zone.sqrMagnitude() > kTiny) {
-        float a = zone.x, b = zone.y;
-        Vector3 d = targetFilter.GetValue() - targetPos;
-        float l = d.magnitude();
-        if (l <= a && l <= b) return;
-        Vector3 local = ViewCamera->transform()->InverseTransformDirection(d / l);
-        float theta = std::atan2(local.x, local.z);
-        float r = std::sqrt(Math::Sqr(b * std::cos(theta)) + Math::Sqr(a * std::sin(theta)));
-        if (l <= r) return;
-        goal = targetPos + (d / l) * (l - r);
-    }
-    targetPos = Math::SmoothDamp(targetPos, goal, springVelocity, config->GetFloat("Spring"), Maths::Infinity, Dt());
-}
+void TravelFollowMode::UpdateCollision() { CollisionStep(config->GetFloat("Distance") + rollbackDistance); }
 
 Config* FlyCameraMode::FindConfig() const { return GetComponent<FlyConfig>(); }
 Config* VehicleCameraMode::FindConfig() const { return GetComponent<CarConfig>(); }
@@ -336,7 +286,7 @@ void DeadCameraMode::UpdateCollision() {
 
 void DeadCameraMode::UpdateDir() {
     platform::Transform* cam = ViewCamera->transform();
-    cam->set_forward(FromAngles(rotX, rotY));
+    cam->set_forward(FollowCameraMode::Direction(rotX, rotY));
     cameraTarget = Target->position() + GetOffsetPos();
     cam->set_position(cameraTarget - cam->forward() * targetDistance);
 }

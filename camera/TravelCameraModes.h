@@ -1,44 +1,23 @@
 #pragma once
 // The flight and vehicle cameras (follow the target and turn towards where it travels), the dead
 // camera (circles the body) and the shop camera (glides to a viewpoint beside an item).
-#include "camera/CameraMode.h"
-#include "camera/InputFilter.h"
+#include "camera/FollowCameraMode.h"
 
 // What the flight and vehicle modes share.
-class TravelFollowMode : public CameraMode {
+class TravelFollowMode : public FollowCameraMode {
 public:
-    bool LerpFromLastPos = true;
-    bool dbgRing = false;
-    bool rotationInput = false;
-    float rotationInputTimeout = 0.0f;
-    float rotX = 0.0f;
-    float rotY = 0.0f;
     platform::Vector3 targetVelocity;
-    float collisionDistance = 0.0f;
     float rollbackDistance = 0.0f;
-    float currCollisionTargetDist = 1.0f;
-    float collisionTargetDist = 1.0f;
-    float collisionTargetVelocity = 0.0f;
-    platform::Vector3 targetPos;
-    platform::Vector3 lastTargetPos;
-    platform::Vector3 springVelocity;
-    platform::Ref<platform::GameObject> debugRing;
-    float activateTimeout = 0.0f;
-    float resetTimeout = 0.0f;
-    PositionFilter targetFilter{10, 1.0f};
     PositionFilter velocityFilter{10, 1.0f};
     bool autoCameraVelocityTurn = false;
     float autoRotSpeed = 0.0f;
 
     void Init() override;
     void OnActivate() override;
-    void Reset() override { activateTimeout = 1.0f; }
     void PostUpdate() override;
 
     void RotateCamera();
-    void UpdateDistance();
-    platform::Vector3 GetOffsetPos() const;
-    void UpdateFOV();
+    platform::Vector3 GetOffsetPos() const override;
     void UpdateDir();
     void UpdateAutoReset();
     void UpdateCollision();
@@ -49,8 +28,6 @@ protected:
     virtual float GoalElevation() const = 0;
     virtual bool KeepsLastTargetPos() const = 0;
     virtual platform::Transform* FollowTarget() { return Target.get(); }
-    // The dead-zone and spring step of the on-foot camera.
-    void DeadZoneStep();
     bool Ready();
 };
 
