@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "foundation/PoolManager.h"
 #include "platform/core/Log.h"
@@ -11,6 +12,7 @@
 #include "platform/scene/GameObject.h"
 #include "player/Player.h"
 #include "player/SurfaceSensor.h"
+#include "weapons/Explosion.h"
 #include "weapons/TargetManager.h"
 #include "weapons/WeaponController.h"
 
@@ -504,7 +506,12 @@ void AnimationController::Smash() {
     const Vector3 at = t->position() + t->right() * SmashOffset.x + t->up() * SmashOffset.y + t->forward() * SmashOffset.z;
     PoolManager* pool = PoolManager::InstanceOrNull();
     if (!pool) return;
-    pool->GetFromPool(SmashPrefab.get(), at, t->rotation());
+    platform::GameObject* blast = pool->GetFromPool(SmashPrefab.get(), at, t->rotation());
+    if (!blast) return;
+    if (auto* explosion = blast->GetComponent<Game::Weapons::Explosion>()) {
+        platform::GameObject* self[] = {gameObject()};
+        explosion->Init(OwnerHuman(), std::span<platform::GameObject* const>(self));
+    }
 }
 
 void AnimationController::SprintEffectFalseDelay() {

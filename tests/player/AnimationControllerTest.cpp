@@ -6,6 +6,9 @@
 #include "platform/scene/Engine.h"
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
+#include "foundation/PoolManager.h"
+#include "player/Human.h"
+#include "weapons/Explosion.h"
 #include "weapons/TargetManager.h"
 
 using namespace motor_scene;
@@ -150,6 +153,36 @@ TEST_F(MotorTest, MeleeOrSmashIsChosenByWhatStandsWithinFourUnitsAhead) {
         EXPECT_FALSE(b.animator->GetBool("DoSmash")) << k.name;
         EXPECT_TRUE(b.motor->useIKLook) << k.name;
     }
+}
+
+TEST_F(MotorTest, TheSmashAnimationBlastsAheadAndSparesTheSmasher) {
+    GameObject::Create("Pools")->AddComponent<PoolManager>();
+    GameObject* blast = GameObject::CreateTemplate("Smash blast");
+    auto* explosion = blast->AddComponent<Game::Weapons::Explosion>();
+    explosion->MaxDamage = 100.0f;
+    explosion->ExplosionRange = 3.0f;
+    Body b = Standing();
+    auto* self = b.go->AddComponent<Human>();
+    self->Initialization(true);
+    self->Health.Current = 1000.0f;
+    std::vector<float> selfHits, targetHits;
+    self->DamageEvent.Add([&](float d, HitEntity*) { selfHits.push_back(d); });
+    GameObject* target = GameObject::Create("Crate");
+    target->transform()->set_position(Vector3(0, 0.5f, 2.0f));
+    target->AddComponent<platform::BoxCollider>();
+    auto* victim = target->AddComponent<HitEntity>();
+    victim->Initialization(true);
+    victim->Health.Current = 1000.0f;
+    victim->DamageEvent.Add([&](float d, HitEntity*) { targetHits.push_back(d); });
+    b.motor->SmashPrefab = blast;
+    // The crate is no opponent, so the melee button smashes; the clip's event sets off the blast.
+    b.driver->in.AttackState.MeleeAttackState = MeleeAttackState::PunchLeft1;
+    Frame();
+    b.driver->in.AttackState.MeleeAttackState = MeleeAttackState::None;
+    Run(1.5f);
+    ASSERT_EQ(targetHits.size(), 1u);
+    EXPECT_GT(targetHits[0], 0.0f);
+    EXPECT_TRUE(selfHits.empty());
 }
 
 TEST_F(MotorTest, SprintSendsATenthMoreVelocityAndHidesItsVisualLater) {
