@@ -9,7 +9,9 @@
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
 #include "platform/audio/Audio.h"
+#include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
 
 namespace game_app {
 
@@ -39,13 +41,11 @@ void AddMusicPlayer() {
     go->SetActive(true);
 }
 
-GameObject* PointSoundTemplate(const char* name, float spatialBlend) {
-    GameObject* t = GameObject::CreateTemplate(name);
-    auto* s = t->AddComponent<AudioSource>();
-    s->set_playOnAwake(false);
-    s->set_spatialBlend(spatialBlend);
-    s->set_minDistance(5.0f);
-    s->set_maxDistance(150.0f);
+// The point-sound templates are data (Templates/<name>.json), read once.
+GameObject* PointSoundTemplate(const char* name) {
+    GameObject* t = platform::SceneFile::FindTemplate(name);
+    if (!t) platform::Debug::LogError(std::string("No point sounds: the template ") + platform::SceneFile::TemplatePath(name) +
+                                      " cannot be read");
     return t;
 }
 
@@ -55,8 +55,8 @@ void BuildGameplaySound() {
     GameObject* go = GameObject::Create("PointSoundManager");
     go->SetActive(false);
     auto* points = go->AddComponent<PointSoundManager>();
-    points->pointSound = PointSoundTemplate("PointSound", 0.6f);
-    points->SamplePointSound3D = PointSoundTemplate("PointSound3D", 1.0f);
+    points->pointSound = PointSoundTemplate("PointSound");
+    points->SamplePointSound3D = PointSoundTemplate("PointSound3D");
     points->Volume = 1.0f;
     struct Entry {
         const char* name;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "camera/CameraManager.h"
+#include "camera/CameraRig.h"
 #include "platform/core/Application.h"
 #include "platform/core/JsonParser.h"
 #include "platform/scene/SceneFile.h"
@@ -109,6 +111,38 @@ TEST_F(CityGeneratorTest, TheCityHasTheServicePointsAndLayersTheGameNeeds) {
     EXPECT_GE(names["Building"], 300);
     for (const char* layer : {"SimpleStaticObject", "ComplexStaticObject", "Terrain", "Water"})
         EXPECT_GT(layers[LayerNames::NameToLayer(layer)], 0) << layer;
+}
+
+// The scene's camera rig is the template's, pointed at the player and placed right after it.
+TEST_F(CityGeneratorTest, TheGamePlayCameraRigIsTheTemplateFollowingThePlayer) {
+    auto out = Generate(1);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    SceneLoad rig = SceneFile::ReadFile(SceneFile::TemplatePath(CameraRig::TemplateName), true);
+    ASSERT_TRUE(rig.problems.empty()) << rig.problems.front().Text();
+    ASSERT_EQ(rig.roots.size(), 1u);
+    size_t at = 0;
+    while (at < load.roots.size() && load.roots[at]->tag() != "Player") ++at;
+    ASSERT_LT(at + 1, load.roots.size());
+    GameObject* player = load.roots[at];
+    GameObject* camera = load.roots[at + 1];
+    EXPECT_EQ(camera->name(), "GameCamera");
+    std::vector<std::string> expected, got;
+    for (Transform* c : rig.roots.front()->transform()->children()) expected.push_back(c->gameObject()->name());
+    for (Transform* c : camera->transform()->children()) got.push_back(c->gameObject()->name());
+    EXPECT_EQ(got, expected);
+    auto* manager = camera->GetComponentInChildren<CameraManager>(true);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->CameraTarget.get(), player->transform());
+    ASSERT_NE(manager->ActivateModeOnStart.get(), nullptr);
+    EXPECT_EQ(manager->ActivateModeOnStart->transform()->parent(), camera->transform());
+    Vector3 offset = manager->transform()->position() - player->transform()->position();
+    EXPECT_NEAR(offset.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(offset.z, -3.0f, 1e-4f);
+    // Only one rig: the scene part holds none of its own.
+    int rigs = 0;
+    for (GameObject* go : load.roots) rigs += go->name() == "GameCamera";
+    EXPECT_EQ(rigs, 1);
 }
 
 }  // namespace

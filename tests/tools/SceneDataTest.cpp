@@ -10,11 +10,14 @@
 
 #include "app/GameScenes.h"
 #include "app/StreetWalker.h"
+#include "foundation/PointSoundManager.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
 
@@ -107,6 +110,33 @@ TEST_F(SceneDataTest, TheGamePlaySceneRunsAMinuteHeadlessWithoutAnErrorLine) {
     EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
     ASSERT_NE(SectorManager::InstanceOrNull(), nullptr);
     EXPECT_GT(PoolManager::InstanceOrNull()->TotalItemsCount, 0);  // the respawners placed their pick-ups
+}
+
+// The point sounds the gameplay scene plays are made from their template files.
+TEST_F(SceneDataTest, TheGamePlayPointSoundsComeFromTheirTemplateFiles) {
+    game_app::RegisterScenes();
+    SceneManager::LoadScene("GamePlay");
+    Run(0.1f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    auto* points = FindObjectOfType<PointSoundManager>();
+    ASSERT_NE(points, nullptr);
+    struct Case {
+        GameObject* got;
+        const char* name;
+        float spatialBlend;
+    };
+    for (const Case& c : {Case{points->pointSound.get(), "PointSound", 0.6f}, Case{points->SamplePointSound3D.get(), "PointSound3D", 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.got, nullptr);
+        EXPECT_EQ(c.got, SceneFile::FindTemplate(c.name));
+        EXPECT_TRUE(c.got->isTemplate());
+        auto* source = c.got->GetComponent<AudioSource>();
+        ASSERT_NE(source, nullptr);
+        EXPECT_FLOAT_EQ(source->spatialBlend(), c.spatialBlend);
+        EXPECT_FLOAT_EQ(source->minDistance(), 5.0f);
+        EXPECT_FLOAT_EQ(source->maxDistance(), 150.0f);
+        EXPECT_FALSE(source->playOnAwake());
+    }
 }
 
 // Only the stashed objects of active sectors are awake; moving the viewer wakes the new ones.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "camera/CameraRig.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
@@ -607,6 +608,16 @@ CityOutput GenerateCity(const CityOptions& options) {
     GameObject* stash = nullptr;
     for (GameObject* go : base.roots)
         if (go->GetComponent<StashManager>()) stash = go;
+    // The camera rig comes from its template, following the player, right after it.
+    for (size_t i = 0; i < base.roots.size(); ++i) {
+        if (base.roots[i]->tag() != "Player") continue;
+        SceneLoad rig = SceneFile::ReadFile(SceneFile::TemplatePath(CameraRig::TemplateName), true);
+        out.problems.insert(out.problems.end(), rig.problems.begin(), rig.problems.end());
+        if (rig.roots.empty()) break;
+        CameraRig::Follow(rig.roots.front(), base.roots[i]->transform());
+        base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(i) + 1, rig.roots.begin(), rig.roots.end());
+        break;
+    }
     City city(options.seed, out);
     city.Build(stash);
     std::vector<GameObject*> roots = base.roots;
