@@ -1,16 +1,100 @@
 #pragma once
-// A ragdoll that can still get up, and the component that ends or stands it up.
+// A knocked-down person's ragdoll: its hit entity (`RagdollStatus`) and the component that decides
+// when it may get up and puts the person back (`RagdollWakeUper`). Both sit on the pooled wake-up
+// object under the ragdoll's hips.
+#include <vector>
+
+#include "npc/Faction.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+#include "player/Defence.h"
 #include "player/HitEntity.h"
+
+class Human;
+class RagdollStatus;
+
+enum class RagdollState { Animated = 0, Ragdolled = 1, BlendToAnim = 2 };
 
 class RagdollWakeUper : public platform::GameBehaviour {
 public:
-    // Ends the ragdoll: dead or alive, with or without the body's death notice, at once or not.
-    virtual void DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly) {}
+    static constexpr float getUpTransTime = 0.05f;
+    static constexpr float ForceWakeupTime = 10.0f;
+
+    struct BodyPart {
+        platform::Ref<platform::Transform> Transform;
+        platform::Vector3 StoredPosition;
+        platform::Quaternion StoredRotation;
+    };
+
+    float BlendTime = 0.5f;
+    int RayLayerMask = platform::Physics::DefaultRaycastLayers;
+    float WakeUpFromChestAnimLength = 0.0f;
+    float WakeUpFromBackAnimationLength = 0.0f;
+    RagdollState CurrentState = RagdollState::Ragdolled;
+
+    // Arms the ragdoll for getting up; `rootObject` is the person standing behind it.
+    void Init(platform::GameObject* rootObject, float maxHp, float currentHp, const ::Defence& defence, ::Faction faction);
+    // true starts the get-up (from Ragdolled); false knocks a person in its get-up back down.
+    void SetRagdollWakeUpStatus(bool wakeUp);
+    // Ends the ragdoll: dead or alive, with or without the person's death notice. Once per arming.
+    virtual void DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly);
+    void OnHealthChange(float amount);
+
+    bool IsArmed() const { return static_cast<bool>(mainObject); }
+    bool IsPlayer() const;
+    HitEntity* OriginHitEntity() const { return mainHitEntity.get(); }
+    RagdollStatus* Status() const { return rdStatus.get(); }
+    platform::Transform* RootTransform() const { return rootTransform.get(); }
+
+    void LateUpdate() override;
+
+private:
+    platform::Routine PutBack(float delay);
+    // The ragdoll's hips: the body part named like the rig's hips bone.
+    platform::Transform* Hips() const;
+
+    float rdEndTime = -100.0f;
+    platform::Vector3 rdHipPosition;
+    std::vector<BodyPart> bodyParts;
+    platform::Ref<platform::Transform> rootTransform;
+    platform::Ref<platform::GameObject> mainObject;
+    platform::Ref<HitEntity> mainHitEntity;
+    platform::Ref<Human> mainHuman;
+    float currentReplaceTime = 0.0f;
+    platform::Ref<RagdollStatus> rdStatus;
+    float ragDollDestroyTime = 0.0f;
+    float knockdownTime = 0.0f;
 };
 
 class RagdollStatus : public HitEntity {
 public:
+    static constexpr float CanNotWakeUpSpeedPlayer = 0.3f;
+    static constexpr float CanNotWakeUpSpeedNpc = 0.1f;
+    static constexpr float CheckWakeUpAbilityPeriod = 1.0f;
+
     platform::Ref<RagdollWakeUper> wakeUper;
+    float canNotWakeUpSpeed = CanNotWakeUpSpeedNpc;
+    platform::Ref<platform::GameObject> mainRootObject;
+
+    void Start() override {}
+    void Init(float maxHp, float currentHp, const ::Defence& defence, platform::GameObject* rootObject, ::Faction faction);
+    void DeInit();
+    void CheckWakeUpAbility();
+    void Drowning(float waterDepth, float counter) override;
+    void OnHit(DamageType damageType, HitEntity* owner, float damage, const platform::Vector3& hitPos,
+               const platform::Vector3& hitVector, float defenceReduction) override;
+    void OnDie(DamageType damageType) override;
+
+    const std::vector<platform::Ref<platform::Rigidbody>>& Rigidbodies() const { return rigidbodies; }
+
+private:
+    platform::Routine WakeUpCheck();
+    bool Calm() const;
+
+    std::vector<platform::Ref<platform::Rigidbody>> rigidbodies;
+    platform::RoutineHandle check;
 };

@@ -1,10 +1,24 @@
 #include "app/RegisterTypes.h"
 #include "npc/BaseNPC.h"
+#include "npc/RagdollDrowning.h"
+#include "npc/RagdollMark.h"
+#include "npc/RagdollStatus.h"
 #include "npc/SmartHumanoidController.h"
+#include "player/Human.h"
+#include "platform/core/Serializer.h"
 #include "platform/core/TypeInfo.h"
 
 void RegisterNpcTypes() {
     platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
     platform::TypeBuilder<BaseNPC>("BaseNPC");
     platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController").Base<BaseControllerNPC>();
+    platform::TypeBuilder<RagdollWakeUper>("RagdollWakeUper")
+        .Base<platform::GameBehaviour>()
+        .Field("BlendTime", &RagdollWakeUper::BlendTime)
+        .Field("RayLayerMask", &RagdollWakeUper::RayLayerMask)
+        .Field("WakeUpFromChestAnimLength", &RagdollWakeUper::WakeUpFromChestAnimLength)
+        .Field("WakeUpFromBackAnimationLength", &RagdollWakeUper::WakeUpFromBackAnimationLength);
+    platform::TypeBuilder<RagdollStatus>("RagdollStatus").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<RagdollDrowning>("RagdollDrowning").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<RagdollMark>("RagdollMark").Base<platform::GameBehaviour>();
 }

@@ -1,12 +1,144 @@
 #pragma once
-// The humanoid hit entity. So far only what the entity registry reads: whether the body is
-// steered from elsewhere. The body itself (ragdolls, swimming, knock-downs) comes with its own work.
+// The humanoid body: swaps itself for a ragdoll when knocked down or killed, swims and drowns, takes
+// damage and falls over from collisions and from being carried too fast, plays footsteps, and alarms
+// nearby NPCs when hit. Its water and ground state come from the surface sensor on the same body.
+#include <memory>
+#include <vector>
+
+#include "foundation/PoolManager.h"
+#include "foundation/SlowUpdateProc.h"
+#include "platform/audio/Audio.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Ref.h"
 #include "player/AttackState.h"
 #include "player/HitEntity.h"
 
-class Human : public HitEntity {
+class RagdollWakeUper;
+class RagdollDrowning;
+class SurfaceSensor;
+class WeaponController;
+
+class Human : public HitEntity, public IInitable {
 public:
+    static constexpr float AlarmShoutRange = 20.0f;
+    static constexpr float MinVelocityToFall = 22.0f;
+    static constexpr float CheckSpeedTime = 2.0f;
+    static constexpr float OnBigDynamicCollisionForceCounter = 3.0f;
+    static constexpr float OnBackCollisionRelativeForceCouter = 2.0f;
+    static constexpr float lowInputMultiplier = 4.0f;
+    static constexpr float MinPlayerHealthToHealthPack = 50.0f;
+
+    // -1 until the first humanoid wakes.
+    static int chatacterLayerNumber;
+    static int bigDynamicLayerNumber;
+
+    Human();
+    Human(const Human& other);
+
+    platform::Ref<platform::AudioSource> audioSource;
+    std::vector<std::shared_ptr<platform::AudioClip>> footsteps;
+    bool IsSwiming = false;
+    bool IsDrowning = false;
+    std::vector<std::shared_ptr<platform::AudioClip>> SwimSplashes;
+    float SwimOffset = -1.6f;
+    float SwimLerpMult = 5.0f;
+    float DamagePerDrow = 10.0f;
+    platform::Ref<platform::ParticleSystem> WaterEffect;
+    platform::Ref<platform::GameObject> PickupPrefab;
+    platform::Ref<platform::GameObject> PlayerThug;
+    platform::Ref<platform::GameObject> Ragdoll;
+    platform::Ref<::RagdollWakeUper> RagdollWakeUper;
+    float DestroyTime = 0.0f;
+    int LayerNumber = 12;
+    platform::Ref<platform::GameObject> rootModel;
+    bool IsTransformer = false;
+    float OnCollisionKnockingTreshold = 10.0f;
+    float DestroyRagdollTime = 0.0f;
+
     // Steered remotely: never the local player.
     bool Remote = false;
     AttackState attackState;
+
+    // Immunities counted by their sources: the flag holds while any source keeps it on.
+    bool RDCollInvul() const { return rdCollInvulCount > 0; }
+    void set_RDCollInvul(bool on) { rdCollInvulCount = on ? rdCollInvulCount + 1 : (rdCollInvulCount > 0 ? rdCollInvulCount - 1 : 0); }
+    bool RDExpInvul() const { return rdExpInvulCount > 0; }
+    void set_RDExpInvul(bool on) { rdExpInvulCount = on ? rdExpInvulCount + 1 : (rdExpInvulCount > 0 ? rdExpInvulCount - 1 : 0); }
+    bool RDFullInvul() const { return RDCollInvul() && RDExpInvul(); }
+    void set_RDFullInvul(bool on) {
+        set_RDCollInvul(on);
+        set_RDExpInvul(on);
+    }
+
+    platform::GameObject* CurrentRagdoll() const { return currentRagdoll.get(); }
+    platform::GameObject* GetCurrentRagdoll() const { return currentRagdoll.get(); }
+    platform::GameObject* specificRagdoll() const { return specificRagdoll_.get(); }
+    SurfaceSensor* surfaceSensor() const { return surfaceSensor_.get(); }
+
+    // Life cycle.
+    void Awake() override;
+    void OnEnable() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
+
+    void Initialization(bool setUpHealth) override;
+    void Drowning(float waterHeight, float drowningDamageMult) override;
+    void OnHit(DamageType damageType, HitEntity* owner, float damage, const platform::Vector3& hitPos,
+               const platform::Vector3& hitVector, float defenceReduction) override;
+    void OnDie(DamageType damageType) override;
+
+    // Pool hooks.
+    void Init() override;
+    void DeInit() override;
+
+    virtual platform::Rigidbody* MainRigidbody();
+    // One step of footstep playback for the motor's forward and strafe amounts.
+    virtual void Footsteps(float forwardAmount, float strafeAmount);
+    virtual void Swim();
+    virtual void OnDieSpecific();
+    virtual void ReplaceOnRagdoll(bool canWakeUp, bool isDrowning);
+    virtual void ReplaceOnRagdoll(bool canWakeUp, const platform::Vector3& forceVector, bool isDrowning);
+    virtual void ReplaceOnRagdoll(bool canWakeUp, platform::GameObject*& initRagdoll, bool isDrowning);
+    virtual void OnCollisionSpecific(const platform::Collision& collision);
+    virtual void VelocityCheck();
+
+    void ClearCurrentRagdoll();
+    platform::Transform* GetRagdollHips() const;
+    platform::Transform* GetHips();
+    static platform::Transform* GetHipsTransform(platform::GameObject* model);
+    platform::Transform* GetMetarig();
+    const AttackState& UpdateAttackState(bool attack);
+    HitEntity* FindCollisionDriver(const platform::Collision& collision) const;
+    void SetRootModel(platform::GameObject* model) { rootModel = model; }
+
+    // Poses `ragdoll` like `source`, bone by bone by name, with every body left free to move.
+    void CopyTransformRecurse(platform::Transform* source, platform::GameObject* ragdoll);
+
+protected:
+    bool IsPlayerBody() const;
+
+    platform::Ref<platform::GameObject> currentRagdoll;
+    platform::Ref<::RagdollDrowning> ragdollDrowning;
+    platform::Ref<WeaponController> weaponController;
+    int rdCollInvulCount = 0;
+    int rdExpInvulCount = 0;
+    float timeToClipEnd = 0.0f;
+    int footstepIndex = 0;
+    int SplashIndex = 0;
+    SlowUpdateProc slowUpdateProc;
+    platform::Vector3 lastPosition;
+    platform::Vector3 velocityDamage;
+    float checkSpeedTimer = 0.0f;
+    platform::Ref<platform::Rigidbody> mainRigidbody;
+    bool mainRigidbodyResolved = false;
+    platform::Ref<platform::Transform> metarig;
+    platform::Ref<platform::Transform> hips;
+    platform::Ref<platform::GameObject> specificRagdoll_;
+    platform::Ref<SurfaceSensor> surfaceSensor_;
+
+private:
+    void SlowUpdate() { VelocityCheck(); }
+    void CopyPose(platform::Transform* source, platform::Transform* target);
 };

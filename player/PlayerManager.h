@@ -15,6 +15,8 @@ public:
     platform::Ref<::Player> Player;
     platform::Ref<::WeaponController> WeaponController;
     platform::Ref<::WeaponController> DefaultWeaponController;
+    // The player's one ragdoll, made from the body's ragdoll template.
+    platform::Ref<platform::GameObject> PlayerRagdoll;
 
     void Awake() override;
     void OnDestroy() override;

@@ -2,7 +2,9 @@
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
 #include "player/AnimationController.h"
+#include "npc/RagdollStatus.h"
 #include "player/CharacterWaterSensor.h"
+#include "player/Human.h"
 #include "player/PlayerInfoManager.h"
 #include "player/SurfaceSensor.h"
 #include "player/WaterSensor.h"
@@ -51,4 +53,16 @@ void RegisterPlayerTypes() {
         .Field("fallToGlideSpeed", &Motor::fallToGlideSpeed)
         .Op("Smash", &Motor::Smash)
         .Op("SprintEffectFalseDelay", &Motor::SprintEffectFalseDelay);
+    platform::TypeBuilder<Human>("Human")
+        .Base<platform::GameBehaviour>()
+        .Field("SwimOffset", &Human::SwimOffset)
+        .Field("SwimLerpMult", &Human::SwimLerpMult)
+        .Field("DamagePerDrow", &Human::DamagePerDrow)
+        .Field("Ragdoll", &Human::Ragdoll)
+        .Field("RagdollWakeUper", &Human::RagdollWakeUper)
+        .Field("DestroyTime", &Human::DestroyTime)
+        .Field("LayerNumber", &Human::LayerNumber)
+        .Field("rootModel", &Human::rootModel)
+        .Field("IsTransformer", &Human::IsTransformer)
+        .Field("OnCollisionKnockingTreshold", &Human::OnCollisionKnockingTreshold);
 }

@@ -8,8 +8,11 @@ namespace Game::Vehicle {
 
 class VehicleStatus : public HitEntity {
 public:
-    // The body a blast pushes.
+    // The body an explosion pushes and whose driver a collision is blamed on.
     platform::Ref<DrivableVehicle> rootDrivableVehicle;
+
+    // The root vehicle's driver, or none.
+    HitEntity* GetVehicleDriver() const { return rootDrivableVehicle ? rootDrivableVehicle->CurrentDriver.get() : nullptr; }
 };
 
 }  // namespace Game::Vehicle
