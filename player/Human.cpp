@@ -10,6 +10,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
+#include "player/AnimationController.h"
 #include "player/EntityManager.h"
 #include "player/Player.h"
 #include "player/PlayerManager.h"
@@ -58,7 +59,13 @@ void Human::Awake() {
     if (bigDynamicLayerNumber == -1) bigDynamicLayerNumber = platform::LayerNames::NameToLayer("BigDynamic");
     if (RagdollWakeUper)
         if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->InitPoolingPrefab(RagdollWakeUper->gameObject(), 2);
-    surfaceSensor_ = GetComponent<SurfaceSensor>();
+    FindMotorAndSensor();
+}
+
+void Human::FindMotorAndSensor() {
+    if (!animController) animController = GetComponent<Game::Character::CharacterController::AnimationController>();
+    if (animController && animController->SurfaceSensor) surfaceSensor_ = animController->SurfaceSensor;
+    if (!surfaceSensor_) surfaceSensor_ = GetComponent<SurfaceSensor>();
 }
 
 void Human::Initialization(bool setUpHealth) {
@@ -73,8 +80,9 @@ void Human::Initialization(bool setUpHealth) {
             }
     }
     platform::Debug::Log("000000000000000");
+    animController = nullptr;
+    FindMotorAndSensor();
     weaponController = GetComponent<WeaponController>();
-    if (!surfaceSensor_) surfaceSensor_ = GetComponent<SurfaceSensor>();
     if (!audioSource) audioSource = GetComponent<platform::AudioSource>();
     if (!audioSource) audioSource = gameObject()->AddComponent<platform::AudioSource>();
 }
@@ -91,7 +99,7 @@ void Human::DeInit() { ClearCurrentRagdoll(); }
 void Human::OnEnable() {
     lastPosition = transform()->position();
     checkSpeedTimer = CheckSpeedTime;
-    if (!surfaceSensor_) surfaceSensor_ = GetComponent<SurfaceSensor>();
+    FindMotorAndSensor();
 }
 
 void Human::FixedUpdate() {
@@ -226,6 +234,7 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, GameObject*& initRagdoll, bool isDr
         mainRigidbody = GetComponent<Rigidbody>();
         if (mainRigidbody) mainRigidbody->set_velocity(Vector3::zero());
     }
+    if (animController) animController->Reset();
     if (isDrowning) {
         ragdollDrowning = ragdoll->AddComponent<::RagdollDrowning>();
         ragdollDrowning->Init(GetRagdollHips(), surfaceSensor_ ? surfaceSensor_->CurrWaterSurfaceHeight() : transform()->position().y);
@@ -305,6 +314,10 @@ Transform* Human::GetHips() {
 Transform* Human::GetMetarig() {
     if (!metarig && rootModel) metarig = rootModel->transform()->Find("metarig");
     return metarig.get();
+}
+
+void Human::Footsteps() {
+    if (animController) Footsteps(animController->GetForwardAmount(), animController->GetStrafeAmount());
 }
 
 void Human::Footsteps(float forwardAmount, float strafeAmount) {

@@ -19,6 +19,9 @@ class RagdollWakeUper;
 class RagdollDrowning;
 class SurfaceSensor;
 class WeaponController;
+namespace Game::Character::CharacterController {
+class AnimationController;
+}
 
 class Human : public HitEntity, public IInitable {
 public:
@@ -94,7 +97,8 @@ public:
     void DeInit() override;
 
     virtual platform::Rigidbody* MainRigidbody();
-    // One step of footstep playback for the motor's forward and strafe amounts.
+    // One step of footstep playback from the motor's forward and strafe amounts.
+    void Footsteps();
     virtual void Footsteps(float forwardAmount, float strafeAmount);
     virtual void Swim();
     virtual void OnDieSpecific();
@@ -118,10 +122,13 @@ public:
 
 protected:
     bool IsPlayerBody() const;
+    // The motor on the body and the surface sensor it reads (the body's own when the motor has none).
+    void FindMotorAndSensor();
 
     platform::Ref<platform::GameObject> currentRagdoll;
     platform::Ref<::RagdollDrowning> ragdollDrowning;
     platform::Ref<WeaponController> weaponController;
+    platform::Ref<Game::Character::CharacterController::AnimationController> animController;
     int rdCollInvulCount = 0;
     int rdExpInvulCount = 0;
     float timeToClipEnd = 0.0f;
