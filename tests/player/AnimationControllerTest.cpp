@@ -280,6 +280,36 @@ TEST_F(MotorTest, LandingHandsTheSampledFallVelocityToTheHandlerOnce) {
     EXPECT_LT(std::fabs(b.go->transform()->position().y), 0.15f);
 }
 
+TEST_F(MotorTest, APlayerInTheAirKeepsTheJumpPastTheApexAndFallsNoFasterThanTheCap) {
+    struct Case {
+        const char* name;
+        float fallSpeed;  // downward
+        AnimState from;
+        AnimState expected;
+        float sentY;
+    };
+    const std::vector<Case> cases = {
+        {"rising", -5.0f, AnimState::Jump, AnimState::Jump, 5.0f},
+        {"at the apex", 2.0f, AnimState::Jump, AnimState::Jump, -2.0f},
+        {"falling", 4.0f, AnimState::Jump, AnimState::Move, -4.0f},
+        {"far too fast", 200.0f, AnimState::Move, AnimState::Move, -110.0f},
+    };
+    for (const Case& k : cases) {
+        platform::Engine::Instance().Reset();
+        Body b = Make(Vector3(0, 500, 0), true);
+        b.rb->set_useGravity(false);
+        Frame();
+        b.driver->drive = false;
+        b.motor->animState = k.from;
+        b.rb->set_velocity(Vector3(0, -k.fallSpeed, 0));
+        b.motor->Move(Idle());
+        EXPECT_FALSE(b.motor->AnimOnGround) << k.name;
+        EXPECT_EQ(b.motor->CurAnimState(), k.expected) << k.name;
+        // The player drifts forward by a tenth of a unit per step in the air.
+        EXPECT_NEAR(b.rb->velocity().y, k.sentY, 0.05f) << k.name;
+    }
+}
+
 TEST_F(MotorTest, NoLandingHandlerCallWhileSuperFlying) {
     Ground();
     Body b = Make(Vector3(0, 3, 0));
