@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/PoolManager.h"
+#include "npc/BaseStatusNPC.h"
 #include "npc/HumanoidRagdoll.h"
 #include "npc/RagdollStatus.h"
 #include "platform/anim/AnimationAssets.h"
@@ -297,3 +298,37 @@ TEST_P(FootstepTable, SmallInputsAreQuarteredBeforeTheFootstepThreshold) {
 INSTANTIATE_TEST_SUITE_P(Inputs, FootstepTable,
                          ::testing::Values(StepCase{0.25f, true}, StepCase{0.15f, false}, StepCase{0.4f, true},
                                            StepCase{0.0f, false}));
+
+namespace {
+class AlarmedNpc : public BaseStatusNPC {
+public:
+    std::vector<HitEntity*> alarms;
+    void OnStatusAlarm(HitEntity* disturber) override { alarms.push_back(disturber); }
+};
+}  // namespace
+
+TEST_F(HumanTest, AHitWithAnAttackerAlarmsCowardsWithinTwentyUnits) {
+    MakeFactions();
+    auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    Player* player = Body<Player>(Vector3(0, 0, -3));
+    player->Faction = Faction::Player;
+    pm->Player = player;
+    EntityManager::Instance().RegisterPlayer(player);
+    Human* victim = Body(Vector3(0, 0, 0));
+    auto npcAt = [&](Vector3 p) {
+        auto* n = Make<AlarmedNpc>("npc", p);
+        n->SmartActionType = BaseStatusNPC::SmartActionType::Coward;
+        n->Faction = Faction::Civilian;
+        n->Initialization(true);
+        return n;
+    };
+    AlarmedNpc* near = npcAt(Vector3(10, 1, 0));
+    AlarmedNpc* far = npcAt(Vector3(25, 1, 0));
+    Run(0.1f);
+    victim->OnHit(DamageType::MeleeHit, nullptr, 5.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    EXPECT_TRUE(near->alarms.empty());  // nobody to blame
+    victim->OnHit(DamageType::MeleeHit, player, 5.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    ASSERT_EQ(near->alarms.size(), 1u);
+    EXPECT_EQ(near->alarms.front(), player);
+    EXPECT_TRUE(far->alarms.empty());
+}
