@@ -1,5 +1,6 @@
 // Game flags, pause and resume, cooldowns, hierarchy helpers, sound settings and the singleton base.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,19 @@ TEST_F(UtilsTest, ScreenshotNameUsesTheTwentyFourHourClock) {
 }
 
 TEST_F(UtilsTest, ScreenshotIsNamedByTheScreenSizeAndLogged) {
+    // A folder of its own: other test programs share the default data folder and may clear it.
+    const std::string saved = platform::Application::persistentDataPath();
+    const auto folder = std::filesystem::temp_directory_path() / ("hero-shot-" + std::to_string(::getpid()));
+    platform::Application::SetPersistentDataPath(folder.string());
+    struct Restore {
+        std::string path;
+        std::filesystem::path folder;
+        ~Restore() {
+            platform::Application::SetPersistentDataPath(path);
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } restore{saved, folder};
     platform::Screen::SetResolution(1920, 1080, false);
     GameplayUtils::PerformScreenshot();
     const std::string prefix = "Screenshot saved to location: " + platform::Application::persistentDataPath() + "/screen-1920x1080-";
