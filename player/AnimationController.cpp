@@ -140,6 +140,11 @@ void AnimationController::Move(const Input& in) {
     if (stepping) return;
     stepping = true;
     input = in;
+    // Swimming and drowning are the body's; a motor on a plain object keeps its own flags.
+    if (Human* h = OwnerHuman()) {
+        IsSwimming = h->IsSwiming;
+        IsDrowning = h->IsDrowning;
+    }
     const bool thePlayer = isPlayer && player;
     if (thePlayer) ManageSuperFlying();
     UpdateAnimState();

@@ -310,6 +310,23 @@ TEST_F(MotorTest, APlayerInTheAirKeepsTheJumpPastTheApexAndFallsNoFasterThanTheC
     }
 }
 
+TEST_F(MotorTest, ASwimmingBodyFloatsWithoutGravityInTheMoveState) {
+    Body b = Make(Vector3(0, 20, 0));
+    auto* human = b.go->AddComponent<Human>();
+    Frame();
+    b.driver->drive = false;
+    b.motor->animState = AnimState::Jump;
+    human->IsSwiming = true;
+    b.motor->Move(Idle());
+    EXPECT_TRUE(b.motor->IsSwimming);
+    EXPECT_FALSE(b.rb->useGravity());
+    EXPECT_EQ(b.motor->CurAnimState(), AnimState::Move);
+    human->IsSwiming = false;
+    b.motor->Move(Idle());
+    EXPECT_FALSE(b.motor->IsSwimming);
+    EXPECT_TRUE(b.rb->useGravity());
+}
+
 TEST_F(MotorTest, NoLandingHandlerCallWhileSuperFlying) {
     Ground();
     Body b = Make(Vector3(0, 3, 0));
