@@ -18,8 +18,9 @@ void GameplayUtils::PauseGame() {
     if (platform::Time::timeScale() > 0.0f) _currentTimeScale = platform::Time::timeScale();
     platform::Time::set_timeScale(0.0f);
     Game::Managers::SoundManager::instance().set_GameSoundMuted(true);
-    // The plain money mirror; flushed with the next save of the store.
-    platform::SettingsStore::SetInt("Money", PlayerInfoManager::Money());
+    // The plain money mirror, flushed with the next save of the store. Only a live counters
+    // service knows the money: without one, writing would store 0 over the player's money.
+    if (PlayerInfoManager::Instance()) platform::SettingsStore::SetInt("Money", PlayerInfoManager::Money());
 }
 
 void GameplayUtils::ResumeGame() {

@@ -1,6 +1,10 @@
 #include "player/PlayerManager.h"
 
+#include <algorithm>
+
+#include "platform/physics/Physics.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/scene/Transform.h"
 #include "player/Player.h"
 #include "weapons/WeaponController.h"
 
@@ -19,7 +23,17 @@ void PlayerManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
+bool PlayerManager::OnPlayerSignline(platform::Transform* target) {
+    if (!Player || !platform::IsAlive(target)) return false;
+    return !platform::Physics::Linecast(Player->transform()->position(), target->position(), PlayerSignlineMask);
+}
+
 bool PlayerManager::OnPlayerSignline(HitEntity* target, float maxDistance) {
-    // Sight lines are blocked only by colliders; until the world has physics queries nothing blocks.
-    return Player && platform::IsAlive(target);
+    if (!Player || !platform::IsAlive(target)) return false;
+    platform::Vector3 from = Player->transform()->position() + Player->NPCShootVectorOffset();
+    platform::Vector3 to = target->transform()->position() + target->NPCShootVectorOffset();
+    platform::Vector3 line = to - from;
+    float distance = line.magnitude();
+    if (distance <= 0.0f) return true;  // nothing can lie between
+    return !platform::Physics::Raycast(from, line / distance, std::min(distance, maxDistance), PlayerSignlineMask);
 }

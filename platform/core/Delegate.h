@@ -1,7 +1,8 @@
 #pragma once
 // Callbacks with identity: two delegates are equal when they have the same target and operation,
-// so "add unless already there" and "remove" work as the engine's multicast events do.
+// so "add unless already there" and "remove" work on events.
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -87,8 +88,11 @@ private:
     unsigned keySize_ = 0;
 };
 
-// A multicast event. Listeners run in the order added; adding or removing during dispatch is safe
-// (a listener removed mid-dispatch does not run, one added runs from the next dispatch).
+// A multicast event. Listeners run in the order added. A raise calls the listeners present when
+// it began: one removed during it still runs in it, one added during it runs from the next raise
+// on (a raise nested inside a listener begins later, so it sees the add and not the removed one).
+// Listeners live in a deque, so adding during a raise never moves the one that is running, and a
+// raise allocates nothing.
 template <class... Args>
 class Event {
 public:
@@ -96,25 +100,18 @@ public:
 
     void Add(Handler h) {
         if (!h) return;
-        // While dispatching, new listeners wait aside so the list being walked never moves.
-        (depth_ > 0 ? pending_ : slots_).push_back(Slot{std::move(h), true});
+        slots_.push_back(Slot{std::move(h), true, 0});
     }
-    // The engine's "remove then add": a listener is in the list once.
+    // "Remove, then add": a listener is in the list once.
     void AddUnique(Handler h) {
         Remove(h);
         Add(std::move(h));
     }
+    // The last matching listener goes.
     void Remove(const Handler& h) {
-        // The last matching listener goes, as in the engine; listeners added mid-dispatch are the last.
-        for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
-            if (it->handler == h) {
-                pending_.erase(std::next(it).base());
-                return;
-            }
         for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
             if (it->live && it->handler == h) {
-                it->live = false;
-                dirty_ = true;
+                Retire(*it);
                 break;
             }
         if (depth_ == 0) Compact();
@@ -122,26 +119,24 @@ public:
     bool Contains(const Handler& h) const {
         for (auto& s : slots_)
             if (s.live && s.handler == h) return true;
-        for (auto& s : pending_)
-            if (s.handler == h) return true;
         return false;
     }
     void Clear() {
-        for (auto& s : slots_) s.live = false;
-        pending_.clear();
-        dirty_ = true;
+        for (auto& s : slots_)
+            if (s.live) Retire(s);
         if (depth_ == 0) Compact();
     }
     bool Empty() const { return Count() == 0; }
     size_t Count() const {
-        size_t n = pending_.size();
+        size_t n = 0;
         for (auto& s : slots_) n += s.live;
         return n;
     }
     explicit operator bool() const { return !Empty(); }
 
-    // Raises the event. An exception from a listener passes to the caller, as a multicast call does.
+    // Raises the event. An exception from a listener passes to the caller.
     void Invoke(Args... args) {
+        const unsigned long long raise = ++raises_;
         ++depth_;
         struct Guard {
             Event* e;
@@ -150,8 +145,10 @@ public:
             }
         } guard{this};
         const size_t n = slots_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (slots_[i].live) slots_[i].handler(args...);
+        for (size_t i = 0; i < n; ++i) {
+            Slot& s = slots_[i];
+            if (s.live || s.removedDuring >= raise) s.handler(args...);
+        }
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -168,24 +165,26 @@ private:
     struct Slot {
         Handler handler;
         bool live;
+        // Raises numbered up to this one had begun when the listener was removed: they still call it.
+        unsigned long long removedDuring;
     };
-    void Compact() {
-        if (dirty_) {
-            std::erase_if(slots_, [](const Slot& s) { return !s.live; });
-            dirty_ = false;
-        }
-        if (!pending_.empty()) {
-            for (auto& s : pending_) slots_.push_back(std::move(s));
-            pending_.clear();
-        }
+    void Retire(Slot& s) {
+        s.live = false;
+        s.removedDuring = raises_;
+        dirty_ = true;
     }
-    std::vector<Slot> slots_;
-    std::vector<Slot> pending_;
+    void Compact() {
+        if (!dirty_) return;
+        std::erase_if(slots_, [](const Slot& s) { return !s.live; });
+        dirty_ = false;
+    }
+    std::deque<Slot> slots_;
+    unsigned long long raises_ = 0;
     int depth_ = 0;
     bool dirty_ = false;
 };
 
-// The engine's plain callbacks with no identity.
+// Plain callbacks with no identity.
 using Action = std::function<void()>;
 template <class... A>
 using ActionT = std::function<void(A...)>;

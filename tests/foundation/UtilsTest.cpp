@@ -78,6 +78,14 @@ TEST_F(UtilsTest, PauseWritesThePlainMoneyMirror) {
     GameplayUtils::ResumeGame();
 }
 
+TEST_F(UtilsTest, PauseWithoutACountersServiceLeavesTheMoneyMirrorAlone) {
+    platform::SettingsStore::SetInt("Money", 5000);
+    ASSERT_EQ(PlayerInfoManager::Instance(), nullptr);
+    GameplayUtils::PauseGame();
+    EXPECT_EQ(platform::SettingsStore::GetInt("Money", -1), 5000);
+    GameplayUtils::ResumeGame();
+}
+
 TEST_F(UtilsTest, PauseMutesOnlyTheInGameSoundListeners) {
     SoundManager& sm = SoundManager::instance();
     sm.SetSoundValue(0.6f);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "npc/BaseStatusNPC.h"
+#include "platform/physics/Physics.h"
 #include "tests/player/PlayerFixture.h"
 #include "player/LevelManager.h"
 #include "player/Player.h"
@@ -28,7 +29,7 @@ protected:
         player = Make<Player>("player");
         player->Faction = Faction::Player;
         player->Initialization(true);
-        auto* pm = Make<PlayerManager>("pm");
+        pm = Make<PlayerManager>("pm");
         pm->Player = player;
         EntityManager::Instance().RegisterPlayer(player);
     }
@@ -41,7 +42,52 @@ protected:
     Game::Factions::FactionsManager* factions = nullptr;
     LevelManager* levels = nullptr;
     Player* player = nullptr;
+    PlayerManager* pm = nullptr;
 };
+
+namespace {
+constexpr int kWallLayer = 9;
+
+platform::GameObject* Wall(Vector3 centre, Vector3 size, int layer = kWallLayer) {
+    auto* go = platform::GameObject::Create("wall");
+    go->set_layer(layer);
+    go->transform()->set_position(centre);
+    go->AddComponent<platform::BoxCollider>()->set_size(size);
+    return go;
+}
+}  // namespace
+
+TEST_F(EntityRegistryTest, SightLineAlarmsSkipNpcsBehindAWallOnTheSightLineLayers) {
+    pm->PlayerSignlineMask = 1 << kWallLayer;
+    auto* inView = Npc(Faction::Civilian, Vector3(0, 0, 8));
+    auto* hidden = Npc(Faction::Civilian, Vector3(8, 0, 0));
+    Wall(Vector3(4, 0, 0), Vector3(0.5f, 4, 4));
+    Wall(Vector3(0, 0, 4), Vector3(4, 4, 0.5f), 0);  // not a sight-line layer
+    auto& em = EntityManager::Instance();
+    EXPECT_EQ(em.FindAllClosestNPCs(Vector3(), 20.0f, true), (std::vector<BaseStatusNPC*>{inView}));
+    EXPECT_EQ(em.FindAllClosestNPCs(Vector3(), 20.0f, false).size(), 2u);
+    EXPECT_TRUE(pm->OnPlayerSignline(inView));
+    EXPECT_FALSE(pm->OnPlayerSignline(hidden));
+    EXPECT_FALSE(pm->OnPlayerSignline(hidden->transform()));
+    EXPECT_TRUE(pm->OnPlayerSignline(inView->transform()));
+}
+
+TEST_F(EntityRegistryTest, SightLineRunsBetweenAimPointsAndStopsAtTheGivenDistance) {
+    pm->PlayerSignlineMask = 1 << kWallLayer;
+    auto* target = Npc(Faction::Civilian, Vector3(8, 0, 0));
+    Wall(Vector3(4, 0.5f, 0), Vector3(0.5f, 1, 4));  // waist-high
+    EXPECT_FALSE(pm->OnPlayerSignline(target, 20.0f));
+    // A wall nearer than the given distance blocks; one beyond it does not.
+    EXPECT_TRUE(pm->OnPlayerSignline(target, 3.0f));
+    EXPECT_FALSE(pm->OnPlayerSignline(target, 5.0f));
+    // Aim points above the wall see over it.
+    player->NpcShootVectorOffset = Vector3(0, 1.6f, 0);
+    target->NpcShootVectorOffset = Vector3(0, 1.6f, 0);
+    EXPECT_TRUE(pm->OnPlayerSignline(target, 20.0f));
+    platform::Object::Destroy(pm->Player->gameObject());
+    Frame();
+    EXPECT_FALSE(pm->OnPlayerSignline(target, 20.0f));  // no player, no sight
+}
 
 struct KillCase {
     float playerStanding;  // toward the victim's faction

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Delegate.h"
@@ -56,11 +57,51 @@ TEST(EventTest, ListenersAddedOrRemovedDuringDispatch) {
     });
     e.Add(second);
     e.Invoke();
-    EXPECT_EQ(out, (std::vector<int>{1}));  // the removed one does not run, the added one waits
+    // The raise calls the listeners present when it began: the removed one still runs, the added one waits.
+    EXPECT_EQ(out, (std::vector<int>{1, 2}));
     out.clear();
     e.Remove(added);
     e.Invoke();
     EXPECT_EQ(out, (std::vector<int>{1}));
+    out.clear();
+    e.Invoke();
+    EXPECT_EQ(out, (std::vector<int>{1, 3}));  // added by the raise before
+}
+
+TEST(EventTest, NestedRaiseSeesChangesMadeBeforeItBeganAndOuterRaiseKeepsItsList) {
+    Event<int> e;
+    std::vector<std::string> out;
+    Delegate<void(int)> late = [&](int depth) { out.push_back("late" + std::to_string(depth)); };
+    Delegate<void(int)> doomed = [&](int depth) { out.push_back("doomed" + std::to_string(depth)); };
+    e.Add([&](int depth) {
+        out.push_back("first" + std::to_string(depth));
+        if (depth == 0) {
+            e.Add(late);
+            e.Remove(doomed);
+            e.Invoke(1);
+        }
+    });
+    e.Add(doomed);
+    e.Invoke(0);
+    EXPECT_EQ(out, (std::vector<std::string>{"first0", "first1", "late1", "doomed0"}));
+    EXPECT_FALSE(e.Contains(doomed));
+    EXPECT_TRUE(e.Contains(late));
+    EXPECT_EQ(e.Count(), 2u);
+}
+
+TEST(EventTest, ClearDuringARaiseLetsThatRaiseFinish) {
+    Event<> e;
+    int runs = 0;
+    e.Add([&] {
+        ++runs;
+        e.Clear();
+    });
+    e.Add([&] { ++runs; });
+    e.Invoke();
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(e.Empty());
+    e.Invoke();
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(EventTest, ListenerRemovingItselfDuringDispatch) {
