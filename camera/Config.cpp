@@ -11,7 +11,9 @@
 #include "platform/core/JsonParser.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/Resources.h"
 
 using platform::Box;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <random>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 std::unique_ptr<FractalNoise> SmoothRandom::s_Noise;
 

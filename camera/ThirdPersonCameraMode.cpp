@@ -12,7 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/math/Maths.h"
 #include "platform/render/Camera.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 #include "weapons/TargetManager.h"
 

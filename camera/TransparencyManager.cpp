@@ -7,7 +7,9 @@
 #include "platform/math/Maths.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 using platform::GameObject;
 

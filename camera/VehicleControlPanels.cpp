@@ -4,7 +4,9 @@
 #include "camera/JoyPad.h"
 #include "camera/Joystick.h"
 #include "platform/core/Exception.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 using platform::GameObject;
 

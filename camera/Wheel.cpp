@@ -5,7 +5,9 @@
 #include "camera/WidgetUtil.h"
 #include "platform/math/Maths.h"
 #include "platform/math/Quaternion.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 using platform::Maths;
 using platform::Vector3;

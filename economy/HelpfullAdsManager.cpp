@@ -1,7 +1,9 @@
 #include "economy/HelpfullAdsManager.h"
 
 #include "platform/core/Exception.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 

@@ -3,7 +3,9 @@
 #include "foundation/SoundManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
 #include "player/PlayerInfoManager.h"
 

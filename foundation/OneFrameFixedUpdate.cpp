@@ -1,6 +1,8 @@
 #include "foundation/OneFrameFixedUpdate.h"
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 bool OneFrameFixedUpdate::IsSameFrameCountFrame() {
     int frame = platform::Time::frameCount();

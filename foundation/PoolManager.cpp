@@ -9,7 +9,9 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Transform.h"
 
@@ -25,13 +27,15 @@ constexpr float kDebugPeriod = 10.0f;
 constexpr float kAutoFillPeriod = 0.6f;
 constexpr int kRefillCount = 3;
 
-// Whether a component is of the listed type or derived from it. The listed types come from the
-// template's components at run time, so the test goes through the run-time type data, as a catch does.
+// Whether a component is of the listed type or derived from it: the same type, or one whose
+// registered descriptor has the listed type's descriptor among its bases (a type that is not
+// registered matches only itself).
 bool IsOfType(const std::type_info& listed, const Component* c) {
     const std::type_info& actual = typeid(*c);
     if (actual == listed) return true;
-    void* object = const_cast<void*>(dynamic_cast<const void*>(c));
-    return listed.__do_catch(&actual, &object, 1);
+    const platform::TypeInfo* base = platform::TypeRegistry::Find(listed);
+    const platform::TypeInfo* derived = base ? platform::TypeRegistry::Find(actual) : nullptr;
+    return derived && derived->IsSubclassOf(base);
 }
 
 // User-interface elements re-parent without keeping their world placement.

@@ -5,7 +5,9 @@
 #include "camera/Controls.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/GameObject.h"
 
 platform::Ref<RadioManager> RadioManager::instance;

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 SlowUpdateProc::SlowUpdateProc(SlowUpdateDelegate callback, float period)
     : slowUpdate(std::move(callback)), updateTime(period) {}

@@ -4,7 +4,9 @@
 
 #include "economy/HelpfullAdsManager.h"
 #include "foundation/SlowUpdateProc.h"
-#include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 #include "player/CharacterStatDisplay.h"
 
 namespace Game::Character::Stats {

@@ -7,6 +7,13 @@
 
 namespace platform {
 
+class TypeInfo;
+template <class T>
+struct TypeTag;
+struct DateTime;
+// The typed JSON form of a date (platform/core/SerializerDateTypes.cpp).
+TypeInfo& DescribeType(TypeTag<DateTime>);
+
 struct DateTime {
     // Ticks since 0001-01-01 of the calendar (the kind tells whether it is UTC or local time).
     int64_t ticks = 0;

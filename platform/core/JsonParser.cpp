@@ -344,7 +344,7 @@ void Parser::ReadKey() {
     if (AtEnd()) Fail("Unexpected end of input");
 }
 
-// Text is decoded as the engine language decodes it into 16-bit units: an ill-formed UTF-8
+// Text is decoded into 16-bit units as stored text expects: an ill-formed UTF-8
 // sequence becomes U+FFFD, so keys that differ only in broken bytes are the same key.
 std::string_view Parser::ReadString() {
     if (AtEnd() || *p_ != '"') Fail("Expected initial \" when parsing a string");
@@ -468,7 +468,7 @@ Value Parser::ReadScalar() {
 }
 
 Value Parser::Run() {
-    if (begin_ == end_) throw ParseError("No input");
+    if (begin_ == end_) Fail("No input");
     SkipSpace();
     if (AtEnd()) Fail("Unexpected end of input");
     for (;;) {

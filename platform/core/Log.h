@@ -1,5 +1,5 @@
 #pragma once
-// Log lines as the engine's console keeps them: info, warning, error, text exactly as given.
+// Log lines: info, warning, error, text exactly as given.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 // The engine's value records, so that text naming them reads before code has used them.
 #include "platform/RegisterTypes.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Serializer.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Bounds.h"
@@ -13,6 +14,8 @@
 
 namespace platform {
 
+void RegisterUnhandledValueKinds();  // SerializerDateTypes.cpp
+
 void RegisterPlatformCoreTypes() {
     TypeOf<Vector2>();
     TypeOf<Vector3>();
@@ -24,6 +27,8 @@ void RegisterPlatformCoreTypes() {
     TypeOf<Bounds>();
     TypeOf<Keyframe>();
     TypeOf<AnimationCurve>();
+    TypeOf<DateTime>();
+    RegisterUnhandledValueKinds();
 }
 
 }  // namespace platform

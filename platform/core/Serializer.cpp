@@ -220,7 +220,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Round half to even, as the engine language's conversions do.
+// Round half to even, as stored numbers expect.
 bool RoundToInt64(double d, int64_t& out) {
     if (std::isnan(d)) return false;
     double r = std::nearbyint(d);

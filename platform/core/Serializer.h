@@ -685,7 +685,7 @@ Box Box::From(std::shared_ptr<T> instance) {
 }
 
 // Engine value records, described in SerializerEngineTypes.cpp: vectors, quaternions and
-// colours by their fields, the others in the engine's own layout.
+// colours by their fields, the others in their own layout.
 struct Vector2;
 struct Vector3;
 struct Vector4;

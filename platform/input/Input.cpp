@@ -375,7 +375,7 @@ void Input::ResetInputAxes() {
 CursorLockMode Cursor::lockState() { return Sys().lockMode; }
 void Cursor::set_lockState(CursorLockMode m) {
     Sys().lockMode = m;
-    // A locked cursor is hidden, as the engine does.
+    // A locked cursor is hidden.
     if (Sys().cursorHook) Sys().cursorHook(m, Sys().cursorVisible);
 }
 bool Cursor::visible() { return Sys().cursorVisible; }

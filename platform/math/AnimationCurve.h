@@ -1,5 +1,5 @@
 #pragma once
-// Keyframed float curve evaluated with cubic Hermite segments, as the engine.
+// Keyframed float curve evaluated with cubic Hermite segments.
 #include <initializer_list>
 #include <vector>
 
@@ -39,7 +39,7 @@ public:
     // As AddKey(Keyframe), with smooth tangents computed from the neighbours.
     int AddKey(float time, float value);
     // Replaces key index; returns its new index. If another key already has
-    // key.time, the old key's time is kept instead, as the engine.
+    // key.time, the old key's time is kept instead.
     int MoveKey(int index, const Keyframe& key);
     void RemoveKey(int index);
     // Averages the slopes on both sides of key index; weight in [-1, 1] biases.

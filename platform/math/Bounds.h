@@ -16,7 +16,7 @@ struct Bounds {
     Vector3 extents;
 
     constexpr Bounds() = default;
-    // size is the full size (extents = size / 2), as the engine.
+    // size is the full size (extents = size / 2).
     constexpr Bounds(const Vector3& center_, const Vector3& size) : center(center_), extents(size * 0.5f) {}
 
     constexpr Vector3 size() const { return extents * 2.0f; }
@@ -52,8 +52,8 @@ struct Bounds {
         Vector3 lo = min(), hi = max(), blo = b.min(), bhi = b.max();
         return lo.x <= bhi.x && hi.x >= blo.x && lo.y <= bhi.y && hi.y >= blo.y && lo.z <= bhi.z && hi.z >= blo.z;
     }
-    // Slab test. distance is where the ray enters the box; as the engine it is
-    // negative when the ray starts inside.
+    // Slab test. distance is where the ray enters the box; it is negative
+    // when the ray starts inside.
     bool IntersectRay(const Ray& ray, float& distance) const {
         float tmin = Maths::NegativeInfinity, tmax = Maths::Infinity;
         for (int i = 0; i < 3; ++i) {

@@ -21,7 +21,7 @@ struct Color {
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr Color(float r_, float g_, float b_) : r(r_), g(g_), b(b_), a(1.0f) {}
-    // Implicit both ways with Vector4 (x=r, y=g, z=b, w=a), as the engine.
+    // Implicit both ways with Vector4 (x=r, y=g, z=b, w=a).
     constexpr Color(const Vector4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
     constexpr operator Vector4() const { return {r, g, b, a}; }
 
@@ -126,7 +126,7 @@ struct Color32 {
         }
     }
 
-    // Channels truncated toward zero, as the engine.
+    // Channels truncated toward zero.
     static constexpr Color32 Lerp(const Color32& x, const Color32& y, float t) { return LerpUnclamped(x, y, Maths::Clamp01(t)); }
     static constexpr Color32 LerpUnclamped(const Color32& x, const Color32& y, float t) {
         return {Channel(x.r + (y.r - x.r) * t), Channel(x.g + (y.g - x.g) * t), Channel(x.b + (y.b - x.b) * t),
@@ -147,7 +147,7 @@ private:
         float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;  // NaN -> 0
         return static_cast<std::uint8_t>(Maths::Round(c * 255.0f));
     }
-    // Truncates toward zero and wraps into a byte, as the engine's (byte) cast.
+    // Truncates toward zero and wraps into a byte.
     static constexpr std::uint8_t Channel(float v) {
         int i = (v > -2147483648.0f && v < 2147483648.0f) ? static_cast<int>(v) : 0;
         return static_cast<std::uint8_t>(i & 0xFF);

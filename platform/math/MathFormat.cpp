@@ -1,4 +1,4 @@
-// Text forms of the math types, as the engine's ToString().
+// Text forms of the math types.
 #include <cstdio>
 #include <ostream>
 #include <string>

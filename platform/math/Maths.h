@@ -1,5 +1,5 @@
 #pragma once
-// Scalar math helpers with the engine's names and formulas.
+// Scalar math helpers.
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -13,7 +13,7 @@ template <class T>
 concept MathArithmetic = std::is_arithmetic_v<T>;
 
 // Mixed-type Min/Max/Clamp/Abs: all integral -> their common integer type,
-// otherwise float (as the engine promotes int literals to float).
+// otherwise float (int literals promote to float).
 template <class... Ts>
 using MathsResult = std::conditional_t<(std::is_integral_v<Ts> && ...), std::common_type_t<Ts...>, float>;
 }  // namespace detail
@@ -22,7 +22,7 @@ struct Maths {
     static constexpr float PI = 3.14159265358979323846f;
     static constexpr float Deg2Rad = PI * 2.0f / 360.0f;
     static constexpr float Rad2Deg = 1.0f / Deg2Rad;
-    // Smallest positive float (denormal), as the engine's Maths.Epsilon.
+    // Smallest positive float (denormal).
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
@@ -49,7 +49,7 @@ struct Maths {
         ((m = static_cast<R>(rest) > m ? static_cast<R>(rest) : m), ...);
         return m;
     }
-    // Empty lists give 0, as the engine.
+    // Empty lists give 0.
     static constexpr float Min(std::initializer_list<float> values) {
         if (values.size() == 0) return 0.0f;
         float m = *values.begin();
@@ -171,7 +171,7 @@ struct Maths {
         return Abs(b - a) < Max(0.000001f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
     }
 
-    // Critically damped spring toward target (the engine's formula). The game
+    // Critically damped spring toward target. The game
     // passes Time::deltaTime itself; use Infinity for an unlimited maxSpeed.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
                             float maxSpeed, float deltaTime) {

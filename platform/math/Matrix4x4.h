@@ -1,5 +1,5 @@
 #pragma once
-// 4x4 matrix with the engine's API: column-major storage, column vectors
+// 4x4 matrix: column-major storage, column vectors
 // (M * v), so m[col * 4 + row] is element (row, col), i.e. m03 is m[12].
 #include <cmath>
 #include <iosfwd>
@@ -20,9 +20,9 @@ struct Matrix4x4 {
     // Column-major: m[0..3] is column 0 (m00, m10, m20, m30), and so on.
     float m[16] = {};
 
-    // Default-constructed matrices are all zeros, as the engine.
+    // Default-constructed matrices are all zeros.
     constexpr Matrix4x4() = default;
-    // From four columns, as the engine's constructor.
+    // From four columns.
     constexpr Matrix4x4(const Vector4& column0, const Vector4& column1, const Vector4& column2, const Vector4& column3)
         : m{column0.x, column0.y, column0.z, column0.w, column1.x, column1.y, column1.z, column1.w,
             column2.x, column2.y, column2.z, column2.w, column3.x, column3.y, column3.z, column3.w} {}
@@ -30,7 +30,7 @@ struct Matrix4x4 {
     // Element (row, col).
     constexpr float& operator()(int row, int col) { return m[col * 4 + row]; }
     constexpr float operator()(int row, int col) const { return m[col * 4 + row]; }
-    // Element by storage index (column-major), as the engine's single indexer.
+    // Element by storage index (column-major).
     constexpr float& operator[](int index) {
         if (index < 0 || index >= 16) throw std::out_of_range("Invalid matrix index!");
         return m[index];
@@ -83,7 +83,7 @@ struct Matrix4x4 {
                 a.m[2] * v.x + a.m[6] * v.y + a.m[10] * v.z + a.m[14] * v.w,
                 a.m[3] * v.x + a.m[7] * v.y + a.m[11] * v.z + a.m[15] * v.w};
     }
-    // Approximate, as the engine: each column compared as a Vector4.
+    // Approximate: each column compared as a Vector4.
     friend constexpr bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
         return a.GetColumn(0) == b.GetColumn(0) && a.GetColumn(1) == b.GetColumn(1) &&
                a.GetColumn(2) == b.GetColumn(2) && a.GetColumn(3) == b.GetColumn(3);
@@ -176,7 +176,7 @@ struct Matrix4x4 {
     constexpr void SetTRS(const Vector3& pos, const Quaternion& q, const Vector3& s) { *this = TRS(pos, q, s); }
 
     // OpenGL-style perspective projection (camera looks down -Z; near maps to
-    // NDC z = -1, far to +1), as the engine's Matrix4x4.Perspective.
+    // NDC z = -1, far to +1).
     static Matrix4x4 Perspective(float fov, float aspect, float zNear, float zFar) {
         float cotangent = 1.0f / std::tan(fov * Maths::Deg2Rad * 0.5f);
         float deltaZ = zNear - zFar;
@@ -188,7 +188,7 @@ struct Matrix4x4 {
         r.m[14] = 2.0f * zNear * zFar / deltaZ;
         return r;
     }
-    // OpenGL-style orthographic projection, as the engine's Matrix4x4.Ortho.
+    // OpenGL-style orthographic projection.
     static constexpr Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
         Matrix4x4 r = identity();
         r.m[0] = 2.0f / (right - left);

@@ -20,7 +20,7 @@ struct Plane {
         : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
     // Facing inNormal at signed distance d from the origin (n.p + d = 0).
     Plane(const Vector3& inNormal, float d) : normal(inNormal.normalized()), distance(d) {}
-    // Through a, b, c; the normal follows the winding (a, b, c) as the engine's
+    // Through a, b, c; the normal follows the winding (a, b, c) as
     // Cross(b - a, c - a): clockwise seen from the front in left-handed space.
     Plane(const Vector3& a, const Vector3& b, const Vector3& c)
         : normal(Vector3::Cross(b - a, c - a).normalized()), distance(-Vector3::Dot(normal, a)) {}

@@ -1,5 +1,5 @@
 #pragma once
-// Rotation quaternion (x, y, z, w) with the engine's API. Euler angles are in
+// Rotation quaternion (x, y, z, w). Euler angles are in
 // degrees, applied Z, then X, then Y: Euler(x, y, z) == qY * qX * qZ.
 #include <cmath>
 #include <iosfwd>
@@ -13,8 +13,8 @@
 namespace platform {
 
 struct Quaternion {
-    // Default-constructed quaternions are the identity (the engine's default
-    // is all zeros, which is no rotation at all and breaks every use).
+    // Default-constructed quaternions are the identity (all zeros would be no
+    // rotation at all and break every use).
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -66,7 +66,7 @@ struct Quaternion {
                 (xz - wy) * point.x + (yz + wx) * point.y + (1.0f - (xx + yy)) * point.z};
     }
     constexpr Quaternion& operator*=(const Quaternion& rhs) { return *this = *this * rhs; }
-    // Same rotation, as the engine: |dot| is not used, so q and -q differ here.
+    // Same rotation: |dot| is not used, so q and -q differ here.
     friend constexpr bool operator==(const Quaternion& a, const Quaternion& b) {
         return Dot(a, b) > 1.0f - kEpsilon;
     }
@@ -249,8 +249,8 @@ inline Quaternion Quaternion::FromToRotation(const Vector3& fromDirection, const
     float d = Vector3::Dot(from, to);
     if (d >= 1.0f - 1e-6f) return identity();
     if (d <= -1.0f + 1e-6f) {
-        // Opposite: half turn about an axis orthogonal to from, chosen as the
-        // engine does (from the basis axis of from's smallest component).
+        // Opposite: half turn about an axis orthogonal to from, chosen from the
+        // basis axis of from's smallest component.
         Vector3 basis;
         float ax = std::fabs(from.x), ay = std::fabs(from.y), az = std::fabs(from.z);
         if (ax < ay) basis = (ax < az) ? Vector3::right() : Vector3::forward();

@@ -18,7 +18,7 @@ Random::State Seeded(std::uint32_t seed) {
     return s;
 }
 
-// Seeded from the clock at startup, as the engine seeds randomly.
+// Seeded from the clock at startup.
 Random::State& GlobalState() {
     static Random::State state = Seeded(static_cast<std::uint32_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));

@@ -1,6 +1,6 @@
 #pragma once
-// Global seedable random source (xorshift128, seeded as the engine does).
-// Main-thread use, as the engine; not synchronised.
+// Global seedable random source (xorshift128, seeded from the clock).
+// Main-thread use; not synchronised.
 #include <cstdint>
 
 #include "platform/math/Color.h"

@@ -22,7 +22,7 @@ struct Ray {
     friend std::ostream& operator<<(std::ostream& os, const Ray& r);
 };
 
-// 2D half-line, as the engine's Ray2D.
+// 2D half-line.
 struct Ray2D {
     Vector2 origin;
     Vector2 direction;

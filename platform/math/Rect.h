@@ -29,7 +29,7 @@ struct Rect {
         x = x_; y = y_; width = width_; height = height_;
     }
 
-    // ---- properties (setting a min edge keeps the max edge, as the engine) --
+    // ---- properties (setting a min edge keeps the max edge) --
     constexpr float xMin() const { return x; }
     constexpr float yMin() const { return y; }
     constexpr float xMax() const { return x + width; }
@@ -77,7 +77,7 @@ struct Rect {
         return {Maths::InverseLerp(r.x, r.xMax(), point.x), Maths::InverseLerp(r.y, r.yMax(), point.y)};
     }
 
-    // Exact, as the engine.
+    // Exact.
     friend constexpr bool operator==(const Rect& a, const Rect& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// 2D vector with the engine's API. Operators are hidden friends so that, as in
-// the engine, they are only found through the operand types.
+// 2D vector. Operators are hidden friends so that they are only found through
+// the operand types.
 #include <cmath>
 #include <iosfwd>
 #include <limits>
@@ -70,7 +70,7 @@ struct Vector2 {
     constexpr Vector2& operator/=(const Vector2& b) { x /= b.x; y /= b.y; return *this; }
     constexpr Vector2& operator*=(float d) { x *= d; y *= d; return *this; }
     constexpr Vector2& operator/=(float d) { x /= d; y /= d; return *this; }
-    // Approximate, as the engine: squared distance below 1e-5^2.
+    // Approximate: squared distance below 1e-5^2.
     friend constexpr bool operator==(const Vector2& a, const Vector2& b) {
         float dx = a.x - b.x, dy = a.y - b.y;
         return dx * dx + dy * dy < kEpsilon * kEpsilon;

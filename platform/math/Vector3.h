@@ -1,5 +1,5 @@
 #pragma once
-// 3D vector with the engine's API (left-handed: X right, Y up, Z forward).
+// 3D vector (left-handed: X right, Y up, Z forward).
 #include <cmath>
 #include <iosfwd>
 #include <stdexcept>
@@ -22,7 +22,7 @@ struct Vector3 {
     constexpr Vector3() = default;
     constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
     constexpr Vector3(float x_, float y_) : x(x_), y(y_), z(0.0f) {}
-    // Implicit both ways, as the engine: z = 0 going up, z dropped going down.
+    // Implicit both ways: z = 0 going up, z dropped going down.
     constexpr Vector3(const Vector2& v) : x(v.x), y(v.y), z(0.0f) {}
     constexpr operator Vector2() const { return {x, y}; }
 
@@ -76,7 +76,7 @@ struct Vector3 {
     constexpr Vector3& operator-=(const Vector3& b) { x -= b.x; y -= b.y; z -= b.z; return *this; }
     constexpr Vector3& operator*=(float d) { x *= d; y *= d; z *= d; return *this; }
     constexpr Vector3& operator/=(float d) { x /= d; y /= d; z /= d; return *this; }
-    // Approximate, as the engine: squared distance below 1e-5^2.
+    // Approximate: squared distance below 1e-5^2.
     friend constexpr bool operator==(const Vector3& a, const Vector3& b) {
         float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
         return dx * dx + dy * dy + dz * dz < kEpsilon * kEpsilon;

@@ -1,5 +1,5 @@
 #pragma once
-// 4D vector with the engine's API.
+// 4D vector.
 #include <cmath>
 #include <iosfwd>
 #include <stdexcept>

@@ -61,7 +61,7 @@ public:
 
     std::shared_ptr<PhysicMaterial> sharedMaterial() const { return colliderSettings_.material; }
     void set_sharedMaterial(std::shared_ptr<PhysicMaterial> m);
-    // The collider's own copy of its material (made on first use), as the engine's `material`.
+    // The collider's own copy of its material (made on first use).
     std::shared_ptr<PhysicMaterial> material();
     void set_material(std::shared_ptr<PhysicMaterial> m) { set_sharedMaterial(std::move(m)); }
 

@@ -49,7 +49,7 @@ public:
     void set_aspect(float a) { aspect_ = a; }
     void ResetAspect() { aspect_ = 0.0f; }
 
-    // World to camera space (right-handed: the camera looks down -Z, as the engine).
+    // World to camera space (right-handed: the camera looks down -Z).
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 cameraToWorldMatrix() const { return worldToCameraMatrix().inverse(); }
     Matrix4x4 projectionMatrix() const;

@@ -729,7 +729,7 @@ private:
 
     void CollectParticles(ParticleSystem* ps, const Vector3& camPos, Camera* cam) {
         std::shared_ptr<Material> mat = ps->material;
-        static std::shared_ptr<Material> defaultParticle = std::make_shared<Material>(Shader::Find("Particles/Standard Unlit"));
+        static std::shared_ptr<Material> defaultParticle = std::make_shared<Material>(Shader::Find("Particles/Alpha"));
         if (!mat) mat = defaultParticle;
         Vector3 right = cam->transform()->right(), up = cam->transform()->up();
         size_t first = imm_.size();

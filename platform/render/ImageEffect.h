@@ -1,6 +1,6 @@
 #pragma once
 // A full-screen effect on a camera, applied after the scene is drawn, in component order. The
-// material's shader picks the effect ("Hidden/ImageEffects/Tint", "Grayscale" or "Vignette");
+// material's shader picks the effect ("ImageEffect/Tint", "Grayscale" or "Vignette");
 // "_Color" and "_Intensity" drive it.
 #include <memory>
 

@@ -12,22 +12,15 @@ struct ShaderTable {
         auto add = [this](const char* n, int q, bool lit, BlendMode b, bool fx = false) {
             byName[n] = std::make_shared<Shader>(n, q, lit, b, fx);
         };
-        for (const char* n : {"Standard", "Diffuse", "Legacy Shaders/Diffuse", "Mobile/Diffuse", "Specular",
-                              "Legacy Shaders/Specular", "Bumped Diffuse", "Mobile/Bumped Diffuse", "Nature/Terrain/Diffuse"})
-            add(n, 2000, true, BlendMode::Opaque);
-        for (const char* n : {"Unlit/Color", "Unlit/Texture", "Mobile/Unlit (Supports Lightmap)", "Skybox/Procedural",
-                              "Skybox/6 Sided", "Skybox/Cubemap"})
-            add(n, 2000, false, BlendMode::Opaque);
-        add("Transparent/Diffuse", 3000, true, BlendMode::Alpha);
-        add("Legacy Shaders/Transparent/Diffuse", 3000, true, BlendMode::Alpha);
-        for (const char* n : {"Unlit/Transparent", "Sprites/Default", "Particles/Standard Unlit", "Particles/Alpha Blended",
-                              "Legacy Shaders/Particles/Alpha Blended", "Mobile/Particles/Alpha Blended", "UI/Default",
-                              "Projector/Multiply", "Projector/Light"})
+        // Our own names, and those the game's materials name ("Diffuse", "VertexLit", "UI/Default",
+        // "PostEffect/Drawing_Crosshatch").
+        for (const char* n : {"Lit", "Diffuse", "VertexLit"}) add(n, 2000, true, BlendMode::Opaque);
+        for (const char* n : {"Unlit", "Sky"}) add(n, 2000, false, BlendMode::Opaque);
+        add("Lit/Transparent", 3000, true, BlendMode::Alpha);
+        for (const char* n : {"Unlit/Transparent", "Sprite", "Particles/Alpha", "UI/Default", "Projector"})
             add(n, 3000, false, BlendMode::Alpha);
-        for (const char* n : {"Particles/Additive", "Legacy Shaders/Particles/Additive", "Mobile/Particles/Additive"})
-            add(n, 3000, false, BlendMode::Additive);
-        for (const char* n : {"Hidden/ImageEffects/Tint", "Hidden/ImageEffects/Grayscale", "Hidden/ImageEffects/Vignette",
-                              "PostEffect/Drawing_Crosshatch"})
+        add("Particles/Additive", 3000, false, BlendMode::Additive);
+        for (const char* n : {"ImageEffect/Tint", "ImageEffect/Grayscale", "ImageEffect/Vignette", "PostEffect/Drawing_Crosshatch"})
             add(n, 2000, false, BlendMode::Opaque, true);
     }
 };
@@ -55,8 +48,8 @@ int Shader::PropertyToID(const std::string& name) {
     return it->second;
 }
 
-Material::Material() : Material(Shader::Find("Standard")) {}
-Material::Material(std::shared_ptr<Shader> shader) : shader_(shader ? std::move(shader) : Shader::Find("Standard")) {
+Material::Material() : Material(Shader::Find("Lit")) {}
+Material::Material(std::shared_ptr<Shader> shader) : shader_(shader ? std::move(shader) : Shader::Find("Lit")) {
     colors_["_Color"] = Color::white();
 }
 

@@ -16,7 +16,7 @@ enum class BlendMode { Opaque = 0, Alpha = 1, Additive = 2 };
 
 class Shader {
 public:
-    // One of the built-in shaders, or null for an unknown name (as the engine).
+    // One of the built-in shaders, or null for an unknown name.
     static std::shared_ptr<Shader> Find(const std::string& name);
     static int PropertyToID(const std::string& name);
 
@@ -42,7 +42,7 @@ private:
 
 class Material {
 public:
-    // A material of the "Standard" shader.
+    // A material of the "Lit" shader.
     Material();
     explicit Material(std::shared_ptr<Shader> shader);
     Material(const Material& other) = default;

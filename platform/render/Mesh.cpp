@@ -24,7 +24,7 @@ struct Builder {
         uv.push_back(u);
         return static_cast<int>(v.size()) - 1;
     }
-    // Clockwise seen from the front, as the engine's front faces.
+    // Clockwise seen from the front.
     void Quad(int a, int b, int c, int d) { t.insert(t.end(), {a, b, c, a, c, d}); }
     std::shared_ptr<Mesh> Make(const char* name) {
         auto m = std::make_shared<Mesh>();

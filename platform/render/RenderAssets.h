@@ -34,7 +34,7 @@ public:
 
 // The text of a material file.
 struct MaterialFile {
-    std::string shader = "Standard";
+    std::string shader = "Lit";
     Color color = Color::white();
     std::string texture;  // a texture name, or empty
     Vector2 textureScale = Vector2(1.0f, 1.0f);

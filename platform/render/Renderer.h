@@ -51,7 +51,7 @@ public:
     void set_sharedMaterial(std::shared_ptr<Material> m);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
     void set_sharedMaterials(std::vector<std::shared_ptr<Material>> m);
-    // This renderer's own copy (made on first use, as the engine).
+    // This renderer's own copy (made on first use).
     std::shared_ptr<Material> material();
     void set_material(std::shared_ptr<Material> m) { set_sharedMaterial(std::move(m)); }
     std::vector<std::shared_ptr<Material>> materials();
@@ -231,7 +231,7 @@ public:
 // A new object with the primitive's mesh, a renderer of the default material and (in the engine) a
 // collider; colliders belong to physics and are added there.
 GameObject* CreatePrimitive(PrimitiveType type, const std::string& name = "");
-// The material renderers use when none is set (white "Standard").
+// The material renderers use when none is set (white "Lit").
 std::shared_ptr<Material> DefaultMaterial();
 
 }  // namespace platform

@@ -26,7 +26,7 @@ public:
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;
 
-    // Pixels row by row from the bottom, as the engine.
+    // Pixels row by row from the bottom.
     Color32 GetPixel32(int x, int y) const;
     Color GetPixel(int x, int y) const { return GetPixel32(x, y); }
     void SetPixel(int x, int y, const Color& c);

@@ -29,9 +29,28 @@ void Present(void*) { SDL_GL_SwapWindow(g.window); }
 void DrawableSize(void*, int& w, int& h) { SDL_GL_GetDrawableSize(g.window, &w, &h); }
 
 KeyCode MapKey(SDL_Keycode k) {
-    // Printable keys share the engine's codes.
-    if (k >= 8 && k < 128) return static_cast<KeyCode>(k);
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
     switch (k) {
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_CLEAR: return KeyCode::Clear;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_PAUSE: return KeyCode::Pause;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_QUOTE: return KeyCode::Quote;
+        case SDLK_COMMA: return KeyCode::Comma;
+        case SDLK_MINUS: return KeyCode::Minus;
+        case SDLK_PERIOD: return KeyCode::Period;
+        case SDLK_SLASH: return KeyCode::Slash;
+        case SDLK_SEMICOLON: return KeyCode::Semicolon;
+        case SDLK_EQUALS: return KeyCode::Equals;
+        case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
+        case SDLK_BACKSLASH: return KeyCode::Backslash;
+        case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
+        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
         case SDLK_UP: return KeyCode::UpArrow;
         case SDLK_DOWN: return KeyCode::DownArrow;
         case SDLK_LEFT: return KeyCode::LeftArrow;

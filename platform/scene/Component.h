@@ -56,7 +56,7 @@ public:
     using CloneFn = Component* (*)(const Component&);
 
 protected:
-    // Engine hooks, in the engine's order. Components of the platform (colliders, cameras, ...) use them
+    // Engine hooks, in life-cycle order. Components of the platform (colliders, cameras, ...) use them
     // to join and leave their systems; GameBehaviour turns them into Awake/OnEnable/OnDisable/OnDestroy.
     virtual void Internal_Awake() {}
     virtual void Internal_Enable() {}

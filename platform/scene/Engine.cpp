@@ -476,7 +476,7 @@ void Engine::SendApplicationFocus(bool focused) {
 
 void Engine::Quit() {
     Send(BehaviourMessage::ApplicationQuit, false, [](GameBehaviour* mb) { mb->OnApplicationQuit(); });
-    // The store keeps changes in memory until saved; quitting saves them as the engine does.
+    // The store keeps changes in memory until saved; quitting saves them.
     SettingsStore::Save();
     Application::Quit();
 }

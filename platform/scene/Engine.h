@@ -15,6 +15,7 @@
 #include "platform/scene/Routine.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 namespace platform {
 
@@ -33,29 +34,6 @@ public:
     virtual void OnReset() {}
     // Lower runs first.
     virtual int Order() const { return 0; }
-};
-
-class Time {
-public:
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float fixedDeltaTime();
-    static void set_fixedDeltaTime(float v);
-    static float fixedUnscaledDeltaTime();
-    static float timeScale();
-    static void set_timeScale(float v);
-    static float time();
-    static double timeAsDouble();
-    static float unscaledTime();
-    static float fixedTime();
-    static float timeSinceLevelLoad();
-    static float realtimeSinceStartup();
-    static double realtimeSinceStartupAsDouble();
-    static int frameCount();
-    static float maximumDeltaTime();
-    static void set_maximumDeltaTime(float v);
-    static bool inFixedTimeStep();
-    static float smoothDeltaTime();
 };
 
 struct EngineStats {
@@ -104,7 +82,25 @@ public:
     // Calls fn, logging an exception from it with its stack; the frame goes on.
     static void Guard(const char* where, const std::function<void()>& fn);
 
-    // Internals used by the scene objects.
+
+    struct TimeState {
+        float deltaTime = 0.0f, unscaledDeltaTime = 0.0f, fixedDeltaTime = 0.02f, timeScale = 1.0f;
+        double time = 0.0, unscaledTime = 0.0, fixedTime = 0.0, realtime = 0.0, levelLoadTime = 0.0;
+        float maximumDeltaTime = 1.0f / 3.0f, smoothDeltaTime = 0.0f;
+        int frameCount = 0;
+        long fixedStepCount = 0;
+        bool inFixedStep = false;
+        double accumulator = 0.0;
+    };
+    TimeState time;
+
+private:
+    // Entry points of the scene objects themselves; not for game code.
+    friend class Object;
+    friend class GameObject;
+    friend class Component;
+    friend class GameBehaviour;
+    friend struct EngineAccess;
     void Register(GameObject* go);
     void Activate(GameObject* go);
     void Deactivate(GameObject* go);
@@ -123,18 +119,6 @@ public:
     void OnBehaviourEnabled(GameBehaviour* mb);
     void OnBehaviourDisabled(GameBehaviour* mb);
 
-    struct TimeState {
-        float deltaTime = 0.0f, unscaledDeltaTime = 0.0f, fixedDeltaTime = 0.02f, timeScale = 1.0f;
-        double time = 0.0, unscaledTime = 0.0, fixedTime = 0.0, realtime = 0.0, levelLoadTime = 0.0;
-        float maximumDeltaTime = 1.0f / 3.0f, smoothDeltaTime = 0.0f;
-        int frameCount = 0;
-        long fixedStepCount = 0;
-        bool inFixedStep = false;
-        double accumulator = 0.0;
-    };
-    TimeState time;
-
-private:
     Engine();
     MessageList& List(BehaviourMessage m) { return lists_[static_cast<int>(m)]; }
     template <class Fn>

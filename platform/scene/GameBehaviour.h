@@ -25,7 +25,7 @@ public:
     GameBehaviour(const GameBehaviour& other) : Behaviour(other), definedMessages_(other.definedMessages_) {}
     ~GameBehaviour() override;
 
-    // Life-cycle messages, in the engine's order.
+    // Life-cycle messages, in the order they come.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

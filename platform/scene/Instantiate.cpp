@@ -1,3 +1,4 @@
+#include "platform/scene/detail/EngineAccess.h"
 #include "platform/scene/Instantiate.h"
 
 #include <typeinfo>
@@ -114,7 +115,7 @@ InstantiateResult InstantiateTree(const GameObject* original, Transform* parent,
     for (Component* c : cp.components) Engine::Guard("copy", [c] { InstantiateAccess::AfterCopy(c); });
     result.root = root;
     result.map = std::move(cp.order);
-    if (root->activeInHierarchy()) Engine::Instance().Activate(root);
+    if (root->activeInHierarchy()) EngineAccess::Activate(root);
     return result;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Links that go empty: a Ref reads as null once its target is destroyed, as the engine's links do.
+// Links that go empty: a Ref reads as null once its target is destroyed.
 // Game code keeps links to scene objects and components only in this form.
 #include <cstddef>
 #include <functional>
@@ -109,7 +109,7 @@ private:
     }
 };
 
-// True when a plain pointer names a live engine object (the engine's "obj != null" test).
+// True when a plain pointer names a live engine object.
 inline bool IsAlive(const Object* o) { return o && o->IsAlive(); }
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+#include "platform/scene/detail/EngineAccess.h"
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ SceneData* Find(int handle) {
 }
 
 void Unload(SceneData& d) {
-    Engine::Instance().DestroySceneObjects(d.handle);
+    EngineAccess::DestroySceneObjects(d.handle);
     d.loaded = false;
     SceneManager::sceneUnloaded.Invoke(Scene{d.handle});
 }
@@ -82,7 +83,7 @@ void DoLoad(const std::string& name, LoadSceneMode mode) {
     // Objects of the scene wake together once all are built.
     std::vector<GameObject*> roots = Scene{data.handle}.GetRootGameObjects();
     for (GameObject* go : roots)
-        if (go->IsAlive() && go->activeSelf()) Engine::Instance().Activate(go);
+        if (go->IsAlive() && go->activeSelf()) EngineAccess::Activate(go);
     if (mode == LoadSceneMode::Single) Engine::Instance().time.levelLoadTime = Engine::Instance().time.time;
     SceneManager::sceneLoaded.Invoke(Scene{data.handle}, mode);
     if (!(previous == Scene{s.active})) SceneManager::activeSceneChanged.Invoke(previous, Scene{s.active});

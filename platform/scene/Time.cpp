@@ -1,4 +1,5 @@
 #include "platform/scene/Engine.h"
+#include "platform/scene/Time.h"
 
 namespace platform {
 namespace {

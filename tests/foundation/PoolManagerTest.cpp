@@ -1,6 +1,7 @@
 // The object pool: takings, refill, cap, give-backs, callbacks, delayed returns and initables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "tests/TestSupport.h"
 #include "foundation/GameManager.h"
 #include "foundation/PoolManager.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/core/Exception.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/GameBehaviour.h"
@@ -246,7 +248,20 @@ TEST_F(PoolTest, InitAndDeInitRunInListedOrderAroundActivation) {
     EXPECT_EQ(copy->GetComponent<InitA>()->prefabSeen, templ);
 }
 
+// The pool tells a derived type from its base through the registered descriptors.
+void RegisterInitTypes() {
+    static const bool done = [] {
+        platform::TypeBuilder<InitA>("PoolTest.InitA");
+        platform::TypeBuilder<InitDerived>("PoolTest.InitDerived").Base<InitA>();
+        return true;
+    }();
+    (void)done;
+}
+
+class InitUndescribed : public InitB {};
+
 TEST_F(PoolTest, ComponentMatchedByTwoListedTypesIsInitialisedTwice) {
+    RegisterInitTypes();
     GameObject* templ = GameObject::CreateTemplate("Twice");
     templ->AddComponent<InitA>();
     templ->AddComponent<InitDerived>();
@@ -258,6 +273,15 @@ TEST_F(PoolTest, ComponentMatchedByTwoListedTypesIsInitialisedTwice) {
     ASSERT_EQ(comps.size(), 2u);
     EXPECT_EQ(comps[0]->inits, 1);  // exactly InitA
     EXPECT_EQ(comps[1]->inits, 2);  // InitDerived: as InitA and as itself
+}
+
+TEST_F(PoolTest, DerivedTypeWithoutADescriptorMatchesOnlyItself) {
+    GameObject* templ = GameObject::CreateTemplate("Plainly");
+    templ->AddComponent<InitB>();
+    templ->AddComponent<InitUndescribed>();
+    calls.clear();
+    pool->GetFromPool(templ);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("B.Init")), 2);  // each once
 }
 
 TEST_F(PoolTest, InitErrorReachesTheCallerAndTheCopyStaysInUse) {

@@ -203,7 +203,7 @@ TEST(JsonParse, FailureMessages) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"", "No input"},
+        {"", "Error while parsing: No input; context = <>"},
         {"   ", "Error while parsing: Unexpected end of input; context = <   >"},
         {"[1, ?]", "Error while parsing: unable to parse; invalid token \"?\"; context = <[1, ?]>"},
         {"{\"a\":", "Error while parsing: Unexpected end of input; context = <{\"a\":>"},

@@ -83,7 +83,7 @@ TEST_F(RenderStateTest, PrimitivesHaveUnitSizeAndOutwardNormals) {
 
 TEST_F(RenderStateTest, MaterialPropertiesAndInstances) {
     EXPECT_EQ(Shader::Find("No/Such Shader"), nullptr);
-    auto shared = std::make_shared<Material>(Shader::Find("Standard"));
+    auto shared = std::make_shared<Material>(Shader::Find("Lit"));
     shared->set_color(Color::red());
     shared->SetFloat("_Glossiness", 0.25f);
     shared->set_mainTextureOffset(Vector2(0.5f, 0));
@@ -93,7 +93,7 @@ TEST_F(RenderStateTest, MaterialPropertiesAndInstances) {
     EXPECT_EQ(shared->mainTextureScale(), Vector2(1, 1));
     EXPECT_TRUE(shared->IsKeywordEnabled("_EMISSION"));
     EXPECT_FALSE(shared->isTransparent());
-    auto glass = std::make_shared<Material>(Shader::Find("Transparent/Diffuse"));
+    auto glass = std::make_shared<Material>(Shader::Find("Lit/Transparent"));
     EXPECT_TRUE(glass->isTransparent());
     EXPECT_EQ(glass->renderQueue(), 3000);
 

@@ -52,7 +52,7 @@ protected:
         GameObject* box = CreatePrimitive(PrimitiveType::Cube);
         box->transform()->set_localScale(Vector3(2, 2, 2));
         auto* r = box->GetComponent<MeshRenderer>();
-        auto mat = std::make_shared<Material>(Shader::Find("Standard"));
+        auto mat = std::make_shared<Material>(Shader::Find("Lit"));
         mat->set_color(Color::red());
         r->set_sharedMaterial(mat);
         return r;
@@ -114,7 +114,7 @@ TEST_F(RenderWindowTest, CulledBoxIsInvisibleAndTransparentBoxBlends) {
 TEST_F(RenderWindowTest, ImageEffectTintsTheWholeFrameAndCaptureScales) {
     BuildScene();
     auto fx = Camera::main()->gameObject()->AddComponent<ImageEffect>();
-    fx->material = std::make_shared<Material>(Shader::Find("Hidden/ImageEffects/Grayscale"));
+    fx->material = std::make_shared<Material>(Shader::Find("ImageEffect/Grayscale"));
     Frame();
     Color32 bg = Pixel(2, 2);
     EXPECT_NEAR(bg.r, bg.b, 2);

@@ -63,7 +63,7 @@ Arm MakeArm() {
     a.renderer = a.root->AddComponent<SkinnedMeshRenderer>();
     a.renderer->sharedMesh = mesh;
     a.renderer->bones = {Ref<Transform>(a.shoulder), Ref<Transform>(a.elbow)};
-    auto mat = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+    auto mat = std::make_shared<Material>(Shader::Find("Unlit"));
     mat->set_color(Color::red());
     a.renderer->set_sharedMaterial(mat);
     return a;
