@@ -97,6 +97,7 @@ void RegisterUnhandledValueKinds() {
     Unhandled<3>("System.Decimal");
     Unhandled<4>("Platform.Gradient");
     Unhandled<5>("Platform.RectOffset");
+    Unhandled<6>("System.WeakReference");
 }
 
 }  // namespace platform

@@ -52,7 +52,7 @@ TEST(SerializerDates, BadDateTextLeavesTheMemberAsItWas) {
 
 TEST(SerializerDates, KindsWithoutAnEngineTypeAreReportedAsUnhandled) {
     for (const char* name : {"System.TimeSpan", "System.Guid", "System.DateTimeOffset", "System.Decimal",
-                             "Platform.Gradient", "Platform.RectOffset"}) {
+                             "Platform.Gradient", "Platform.RectOffset", "System.WeakReference"}) {
         SCOPED_TRACE(name);
         std::vector<std::string> messages;
         Box read = platform::json::Deserialize(std::string(R"({"$content":"x","$type":")") + name + "\"}", &messages);
