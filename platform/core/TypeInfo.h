@@ -53,7 +53,7 @@ inline constexpr const char* kGame = "Game, Version=1.0.0.0, Culture=neutral, Pu
 // A named operation with no arguments, called by name (delayed calls, messages, animation events).
 struct Operation {
     std::string name;
-    // Receives the target as the engine's root object type; the registration casts it back.
+    // Receives the target as the root object type; the registration casts it back.
     std::function<void(Object*)> invoke;
 };
 

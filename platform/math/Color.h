@@ -67,7 +67,7 @@ struct Color {
     constexpr Color& operator*=(const Color& o) { return *this = *this * o; }
     constexpr Color& operator*=(float d) { return *this = *this * d; }
     constexpr Color& operator/=(float d) { return *this = *this / d; }
-    // Approximate, as the engine (compared as Vector4).
+    // Approximate: compared as a Vector4 is.
     friend constexpr bool operator==(const Color& x, const Color& y) { return Vector4(x) == Vector4(y); }
     friend constexpr bool operator!=(const Color& x, const Color& y) { return !(x == y); }
 

@@ -110,7 +110,7 @@ struct Maths {
     // ---- rounding ------------------------------------------------------------
     static float Floor(float f) { return std::floor(f); }
     static float Ceil(float f) { return std::ceil(f); }
-    // Halves round to the even neighbour (as the engine's Math.Round).
+    // Halves round to the even neighbour (banker's rounding).
     static float Round(float f) {
         float r = std::floor(f);
         float diff = f - r;  // exact for floats
@@ -121,7 +121,7 @@ struct Maths {
         }
         return r;
     }
-    // Out of int range or NaN gives INT_MIN, as the engine's unchecked casts on x86.
+    // Out of int range or NaN gives INT_MIN, the value an unchecked conversion gives on x86.
     static int FloorToInt(float f) { return ToInt(std::floor(f)); }
     static int CeilToInt(float f) { return ToInt(std::ceil(f)); }
     static int RoundToInt(float f) { return ToInt(Round(f)); }

@@ -211,7 +211,7 @@ struct Matrix4x4 {
         r.m[14] = -2.0f * zFar * zNear / (zFar - zNear);
         return r;
     }
-    // As the engine: the object-to-world matrix of something placed at from
+    // The object-to-world matrix of something placed at from
     // whose +Z looks at to (not a view matrix; invert it for one).
     static Matrix4x4 LookAt(const Vector3& from, const Vector3& to, const Vector3& up) {
         return TRS(from, Quaternion::LookRotation(to - from, up), Vector3::one());

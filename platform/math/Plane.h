@@ -52,7 +52,7 @@ struct Plane {
     constexpr Vector3 ClosestPointOnPlane(const Vector3& point) const {
         return point - normal * (Vector3::Dot(normal, point) + distance);
     }
-    // As the engine: false when parallel (enter = 0) or when the plane is
+    // False when parallel (enter = 0) or when the plane is
     // behind the ray (enter is then the negative distance along the ray).
     bool Raycast(const Ray& ray, float& enter) const {
         float vdot = Vector3::Dot(ray.direction, normal);

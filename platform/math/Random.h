@@ -31,7 +31,7 @@ struct Random {
     static Vector3 insideUnitSphere();
     static Vector2 insideUnitCircle();
     static Vector3 onUnitSphere();
-    // A random rotation (normalized random 4-vector; not exactly uniform, as the engine's).
+    // A random rotation (a normalised random 4-vector; not exactly uniform).
     static Quaternion rotation();
     // Uniformly distributed random rotation.
     static Quaternion rotationUniform();

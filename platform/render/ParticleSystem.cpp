@@ -80,7 +80,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
             ps.Advance(dt);
             left -= dt;
         }
-        // As the engine: a simulated system is left paused.
+        // A simulated system is left paused.
         if (ps.playing_) {
             ps.playing_ = false;
             ps.paused_ = true;

@@ -26,7 +26,7 @@ TEST(MathsTest, AbsMinMaxSign) {
     EXPECT_EQ(Maths::Min(3, 2), 2);
     EXPECT_FLOAT_EQ(Maths::Min(3.0f, 2.5f), 2.5f);
     EXPECT_FLOAT_EQ(Maths::Max(1, 2.5f), 2.5f);  // mixed promotes to float
-    EXPECT_EQ(Maths::Max(1, 7, 3), 7);           // params, as the engine
+    EXPECT_EQ(Maths::Max(1, 7, 3), 7);           // any number of arguments
     EXPECT_FLOAT_EQ(Maths::Min(4.0f, -1.0f, 2.0f, 0.5f), -1.0f);
     EXPECT_FLOAT_EQ(Maths::Min({3.0f, 1.0f, 2.0f}), 1.0f);
     EXPECT_EQ(Maths::Max({3, 9, 2}), 9);

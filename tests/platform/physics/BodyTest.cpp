@@ -32,7 +32,7 @@ TEST_P(PhysicsPushTest, GivesTheSpeedOfItsMode) {
     auto* rb = go->GetComponent<Rigidbody>();
     rb->set_drag(0);
     rb->AddForce(Vector3(10, 0, 0), GetParam().mode);
-    EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f);  // applied at the next step, as the engine
+    EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f);  // forces act at the next step
     Frame(0.02f);
     EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-3f);
     Frame(0.02f);

@@ -51,7 +51,7 @@ TEST_F(RenderStateTest, MeshChecksTrianglesAndComputesBoundsAndNormals) {
     EXPECT_THROW(m.set_triangles({0, 1}), ArgumentException);
     m.set_triangles({0, 1, 2});
     m.RecalculateNormals();
-    // Clockwise from the front (-Z side) faces -Z, as the engine.
+    // Clockwise seen from the front (-Z side) faces -Z.
     EXPECT_EQ(m.normals()[0], Vector3(0, 0, -1));
     EXPECT_EQ(m.bounds().min(), Vector3(0, 0, 0));
     EXPECT_EQ(m.bounds().max(), Vector3(1, 1, 0));
