@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/TypeOfSound.h"
-#include "platform/anim/StateMachineBehaviour.h"
+#include "platform/anim/StateBehaviour.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/audio/AudioSource.h"
@@ -53,7 +53,7 @@ private:
 };
 
 // On an animation state: plays its clip at the animated object when the state is entered.
-class PlaySoundOnAnimation : public platform::StateMachineBehaviour {
+class PlaySoundOnAnimation : public platform::StateBehaviour {
 public:
     std::shared_ptr<platform::AudioClip> sound;
     void OnStateEnter(platform::Animator* animator, const platform::AnimatorStateInfo& stateInfo, int layerIndex) override;

@@ -4,7 +4,7 @@
 #include "foundation/BaseSoundController.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
-#include "platform/anim/AnimatorController.h"  // describes StateMachineBehaviour, the base named below
+#include "platform/anim/AnimatorController.h"  // describes StateBehaviour, the base named below
 #include "platform/audio/AudioAssets.h"
 #include "foundation/GameManager.h"
 #include "foundation/MainThreadExecuter.h"
@@ -109,7 +109,7 @@ void RegisterFoundationTypes() {
         .Field("Volume", &PointSoundManager::Volume)
         .Field("AudioClips", &PointSoundManager::AudioClips);
     platform::TypeBuilder<PlaySoundOnAnimation>("PlaySoundOnAnimation")
-        .Base<platform::StateMachineBehaviour>()
+        .Base<platform::StateBehaviour>()
         .Field("sound", &PlaySoundOnAnimation::sound);
     TypeBuilder<AmbientSoundPoint>("AmbientSoundPoint")
         .Base<GameBehaviour>()

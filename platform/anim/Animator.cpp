@@ -288,14 +288,14 @@ void Animator::ResetLayers() {
 }
 
 namespace {
-std::shared_ptr<StateMachineBehaviour> CopyBehaviour(const std::shared_ptr<StateMachineBehaviour>& proto) {
+std::shared_ptr<StateBehaviour> CopyBehaviour(const std::shared_ptr<StateBehaviour>& proto) {
     if (!proto) return nullptr;
     const TypeInfo* t = TypeRegistry::Find(typeid(*proto));
     if (t && t->create && t->assign) {
         std::shared_ptr<void> made = t->create();
         t->assign(made.get(), dynamic_cast<const void*>(proto.get()));
-        if (void* base = t->CastTo(made.get(), TypeOf<StateMachineBehaviour>()))
-            return std::shared_ptr<StateMachineBehaviour>(made, static_cast<StateMachineBehaviour*>(base));
+        if (void* base = t->CastTo(made.get(), TypeOf<StateBehaviour>()))
+            return std::shared_ptr<StateBehaviour>(made, static_cast<StateBehaviour*>(base));
     }
     // A type the registry cannot copy is shared by the animators using the controller.
     return proto;
@@ -329,7 +329,7 @@ void Animator::InstantiateBehaviours() {
                     states[s].push_back(b.get());
                 }
             for (int m = L.states[s].machine; m >= 0; m = L.machines[static_cast<size_t>(m)].parent)
-                for (StateMachineBehaviour* b : machines[static_cast<size_t>(m)]) states[s].push_back(b);
+                for (StateBehaviour* b : machines[static_cast<size_t>(m)]) states[s].push_back(b);
         }
     }
 }
@@ -605,7 +605,7 @@ void Animator::CallBehaviours(int layer, int state, int kind, const AnimatorStat
     // A copy of the list pointer set: a callback may swap the controller (deferred) but not the list.
     const auto& list = stateBehaviours_[static_cast<size_t>(layer)][static_cast<size_t>(state)];
     for (size_t i = 0; i < list.size(); ++i) {
-        StateMachineBehaviour* b = list[i];
+        StateBehaviour* b = list[i];
         try {
             if (kind == 0) b->OnStateEnter(this, info, layer);
             else if (kind == 1) b->OnStateUpdate(this, info, layer);
@@ -626,7 +626,7 @@ void Animator::MachineChange(int layer, int fromState, int toState) {
         return false;
     };
     auto call = [&](int m, bool enter) {
-        for (StateMachineBehaviour* b : machineBehaviours_[static_cast<size_t>(layer)][static_cast<size_t>(m)]) {
+        for (StateBehaviour* b : machineBehaviours_[static_cast<size_t>(layer)][static_cast<size_t>(m)]) {
             try {
                 if (enter) b->OnStateMachineEnter(this, L->machines[static_cast<size_t>(m)].pathHash);
                 else b->OnStateMachineExit(this, L->machines[static_cast<size_t>(m)].pathHash);

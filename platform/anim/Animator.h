@@ -18,7 +18,7 @@
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/Avatar.h"
-#include "platform/anim/StateMachineBehaviour.h"
+#include "platform/anim/StateBehaviour.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
@@ -314,9 +314,9 @@ private:
     Vector3 headForwardLocal_ = Vector3::forward();
 
     // Per layer, per state: this animator's behaviours (the state's, then its machines').
-    std::vector<std::vector<std::vector<StateMachineBehaviour*>>> stateBehaviours_;
-    std::vector<std::vector<std::vector<StateMachineBehaviour*>>> machineBehaviours_;
-    std::vector<std::shared_ptr<StateMachineBehaviour>> ownedBehaviours_;
+    std::vector<std::vector<std::vector<StateBehaviour*>>> stateBehaviours_;
+    std::vector<std::vector<std::vector<StateBehaviour*>>> machineBehaviours_;
+    std::vector<std::shared_ptr<StateBehaviour>> ownedBehaviours_;
 
     // Clip infos of the last sampling, per layer: current then next.
     struct ClipWeights {

@@ -52,8 +52,8 @@ TypeInfo& DescribeType(TypeTag<AnimatorLayerBlendingMode>) {
     using E = AnimatorLayerBlendingMode;
     return TypeBuilder<E>("Platform.AnimatorLayerBlendingMode").Value("Override", E::Override).Value("Additive", E::Additive).Info();
 }
-TypeInfo& DescribeType(TypeTag<StateMachineBehaviour>) {
-    return TypeBuilder<StateMachineBehaviour>("Platform.StateMachineBehaviour").Info();
+TypeInfo& DescribeType(TypeTag<StateBehaviour>) {
+    return TypeBuilder<StateBehaviour>("Platform.StateBehaviour").Info();
 }
 
 TypeInfo& DescribeType(TypeTag<AnimatorControllerParameter>) {

@@ -8,7 +8,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Avatar.h"
-#include "platform/anim/StateMachineBehaviour.h"
+#include "platform/anim/StateBehaviour.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/math/Vector2.h"
 
@@ -24,7 +24,7 @@ TypeInfo& DescribeType(TypeTag<AnimatorConditionMode>);
 TypeInfo& DescribeType(TypeTag<TransitionInterruptionSource>);
 TypeInfo& DescribeType(TypeTag<BlendTreeType>);
 TypeInfo& DescribeType(TypeTag<AnimatorLayerBlendingMode>);
-TypeInfo& DescribeType(TypeTag<StateMachineBehaviour>);
+TypeInfo& DescribeType(TypeTag<StateBehaviour>);
 
 struct AnimatorControllerParameter {
     std::string name;
@@ -88,7 +88,7 @@ struct Motion {
     std::vector<int> directHashes;
 };
 
-using BehaviourList = std::vector<std::shared_ptr<StateMachineBehaviour>>;
+using BehaviourList = std::vector<std::shared_ptr<StateBehaviour>>;
 
 struct AnimatorState {
     std::string name;

@@ -29,7 +29,7 @@ void RegisterPlatformAnimTypes() {
     constexpr MemberFlags kSet = MemberFlags::SerializeField;
     TypeOf<AnimationClip>();
     TypeOf<AnimatorController>();
-    TypeOf<StateMachineBehaviour>();
+    TypeOf<StateBehaviour>();
     TypeOf<Avatar>();
     TypeOf<AvatarMask>();
     // Components, so scene and template files can hold them; assets go by data file name.

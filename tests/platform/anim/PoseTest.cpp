@@ -293,7 +293,7 @@ TEST_F(PoseTest, AnEventWithoutAReceiverIsAnErrorLineAndPlaybackGoesOn) {
     EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
 }
 
-class Swapper : public StateMachineBehaviour {
+class Swapper : public StateBehaviour {
 public:
     explicit Swapper(std::shared_ptr<AnimatorController> to) : next(std::move(to)) {}
     void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override {
@@ -303,7 +303,7 @@ public:
     std::shared_ptr<AnimatorController> next;
 };
 
-class Destroyer : public StateMachineBehaviour {
+class Destroyer : public StateBehaviour {
 public:
     void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override { Object::Destroy(a->gameObject()); }
 };

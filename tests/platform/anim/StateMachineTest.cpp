@@ -374,7 +374,7 @@ struct Journal {
     std::vector<std::string> lines;
 };
 
-class Recorder : public StateMachineBehaviour {
+class Recorder : public StateBehaviour {
 public:
     Recorder(Journal* j, std::string tag) : journal(j), name(std::move(tag)) {}
     void OnStateEnter(Animator*, const AnimatorStateInfo& info, int layer) override {

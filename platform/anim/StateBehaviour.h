@@ -58,9 +58,9 @@ struct AnimatorClipInfo {
 // Notified as the animator enters, updates and leaves the state (or any state of the sub-state
 // machine) it is attached to. Controller data names the behaviour's type and its fields; each
 // animator gets its own copy, so fields may hold per-animator state.
-class StateMachineBehaviour {
+class StateBehaviour {
 public:
-    virtual ~StateMachineBehaviour() = default;
+    virtual ~StateBehaviour() = default;
     virtual void OnStateEnter(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
     virtual void OnStateUpdate(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
     virtual void OnStateExit(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
@@ -70,6 +70,6 @@ public:
 
 // Declared beside the class so that every user of the descriptor (a behaviour naming it as its base)
 // sees the same one; without it such a file would look the type up before it is registered.
-TypeInfo& DescribeType(TypeTag<StateMachineBehaviour>);
+TypeInfo& DescribeType(TypeTag<StateBehaviour>);
 
 }  // namespace platform
