@@ -3,8 +3,10 @@
 // allocations of a step in steady state.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -51,6 +53,99 @@ void BM_StepOf1000SettlingBoxes(benchmark::State& state) {
     e.Reset();
 }
 BENCHMARK(BM_StepOf1000SettlingBoxes)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A plain Bullet world set up as ours is: the same broadphase, solver iterations, damping, sleep
+// thresholds and friction, stepped once per 0.02 s without substeps.
+struct RawBulletWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    RawBulletWorld() {
+        world.setForceUpdateAllAabbs(false);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = 6;
+    }
+    ~RawBulletWorld() {
+        for (auto& o : objects) {
+            if (auto* b = btRigidBody::upcast(o.get()))
+                world.removeRigidBody(b);
+            else
+                world.removeCollisionObject(o.get());
+        }
+    }
+    void Static(const Vector3& c, const Vector3& size) {
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        o->setFriction(0.6f);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+        // Static solids sleep, so Bullet does not refresh their bounds every step.
+        o->forceActivationState(ISLAND_SLEEPING);
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+    }
+    void Dynamic(const Vector3& c, const Vector3& size, float mass) {
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+        btVector3 inertia;
+        shapes.back()->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shapes.back().get(), inertia);
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z));
+        info.m_friction = 0.6f;
+        auto b = std::make_unique<btRigidBody>(info);
+        float dt = 0.02f;
+        b->setDamping(0.0f, 1.0f - std::pow(1.0f - 0.05f * dt, 1.0f / dt));
+        b->setSleepingThresholds(0.1f, 0.1f);
+        world.addRigidBody(b.get());
+        objects.push_back(std::move(b));
+    }
+};
+
+void BM_StepOf1000SettlingBoxesRawBullet(benchmark::State& state) {
+    RawBulletWorld raw;
+    raw.Static(Vector3(0, -0.5f, 0), Vector3(200, 1, 200));
+    for (int i = 0; i < 1000; ++i)
+        raw.Dynamic(Vector3((i % 10) * 1.5f - 7, 1 + (i / 100) * 1.2f, ((i / 10) % 10) * 1.5f - 7), Vector3::one(), 1);
+    raw.world.stepSimulation(0.02f, 0, 0.02f);
+    for (auto _ : state) raw.world.stepSimulation(0.02f, 0, 0.02f);
+}
+BENCHMARK(BM_StepOf1000SettlingBoxesRawBullet)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// N static boxes in a grid with 100 bodies falling onto them: static colliders should cost no more
+// per step than Bullet itself spends on them.
+Vector3 StaticBoxAt(int i, int side) { return Vector3((i % side) * 4.0f, 0.5f, (i / side) * 4.0f); }
+Vector3 MovingBoxAt(int i) { return Vector3((i % 10) * 4.0f + 1.0f, 3.0f + (i / 10) * 1.5f, 2.0f); }
+
+void BM_StepStaticBoxesAnd100Moving(benchmark::State& state) {
+    Engine& e = Engine::Instance();
+    e.Reset();
+    const int n = static_cast<int>(state.range(0)), side = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    for (int i = 0; i < n; ++i) Box(StaticBoxAt(i, side), Vector3(3, 1, 3), 0);
+    for (int i = 0; i < 100; ++i) {
+        Box(MovingBoxAt(i), Vector3::one(), 1)->GetComponent<Rigidbody>()->set_sleepThreshold(0);
+    }
+    // Bullet rebalances its tree of new static objects over about a hundred steps; both sides wait.
+    for (int i = 0; i < 150; ++i) e.StepFrame(0.02f);
+    for (auto _ : state) e.StepFrame(0.02f);  // one physics step per frame
+    e.Reset();
+}
+BENCHMARK(BM_StepStaticBoxesAnd100Moving)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMicrosecond);
+
+void BM_StepStaticBoxesAnd100MovingRawBullet(benchmark::State& state) {
+    RawBulletWorld raw;
+    const int n = static_cast<int>(state.range(0)), side = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    for (int i = 0; i < n; ++i) raw.Static(StaticBoxAt(i, side), Vector3(3, 1, 3));
+    for (int i = 0; i < 100; ++i) {
+        raw.Dynamic(MovingBoxAt(i), Vector3::one(), 1);
+        static_cast<btRigidBody*>(raw.objects.back().get())->setSleepingThresholds(0, 0);
+    }
+    for (int i = 0; i < 150; ++i) raw.world.stepSimulation(0.02f, 0, 0.02f);
+    for (auto _ : state) raw.world.stepSimulation(0.02f, 0, 0.02f);
+}
+BENCHMARK(BM_StepStaticBoxesAnd100MovingRawBullet)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMicrosecond);
 
 struct City {
     std::vector<Vector3> origins, directions;

@@ -285,6 +285,8 @@ void PhysicsWorld::MakeOwnObject(Collider* c) {
     c->object_ = std::move(o);
     c->worldIndex_ = static_cast<long>(owned_.size());
     owned_.push_back(c);
+    // Its pose is synced when its transform or one above it moves, never by checking every step.
+    c->transform()->Watch();
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -303,6 +305,7 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
         SwapRemove(owned_, c, c->worldIndex_);
         if (rb) rb->triggers_.erase(std::remove(rb->triggers_.begin(), rb->triggers_.end(), c), rb->triggers_.end());
         c->object_.reset();
+        c->transform()->Unwatch();
     } else if (c->inCompound_ && rb) {
         rb->shapes_.erase(std::remove(rb->shapes_.begin(), rb->shapes_.end(), c), rb->shapes_.end());
         c->inCompound_ = false;
@@ -400,6 +403,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
             world_->removeCollisionObject(c->object_.get());
             SwapRemove(owned_, c, c->worldIndex_);
             c->object_.reset();
+            c->transform()->Unwatch();
         }
         c->shape_.reset();
         c->joined_ = false;
@@ -510,15 +514,22 @@ void PhysicsWorld::SyncTransforms() {
     const auto& t = Engine::Instance().time;
     syncFrame_ = t.frameCount;
     syncStep_ = t.fixedStepCount;
-    for (size_t i = 0; i < owned_.size(); ++i) {
-        Collider* c = owned_[i];
-        unsigned v = c->transform()->version();
-        if (v == c->syncedVersion_) continue;
-        c->syncedVersion_ = v;
-        if (c->transform()->lossyScale() != c->syncedScale_) RebuildCollider(c);
-        btCollisionObject* o = c->object_.get();
-        o->setWorldTransform(ColliderPose(c));
-        world_->updateSingleAabb(o);
+    // Colliders with objects of their own: only those whose transforms moved.
+    Transform::TakeMoved(moved_);
+    for (Transform* t : moved_) {
+        if (!t) continue;
+        GameObject* go = t->gameObject();
+        for (int k = 0; k < go->componentCount(); ++k) {
+            auto* c = dynamic_cast<Collider*>(go->GetComponentAtIndex(k));
+            if (!c || !c->object_) continue;
+            unsigned v = t->version();
+            if (v == c->syncedVersion_) continue;
+            c->syncedVersion_ = v;
+            if (t->lossyScale() != c->syncedScale_) RebuildCollider(c);
+            btCollisionObject* o = c->object_.get();
+            o->setWorldTransform(ColliderPose(c));
+            world_->updateSingleAabb(o);
+        }
     }
     for (size_t i = 0; i < bodies_.size(); ++i) {
         Rigidbody* rb = bodies_[i];
@@ -674,8 +685,15 @@ void PhysicsWorld::PurgePairs(const Collider* c) {
         pendingPurge_.push_back(c);
         return;
     }
-    auto gone = [c](const Pair& p) { return p.lo == c || p.hi == c; };
+    // Most colliders leave touching nothing (a streamed-out building, a spent trigger).
+    if (c->pairCount_ == 0) return;
+    auto gone = [c](const Pair& p) {
+        if (p.lo != c && p.hi != c) return false;
+        --(p.lo == c ? p.hi : p.lo)->pairCount_;
+        return true;
+    };
     previous_.erase(std::remove_if(previous_.begin(), previous_.end(), gone), previous_.end());
+    const_cast<Collider*>(c)->pairCount_ = 0;
 }
 
 void PhysicsWorld::DispatchContacts() {
@@ -747,7 +765,9 @@ void PhysicsWorld::DispatchContacts() {
         }
     }
     dispatching_ = false;
+    for (const Pair& p : previous_) p.lo->pairCount_ = p.hi->pairCount_ = 0;
     previous_.swap(current_);
+    for (const Pair& p : previous_) ++p.lo->pairCount_, ++p.hi->pairCount_;
     if (!pendingPurge_.empty()) {
         for (const Collider* c : pendingPurge_) PurgePairs(c);
         pendingPurge_.clear();

@@ -272,8 +272,7 @@ void Engine::DestroyTree(GameObject* root, bool immediate) {
         }
         go->MarkDead();
     }
-    if (Transform* p = root->transform_->parent()) p->RemoveChild(root->transform_);
-    root->transform_->parent_ = nullptr;
+    root->transform_->LeaveParent();
     for (GameObject* go : tree) {
         size_t idx = go->registryIndex_;
         allObjects_[idx] = nullptr;

@@ -1,10 +1,18 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/scene/GameObject.h"
 
 namespace platform {
+
+namespace {
+std::vector<Transform*>& MovedList() {
+    static std::vector<Transform*>* list = new std::vector<Transform*>();
+    return *list;
+}
+}  // namespace
 
 Transform::Transform(const Transform& other)
     : Component(other),
@@ -12,7 +20,9 @@ Transform::Transform(const Transform& other)
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (movedSlot_ >= 0) MovedList()[static_cast<size_t>(movedSlot_)] = nullptr;
+}
 
 Vector3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -96,10 +106,13 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (parent_) {
         // Leaving a tree: the object stays in that tree's scene.
         if (go) go->sceneHandle_ = root()->gameObject() ? root()->gameObject()->sceneHandle_ : go->sceneHandle_;
-        parent_->RemoveChild(this);
+        LeaveParent();
     }
     parent_ = p;
-    if (p) p->AddChild(this);
+    if (p) {
+        p->AddChild(this);
+        if (watchedBelow_) p->CountWatched(static_cast<int>(watchedBelow_));
+    }
     ++parentLinkVersion_;
     if (worldPositionStays) {
         localPosition_ = p ? p->InverseTransformPoint(wp) : wp;
@@ -122,6 +135,50 @@ void Transform::RemoveChild(Transform* child) {
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     Renumber(i);
     child->siblingIndex_ = 0;
+}
+
+void Transform::LeaveParent() {
+    if (!parent_) return;
+    if (watchedBelow_) parent_->CountWatched(-static_cast<int>(watchedBelow_));
+    parent_->RemoveChild(this);
+    parent_ = nullptr;
+}
+
+void Transform::CountWatched(int delta) {
+    for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ = static_cast<uint32_t>(static_cast<int>(t->watchedBelow_) + delta);
+}
+
+void Transform::Watch() {
+    ++watchers_;
+    CountWatched(1);
+}
+
+void Transform::Unwatch() {
+    assert(watchers_ > 0 && "unwatching a transform nobody watches");
+    if (watchers_ == 0) return;
+    --watchers_;
+    CountWatched(-1);
+    if (watchers_ == 0 && movedSlot_ >= 0) {
+        MovedList()[static_cast<size_t>(movedSlot_)] = nullptr;
+        movedSlot_ = -1;
+    }
+}
+
+void Transform::MarkMoved() {
+    if (watchers_ && movedSlot_ < 0) {
+        auto& list = MovedList();
+        movedSlot_ = static_cast<int32_t>(list.size());
+        list.push_back(this);
+    }
+    for (Transform* c : children_)
+        if (c->watchedBelow_) c->MarkMoved();
+}
+
+void Transform::TakeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(MovedList());
+    for (Transform* t : out)
+        if (t) t->movedSlot_ = -1;
 }
 
 void Transform::Renumber(size_t from) {

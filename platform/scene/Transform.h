@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale in a parent-child hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -86,6 +87,14 @@ public:
 
     virtual bool IsRectTransform() const { return false; }
 
+    // Engine use. A system that keeps its own copy of a world placement (a collider in the physics
+    // world) watches that transform; any change to it or to a transform above it puts it, once, on
+    // the moved list, so the system syncs what moved instead of checking everything.
+    void Watch();
+    void Unwatch();
+    // Hands over the watched transforms that moved since the last call (skip null entries).
+    static void TakeMoved(std::vector<Transform*>& out);
+
 protected:
     // Around a change of parent: a rect transform keeps its rectangle (world placement kept) or its
     // layout values (world placement not kept).
@@ -99,7 +108,13 @@ private:
     void Touch() {
         hasChanged_ = true;
         ++localVersion_;
+        if (watchedBelow_) MarkMoved();
     }
+    void MarkMoved();
+    // Adds `delta` watchers to this transform and every one above it.
+    void CountWatched(int delta);
+    // Leaves the parent's child list, taking this subtree's watchers out of the counts above.
+    void LeaveParent();
     // Children know their place in the parent's list, so leaving it needs no search: the last
     // child leaves in constant time, another shifts only the siblings after it.
     void AddChild(Transform* child);
@@ -112,6 +127,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     int siblingIndex_ = 0;  // place in parent_->children_
+    uint32_t watchers_ = 0;       // watching this transform
+    uint32_t watchedBelow_ = 0;   // watching this transform or one below it
+    int32_t movedSlot_ = -1;      // place on the moved list
     bool hasChanged_ = true;
     unsigned localVersion_ = 1;
     unsigned parentLinkVersion_ = 0;

@@ -160,6 +160,7 @@ private:
     bool freshWorldPending_ = false;
 
     std::vector<Collider*> owned_;  // colliders with a collision object of their own
+    std::vector<Transform*> moved_;  // watched transforms taken from the moved list
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Joint*> joints_;

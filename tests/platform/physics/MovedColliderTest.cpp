@@ -1,0 +1,112 @@
+// Colliders follow the transforms above them: whatever moves, the next step or query sees it.
+#include <functional>
+#include <string>
+
+#include "tests/platform/physics/PhysicsTestSupport.h"
+
+using namespace platform;
+using namespace physics_test;
+
+namespace {
+
+class MovedColliderTest : public testing_support::EngineTest {
+protected:
+    // A static unit box three levels down: grandparent at the origin, the box at z = 10.
+    void SetUp() override {
+        EngineTest::SetUp();
+        grandparent = GameObject::Create("grandparent")->transform();
+        parent = GameObject::Create("parent")->transform();
+        parent->SetParent(grandparent);
+        box = MakeBox("box", Vector3(0, 0, 10), Vector3::one());
+        box->transform()->SetParent(parent);
+        Frame();
+    }
+    // Distance along +z from the origin to the box's near face, or -1 without a hit.
+    static float HitAlongZ(float x = 0.0f) {
+        RaycastHit hit;
+        return Physics::Raycast(Vector3(x, 0, 0), Vector3::forward(), hit, 100.0f) ? hit.distance() : -1.0f;
+    }
+
+public:
+    Transform* grandparent = nullptr;
+    Transform* parent = nullptr;
+    GameObject* box = nullptr;
+};
+
+// Something moves the box from above after a step; the first query after that must see it.
+TEST_F(MovedColliderTest, QueryAfterAMoveAboveSeesTheColliderWhereItIsNow) {
+    struct Case {
+        const char* what;
+        std::function<void(MovedColliderTest&)> move;
+        float expected;  // distance to the near face along the ray at x = 0
+    };
+    const Case cases[] = {
+        {"grandparent moved", [](MovedColliderTest& t) { t.grandparent->set_position(Vector3(0, 0, 5)); }, 14.5f},
+        {"grandparent turned", [](MovedColliderTest& t) { t.grandparent->set_rotation(Quaternion::Euler(0, 90, 0)); }, -1.0f},
+        {"grandparent scaled", [](MovedColliderTest& t) { t.grandparent->set_localScale(Vector3(2, 2, 2)); }, 19.0f},
+        {"parent moved into a new grandparent that then moves",
+         [](MovedColliderTest& t) {
+             Transform* other = GameObject::Create("other")->transform();
+             t.parent->SetParent(other);
+             other->set_position(Vector3(0, 0, -4));
+         },
+         5.5f},
+        {"box taken out of its tree and the old tree moved",
+         [](MovedColliderTest& t) {
+             t.box->transform()->SetParent(nullptr);
+             t.grandparent->set_position(Vector3(0, 0, 30));
+         },
+         9.5f},
+    };
+    for (const Case& c : cases) {
+        engine().Reset();
+        SetUp();
+        ASSERT_NEAR(HitAlongZ(), 9.5f, 1e-3f) << c.what;
+        Frame();  // the move below comes before the first query after this step
+        c.move(*this);
+        float d = HitAlongZ();
+        if (c.expected < 0)
+            EXPECT_LT(d, 0.0f) << c.what;
+        else
+            EXPECT_NEAR(d, c.expected, 1e-3f) << c.what;
+        // And it stays right through the steps that follow.
+        Frame();
+        d = HitAlongZ();
+        if (c.expected < 0)
+            EXPECT_LT(d, 0.0f) << c.what;
+        else
+            EXPECT_NEAR(d, c.expected, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(MovedColliderTest, MovesBetweenStepsReachTheWorldAtTheNextStep) {
+    grandparent->set_position(Vector3(0, 0, 20));
+    Frame();
+    EXPECT_NEAR(HitAlongZ(), 29.5f, 1e-3f);
+    // A body falling onto a moved static box lands on it where it is now.
+    Transform* moving = GameObject::Create("moving")->transform();
+    GameObject* floor = MakeBox("floor", Vector3(0, -0.5f, 0), Vector3(4, 1, 4));
+    floor->transform()->SetParent(moving);
+    Frame();
+    moving->set_position(Vector3(50, 0, 0));
+    GameObject* ball = MakeBox("ball", Vector3(50, 2, 0), Vector3::one(), 1.0f);
+    Run(2.0f);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(MovedColliderTest, MovedCollidersDestroyedOrDisabledBeforeTheStepAreLeftAlone) {
+    GameObject* second = MakeBox("second", Vector3(3, 0, 10), Vector3::one());
+    second->transform()->SetParent(parent);
+    Frame();
+    grandparent->set_position(Vector3(0, 0, 1));  // both on the moved list now
+    Object::DestroyImmediate(box);
+    second->GetComponent<BoxCollider>()->set_enabled(false);
+    EXPECT_LT(HitAlongZ(), 0.0f);
+    EXPECT_LT(HitAlongZ(3.0f), 0.0f);
+    second->GetComponent<BoxCollider>()->set_enabled(true);
+    EXPECT_NEAR(HitAlongZ(3.0f), 10.5f, 1e-3f);
+    Frame();
+    EXPECT_NEAR(HitAlongZ(3.0f), 10.5f, 1e-3f);
+}
+
+}  // namespace
