@@ -2,28 +2,14 @@
 // as one frame; counts heap allocations per frame once warmed up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -102,13 +88,13 @@ void BM_Animators200(benchmark::State& state) {
         ++frame;
     };
     for (int i = 0; i < 120; ++i) step();  // warm-up: buffers reach their size
-    long before = gAllocations.load();
+    bench::AllocationCounter allocations;
     long frames = 0;
     for (auto _ : state) {
         step();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = frames ? double(gAllocations.load() - before) / double(frames) : 0.0;
+    state.counters["allocs_per_frame"] = frames ? double(allocations.Count()) / double(frames) : 0.0;
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_Animators200)->Unit(benchmark::kMillisecond);

@@ -2,11 +2,8 @@
 // transparency and one playing effect. Heap allocations are counted by replacing operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/RegisterTypes.h"
+#include "bench/AllocationCounter.h"
 #include "camera/CameraManager.h"
 #include "camera/CameraRig.h"
 #include "camera/Configs.h"
@@ -20,22 +17,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,8 +87,7 @@ void BM_CameraFrame(benchmark::State& state) {
     Transform* hero = GameObject::Find("Hero")->transform();
     for (int i = 0; i < 120; ++i) engine.StepFrame(1.0f / 60.0f);
     long frames = 0;
-    g_allocs = 0;
-    g_counting = true;
+    bench::AllocationCounter allocations;
     for (auto _ : state) {
         // Walk back and forth so the follow, the collision and the fade all do work.
         float z = (frames % 240 < 120 ? frames % 120 : 120 - frames % 120) * 0.05f;
@@ -115,8 +95,8 @@ void BM_CameraFrame(benchmark::State& state) {
         engine.StepFrame(1.0f / 60.0f);
         ++frames;
     }
-    g_counting = false;
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load()) / static_cast<double>(frames);
+    allocations.Pause();
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(frames);
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_CameraFrame)->Unit(benchmark::kMicrosecond);

@@ -3,11 +3,8 @@
 // registered; counts heap allocations per frame once warmed up.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/RegisterTypes.h"
+#include "bench/AllocationCounter.h"
 #include "camera/ControlsLayout.h"
 #include "camera/InputManager.h"
 #include "camera/ThirdPersonInput.h"
@@ -17,18 +14,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -61,7 +46,7 @@ void BM_InputManagerFrame(benchmark::State& state) {
     VirtualInput::SetAxis("Horizontal", 0.5f);
     VirtualInput::SetAxis("Horizontal_R", 0.1f);
     for (int i = 0; i < 20; ++i) manager->GameUpdate();
-    long before = gAllocations.load();
+    bench::AllocationCounter allocations;
     long frames = 0;
     for (auto _ : state) {
         manager->GameUpdate();
@@ -69,7 +54,7 @@ void BM_InputManagerFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames ? frames : 1));
+        benchmark::Counter(static_cast<double>(allocations.Count()) / static_cast<double>(frames ? frames : 1));
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_InputManagerFrame)->Unit(benchmark::kMicrosecond);

@@ -2,32 +2,15 @@
 // ground. Heap allocations are counted by replacing operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "app/RegisterTypes.h"
+#include "bench/AllocationCounter.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "tests/player/MotorScene.h"
 
-namespace {
-std::atomic<long> g_allocs{0};
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -67,16 +50,15 @@ void BM_HundredBodiesFrame(benchmark::State& state) {
         Script(bodies, frames++);
         engine.StepFrame(1.0f / 60.0f);
     }
-    g_allocs = 0;
-    g_counting = true;
+    bench::AllocationCounter allocations;
     long counted = 0;
     for (auto _ : state) {
         Script(bodies, frames++);
         engine.StepFrame(1.0f / 60.0f);
         ++counted;
     }
-    g_counting = false;
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load()) / static_cast<double>(counted);
+    allocations.Pause();
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(counted);
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_HundredBodiesFrame)->Unit(benchmark::kMicrosecond);
@@ -91,16 +73,15 @@ void BM_HundredMotorSteps(benchmark::State& state) {
         engine.StepFrame(1.0f / 60.0f);
     }
     for (Body& b : bodies) b.driver->drive = false;
-    g_allocs = 0;
-    g_counting = true;
+    bench::AllocationCounter allocations;
     long counted = 0;
     for (auto _ : state) {
         Script(bodies, frames++);
         for (Body& b : bodies) b.motor->Move(b.driver->in);
         ++counted;
     }
-    g_counting = false;
-    state.counters["allocs_per_step"] = static_cast<double>(g_allocs.load()) / static_cast<double>(counted);
+    allocations.Pause();
+    state.counters["allocs_per_step"] = static_cast<double>(allocations.Count()) / static_cast<double>(counted);
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_HundredMotorSteps)->Unit(benchmark::kMicrosecond);

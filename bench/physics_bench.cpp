@@ -5,31 +5,18 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -255,13 +242,13 @@ void BM_StepAllocationsInSteadyState(benchmark::State& state) {
     zone->GetComponent<Collider>()->set_isTrigger(true);
     zone->AddComponent<Listener>();
     e.Run(2.0f, 0.02f);
-    long before = g_allocations.load();
+    bench::AllocationCounter allocations;
     long steps = 0;
     for (auto _ : state) {
         e.StepFrame(0.02f);  // one physics step, and the frame around it
         ++steps;
     }
-    state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(steps);
+    state.counters["allocs_per_step"] = static_cast<double>(allocations.Count()) / static_cast<double>(steps);
     e.Reset();
 }
 BENCHMARK(BM_StepAllocationsInSteadyState)->Unit(benchmark::kMicrosecond)->Iterations(300);

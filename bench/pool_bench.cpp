@@ -2,38 +2,17 @@
 // Heap allocations are counted by replacing the global operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "app/RegisterTypes.h"
+#include "bench/AllocationCounter.h"
 #include "foundation/PoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/GameBehaviour.h"
 
-namespace {
-// Counted only while `g_counting`, so the benchmark library's own bookkeeping stays out.
-std::atomic<long> g_allocs{0};
-bool g_counting = false;
-bool g_trap = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) {
-        g_allocs.fetch_add(1, std::memory_order_relaxed);
-        if (g_trap) __builtin_trap();
-    }
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -76,15 +55,16 @@ void BM_PoolTakeAndGiveBack(benchmark::State& state) {
         for (int i = 0; i < kCyclesPerFrame; ++i) pool->ReturnToPool(pool->GetFromPool(templ, at, rot));
         engine.StepFrame(0.016f);
     }
-    long before = g_allocs.load();
-    g_trap = std::getenv("POOL_BENCH_TRAP") != nullptr;
+    bench::AllocationCounter allocations;
+    allocations.Pause();
+    bench::TrapOnCountedAllocation(std::getenv("POOL_BENCH_TRAP") != nullptr);
     int sinceFrame = 0;
     for (auto _ : state) {
-        g_counting = true;
+        allocations.Resume();
         platform::GameObject* copy = pool->GetFromPool(templ, at, rot);
         benchmark::DoNotOptimize(copy);
         pool->ReturnToPool(copy);
-        g_counting = false;
+        allocations.Pause();
         if (++sinceFrame == kCyclesPerFrame) {
             sinceFrame = 0;
             state.PauseTiming();
@@ -92,7 +72,8 @@ void BM_PoolTakeAndGiveBack(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    long allocs = g_allocs.load() - before;
+    bench::TrapOnCountedAllocation(false);
+    long allocs = allocations.Count();
     state.counters["allocs_per_cycle"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     if (allocs != 0) state.SkipWithError("take-and-give-back allocated");
     platform::Engine::Instance().Reset();
@@ -138,14 +119,15 @@ void BM_GetItemInUse(benchmark::State& state) {
     pool->GetConfig(templ)->MaximumCount = 2000;
     for (int i = 0; i < 1000; ++i) pool->GetFromPool(templ);
     std::vector<Wheels*> buffer(1000);
-    long before = g_allocs.load();
+    bench::AllocationCounter allocations;
+    allocations.Pause();
     for (auto _ : state) {
-        g_counting = true;
+        allocations.Resume();
         int n = pool->GetItemInUse(buffer);
-        g_counting = false;
+        allocations.Pause();
         benchmark::DoNotOptimize(n);
     }
-    long allocs = g_allocs.load() - before;
+    long allocs = allocations.Count();
     state.counters["allocs_per_call"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     if (allocs != 0) state.SkipWithError("GetItemInUse allocated");
     platform::Engine::Instance().Reset();

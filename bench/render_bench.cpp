@@ -2,12 +2,10 @@
 // Drawing needs a display (Xvfb with Mesa's software renderer in CI).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <new>
 
+#include "bench/AllocationCounter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
@@ -18,24 +16,6 @@
 #include "platform/scene/GameObject.h"
 
 using namespace platform;
-
-// Heap allocations of our side (C++ operator new; the GL driver allocates with malloc) are counted
-// while `g_counting` is set, so the benchmark library's own bookkeeping stays out.
-namespace {
-std::atomic<long> g_allocs{0};
-bool g_counting = false;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -95,15 +75,17 @@ void BM_CityFrameInWindow(benchmark::State& state) {
     Engine& e = Engine::Instance();
     // Warm-up: the GPU copies, batches and lists reach their steady size.
     for (int i = 0; i < 3; ++i) e.StepFrame(1.0f / 60.0f);
-    long allocsBefore = g_allocs.load();
+    // Our side's heap allocations (the GL driver allocates with malloc, which is not counted).
+    bench::AllocationCounter allocations;
+    allocations.Pause();
     double cpuBefore = ThreadCpuSeconds();
     for (auto _ : state) {
-        g_counting = true;
+        allocations.Resume();
         e.StepFrame(1.0f / 60.0f);
-        g_counting = false;
+        allocations.Pause();
     }
     double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocs.load() - allocsBefore) / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / frames;
     // The main thread's CPU per frame: our frame plus the driver's command work (rasterising runs on
     // the driver's own threads).
     state.counters["main_thread_cpu_ms"] = (ThreadCpuSeconds() - cpuBefore) * 1000.0 / frames;
@@ -119,14 +101,15 @@ void BM_CityFrameHeadless(benchmark::State& state) {
     Engine& e = Engine::Instance();
     long drawnBefore = RenderSystem::Instance().framesDrawn();
     e.StepFrame(1.0f / 60.0f);
-    long allocsBefore = g_allocs.load();
+    bench::AllocationCounter allocations;
+    allocations.Pause();
     for (auto _ : state) {
-        g_counting = true;
+        allocations.Resume();
         e.StepFrame(1.0f / 60.0f);
-        g_counting = false;
+        allocations.Pause();
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocs.load() - allocsBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
     state.counters["frames_drawn"] = static_cast<double>(RenderSystem::Instance().framesDrawn() - drawnBefore);
     Engine::Instance().Reset();
 }

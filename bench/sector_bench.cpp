@@ -2,11 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "app/RegisterTypes.h"
+#include "bench/AllocationCounter.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
@@ -16,16 +15,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-
-// Counts heap allocations so the query benchmarks can show they make none.
-static long g_allocations = 0;
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using platform::GameObject;
 using platform::Vector3;
@@ -53,9 +42,9 @@ void BM_GetSector(benchmark::State& state) {
     Vector3 points[64];
     for (int i = 0; i < 64; ++i) points[i] = Vector3(-490.0f + 15.3f * i, 0, 480.0f - 14.9f * i);
     unsigned i = 0;
-    long before = g_allocations;
+    bench::AllocationCounter allocations;
     for (auto _ : state) benchmark::DoNotOptimize(w.grid->GetSector(points[i++ & 63]));
-    state.counters["allocs"] = static_cast<double>(g_allocations - before);
+    state.counters["allocs"] = static_cast<double>(allocations.Count());
 }
 BENCHMARK(BM_GetSector);
 
@@ -65,9 +54,9 @@ void BM_IsInActiveSector(benchmark::State& state) {
     Vector3 points[64];
     for (int i = 0; i < 64; ++i) points[i] = Vector3(-490.0f + 15.3f * i, 0, 50.0f + (i % 5) * 10.0f);
     unsigned i = 0;
-    long before = g_allocations;
+    bench::AllocationCounter allocations;
     for (auto _ : state) benchmark::DoNotOptimize(w.grid->IsInActiveSector(points[i++ & 63]));
-    state.counters["allocs"] = static_cast<double>(g_allocations - before);
+    state.counters["allocs"] = static_cast<double>(allocations.Count());
 }
 BENCHMARK(BM_IsInActiveSector);
 
@@ -75,13 +64,13 @@ void BM_GetAllActiveSectorsNonAlloc(benchmark::State& state) {
     World w;
     std::vector<int> list;
     list.reserve(32);
-    long before = g_allocations;
+    bench::AllocationCounter allocations;
     for (auto _ : state) {
         list.clear();
         w.grid->GetAllActiveSectorsNonAlloc(list);
         benchmark::DoNotOptimize(list.data());
     }
-    state.counters["allocs"] = static_cast<double>(g_allocations - before);
+    state.counters["allocs"] = static_cast<double>(allocations.Count());
 }
 BENCHMARK(BM_GetAllActiveSectorsNonAlloc);
 

@@ -1,10 +1,7 @@
 // Interface costs: laying out and batching a HUD, pointer raycasts, and heap use of an unchanged canvas.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCounter.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -14,18 +11,6 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -98,7 +83,7 @@ void BM_UnchangedCanvasAllocatesNothingPerFrame(benchmark::State& state) {
         list.Clear();
         batcher.BuildOverlays(list);
     }
-    long before = g_allocs.load();
+    bench::AllocationCounter allocations;
     long frames = 0;
     for (auto _ : state) {
         Canvas::ForceUpdateCanvases();
@@ -106,7 +91,7 @@ void BM_UnchangedCanvasAllocatesNothingPerFrame(benchmark::State& state) {
         batcher.BuildOverlays(list);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(g_allocs.load() - before) / frames : 0.0;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations.Count()) / frames : 0.0;
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_UnchangedCanvasAllocatesNothingPerFrame)->Unit(benchmark::kMicrosecond);
