@@ -110,7 +110,7 @@ void PointSoundManager::Play3DSoundOnPoint(const Vector3& position, const std::s
     PlaySound(clip, position, currentVolume, SamplePointSound3D.get());
 }
 
-void PlaySoundOnAnimation::OnStateEnter(platform::Animator* animator, const platform::AnimatorStateInfo&, int) {
+void PlaySoundOnAnimation::OnStateEnter(platform::Animator* animator, const platform::AnimatorStateSnapshot&, int) {
     if (!animator) return;
     if (PointSoundManager* m = PointSoundManager::Instance())
         m->PlayCustomClipAtPoint(animator->transform()->position(), sound, nullptr);

@@ -56,5 +56,5 @@ private:
 class PlaySoundOnAnimation : public platform::StateBehaviour {
 public:
     std::shared_ptr<platform::AudioClip> sound;
-    void OnStateEnter(platform::Animator* animator, const platform::AnimatorStateInfo& stateInfo, int layerIndex) override;
+    void OnStateEnter(platform::Animator* animator, const platform::AnimatorStateSnapshot& stateInfo, int layerIndex) override;
 };

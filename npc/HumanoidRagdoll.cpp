@@ -82,7 +82,7 @@ GameObject* HumanoidRagdoll::MakeTemplate(const platform::RigFile& rig, const st
     }
     // The get-up blends through an animator on the root; it stays off while the parts lie free.
     auto* anim = root->AddComponent<platform::Animator>();
-    anim->set_avatar(std::make_shared<platform::Avatar>(rig.avatar));
+    anim->set_humanoidMap(std::make_shared<platform::HumanoidMap>(rig.humanoidMap));
     anim->set_enabled(false);
     return root;
 }

@@ -361,7 +361,7 @@ void AnimationController::HandleGroundedVelocities() {
 
 bool AnimationController::CanJump() {
     if (!MainAnimator) return false;
-    if (!MainAnimator->GetCurrentAnimatorStateInfo(BaseLayer).IsName("Grounded")) return false;
+    if (!MainAnimator->GetCurrentStateSnapshot(BaseLayer).IsName("Grounded")) return false;
     if (!(Time::time() > lastAirTime + advancedSettings.jumpRepeatDelayTime)) return false;
     if (capsule) {
         const Vector3 up = transform()->up();
@@ -457,7 +457,7 @@ void AnimationController::UpdateAnimator() {
         pendingObstacleTrigger = 0;
     }
     if (AnimOnGround) {
-        const float t = a->GetCurrentAnimatorStateInfo(BaseLayer).normalizedTime + advancedSettings.runCycleLegOffset;
+        const float t = a->GetCurrentStateSnapshot(BaseLayer).normalizedTime + advancedSettings.runCycleLegOffset;
         const float p = Maths::Clamp01(t - std::floor(t));
         a->SetFloat(ids.JumpLeg, forwardAmount * (p < half ? 1.0f : -1.0f));
     }

@@ -27,7 +27,7 @@ TypeInfo& DescribeType(TypeTag<RigFile>) {
     return TypeBuilder<RigFile>("Platform.Rig")
         .Field("name", &RigFile::name)
         .Field("bones", &RigFile::bones)
-        .Field("avatar", &RigFile::avatar)
+        .Field("humanoidMap", &RigFile::humanoidMap)
         .Field("vertices", &RigFile::vertices)
         .Field("normals", &RigFile::normals)
         .Field("triangles", &RigFile::triangles)
@@ -184,10 +184,10 @@ GameObject* AnimationAssets::InstantiateRig(const std::string& relative, const s
     mat->set_color(rig->color);
     smr->set_sharedMaterial(mat);
     auto* animator = root->AddComponent<Animator>();
-    if (rig->avatar.isHuman()) {
-        auto avatar = std::make_shared<Avatar>(rig->avatar);
-        avatar->sourceFile = relative;
-        animator->set_avatar(avatar);
+    if (rig->humanoidMap.isHuman()) {
+        auto humanoidMap = std::make_shared<HumanoidMap>(rig->humanoidMap);
+        humanoidMap->sourceFile = relative;
+        animator->set_humanoidMap(humanoidMap);
     }
     return root;
 }

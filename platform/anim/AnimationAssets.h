@@ -12,7 +12,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/anim/Avatar.h"
+#include "platform/anim/HumanoidMap.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -34,7 +34,7 @@ struct RigBone {
 struct RigFile {
     std::string name;
     std::vector<RigBone> bones;
-    Avatar avatar;
+    HumanoidMap humanoidMap;
     std::vector<Vector3> vertices;
     std::vector<Vector3> normals;
     std::vector<int> triangles;

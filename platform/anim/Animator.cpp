@@ -123,7 +123,7 @@ Animator::Animator(const Animator& o)
       cullingMode(o.cullingMode),
       fireEvents(o.fireEvents),
       controller_(o.controller_),
-      avatar_(o.avatar_),
+      humanoidMap_(o.humanoidMap_),
       params_(o.params_) {
     ResetLayers();
     InstantiateBehaviours();
@@ -242,25 +242,25 @@ void Animator::set_controllerFile(const std::string& relative) {
     set_runtimeAnimatorController(std::move(c));
 }
 
-void Animator::set_avatarFile(const std::string& relative) {
+void Animator::set_humanoidMapFile(const std::string& relative) {
     if (relative.empty()) {
-        set_avatar(nullptr);
+        set_humanoidMap(nullptr);
         return;
     }
     std::string problem;
     auto rig = AnimationAssets::LoadRig(relative, &problem);
     if (!rig) {
         Debug::LogWarning(problem);
-        set_avatar(nullptr);
+        set_humanoidMap(nullptr);
         return;
     }
-    auto avatar = std::make_shared<Avatar>(rig->avatar);
-    avatar->sourceFile = relative;
-    set_avatar(std::move(avatar));
+    auto humanoidMap = std::make_shared<HumanoidMap>(rig->humanoidMap);
+    humanoidMap->sourceFile = relative;
+    set_humanoidMap(std::move(humanoidMap));
 }
 
-void Animator::set_avatar(std::shared_ptr<Avatar> avatar) {
-    avatar_ = std::move(avatar);
+void Animator::set_humanoidMap(std::shared_ptr<HumanoidMap> humanoidMap) {
+    humanoidMap_ = std::move(humanoidMap);
     bound_ = false;
 }
 
@@ -398,8 +398,8 @@ bool Animator::StateMirror(int layer, int state) const {
     return s.mirrorHash ? GetBool(s.mirrorHash) : s.state->mirror;
 }
 
-AnimatorStateInfo Animator::InfoOf(int layer, const Play_& p) const {
-    AnimatorStateInfo info;
+AnimatorStateSnapshot Animator::InfoOf(int layer, const Play_& p) const {
+    AnimatorStateSnapshot info;
     const CompiledLayer* L = Layer(layer);
     if (!L || p.state < 0) return info;
     const CompiledState& s = L->states[static_cast<size_t>(p.state)];
@@ -416,12 +416,12 @@ AnimatorStateInfo Animator::InfoOf(int layer, const Play_& p) const {
     return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimatorStateSnapshot Animator::GetCurrentStateSnapshot(int layer) const {
     if (layer < 0 || static_cast<size_t>(layer) >= layers_.size()) return {};
     return InfoOf(layer, layers_[static_cast<size_t>(layer)].current);
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+AnimatorStateSnapshot Animator::GetNextStateSnapshot(int layer) const {
     if (layer < 0 || static_cast<size_t>(layer) >= layers_.size() || !layers_[static_cast<size_t>(layer)].inTransition) return {};
     return InfoOf(layer, layers_[static_cast<size_t>(layer)].next);
 }
@@ -600,7 +600,7 @@ int Animator::ResolveExit(int layer, const CompiledTransition& t) const {
     return L->defaultState;
 }
 
-void Animator::CallBehaviours(int layer, int state, int kind, const AnimatorStateInfo& info) {
+void Animator::CallBehaviours(int layer, int state, int kind, const AnimatorStateSnapshot& info) {
     if (state < 0 || static_cast<size_t>(layer) >= stateBehaviours_.size()) return;
     // A copy of the list pointer set: a callback may swap the controller (deferred) but not the list.
     const auto& list = stateBehaviours_[static_cast<size_t>(layer)][static_cast<size_t>(state)];

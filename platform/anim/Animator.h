@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/anim/AnimatorController.h"
-#include "platform/anim/Avatar.h"
+#include "platform/anim/HumanoidMap.h"
 #include "platform/anim/StateBehaviour.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -77,22 +77,22 @@ public:
     const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
     // Swapping restarts every layer at its default state with the new controller's parameter defaults.
     void set_runtimeAnimatorController(std::shared_ptr<AnimatorController> controller);
-    const std::shared_ptr<Avatar>& avatar() const { return avatar_; }
-    void set_avatar(std::shared_ptr<Avatar> avatar);
-    bool isHuman() const { return avatar_ && avatar_->isHuman(); }
+    const std::shared_ptr<HumanoidMap>& humanoidMap() const { return humanoidMap_; }
+    void set_humanoidMap(std::shared_ptr<HumanoidMap> humanoidMap);
+    bool isHuman() const { return humanoidMap_ && humanoidMap_->isHuman(); }
     // Data files, for scene and template files: a controller file, and a rig file whose bone map
-    // becomes the avatar. Empty clears; a file that cannot be read is a warning and clears.
+    // becomes the humanoid bone map. Empty clears; a file that cannot be read is a warning and clears.
     std::string controllerFile() const { return controller_ ? controller_->sourceFile : std::string(); }
     void set_controllerFile(const std::string& relative);
-    std::string avatarFile() const { return avatar_ ? avatar_->sourceFile : std::string(); }
-    void set_avatarFile(const std::string& relative);
+    std::string humanoidMapFile() const { return humanoidMap_ ? humanoidMap_->sourceFile : std::string(); }
+    void set_humanoidMapFile(const std::string& relative);
     bool hasBoundPlayables() const { return controller_ != nullptr; }
     // Has a controller and has bound its bones (after the first update or Rebind).
     bool isInitialized() const { return bound_; }
     // Finds the bones again (the skeleton moved or changed) and restarts at the default states.
     void Rebind();
     // A bone of the humanoid map; null without one or when the rig lacks it.
-    Transform* GetBoneTransform(HumanBodyBones bone) const;
+    Transform* GetBoneTransform(HumanBone bone) const;
 
     // ---- Playback ----
     float speed = 1.0f;
@@ -107,8 +107,8 @@ public:
     float GetLayerWeight(int layer) const;
     void SetLayerWeight(int layer, float weight);
 
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
-    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
+    AnimatorStateSnapshot GetCurrentStateSnapshot(int layer) const;
+    AnimatorStateSnapshot GetNextStateSnapshot(int layer) const;
     bool IsInTransition(int layer) const;
     AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const;
     std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
@@ -147,18 +147,18 @@ public:
     void ApplyBuiltinRootMotion();
 
     // ---- Limb targets (set inside OnAnimatorIK; cleared before every IK pass) ----
-    void SetIKPosition(AvatarIKGoal goal, const Vector3& position);
-    void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation);
-    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
-    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
-    Vector3 GetIKPosition(AvatarIKGoal goal) const;
-    Quaternion GetIKRotation(AvatarIKGoal goal) const;
-    float GetIKPositionWeight(AvatarIKGoal goal) const;
-    float GetIKRotationWeight(AvatarIKGoal goal) const;
-    void SetIKHintPosition(AvatarIKHint hint, const Vector3& position);
-    void SetIKHintPositionWeight(AvatarIKHint hint, float weight);
-    Vector3 GetIKHintPosition(AvatarIKHint hint) const;
-    float GetIKHintPositionWeight(AvatarIKHint hint) const;
+    void SetIKPosition(IKGoal goal, const Vector3& position);
+    void SetIKRotation(IKGoal goal, const Quaternion& rotation);
+    void SetIKPositionWeight(IKGoal goal, float weight);
+    void SetIKRotationWeight(IKGoal goal, float weight);
+    Vector3 GetIKPosition(IKGoal goal) const;
+    Quaternion GetIKRotation(IKGoal goal) const;
+    float GetIKPositionWeight(IKGoal goal) const;
+    float GetIKRotationWeight(IKGoal goal) const;
+    void SetIKHintPosition(IKHint hint, const Vector3& position);
+    void SetIKHintPositionWeight(IKHint hint, float weight);
+    Vector3 GetIKHintPosition(IKHint hint) const;
+    float GetIKHintPositionWeight(IKHint hint) const;
     void SetLookAtPosition(const Vector3& position);
     void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
                          float clampWeight = 0.5f);
@@ -226,7 +226,7 @@ private:
         Vector3 defaultPosition, defaultScale;
         Quaternion defaultRotation;
         bool animPos = false, animRot = false, animScale = false;
-        int human = -1;  // HumanBodyBones, -1 when not in the map
+        int human = -1;  // HumanBone, -1 when not in the map
     };
     struct Pose {
         Vector3 position, scale;
@@ -242,12 +242,12 @@ private:
         std::vector<int> mirrored;  // per track, with left and right swapped
         std::vector<Pose> reference;  // per track: the first frame (additive layers)
     };
-    struct IKGoal {
+    struct GoalTarget {
         Vector3 position;
         Quaternion rotation;
         float positionWeight = 0.0f, rotationWeight = 0.0f;
     };
-    struct IKHint {
+    struct HintTarget {
         Vector3 position;
         float weight = 0.0f;
     };
@@ -267,7 +267,7 @@ private:
     float StateLength(int layer, int state) const;
     float StateSpeed(int layer, int state) const;
     bool StateMirror(int layer, int state) const;
-    AnimatorStateInfo InfoOf(int layer, const Play_& p) const;
+    AnimatorStateSnapshot InfoOf(int layer, const Play_& p) const;
     bool ConditionsHold(const CompiledTransition& t) const;
     void ConsumeTriggers(const CompiledTransition& t);
     bool ExitTimeReached(const CompiledTransition& t, const Play_& p) const;
@@ -290,10 +290,10 @@ private:
     void IKPass();
     void SolveIK();
     bool Culled() const;
-    void CallBehaviours(int layer, int state, int kind, const AnimatorStateInfo& info);
+    void CallBehaviours(int layer, int state, int kind, const AnimatorStateSnapshot& info);
 
     std::shared_ptr<AnimatorController> controller_;
-    std::shared_ptr<Avatar> avatar_;
+    std::shared_ptr<HumanoidMap> humanoidMap_;
     std::unordered_map<int, Param> params_;
     std::vector<LayerRun> layers_;
     bool bound_ = false;
@@ -332,8 +332,8 @@ private:
     Vector3 deltaPosition_, velocity_, angularVelocity_, rootPosition_;
     Quaternion deltaRotation_, rootRotation_;
 
-    std::array<IKGoal, 4> ikGoals_{};
-    std::array<IKHint, 4> ikHints_{};
+    std::array<GoalTarget, 4> ikGoals_{};
+    std::array<HintTarget, 4> ikHints_{};
     LookAt lookAt_;
 
     struct PendingEvent {

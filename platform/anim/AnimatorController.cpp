@@ -147,7 +147,7 @@ TypeInfo& DescribeType(TypeTag<AnimatorControllerLayer>) {
         .Field("name", &T::name)
         .Field("defaultWeight", &T::defaultWeight)
         .Field("blendingMode", &T::blendingMode)
-        .Field("avatarMask", &T::avatarMask)
+        .Field("boneMask", &T::boneMask)
         .Field("iKPass", &T::iKPass)
         .Field("stateMachine", &T::stateMachine)
         .Info();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
-#include "platform/anim/Avatar.h"
+#include "platform/anim/HumanoidMap.h"
 #include "platform/anim/StateBehaviour.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/math/Vector2.h"
@@ -122,7 +122,7 @@ struct AnimatorControllerLayer {
     std::string name = "Base Layer";
     float defaultWeight = 0.0f;  // the first layer always weighs 1
     AnimatorLayerBlendingMode blendingMode = AnimatorLayerBlendingMode::Override;
-    std::shared_ptr<AvatarMask> avatarMask;
+    std::shared_ptr<BoneMask> boneMask;
     bool iKPass = false;
     AnimatorStateMachine stateMachine;
     friend TypeInfo& DescribeType(TypeTag<AnimatorControllerLayer>);

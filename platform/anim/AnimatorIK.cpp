@@ -77,45 +77,45 @@ void SolveLookAt(const LookAtChain& chain, Transform* face, const Vector3& faceF
 // ---- animator side ----
 
 namespace {
-size_t GoalIndex(AvatarIKGoal g) { return std::min<size_t>(static_cast<size_t>(g), 3); }
-size_t HintIndex(AvatarIKHint h) { return std::min<size_t>(static_cast<size_t>(h), 3); }
+size_t GoalIndex(IKGoal g) { return std::min<size_t>(static_cast<size_t>(g), 3); }
+size_t HintIndex(IKHint h) { return std::min<size_t>(static_cast<size_t>(h), 3); }
 // The bones of each goal's limb: upper, lower, end.
-constexpr HumanBodyBones kLimbs[4][3] = {
-    {HumanBodyBones::LeftUpperLeg, HumanBodyBones::LeftLowerLeg, HumanBodyBones::LeftFoot},
-    {HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg, HumanBodyBones::RightFoot},
-    {HumanBodyBones::LeftUpperArm, HumanBodyBones::LeftLowerArm, HumanBodyBones::LeftHand},
-    {HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand},
+constexpr HumanBone kLimbs[4][3] = {
+    {HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot},
+    {HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot},
+    {HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand},
+    {HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand},
 };
 }  // namespace
 
-void Animator::SetIKPosition(AvatarIKGoal goal, const Vector3& position) { ikGoals_[GoalIndex(goal)].position = position; }
-void Animator::SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation) { ikGoals_[GoalIndex(goal)].rotation = rotation; }
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+void Animator::SetIKPosition(IKGoal goal, const Vector3& position) { ikGoals_[GoalIndex(goal)].position = position; }
+void Animator::SetIKRotation(IKGoal goal, const Quaternion& rotation) { ikGoals_[GoalIndex(goal)].rotation = rotation; }
+void Animator::SetIKPositionWeight(IKGoal goal, float weight) {
     ikGoals_[GoalIndex(goal)].positionWeight = std::clamp(weight, 0.0f, 1.0f);
 }
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+void Animator::SetIKRotationWeight(IKGoal goal, float weight) {
     ikGoals_[GoalIndex(goal)].rotationWeight = std::clamp(weight, 0.0f, 1.0f);
 }
-Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
-    const IKGoal& g = ikGoals_[GoalIndex(goal)];
+Vector3 Animator::GetIKPosition(IKGoal goal) const {
+    const GoalTarget& g = ikGoals_[GoalIndex(goal)];
     if (g.positionWeight > 0.0f) return g.position;
     Transform* end = GetBoneTransform(kLimbs[GoalIndex(goal)][2]);
     return end ? end->position() : g.position;
 }
-Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
-    const IKGoal& g = ikGoals_[GoalIndex(goal)];
+Quaternion Animator::GetIKRotation(IKGoal goal) const {
+    const GoalTarget& g = ikGoals_[GoalIndex(goal)];
     if (g.rotationWeight > 0.0f) return g.rotation;
     Transform* end = GetBoneTransform(kLimbs[GoalIndex(goal)][2]);
     return end ? end->rotation() : g.rotation;
 }
-float Animator::GetIKPositionWeight(AvatarIKGoal goal) const { return ikGoals_[GoalIndex(goal)].positionWeight; }
-float Animator::GetIKRotationWeight(AvatarIKGoal goal) const { return ikGoals_[GoalIndex(goal)].rotationWeight; }
-void Animator::SetIKHintPosition(AvatarIKHint hint, const Vector3& position) { ikHints_[HintIndex(hint)].position = position; }
-void Animator::SetIKHintPositionWeight(AvatarIKHint hint, float weight) {
+float Animator::GetIKPositionWeight(IKGoal goal) const { return ikGoals_[GoalIndex(goal)].positionWeight; }
+float Animator::GetIKRotationWeight(IKGoal goal) const { return ikGoals_[GoalIndex(goal)].rotationWeight; }
+void Animator::SetIKHintPosition(IKHint hint, const Vector3& position) { ikHints_[HintIndex(hint)].position = position; }
+void Animator::SetIKHintPositionWeight(IKHint hint, float weight) {
     ikHints_[HintIndex(hint)].weight = std::clamp(weight, 0.0f, 1.0f);
 }
-Vector3 Animator::GetIKHintPosition(AvatarIKHint hint) const { return ikHints_[HintIndex(hint)].position; }
-float Animator::GetIKHintPositionWeight(AvatarIKHint hint) const { return ikHints_[HintIndex(hint)].weight; }
+Vector3 Animator::GetIKHintPosition(IKHint hint) const { return ikHints_[HintIndex(hint)].position; }
+float Animator::GetIKHintPositionWeight(IKHint hint) const { return ikHints_[HintIndex(hint)].weight; }
 void Animator::SetLookAtPosition(const Vector3& position) { lookAt_.position = position; }
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
     lookAt_.weight = std::clamp(weight, 0.0f, 1.0f);
@@ -136,8 +136,8 @@ void Animator::IKPass() {
     for (size_t li = 0; li < layers_.size(); ++li) {
         if (!controller_->layers[li].iKPass) continue;
         // Goals hold only for the pass that set them: a callback that stops setting them lets go.
-        for (IKGoal& g : ikGoals_) g.positionWeight = g.rotationWeight = 0.0f;
-        for (IKHint& h : ikHints_) h.weight = 0.0f;
+        for (GoalTarget& g : ikGoals_) g.positionWeight = g.rotationWeight = 0.0f;
+        for (HintTarget& h : ikHints_) h.weight = 0.0f;
         lookAt_.weight = 0.0f;
         GameObject* go = gameObject();
         for (int i = 0; i < go->componentCount(); ++i) {
@@ -158,19 +158,19 @@ void Animator::SolveIK() {
     if (lookAt_.weight > 0.0f) {
         LookAtChain chain;
         float body = lookAt_.weight * lookAt_.body, head = lookAt_.weight * lookAt_.head;
-        chain.bones[0] = GetBoneTransform(HumanBodyBones::Spine);
+        chain.bones[0] = GetBoneTransform(HumanBone::Spine);
         chain.shares[0] = body * 0.4f;
-        chain.bones[1] = GetBoneTransform(HumanBodyBones::Chest);
+        chain.bones[1] = GetBoneTransform(HumanBone::Chest);
         chain.shares[1] = body * 0.6f;
-        chain.bones[2] = GetBoneTransform(HumanBodyBones::Neck);
+        chain.bones[2] = GetBoneTransform(HumanBone::Neck);
         chain.shares[2] = head * 0.4f;
-        chain.bones[3] = GetBoneTransform(HumanBodyBones::Head);
+        chain.bones[3] = GetBoneTransform(HumanBone::Head);
         chain.shares[3] = head;
         // Clamp 0 leaves the turn free, 1 forbids it.
         float maxAngle = 180.0f * (1.0f - lookAt_.clamp);
-        SolveLookAt(chain, GetBoneTransform(HumanBodyBones::Head), headForwardLocal_, lookAt_.position, maxAngle);
+        SolveLookAt(chain, GetBoneTransform(HumanBone::Head), headForwardLocal_, lookAt_.position, maxAngle);
         if (lookAt_.eyes > 0.0f)
-            for (HumanBodyBones eye : {HumanBodyBones::LeftEye, HumanBodyBones::RightEye})
+            for (HumanBone eye : {HumanBone::LeftEye, HumanBone::RightEye})
                 if (Transform* e = GetBoneTransform(eye)) {
                     LookAtChain one;
                     one.bones[0] = e;
@@ -178,16 +178,16 @@ void Animator::SolveIK() {
                     SolveLookAt(one, e, Quaternion::Inverse(e->rotation()) * transform()->forward(), lookAt_.position, maxAngle);
                 }
     }
-    static constexpr AvatarIKHint kHintOf[4] = {AvatarIKHint::LeftKnee, AvatarIKHint::RightKnee, AvatarIKHint::LeftElbow,
-                                                AvatarIKHint::RightElbow};
+    static constexpr IKHint kHintOf[4] = {IKHint::LeftKnee, IKHint::RightKnee, IKHint::LeftElbow,
+                                                IKHint::RightElbow};
     for (size_t g = 0; g < 4; ++g) {
-        const IKGoal& goal = ikGoals_[g];
+        const GoalTarget& goal = ikGoals_[g];
         if (goal.positionWeight <= 0.0f && goal.rotationWeight <= 0.0f) continue;
         Transform* upper = GetBoneTransform(kLimbs[g][0]);
         Transform* lower = GetBoneTransform(kLimbs[g][1]);
         Transform* end = GetBoneTransform(kLimbs[g][2]);
         if (!upper || !lower || !end) continue;
-        const IKHint& hint = ikHints_[HintIndex(kHintOf[g])];
+        const HintTarget& hint = ikHints_[HintIndex(kHintOf[g])];
         if (goal.positionWeight > 0.0f) SolveTwoBoneIK(upper, lower, end, goal.position, goal.positionWeight, hint.position, hint.weight);
         if (goal.rotationWeight > 0.0f) end->set_rotation(Quaternion::Slerp(end->rotation(), goal.rotation, goal.rotationWeight));
     }

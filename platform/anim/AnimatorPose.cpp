@@ -47,10 +47,10 @@ void Animator::Bind() {
         return i;
     };
     auto find = [&](const std::string& path) -> Transform* { return path.empty() ? root : root->Find(path); };
-    if (avatar_)
-        for (const HumanBoneEntry& e : avatar_->bones) {
-            HumanBodyBones hb = HumanBoneFromName(e.humanBone);
-            if (hb == HumanBodyBones::LastBone) continue;
+    if (humanoidMap_)
+        for (const HumanBoneEntry& e : humanoidMap_->bones) {
+            HumanBone hb = HumanBoneFromName(e.humanBone);
+            if (hb == HumanBone::LastBone) continue;
             int bi = boneOf(find(e.path));
             humanBones_[static_cast<size_t>(hb)] = bi;
             if (bi >= 0) bones_[static_cast<size_t>(bi)].human = static_cast<int>(hb);
@@ -60,15 +60,15 @@ void Animator::Bind() {
         for (const BoneTrack& tr : clip->tracks) {
             int bi = -1;
             if (!tr.humanBone.empty()) {
-                HumanBodyBones hb = HumanBoneFromName(tr.humanBone);
-                if (hb != HumanBodyBones::LastBone) bi = humanBones_[static_cast<size_t>(hb)];
+                HumanBone hb = HumanBoneFromName(tr.humanBone);
+                if (hb != HumanBone::LastBone) bi = humanBones_[static_cast<size_t>(hb)];
             } else {
                 bi = boneOf(find(tr.path));
             }
             cb.bones.push_back(bi);
             int mi = bi;
             if (bi >= 0 && bones_[static_cast<size_t>(bi)].human >= 0) {
-                HumanBodyBones other = MirrorBone(static_cast<HumanBodyBones>(bones_[static_cast<size_t>(bi)].human));
+                HumanBone other = MirrorBone(static_cast<HumanBone>(bones_[static_cast<size_t>(bi)].human));
                 int oi = humanBones_[static_cast<size_t>(other)];
                 if (oi >= 0) mi = oi;
             }
@@ -90,10 +90,10 @@ void Animator::Bind() {
     }
     layerMasks_.resize(controller_->layers.size());
     for (size_t li = 0; li < controller_->layers.size(); ++li) {
-        const auto& mask = controller_->layers[li].avatarMask;
+        const auto& mask = controller_->layers[li].boneMask;
         if (!mask) continue;
         layerMasks_[li].resize(bones_.size());
-        for (size_t b = 0; b < bones_.size(); ++b) layerMasks_[li][b] = mask->Includes(bones_[b].path, avatar_.get()) ? 1 : 0;
+        for (size_t b = 0; b < bones_.size(); ++b) layerMasks_[li][b] = mask->Includes(bones_[b].path, humanoidMap_.get()) ? 1 : 0;
     }
     pose_.assign(bones_.size(), Pose{});
     acc_.assign(bones_.size(), Acc{});
@@ -101,18 +101,18 @@ void Animator::Bind() {
     snapshot_.assign(layers_.size(), {});
     for (LayerRun& run : layers_) run.fromSnapshot = false;
     for (Renderer* r : GetComponentsInChildren<Renderer>(true)) renderers_.emplace_back(r);
-    if (Transform* head = GetBoneTransform(HumanBodyBones::Head))
+    if (Transform* head = GetBoneTransform(HumanBone::Head))
         headForwardLocal_ = Quaternion::Inverse(head->rotation()) * root->forward();
     bound_ = true;
 }
 
-Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
+Transform* Animator::GetBoneTransform(HumanBone bone) const {
     int i = static_cast<int>(bone);
     if (i < 0 || i >= kHumanBoneCount) return nullptr;
     if (!bound_) {
         // Before the first update: straight from the map.
-        if (!avatar_ || !transform()) return nullptr;
-        const std::string& path = avatar_->PathOf(bone);
+        if (!humanoidMap_ || !transform()) return nullptr;
+        const std::string& path = humanoidMap_->PathOf(bone);
         return path.empty() ? nullptr : transform()->Find(path);
     }
     int bi = humanBones_[static_cast<size_t>(i)];

@@ -5,7 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/Cloth.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/anim/Avatar.h"
+#include "platform/anim/HumanoidMap.h"
 #include "platform/core/Serializer.h"
 
 namespace platform {
@@ -30,12 +30,12 @@ void RegisterPlatformAnimTypes() {
     TypeOf<AnimationClip>();
     TypeOf<AnimatorController>();
     TypeOf<StateBehaviour>();
-    TypeOf<Avatar>();
-    TypeOf<AvatarMask>();
+    TypeOf<HumanoidMap>();
+    TypeOf<BoneMask>();
     // Components, so scene and template files can hold them; assets go by data file name.
     TypeBuilder<Animator>("Platform.Animator")
         .Base<Behaviour>()
-        .Property("avatar", &Animator::avatarFile, &Animator::set_avatarFile, kSet)
+        .Property("humanoidMap", &Animator::humanoidMapFile, &Animator::set_humanoidMapFile, kSet)
         .Property("controller", &Animator::controllerFile, &Animator::set_controllerFile, kSet)
         .Field("speed", &Animator::speed)
         .Field("applyRootMotion", &Animator::applyRootMotion)

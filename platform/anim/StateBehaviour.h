@@ -12,7 +12,7 @@ class AnimationClip;
 
 int AnimatorStringToHash(std::string_view name);
 
-struct AnimatorStateInfo {
+struct AnimatorStateSnapshot {
     int fullPathHash = 0;   // "Base Layer.Sub.State"
     int shortNameHash = 0;  // "State"
     int tagHash = 0;
@@ -61,9 +61,9 @@ struct AnimatorClipInfo {
 class StateBehaviour {
 public:
     virtual ~StateBehaviour() = default;
-    virtual void OnStateEnter(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
-    virtual void OnStateUpdate(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
-    virtual void OnStateExit(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+    virtual void OnStateEnter(Animator* animator, const AnimatorStateSnapshot& stateInfo, int layerIndex) {}
+    virtual void OnStateUpdate(Animator* animator, const AnimatorStateSnapshot& stateInfo, int layerIndex) {}
+    virtual void OnStateExit(Animator* animator, const AnimatorStateSnapshot& stateInfo, int layerIndex) {}
     virtual void OnStateMachineEnter(Animator* animator, int stateMachinePathHash) {}
     virtual void OnStateMachineExit(Animator* animator, int stateMachinePathHash) {}
 };

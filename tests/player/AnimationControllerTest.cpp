@@ -94,8 +94,8 @@ TEST_F(MotorTest, ADeadBodyStaysDeadUntilReset) {
     b.driver->in.die = true;
     Frame();
     EXPECT_EQ(b.motor->CurAnimState(), AnimState::Death);
-    EXPECT_TRUE(b.animator->IsTriggerSet("Die") || b.animator->GetCurrentAnimatorStateInfo(0).IsName("Death") ||
-                b.animator->GetNextAnimatorStateInfo(0).IsName("Death"));
+    EXPECT_TRUE(b.animator->IsTriggerSet("Die") || b.animator->GetCurrentStateSnapshot(0).IsName("Death") ||
+                b.animator->GetNextStateSnapshot(0).IsName("Death"));
     b.driver->in.die = false;
     Run(1.0f);
     EXPECT_EQ(b.motor->CurAnimState(), AnimState::Death);

@@ -20,7 +20,7 @@
 #include "platform/render/Mesh.h"
 
 using namespace platform;
-using HB = HumanBodyBones;
+using HB = HumanBone;
 
 namespace {
 
@@ -116,9 +116,9 @@ RigFile MakeRig(bool mixamo) {
         std::string path;
         for (int r = i + 1; r > 0; r = rig.bones[static_cast<size_t>(r)].parent)
             path = rig.bones[static_cast<size_t>(r)].name + (path.empty() ? "" : "/" + path);
-        rig.avatar.bones.push_back({std::string(HumanBoneName(kBones[i].human)), "metarig/" + path});
+        rig.humanoidMap.bones.push_back({std::string(HumanBoneName(kBones[i].human)), "metarig/" + path});
     }
-    rig.avatar.name = rig.name;
+    rig.humanoidMap.name = rig.name;
     BodyBuilder body{rig};
     auto at = [](HB h) { return BindPosition(IndexOf(h)); };
     auto seg = [&](HB bone, HB toward, float w, float d) {
@@ -601,9 +601,9 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     arms.name = "Arms";
     arms.defaultWeight = 1.0f;
     arms.iKPass = true;
-    arms.avatarMask = std::make_shared<AvatarMask>();
-    arms.avatarMask->name = "UpperBody";
-    arms.avatarMask->paths = {"@Spine"};
+    arms.boneMask = std::make_shared<BoneMask>();
+    arms.boneMask->name = "UpperBody";
+    arms.boneMask->paths = {"@Spine"};
     AnimatorStateMachine& am = arms.stateMachine;
     am.defaultState = "Empty";
     AnimatorState empty = MakeState("Empty", nullptr);

@@ -56,10 +56,10 @@ TEST_F(GeneratedRigTest, RigsHaveTheBonePathsTheGameLooksUp) {
         auto* animator = body->GetComponent<Animator>();
         ASSERT_NE(animator, nullptr);
         EXPECT_TRUE(animator->isHuman());
-        EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Hips), hips);
-        EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::RightHand), body->transform()->Find(k.hand));
-        for (int b = 0; b < static_cast<int>(HumanBodyBones::LeftEye); ++b)
-            EXPECT_NE(animator->GetBoneTransform(static_cast<HumanBodyBones>(b)), nullptr) << k.rig << " " << HumanBoneName(static_cast<HumanBodyBones>(b));
+        EXPECT_EQ(animator->GetBoneTransform(HumanBone::Hips), hips);
+        EXPECT_EQ(animator->GetBoneTransform(HumanBone::RightHand), body->transform()->Find(k.hand));
+        for (int b = 0; b < static_cast<int>(HumanBone::LeftEye); ++b)
+            EXPECT_NE(animator->GetBoneTransform(static_cast<HumanBone>(b)), nullptr) << k.rig << " " << HumanBoneName(static_cast<HumanBone>(b));
         auto* skin = body->GetComponentInChildren<SkinnedMeshRenderer>();
         ASSERT_NE(skin, nullptr);
         EXPECT_TRUE(skin->isSkinned());
@@ -78,14 +78,14 @@ TEST_F(GeneratedRigTest, OneClipDrivesBothRigsThroughTheirBoneMaps) {
     auto c = Playing("Walk");
     a->GetComponent<Animator>()->set_runtimeAnimatorController(c);
     b->GetComponent<Animator>()->set_runtimeAnimatorController(c);
-    Transform* legA = a->GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::LeftUpperLeg);
+    Transform* legA = a->GetComponent<Animator>()->GetBoneTransform(HumanBone::LeftUpperLeg);
     Quaternion rest = legA->localRotation();
     for (int i = 0; i < 5; ++i) Frame(0.05f);  // a quarter cycle: the left leg is forward
     Quaternion qa = legA->localRotation();
-    Quaternion qb = b->GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::LeftUpperLeg)->localRotation();
+    Quaternion qb = b->GetComponent<Animator>()->GetBoneTransform(HumanBone::LeftUpperLeg)->localRotation();
     EXPECT_GT(Quaternion::Angle(rest, qa), 15.0f);
     EXPECT_LT(Quaternion::Angle(qa, qb), 0.01f);
-    Vector3 footA = a->GetComponent<Animator>()->GetBoneTransform(HumanBodyBones::LeftFoot)->position();
+    Vector3 footA = a->GetComponent<Animator>()->GetBoneTransform(HumanBone::LeftFoot)->position();
     EXPECT_GT(footA.z, 0.1f) << "forward is +z";
 }
 
@@ -159,7 +159,7 @@ protected:
         animator->set_runtimeAnimatorController(controller);
         animator->SetBool("OnGround", true);
     }
-    bool In(const char* state, int layer = 0) { return animator->GetCurrentAnimatorStateInfo(layer).IsName(state); }
+    bool In(const char* state, int layer = 0) { return animator->GetCurrentStateSnapshot(layer).IsName(state); }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) Frame(0.05f);
     }
@@ -222,8 +222,8 @@ TEST_F(CharacterControllerTest, DeathWaitsForResetAndLeftKicksAreMirrored) {
     animator->SetInteger("Melee", 100);
     Steps(4);
     ASSERT_TRUE(In("LowKickLeft1"));
-    Transform* left = animator->GetBoneTransform(HumanBodyBones::LeftUpperLeg);
-    Transform* right = animator->GetBoneTransform(HumanBodyBones::RightUpperLeg);
+    Transform* left = animator->GetBoneTransform(HumanBone::LeftUpperLeg);
+    Transform* right = animator->GetBoneTransform(HumanBone::RightUpperLeg);
     EXPECT_GT(Quaternion::Angle(Quaternion::identity(), left->localRotation()),
               Quaternion::Angle(Quaternion::identity(), right->localRotation()))
         << "the kicking leg is the left one";
@@ -244,8 +244,8 @@ TEST_F(CharacterControllerTest, AimingWithARifleRaisesTheArmsOnTheirOwnLayer) {
     Steps(6);
     EXPECT_TRUE(In("Strafing"));
     EXPECT_TRUE(In("AimRifle", 1));
-    Transform* arm = animator->GetBoneTransform(HumanBodyBones::RightUpperArm);
-    Transform* hand = animator->GetBoneTransform(HumanBodyBones::RightHand);
+    Transform* arm = animator->GetBoneTransform(HumanBone::RightUpperArm);
+    Transform* hand = animator->GetBoneTransform(HumanBone::RightHand);
     Vector3 along = body->transform()->InverseTransformDirection(hand->position() - arm->position()).normalized();
     EXPECT_GT(along.z, 0.8f) << "the gun arm points forward";
     animator->SetBool("RangedWeaponShoot", true);
@@ -261,7 +261,7 @@ class AnimationSceneFileTest : public EngineTest {};
 
 TEST_F(AnimationSceneFileTest, SceneFilesHoldAnimatorsByDataFileNames) {
     const char* text = R"({"objects": [{"name": "hero", "components": [
-        {"$type": "Platform.Animator", "avatar": "Animation/Rigs/Humanoid.rig.json",
+        {"$type": "Platform.Animator", "humanoidMap": "Animation/Rigs/Humanoid.rig.json",
          "controller": "Animation/Controllers/Character.controller.json", "applyRootMotion": true,
          "updateMode": "AnimatePhysics"},
         {"$type": "Platform.Animation", "clips": ["Animation/Clips/Idle.clip.json"], "playAutomatically": false},

@@ -122,8 +122,8 @@ TEST_F(PoseTest, OverrideLayerReplacesMaskedBonesByItsWeightAndAdditiveAdds) {
     AnimatorControllerLayer upper;
     upper.name = "Upper";
     upper.defaultWeight = 0.5f;
-    upper.avatarMask = std::make_shared<AvatarMask>();
-    upper.avatarMask->paths = {"bone"};
+    upper.boneMask = std::make_shared<BoneMask>();
+    upper.boneMask->paths = {"bone"};
     auto up = std::make_shared<AnimationClip>(*Hold("up", 5.0f, 1.0f, true, "bone"));
     BoneTrack otherUp = up->tracks[0];
     otherUp.path = "other";
@@ -152,9 +152,9 @@ TEST_F(PoseTest, OverrideLayerReplacesMaskedBonesByItsWeightAndAdditiveAdds) {
 }
 
 TEST_F(PoseTest, MirroredStatesSwapLeftAndRightBones) {
-    auto avatar = std::make_shared<Avatar>();
-    avatar->Set(HumanBodyBones::LeftHand, "left");
-    avatar->Set(HumanBodyBones::RightHand, "right");
+    auto humanoidMap = std::make_shared<HumanoidMap>();
+    humanoidMap->Set(HumanBone::LeftHand, "left");
+    humanoidMap->Set(HumanBone::RightHand, "right");
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "wave";
     clip->frameRate = 1.0f;
@@ -171,11 +171,11 @@ TEST_F(PoseTest, MirroredStatesSwapLeftAndRightBones) {
     left->transform()->SetParent(root->transform(), false);
     right->transform()->SetParent(root->transform(), false);
     auto* a = root->AddComponent<Animator>();
-    a->set_avatar(avatar);
+    a->set_humanoidMap(humanoidMap);
     a->set_runtimeAnimatorController(c);
     Frame(0.1f);
     EXPECT_NEAR(left->transform()->localPosition().x, 1.0f, 1e-5f);
-    EXPECT_EQ(a->GetBoneTransform(HumanBodyBones::RightHand), right->transform());
+    EXPECT_EQ(a->GetBoneTransform(HumanBone::RightHand), right->transform());
     a->SetBool("Mirror", true);
     Frame(0.1f);
     EXPECT_NEAR(right->transform()->localPosition().x, -1.0f, 1e-5f);
@@ -290,13 +290,13 @@ TEST_F(PoseTest, AnEventWithoutAReceiverIsAnErrorLineAndPlaybackGoesOn) {
     Frame(0.1f);
     EXPECT_TRUE(log.Contains(LogType::Error, "SendMessage Nobody has no receiver!"));
     Frame(0.1f);
-    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.2f, 1e-4f);
+    EXPECT_NEAR(r.animator->GetCurrentStateSnapshot(0).normalizedTime, 0.2f, 1e-4f);
 }
 
 class Swapper : public StateBehaviour {
 public:
     explicit Swapper(std::shared_ptr<AnimatorController> to) : next(std::move(to)) {}
-    void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override {
+    void OnStateUpdate(Animator* a, const AnimatorStateSnapshot&, int) override {
         a->set_runtimeAnimatorController(next);
         a->Play("Missing");  // harmless on the old controller
     }
@@ -305,7 +305,7 @@ public:
 
 class Destroyer : public StateBehaviour {
 public:
-    void OnStateUpdate(Animator* a, const AnimatorStateInfo&, int) override { Object::Destroy(a->gameObject()); }
+    void OnStateUpdate(Animator* a, const AnimatorStateSnapshot&, int) override { Object::Destroy(a->gameObject()); }
 };
 
 TEST_F(PoseTest, BehavioursMaySwapTheControllerOrDestroyTheObjectMidUpdate) {
@@ -385,8 +385,8 @@ public:
         auto* a = GetComponent<Animator>();
         ++calls;
         if (!reach) return;
-        a->SetIKPosition(AvatarIKGoal::RightHand, goal);
-        a->SetIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+        a->SetIKPosition(IKGoal::RightHand, goal);
+        a->SetIKPositionWeight(IKGoal::RightHand, 1.0f);
     }
     Vector3 goal;
     bool reach = true;
@@ -394,10 +394,10 @@ public:
 };
 
 TEST_F(PoseTest, TheIkCallbackMovesTheHandAfterSamplingAndLetsGoWhenItStops) {
-    auto avatar = std::make_shared<Avatar>();
-    avatar->Set(HumanBodyBones::RightUpperArm, "upper");
-    avatar->Set(HumanBodyBones::RightLowerArm, "upper/lower");
-    avatar->Set(HumanBodyBones::RightHand, "upper/lower/hand");
+    auto humanoidMap = std::make_shared<HumanoidMap>();
+    humanoidMap->Set(HumanBone::RightUpperArm, "upper");
+    humanoidMap->Set(HumanBone::RightLowerArm, "upper/lower");
+    humanoidMap->Set(HumanBone::RightHand, "upper/lower/hand");
     // The clip holds the forearm at its bent rest pose every frame.
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "rest";
@@ -418,7 +418,7 @@ TEST_F(PoseTest, TheIkCallbackMovesTheHandAfterSamplingAndLetsGoWhenItStops) {
     auto* root = GameObject::Create("body");
     arm.upper->SetParent(root->transform(), false);
     auto* a = root->AddComponent<Animator>();
-    a->set_avatar(avatar);
+    a->set_humanoidMap(humanoidMap);
     a->set_runtimeAnimatorController(c);
     auto* reacher = root->AddComponent<Reacher>();
     reacher->goal = Vector3(0.2f, 0.3f, 0.1f);

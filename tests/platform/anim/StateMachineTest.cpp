@@ -47,7 +47,7 @@ class StateMachineTest : public EngineTest {};
 TEST_F(StateMachineTest, StartsInTheDefaultStateAndAnswersByNameWithOrWithoutTheLayer) {
     Rig r = MakeRig(Locomotion());
     Frame(0.1f);
-    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    AnimatorStateSnapshot info = r.animator->GetCurrentStateSnapshot(0);
     EXPECT_TRUE(info.IsName("Idle"));
     EXPECT_TRUE(info.IsName("Base Layer.Idle"));
     EXPECT_FALSE(info.IsName("Walk"));
@@ -63,17 +63,17 @@ TEST_F(StateMachineTest, TransitionsFollowTheirConditionsInTheOrderTheyAreMet) {
     Frame(0.1f);
     r.animator->SetFloat("Speed", 1.0f);
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Walk"));
     EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
     r.animator->SetTrigger("Jump");
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Jump"));
     // Jump returns to Idle when its single cycle ends, not before.
     Frame(0.3f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Jump"));
     r.animator->SetFloat("Speed", 0.0f);
     Frame(0.3f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Idle"));
 }
 
 TEST_F(StateMachineTest, ATriggerIsConsumedByTheTransitionItFiresOnce) {
@@ -82,13 +82,13 @@ TEST_F(StateMachineTest, ATriggerIsConsumedByTheTransitionItFiresOnce) {
     r.animator->SetTrigger("Jump");
     EXPECT_TRUE(r.animator->IsTriggerSet("Jump"));
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Jump"));
     EXPECT_FALSE(r.animator->IsTriggerSet("Jump"));
     Frame(0.25f);
     Frame(0.25f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Idle"));
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "a consumed trigger fired again";
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Idle")) << "a consumed trigger fired again";
 }
 
 TEST_F(StateMachineTest, AnUnusedTriggerWaitsUntilATransitionTakesIt) {
@@ -103,19 +103,19 @@ TEST_F(StateMachineTest, AnUnusedTriggerWaitsUntilATransitionTakesIt) {
     Frame(0.2f);
     Frame(0.2f);  // back in Idle, which the waiting trigger leaves at once
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Jump"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Jump"));
     EXPECT_FALSE(r.animator->IsTriggerSet("Jump"));
 }
 
 TEST_F(StateMachineTest, NormalisedTimeGrowsPastOneOnALoop) {
     Rig r = MakeRig(Locomotion());
     for (int i = 0; i < 25; ++i) Frame(0.1f);
-    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    AnimatorStateSnapshot info = r.animator->GetCurrentStateSnapshot(0);
     EXPECT_NEAR(info.normalizedTime, 2.5f, 1e-3f);
     EXPECT_TRUE(info.loop);
     r.animator->speed = 2.0f;
     Frame(0.1f);
-    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.7f, 1e-3f);
+    EXPECT_NEAR(r.animator->GetCurrentStateSnapshot(0).normalizedTime, 2.7f, 1e-3f);
 }
 
 TEST_F(StateMachineTest, ExitTimeBelowOneComesRoundEveryCycle) {
@@ -134,7 +134,7 @@ TEST_F(StateMachineTest, ExitTimeBelowOneComesRoundEveryCycle) {
     Frame(0.2f);  // t = 0.4
     r.animator->SetBool("Go", true);
     Frame(0.2f);  // passes 0.5 with the condition true
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("B"));
 
     Engine::Instance().Reset();
     r = MakeRig(c);
@@ -143,13 +143,13 @@ TEST_F(StateMachineTest, ExitTimeBelowOneComesRoundEveryCycle) {
     Frame(0.2f);  // t = 0.6: the mark passed while Go was false
     r.animator->SetBool("Go", true);
     Frame(0.2f);  // 0.8: no mark
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("A"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("A"));
     Frame(0.2f);
     Frame(0.2f);  // 1.2: no mark
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("A"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("A"));
     Frame(0.2f);
     Frame(0.2f);  // 1.6: passes 1.5
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("B"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("B"));
 }
 
 TEST_F(StateMachineTest, ConditionModesCompareIntsFloatsAndBools) {
@@ -182,7 +182,7 @@ TEST_F(StateMachineTest, ConditionModesCompareIntsFloatsAndBools) {
         else r.animator->SetBool("p", k.value != 0);
         Frame(0.1f);
         Frame(0.1f);
-        EXPECT_EQ(r.animator->GetCurrentAnimatorStateInfo(0).IsName("B"), k.fires)
+        EXPECT_EQ(r.animator->GetCurrentStateSnapshot(0).IsName("B"), k.fires)
             << "mode " << static_cast<int>(k.condition.mode) << " value " << k.value;
     }
 }
@@ -197,7 +197,7 @@ TEST_F(StateMachineTest, CrossFadeBlendsBothPosesByTheElapsedFraction) {
     r.animator->CrossFadeInFixedTime("Walk", 0.4f);
     Frame(0.1f);  // the blend starts here
     EXPECT_TRUE(r.animator->IsInTransition(0));
-    EXPECT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(r.animator->GetNextStateSnapshot(0).IsName("Walk"));
     Frame(0.1f);  // a quarter in
     EXPECT_NEAR(r.bone->localPosition().x, 0.25f, 1e-4f);
     EXPECT_NEAR(r.animator->GetAnimatorTransitionInfo(0).normalizedTime, 0.25f, 1e-4f);
@@ -208,7 +208,7 @@ TEST_F(StateMachineTest, CrossFadeBlendsBothPosesByTheElapsedFraction) {
     EXPECT_NEAR(r.bone->localPosition().x, 0.75f, 1e-4f);
     Frame(0.2f);
     EXPECT_FALSE(r.animator->IsInTransition(0));
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Walk"));
     EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
 }
 
@@ -234,17 +234,17 @@ TEST_F(StateMachineTest, PlayJumpsAndKeepsTheTimeOfAStateAlreadyPlaying) {
     Frame(0.1f);
     r.animator->SetFloat("Speed", 1.0f);
     r.animator->Play("Walk");
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "a request waits for the next update";
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Idle")) << "a request waits for the next update";
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Walk"));
     Frame(0.2f);
-    float before = r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    float before = r.animator->GetCurrentStateSnapshot(0).normalizedTime;
     r.animator->Play("Walk");
     Frame(0.1f);
-    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, before + 0.1f, 1e-4f);
+    EXPECT_NEAR(r.animator->GetCurrentStateSnapshot(0).normalizedTime, before + 0.1f, 1e-4f);
     r.animator->Play("Base Layer.Walk", 0, 0.0f);
     Frame(0.1f);
-    EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.1f, 1e-4f);
+    EXPECT_NEAR(r.animator->GetCurrentStateSnapshot(0).normalizedTime, 0.1f, 1e-4f);
     LogCapture log;
     r.animator->Play("Nowhere");
     EXPECT_TRUE(log.Contains(LogType::Warning, "Animator.Play: state could not be found"));
@@ -260,7 +260,7 @@ TEST_F(StateMachineTest, SpeedParameterMultipliesTheStateSpeed) {
     Frame(0.1f);
     r.animator->SetFloat("Pace", 0.5f);
     Frame(0.2f);
-    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    AnimatorStateSnapshot info = r.animator->GetCurrentStateSnapshot(0);
     EXPECT_NEAR(info.normalizedTime, 0.2f + 0.2f, 1e-4f);  // 0.1 s at pace 1, then 0.2 s at 0.5
     EXPECT_FLOAT_EQ(info.speed, 2.0f);
     EXPECT_FLOAT_EQ(info.speedMultiplier, 0.5f);
@@ -298,7 +298,7 @@ TEST_F(StateMachineTest, ControllerSwapRestartsWithTheNewDefaults) {
     EXPECT_FALSE(r.animator->HasParameter("Speed"));
     EXPECT_TRUE(r.animator->GetBool("Lie"));
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Down"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Down"));
     EXPECT_NEAR(r.bone->localPosition().x, 5.0f, 1e-5f);
 }
 
@@ -323,7 +323,7 @@ TEST_F(StateMachineTest, ATransitionWithNeitherConditionNorExitTimeNeverFires) {
     c->layers.push_back(layer);
     Rig r = MakeRig(c);
     for (int i = 0; i < 3; ++i) Frame(0.1f);
-    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    AnimatorStateSnapshot info = r.animator->GetCurrentStateSnapshot(0);
     EXPECT_TRUE(info.IsName("A"));
     EXPECT_NEAR(info.normalizedTime, 0.3f, 1e-4f);
 }
@@ -344,7 +344,7 @@ TEST_F(StateMachineTest, UpdateModesPickTheirClock) {
         for (int i = 0; i < 10; ++i) Frame(0.01f);
         Time::set_timeScale(1.0f);
         // Physics steps come every 0.02 s, so the physics clock may lag the frame by part of a step.
-        EXPECT_NEAR(r.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, k.expected, 0.021f) << static_cast<int>(k.mode);
+        EXPECT_NEAR(r.animator->GetCurrentStateSnapshot(0).normalizedTime, k.expected, 0.021f) << static_cast<int>(k.mode);
     }
 }
 
@@ -365,7 +365,7 @@ TEST_F(StateMachineTest, RebindFollowsAMovedSkeleton) {
     r.animator->SetFloat("Speed", 1.0f);
     Frame(0.1f);
     EXPECT_NEAR(fresh->transform()->localPosition().x, 1.0f, 1e-5f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Walk"));
 }
 
 // ---- behaviours ----
@@ -377,11 +377,11 @@ struct Journal {
 class Recorder : public StateBehaviour {
 public:
     Recorder(Journal* j, std::string tag) : journal(j), name(std::move(tag)) {}
-    void OnStateEnter(Animator*, const AnimatorStateInfo& info, int layer) override {
+    void OnStateEnter(Animator*, const AnimatorStateSnapshot& info, int layer) override {
         journal->lines.push_back(name + " enter " + std::to_string(layer));
     }
-    void OnStateUpdate(Animator*, const AnimatorStateInfo&, int) override { journal->lines.push_back(name + " update"); }
-    void OnStateExit(Animator*, const AnimatorStateInfo&, int) override { journal->lines.push_back(name + " exit"); }
+    void OnStateUpdate(Animator*, const AnimatorStateSnapshot&, int) override { journal->lines.push_back(name + " update"); }
+    void OnStateExit(Animator*, const AnimatorStateSnapshot&, int) override { journal->lines.push_back(name + " exit"); }
     void OnStateMachineEnter(Animator*, int) override { journal->lines.push_back(name + " machine enter"); }
     void OnStateMachineExit(Animator*, int) override { journal->lines.push_back(name + " machine exit"); }
     Journal* journal;
@@ -434,12 +434,12 @@ TEST_F(StateMachineTest, SubStateMachinesReportEntryAndExitAndNestTheirPaths) {
     Frame(0.1f);
     r.animator->SetBool("In", true);
     Frame(0.1f);
-    AnimatorStateInfo info = r.animator->GetCurrentAnimatorStateInfo(0);
+    AnimatorStateSnapshot info = r.animator->GetCurrentStateSnapshot(0);
     EXPECT_TRUE(info.IsName("Base Layer.Air.Rise"));
     EXPECT_TRUE(info.IsName("Rise"));
     r.animator->SetBool("In", false);
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Ground"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Ground"));
     std::vector<std::string> want = {"air machine enter", "air enter 0", "air exit", "air machine exit"};
     EXPECT_EQ(j.lines, want);
 }
@@ -459,12 +459,12 @@ TEST_F(StateMachineTest, InterruptionBySourceLetsAnEarlierTransitionCutIn) {
     Frame(0.1f);
     r.animator->SetBool("ToB", true);
     Frame(0.1f);
-    ASSERT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("B"));
+    ASSERT_TRUE(r.animator->GetNextStateSnapshot(0).IsName("B"));
     r.animator->SetBool("ToC", true);
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("C"));
+    EXPECT_TRUE(r.animator->GetNextStateSnapshot(0).IsName("C"));
     Frame(0.3f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("C"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("C"));
 }
 
 TEST_F(StateMachineTest, AnInterruptedBlendLeavesFromThePoseItHadReached) {
@@ -487,12 +487,12 @@ TEST_F(StateMachineTest, AnInterruptedBlendLeavesFromThePoseItHadReached) {
     EXPECT_NEAR(before, 5.0f, 1e-3f);
     r.animator->SetBool("ToC", true);
     Frame(0.02f);
-    EXPECT_TRUE(r.animator->GetNextAnimatorStateInfo(0).IsName("C"));
+    EXPECT_TRUE(r.animator->GetNextStateSnapshot(0).IsName("C"));
     EXPECT_NEAR(r.bone->localPosition().x, before, 0.01f) << "no jump back towards the source";
     for (int i = 0; i < 5; ++i) Frame(0.1f);
     EXPECT_NEAR(r.bone->localPosition().x, 0.5f * before + 0.5f * -10.0f, 1e-3f);
     for (int i = 0; i < 6; ++i) Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("C"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("C"));
     EXPECT_NEAR(r.bone->localPosition().x, -10.0f, 1e-4f);
 }
 
@@ -519,7 +519,7 @@ TEST_F(StateMachineTest, ControllersReadFromTypedJsonText) {
     Frame(0.1f);
     r.animator->SetBool("Open", true);
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsTag("Busy"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsTag("Busy"));
     EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
 }
 
@@ -541,7 +541,7 @@ TEST_F(StateMachineTest, CompileReportsWhatIsMissing) {
     // What resolved still runs.
     Rig r = MakeRig(c);
     Frame(0.1f);
-    EXPECT_TRUE(r.animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Idle"));
 }
 
 }  // namespace

@@ -156,11 +156,11 @@ TEST_F(SkinnedDrawTest, TheGeneratedHumanoidWalksOnScreen) {
     auto* animator = body->GetComponent<Animator>();
     animator->set_runtimeAnimatorController(controller);
     for (int i = 0; i < 5; ++i) Frame(0.05f);  // a quarter step: the left foot forward
-    auto* foot = animator->GetBoneTransform(HumanBodyBones::LeftFoot);
+    auto* foot = animator->GetBoneTransform(HumanBone::LeftFoot);
     Vector3 footAt = foot->position();
     EXPECT_GT(PixelAt(cam, footAt).b, 0);
     EXPECT_LT(PixelAt(cam, footAt).b, 200) << "the forward foot is drawn where its bone is";
-    EXPECT_LT(PixelAt(cam, animator->GetBoneTransform(HumanBodyBones::Chest)->position()).b, 200) << "the chest is drawn";
+    EXPECT_LT(PixelAt(cam, animator->GetBoneTransform(HumanBone::Chest)->position()).b, 200) << "the chest is drawn";
     EXPECT_GT(PixelAt(cam, Vector3(0, 1.0f, 0.8f)).b, 200) << "in front of the body is background";
 }
 

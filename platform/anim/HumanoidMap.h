@@ -10,7 +10,7 @@
 
 namespace platform {
 
-enum class HumanBodyBones {
+enum class HumanBone {
     Hips = 0,
     LeftUpperLeg,
     RightUpperLeg,
@@ -38,16 +38,16 @@ enum class HumanBodyBones {
     UpperChest,
     LastBone
 };
-constexpr int kHumanBoneCount = static_cast<int>(HumanBodyBones::LastBone);
+constexpr int kHumanBoneCount = static_cast<int>(HumanBone::LastBone);
 
 // "LeftUpperArm" and back; LastBone when the name is not a bone.
-std::string_view HumanBoneName(HumanBodyBones bone);
-HumanBodyBones HumanBoneFromName(std::string_view name);
+std::string_view HumanBoneName(HumanBone bone);
+HumanBone HumanBoneFromName(std::string_view name);
 // The same bone on the other side (LeftHand <-> RightHand); central bones map to themselves.
-HumanBodyBones MirrorBone(HumanBodyBones bone);
+HumanBone MirrorBone(HumanBone bone);
 
-enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
-enum class AvatarIKHint { LeftKnee = 0, RightKnee = 1, LeftElbow = 2, RightElbow = 3 };
+enum class IKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
+enum class IKHint { LeftKnee = 0, RightKnee = 1, LeftElbow = 2, RightElbow = 3 };
 
 struct HumanBoneEntry {
     std::string humanBone;  // "Hips"
@@ -56,7 +56,7 @@ struct HumanBoneEntry {
 };
 
 // A rig's humanoid bone map.
-class Avatar {
+class HumanoidMap {
 public:
     std::string name;
     std::vector<HumanBoneEntry> bones;
@@ -64,22 +64,22 @@ public:
 
     bool isHuman() const { return !bones.empty(); }
     // Path of a human bone; empty when the rig lacks it.
-    const std::string& PathOf(HumanBodyBones bone) const;
-    void Set(HumanBodyBones bone, std::string path);
+    const std::string& PathOf(HumanBone bone) const;
+    void Set(HumanBone bone, std::string path);
 
-    friend TypeInfo& DescribeType(TypeTag<Avatar>);
+    friend TypeInfo& DescribeType(TypeTag<HumanoidMap>);
 };
 
 // Limits a layer to the bones it lists and their descendants: paths relative to the animated object,
 // or "@" and a humanoid bone ("@Spine"), found through the rig's bone map.
-class AvatarMask {
+class BoneMask {
 public:
     std::string name;
     std::vector<std::string> paths;
 
-    bool Includes(std::string_view bonePath, const Avatar* avatar = nullptr) const;
+    bool Includes(std::string_view bonePath, const HumanoidMap* humanoidMap = nullptr) const;
 
-    friend TypeInfo& DescribeType(TypeTag<AvatarMask>);
+    friend TypeInfo& DescribeType(TypeTag<BoneMask>);
 };
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/anim/Avatar.h"
+#include "platform/anim/HumanoidMap.h"
 
 #include "platform/core/Serializer.h"
 
@@ -13,18 +13,18 @@ constexpr std::array<std::string_view, kHumanBoneCount> kNames = {
     "UpperChest"};
 }  // namespace
 
-std::string_view HumanBoneName(HumanBodyBones bone) {
+std::string_view HumanBoneName(HumanBone bone) {
     int i = static_cast<int>(bone);
     return i >= 0 && i < kHumanBoneCount ? kNames[static_cast<size_t>(i)] : std::string_view();
 }
 
-HumanBodyBones HumanBoneFromName(std::string_view name) {
+HumanBone HumanBoneFromName(std::string_view name) {
     for (int i = 0; i < kHumanBoneCount; ++i)
-        if (kNames[static_cast<size_t>(i)] == name) return static_cast<HumanBodyBones>(i);
-    return HumanBodyBones::LastBone;
+        if (kNames[static_cast<size_t>(i)] == name) return static_cast<HumanBone>(i);
+    return HumanBone::LastBone;
 }
 
-HumanBodyBones MirrorBone(HumanBodyBones bone) {
+HumanBone MirrorBone(HumanBone bone) {
     std::string_view n = HumanBoneName(bone);
     if (n.starts_with("Left")) return HumanBoneFromName(std::string("Right") + std::string(n.substr(4)));
     if (n.starts_with("Right")) return HumanBoneFromName(std::string("Left") + std::string(n.substr(5)));
@@ -38,18 +38,18 @@ TypeInfo& DescribeType(TypeTag<HumanBoneEntry>) {
         .Info();
 }
 
-TypeInfo& DescribeType(TypeTag<Avatar>) {
-    return TypeBuilder<Avatar>("Platform.Avatar").Field("name", &Avatar::name).Field("bones", &Avatar::bones).Info();
+TypeInfo& DescribeType(TypeTag<HumanoidMap>) {
+    return TypeBuilder<HumanoidMap>("Platform.HumanoidMap").Field("name", &HumanoidMap::name).Field("bones", &HumanoidMap::bones).Info();
 }
 
-TypeInfo& DescribeType(TypeTag<AvatarMask>) {
-    return TypeBuilder<AvatarMask>("Platform.AvatarMask")
-        .Field("name", &AvatarMask::name)
-        .Field("paths", &AvatarMask::paths)
+TypeInfo& DescribeType(TypeTag<BoneMask>) {
+    return TypeBuilder<BoneMask>("Platform.BoneMask")
+        .Field("name", &BoneMask::name)
+        .Field("paths", &BoneMask::paths)
         .Info();
 }
 
-const std::string& Avatar::PathOf(HumanBodyBones bone) const {
+const std::string& HumanoidMap::PathOf(HumanBone bone) const {
     static const std::string kNone;
     std::string_view n = HumanBoneName(bone);
     for (const HumanBoneEntry& e : bones)
@@ -57,7 +57,7 @@ const std::string& Avatar::PathOf(HumanBodyBones bone) const {
     return kNone;
 }
 
-void Avatar::Set(HumanBodyBones bone, std::string path) {
+void HumanoidMap::Set(HumanBone bone, std::string path) {
     std::string_view n = HumanBoneName(bone);
     for (HumanBoneEntry& e : bones)
         if (e.humanBone == n) {
@@ -67,13 +67,13 @@ void Avatar::Set(HumanBodyBones bone, std::string path) {
     bones.push_back({std::string(n), std::move(path)});
 }
 
-bool AvatarMask::Includes(std::string_view bonePath, const Avatar* avatar) const {
+bool BoneMask::Includes(std::string_view bonePath, const HumanoidMap* humanoidMap) const {
     for (const std::string& entry : paths) {
         std::string_view p = entry;
         if (p.starts_with("@")) {
-            HumanBodyBones hb = HumanBoneFromName(p.substr(1));
-            if (!avatar || hb == HumanBodyBones::LastBone) continue;
-            p = avatar->PathOf(hb);
+            HumanBone hb = HumanBoneFromName(p.substr(1));
+            if (!humanoidMap || hb == HumanBone::LastBone) continue;
+            p = humanoidMap->PathOf(hb);
             if (p.empty()) continue;
         }
         if (p.empty()) return true;  // the root: everything
