@@ -24,6 +24,11 @@ void EventDispatcher::GetLevelEvent(int level) {
     for (IEvent* r : copy) r->GetLevelEvent(level);
 }
 
+void EventDispatcher::PlayerDeadEvent(SuicideAchievment::DethType type) {
+    auto copy = receivers;
+    for (IEvent* r : copy) r->PlayerDeadEvent(type);
+}
+
 void GameEventManager::Awake() {
     if (!instance) instance = this;
 }

@@ -45,6 +45,41 @@ Relations FactionsManager::GetNPCRelations(Faction first, Faction second) {
     return Relations::Neutral;
 }
 
+void FactionsManager::ChangePlayerRelations(Faction faction, float value) {
+    PlayerRecord(faction).ChangeRelationValue(value);
+    RelationChangeEvent();
+}
+
+void FactionsManager::ChangePlayerRelations(Faction faction, Relations relation) {
+    float value = 0.0f;
+    if (relation == Relations::Friendly) value = PlayerRelations::FriendlyRelationsTreshold;
+    if (relation == Relations::Hostile) value = PlayerRelations::HostileRelationsTreshold;
+    PlayerRecord(faction).RelationValue = value;
+    RelationChangeEvent();
+}
+
+template <class F>
+void FactionsManager::ForFriendsOf(Faction rootFaction, F&& change) {
+    // By index: a change may add a missing pair to the table through a listener's query.
+    for (size_t i = 0; i < NpcTable.size(); ++i) {
+        const NpcRelations r = NpcTable[i];
+        if (r.TheirRelations != Relations::Friendly || r.FirstFaction == r.SecondFaction) continue;
+        Faction other;
+        if (r.FirstFaction == rootFaction) other = r.SecondFaction;
+        else if (r.SecondFaction == rootFaction) other = r.FirstFaction;
+        else continue;
+        if (other != Faction::NoneFaction) change(other);
+    }
+}
+
+void FactionsManager::ChangeFriendlyFactionsRelation(Faction rootFaction, float amount) {
+    ForFriendsOf(rootFaction, [&](Faction f) { ChangePlayerRelations(f, amount); });
+}
+
+void FactionsManager::ChangeFriendlyFactionsRelation(Faction rootFaction, Relations relation) {
+    ForFriendsOf(rootFaction, [&](Faction f) { ChangePlayerRelations(f, relation); });
+}
+
 void FactionsManager::ClearPlayerRelations() {
     BaseProfile::ClearArray<int>(PlayerRelationsFactionsArrayName);
     BaseProfile::ClearArray<float>(PlayerRelationsValuesArrayName);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "npc/Faction.h"
+#include "platform/core/Delegate.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
@@ -52,12 +53,24 @@ public:
     Relations GetNPCRelations(Faction first, Faction second);
     float GetPlayerRelationsValue(Faction faction);
 
+    // Told after every change of the player's standing.
+    platform::Event<> RelationChangeEvent;
+    // Adds to the player's standing toward the faction (no clamp).
+    void ChangePlayerRelations(Faction faction, float value);
+    // Sets the standing to the value that reads as the relation: 10, 0 or -10.
+    void ChangePlayerRelations(Faction faction, Relations relation);
+    // The same change for every faction the NPC table lists as Friendly with rootFaction, once per pair.
+    void ChangeFriendlyFactionsRelation(Faction rootFaction, float amount);
+    void ChangeFriendlyFactionsRelation(Faction rootFaction, Relations relation);
+
     // Deletes both stored standings arrays (new game and partial reset).
     static void ClearPlayerRelations();
 
 private:
     // Missing records are added (value 0, Neutral) instead of failing.
     PlayerRelations& PlayerRecord(Faction faction);
+    template <class F>
+    void ForFriendsOf(Faction rootFaction, F&& change);
     static platform::Ref<FactionsManager> instance;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/core/TypeInfo.h"
+
 // What kind of hit: keys the defence, every hit carries one, and the death ragdoll is chosen by it.
 enum class DamageType : int32_t {
     Instant = 0,
@@ -14,3 +16,5 @@ enum class DamageType : int32_t {
     Ballon = 8,
     Bubble = 9,
 };
+
+platform::TypeInfo& DescribeType(platform::TypeTag<DamageType>);

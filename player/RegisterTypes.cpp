@@ -5,9 +5,50 @@
 #include "npc/RagdollStatus.h"
 #include "player/CharacterWaterSensor.h"
 #include "player/Human.h"
+#include "player/PlayerDieManager.h"
 #include "player/PlayerInfoManager.h"
 #include "player/SurfaceSensor.h"
 #include "player/WaterSensor.h"
+
+platform::TypeInfo& DescribeType(platform::TypeTag<DamageType>) {
+    using D = DamageType;
+    return platform::TypeBuilder<D>("DamageType")
+        .Value("Instant", D::Instant)
+        .Value("MeleeHit", D::MeleeHit)
+        .Value("Bullet", D::Bullet)
+        .Value("Explosion", D::Explosion)
+        .Value("Water", D::Water)
+        .Value("Collision", D::Collision)
+        .Value("Energy", D::Energy)
+        .Value("Net", D::Net)
+        .Value("Ballon", D::Ballon)
+        .Value("Bubble", D::Bubble)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<PlayerDieManager::UILinks>) {
+    using L = PlayerDieManager::UILinks;
+    return platform::TypeBuilder<L>("PlayerDieManager+UILinks")
+        .Field("MenuManager", &L::MenuManager)
+        .Field("DeadPanel", &L::DeadPanel)
+        .Field("BlackScreen", &L::BlackScreen)
+        .Field("DeadMessageText", &L::DeadMessageText)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<PlayerDieManager::RagdolChanger>) {
+    using R = PlayerDieManager::RagdolChanger;
+    return platform::TypeBuilder<R>("PlayerDieManager+RagdolChanger")
+        .Field("LastHitDamageType", &R::LastHitDamageType)
+        .Field("ChangedRagdoll", &R::ChangedRagdoll)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<PlayerDieManager::PointKind>) {
+    using K = PlayerDieManager::PointKind;
+    return platform::TypeBuilder<K>("PlayerDieManager+PointKind")
+        .Value("Hospital", K::Hospital)
+        .Value("Police", K::Police)
+        .Value("Port", K::Port)
+        .Info();
+}
 
 void RegisterPlayerTypes() {
     platform::TypeBuilder<PlayerInfoManager>("PlayerInfoManager").Base<platform::GameBehaviour>();
@@ -65,4 +106,21 @@ void RegisterPlayerTypes() {
         .Field("rootModel", &Human::rootModel)
         .Field("IsTransformer", &Human::IsTransformer)
         .Field("OnCollisionKnockingTreshold", &Human::OnCollisionKnockingTreshold);
+    platform::TypeOf<DamageType>();
+    platform::TypeBuilder<PlayerDieManager>("PlayerDieManager")
+        .Base<platform::GameBehaviour>()
+        .Field("Links", &PlayerDieManager::Links)
+        .Field("BlackScreenLevel", &PlayerDieManager::BlackScreenLevel)
+        .Field("FadeSpeed", &PlayerDieManager::FadeSpeed)
+        .Field("DeadMessage", &PlayerDieManager::DeadMessage)
+        .Field("TextTypingDelay", &PlayerDieManager::TextTypingDelay)
+        .Field("WaitingTime", &PlayerDieManager::WaitingTime)
+        .Field("LostWeaponAfterDead", &PlayerDieManager::LostWeaponAfterDead)
+        .Field("HospitalRessurectCost", &PlayerDieManager::HospitalRessurectCost)
+        .Field("HospitalRessurectPoint", &PlayerDieManager::HospitalRessurectPoint)
+        .Field("PoliceRessurectCost", &PlayerDieManager::PoliceRessurectCost)
+        .Field("PoliceRessurectPoint", &PlayerDieManager::PoliceRessurectPoint)
+        .Field("Ports", &PlayerDieManager::Ports)
+        .Field("RagdolChangers", &PlayerDieManager::RagdolChangers);
+    platform::TypeBuilder<PlayerRespawnPoint>("PlayerRespawnPoint").Base<platform::GameBehaviour>().Field("Kind", &PlayerRespawnPoint::Kind);
 }

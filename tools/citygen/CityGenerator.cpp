@@ -14,6 +14,7 @@
 #include "foundation/ObjectRespawner.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
+#include "player/PlayerDieManager.h"
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Serializer.h"
 #include "platform/physics/Collider.h"
@@ -483,7 +484,8 @@ void City::TrafficLights() {
 // Where the player respawns and the game's fixed places: hospital, police station, ports, metro, missions.
 void City::Services() {
     auto blocks = BlockRects();
-    auto place = [&](const char* rootName, const char* material, int blockIndex, const char* pointName) {
+    auto place = [&](const char* rootName, const char* material, int blockIndex, const char* pointName,
+                     PlayerDieManager::PointKind kind) {
         const Rect2& r = blocks[static_cast<size_t>(blockIndex)];
         GameObject* root = Root(rootName);
         Rect2 lot{r.x0 + 6.0f, r.z0 + 6.0f, r.x1 - 6.0f, r.z0 + 36.0f};
@@ -491,15 +493,17 @@ void City::Services() {
         // The point stands on the sidewalk in front of the door, facing the street.
         GameObject* point = Child(root, pointName, Vector3(r.cx(), 0.2f, r.z0 - 2.0f));
         point->transform()->set_localRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        point->AddComponent<PlayerRespawnPoint>()->Kind = kind;
         return root;
     };
-    place("Hospital", "Hospital", 3 * kLines + 6, "HospitalRessurectPoint");
-    place("PoliceStation", "Police", 5 * kLines + 2, "PoliceRessurectPoint");
+    place("Hospital", "Hospital", 3 * kLines + 6, "HospitalRessurectPoint", PlayerDieManager::PointKind::Hospital);
+    place("PoliceStation", "Police", 5 * kLines + 2, "PoliceRessurectPoint", PlayerDieManager::PointKind::Police);
     GameObject* ports = Root("Ports");
     int n = 1;
     for (float x : {-300.0f, 0.0f, 300.0f}) {
         GameObject* port = Child(ports, "Port " + std::to_string(n++), Vector3(x, 0.7f, kShoreZ + 4.0f));
         port->transform()->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 0.0f));
+        port->AddComponent<PlayerRespawnPoint>()->Kind = PlayerDieManager::PointKind::Port;
     }
     GameObject* metro = Root("MetroStations");
     const int stations[4][2] = {{1, 1}, {7, 1}, {1, 7}, {7, 7}};
