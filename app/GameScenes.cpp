@@ -2,6 +2,7 @@
 
 #include "app/SoundScenery.h"
 #include "camera/ControlsLayout.h"
+#include "frontend/HudLayout.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
@@ -14,7 +15,7 @@ using namespace platform;
 
 namespace {
 
-// The gameplay interface: the on-screen controls, laid out for 1920 x 1080 and scaled to the screen.
+// The gameplay interface: the on-screen controls and the HUD, laid out for 1920 x 1080 and scaled to the screen.
 // Built in code after the scene file until its interface components are described for data.
 void BuildGamePlayInterface() {
     GameObject* ui = GameObject::Create("UI");
@@ -32,6 +33,7 @@ void BuildGamePlayInterface() {
     gameRect->set_anchorMax(Vector2(1.0f, 1.0f));
     gameRect->set_sizeDelta(Vector2(0.0f, 0.0f));
     ControlsLayout::Build(gameRect);
+    HudLayout::Build(canvasObject->transform());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/scene/SceneLinks.h"
 #include "player/AnimationController.h"
 #include "npc/RagdollStatus.h"
+#include "player/CharacterStatDisplay.h"
 #include "player/CharacterWaterSensor.h"
 #include "player/Human.h"
 #include "player/PlayerDieManager.h"
@@ -123,4 +124,25 @@ void RegisterPlayerTypes() {
         .Field("Ports", &PlayerDieManager::Ports)
         .Field("RagdolChangers", &PlayerDieManager::RagdolChangers);
     platform::TypeBuilder<PlayerRespawnPoint>("PlayerRespawnPoint").Base<platform::GameBehaviour>().Field("Kind", &PlayerRespawnPoint::Kind);
+    using namespace Game::Character::Stats;
+    platform::TypeBuilder<CharacterStatDisplay>("Game.Character.Stats.CharacterStatDisplay")
+        .Base<platform::GameBehaviour>()
+        .Field("current", &CharacterStatDisplay::current)
+        .Field("max", &CharacterStatDisplay::max)
+        .Field("DoSlowUpdate", &CharacterStatDisplay::DoSlowUpdate)
+        .Field("SlowUpdateRate", &CharacterStatDisplay::SlowUpdateRate);
+    platform::TypeBuilder<StatBar>("Game.Character.Stats.StatBar")
+        .Base<CharacterStatDisplay>()
+        .Field("DoSetColor", &StatBar::DoSetColor)
+        .Field("BarColor", &StatBar::BarColor)
+        .Field("fillAmountPercent", &StatBar::fillAmountPercent)
+        .Field("DoBlink", &StatBar::DoBlink)
+        .Field("BlinkingAnimator", &StatBar::BlinkingAnimator);
+    platform::TypeBuilder<StatText>("Game.Character.Stats.StatText").Base<CharacterStatDisplay>();
+    platform::TypeBuilder<WorldStatBar>("Game.Character.Stats.WorldStatBar")
+        .Base<CharacterStatDisplay>()
+        .Field("CamTrf", &WorldStatBar::CamTrf)
+        .Field("SpriteFrontTrf", &WorldStatBar::SpriteFrontTrf)
+        .Field("Children", &WorldStatBar::Children)
+        .Field("isSetActive", &WorldStatBar::isSetActive);
 }

@@ -1,0 +1,124 @@
+#include "frontend/HudLayout.h"
+
+#include <string>
+
+#include "frontend/InGameLogManager.h"
+#include "frontend/MenuPanelManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "player/CharacterStatDisplay.h"
+#include "player/PlayerDieManager.h"
+
+using namespace platform;
+
+namespace {
+
+const Vector2 kTopLeft(0.0f, 1.0f);
+const Color kHealth(0.86f, 0.16f, 0.14f, 1.0f);
+const Color kStamina(0.95f, 0.78f, 0.16f, 1.0f);
+const Color kBarBack(0.05f, 0.06f, 0.08f, 0.6f);
+
+RectTransform* NewRect(Transform* parent, const std::string& name) {
+    GameObject* go = GameObject::Create(name);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetParent(parent, false);
+    return rt;
+}
+
+// Covers its parent.
+RectTransform* Stretched(Transform* parent, const std::string& name) {
+    RectTransform* rt = NewRect(parent, name);
+    rt->set_anchorMin(Vector2(0.0f, 0.0f));
+    rt->set_anchorMax(Vector2(1.0f, 1.0f));
+    rt->set_sizeDelta(Vector2(0.0f, 0.0f));
+    rt->set_anchoredPosition(Vector2(0.0f, 0.0f));
+    return rt;
+}
+
+RectTransform* AtTopLeft(Transform* parent, const std::string& name, Vector2 pos, Vector2 size) {
+    RectTransform* rt = NewRect(parent, name);
+    rt->set_anchorMin(kTopLeft);
+    rt->set_anchorMax(kTopLeft);
+    rt->set_pivot(kTopLeft);
+    rt->set_sizeDelta(size);
+    rt->set_anchoredPosition(pos);
+    return rt;
+}
+
+Image* Fill(RectTransform* rt, const Color& c) {
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->set_color(c);
+    img->raycastTarget = false;
+    return img;
+}
+
+// A bar a stat drives: a dark back, the fill the slider stretches, and the blink overlay.
+Game::Character::Stats::StatBar* Bar(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, const Color& colour) {
+    RectTransform* rt = AtTopLeft(parent, name, pos, size);
+    Fill(rt, kBarBack);
+    RectTransform* area = Stretched(rt, "Fill Area");
+    area->set_sizeDelta(Vector2(-6.0f, -6.0f));
+    RectTransform* fill = Stretched(area, "Fill");
+    Fill(fill, colour);
+    RectTransform* blink = Stretched(rt, "Blink");
+    Fill(blink, Color(colour.r, colour.g, colour.b, 0.0f));
+    blink->gameObject()->AddComponent<Animator>();
+    auto* slider = rt->gameObject()->AddComponent<Slider>();
+    slider->fillRect = fill;
+    slider->set_interactable(false);
+    slider->set_minValue(0.0f);
+    slider->set_maxValue(1.0f);
+    slider->SetValueWithoutNotify(1.0f);
+    auto* bar = rt->gameObject()->AddComponent<Game::Character::Stats::StatBar>();
+    bar->DoSetColor = true;
+    bar->BarColor = colour;
+    return bar;
+}
+
+}  // namespace
+
+RectTransform* HudLayout::Build(Transform* canvas) {
+    RectTransform* root = Stretched(canvas, RootName);
+    auto* panels = root->gameObject()->AddComponent<MenuPanelManager>();
+
+    // The playing HUD: shown unless the death screen is.
+    RectTransform* game = Stretched(root, "HudPanel");
+    auto* gamePanel = game->gameObject()->AddComponent<Animator>();
+    Bar(game, HealthBarName, Vector2(40.0f, -36.0f), Vector2(420.0f, 30.0f), kHealth);
+    Bar(game, StaminaBarName, Vector2(40.0f, -74.0f), Vector2(320.0f, 18.0f), kStamina);
+
+    RectTransform* logPanel = AtTopLeft(game, "InGameLog", Vector2(40.0f, -120.0f), Vector2(600.0f, 200.0f));
+    RectTransform* start = AtTopLeft(logPanel, "LogStart", Vector2(0.0f, 0.0f), Vector2(600.0f, 40.0f));
+    RectTransform* line = AtTopLeft(logPanel, "LogLine", Vector2(0.0f, 0.0f), Vector2(600.0f, 40.0f));
+    auto* lineText = line->gameObject()->AddComponent<Text>();
+    lineText->fontSize = 30;
+    lineText->raycastTarget = false;
+    line->gameObject()->SetActive(false);
+    auto* log = logPanel->gameObject()->AddComponent<InGameLogManager>();
+    log->TextSample = lineText;
+    log->InGameLogPanel = logPanel->gameObject();
+    log->StartTextPosition = start;
+
+    // The death screen: a black cover the death manager fades, and its message.
+    RectTransform* dead = Stretched(root, "DeadPanel");
+    auto* deadPanel = dead->gameObject()->AddComponent<Animator>();
+    Image* black = Fill(Stretched(dead, "BlackScreen"), Color(0.0f, 0.0f, 0.0f, 0.0f));
+    auto* message = Stretched(dead, "DeadMessageText")->gameObject()->AddComponent<Text>();
+    message->fontSize = 72;
+    message->alignment = TextAnchor::MiddleCenter;
+    message->raycastTarget = false;
+    dead->gameObject()->SetActive(false);
+
+    panels->FirstOpen = gamePanel;
+    auto* die = root->gameObject()->AddComponent<PlayerDieManager>();
+    die->Links.MenuManager = panels;
+    die->Links.DeadPanel = deadPanel;
+    die->Links.BlackScreen = black;
+    die->Links.DeadMessageText = message;
+    die->BlackScreenLevel = 1.0f;
+    die->DeadMessage = DeathMessage;
+    return root;
+}

@@ -1,0 +1,161 @@
+// The gameplay HUD in a small scene: the bars follow the stats they are given, the death screen
+// takes the place of the HUD and gives it back, and the fee line waits for the HUD to show.
+#include <gtest/gtest.h>
+
+#include "foundation/PoolManager.h"
+#include "frontend/HudLayout.h"
+#include "frontend/InGameLogManager.h"
+#include "platform/scene/GameObject.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "player/CharacterStat.h"
+#include "player/CharacterStatDisplay.h"
+#include "player/EntityManager.h"
+#include "player/Player.h"
+#include "player/PlayerDieManager.h"
+#include "player/PlayerInfoManager.h"
+#include "player/PlayerManager.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+using Game::Character::Stats::CharacterStat;
+using Game::Character::Stats::StatBar;
+
+namespace {
+
+class HudLayoutTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SettingsStore::OpenInMemory();
+        EntityManager::Instance().Clear();
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        hud = HudLayout::Build(canvas->transform());
+        Frame();
+    }
+    void TearDown() override {
+        EntityManager::Instance().Clear();
+        EngineTest::TearDown();
+    }
+    GameObject* Part(const char* path) {
+        Transform* t = hud->transform()->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t ? t->gameObject() : nullptr;
+    }
+    float SliderOf(const char* path) { return Part(path)->GetComponent<Slider>()->value(); }
+
+    RectTransform* hud = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HudLayoutTest, TheBarsShowTheStatsTheyAreGiven) {
+    CharacterStat health, stamina;
+    health.StatDisplay = Part("HudPanel/HealthBar")->GetComponent<StatBar>();
+    stamina.StatDisplay = Part("HudPanel/StaminaBar")->GetComponent<StatBar>();
+    health.Setup(150.0f, 200.0f);
+    stamina.Setup(100.0f, 100.0f);
+    EXPECT_NEAR(SliderOf("HudPanel/HealthBar"), 0.75f, 1e-5f);
+    EXPECT_NEAR(SliderOf("HudPanel/StaminaBar"), 1.0f, 1e-5f);
+    health.Change(-120.0f);
+    stamina.Change(-100.0f);
+    EXPECT_NEAR(SliderOf("HudPanel/HealthBar"), 0.15f, 1e-5f);
+    EXPECT_NEAR(SliderOf("HudPanel/StaminaBar"), 0.0f, 1e-5f);
+    // The fill the slider stretches ends where the value is.
+    Canvas::ForceUpdateCanvases();
+    auto* fill = static_cast<RectTransform*>(Part("HudPanel/HealthBar/Fill Area/Fill")->transform());
+    EXPECT_NEAR(fill->anchorMax().x, 0.15f, 1e-5f);
+}
+
+TEST_F(HudLayoutTest, TheDeathScreenReplacesTheHudAndTheFeeLineShowsOnceTheHudIsBack) {
+    GameObject::Create("Pools")->AddComponent<PoolManager>();
+    GameObject::Create("Info")->AddComponent<PlayerInfoManager>();
+    auto* registry = GameObject::Create("Players")->AddComponent<PlayerManager>();
+    auto* player = GameObject::Create("Player")->AddComponent<Player>();
+    registry->Player = player;
+    GameObject* hospital = GameObject::Create("Hospital");
+    hospital->AddComponent<PlayerRespawnPoint>()->Kind = PlayerDieManager::PointKind::Hospital;
+    hospital->transform()->set_position(Vector3(50, 0, 0));
+    Frame();
+    PlayerInfoManager::set_Money(700);
+    PlayerDieManager* die = PlayerDieManager::Instance();
+    ASSERT_NE(die, nullptr);
+    ASSERT_EQ(die->gameObject(), hud->gameObject());
+    GameObject* game = Part("HudPanel");
+    GameObject* dead = Part("DeadPanel");
+    EXPECT_TRUE(game->activeSelf());
+    EXPECT_FALSE(dead->activeSelf());
+
+    player->Dead = true;
+    player->LastDamageType = DamageType::Bullet;
+    die->OnPlayerDie();
+    EXPECT_FALSE(game->activeSelf());
+    EXPECT_TRUE(dead->activeSelf());
+    auto* log = Part("HudPanel/InGameLog")->GetComponent<InGameLogManager>();
+    auto* message = Part("DeadPanel/DeadMessageText")->GetComponent<Text>();
+    bool typed = false;
+    for (int i = 0; i < 400 && die->deadEventTriggered; ++i) {
+        Frame();
+        if (message->text() == HudLayout::DeathMessage) typed = true;
+        // The HUD is hidden, so its log shows nothing yet.
+        EXPECT_TRUE(log->Shown().empty());
+    }
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(player->transform()->position(), hospital->transform()->position());
+    EXPECT_EQ(PlayerInfoManager::Money(), 200);
+    Run(0.5f);
+    EXPECT_TRUE(game->activeSelf());
+    EXPECT_FALSE(dead->activeSelf());
+    EXPECT_LE(Part("DeadPanel/BlackScreen")->GetComponent<Image>()->color().a, 0.0f);
+    ASSERT_EQ(log->Shown().size(), 1u);
+    EXPECT_EQ(log->Shown()[0]->text(), "-500$");
+    EXPECT_TRUE(log->Shown()[0]->gameObject()->activeInHierarchy());
+}
+
+TEST(InGameLogFormat, EachTypePutsTheTextIntoItsFormat) {
+    struct Case {
+        MessageType type;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {{MessageType::Money, "250", "250$"},
+                          {MessageType::HealthPack, "25", "+25HP"},
+                          {MessageType::Bullets, "Pistol", "Pistol ammo"},
+                          {MessageType::QuestStart, "Delivery", "'Delivery' starting."},
+                          {MessageType::QuestFailed, "Delivery", "'Delivery' failed!"},
+                          {MessageType::Enegry, "10", "+10 enegry"},
+                          {MessageType::NegativeMoney, "-1000", "-1000$"}};
+    for (const Case& c : cases) EXPECT_EQ(InGameLogManager::Format(c.type, c.text), c.line);
+    EXPECT_EQ(InGameLogManager::ColorOf(MessageType::QuestFailed), Color(1, 0, 0, 1));
+}
+
+TEST_F(HudLayoutTest, LogLinesShowOneAtATimeAndTheOldestGoesWhenTheFourthShows) {
+    GameObject::Create("Pools")->AddComponent<PoolManager>();
+    auto* log = Part("HudPanel/InGameLog")->GetComponent<InGameLogManager>();
+    log->StartedShowTime = 0.5f;
+    log->MessageLifeTime = 10.0f;
+    for (int i = 1; i <= 5; ++i) log->RegisterNewMessage(MessageType::Money, std::to_string(i * 100));
+    EXPECT_EQ(log->Waiting().size(), 5u);
+    EXPECT_TRUE(log->Shown().empty());
+    Frame();
+    ASSERT_EQ(log->Shown().size(), 1u);
+    Run(0.4f);
+    EXPECT_EQ(log->Shown().size(), 1u);  // spacing not over yet
+    Run(0.2f);
+    EXPECT_EQ(log->Shown().size(), 2u);
+    Run(1.0f);
+    // The fourth line brings the count to four: the oldest goes at once.
+    ASSERT_EQ(log->Shown().size(), 3u);
+    EXPECT_EQ(log->Shown()[0]->text(), "200$");
+    EXPECT_EQ(log->Shown()[2]->text(), "400$");
+    EXPECT_EQ(log->Waiting().size(), 1u);
+    // Lines leave after their life time.
+    log->MessageLifeTime = 1.0f;
+    Run(12.0f);
+    EXPECT_TRUE(log->Shown().empty());
+    EXPECT_TRUE(log->Waiting().empty());
+}
