@@ -17,6 +17,7 @@
 #include "platform/scene/Routine.h"
 #include "platform/scene/Transform.h"
 #include "player/HitEntity.h"
+#include "player/Human.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/VehicleStatus.h"
 
@@ -122,7 +123,11 @@ void Explosion::AffectEntity(HitEntity* entity, bool blocked) {
     entity->OnHit(DamageType, explosionInitiator.get(), currentDamage, currentTargetPos, currentDirection, 0.0f);
     explodedEntities.push_back(entity);
     if (!ChangeHumanOnRagdoll) return;
-    if (auto* ragdoll = dynamic_cast<RagdollStatus*>(entity)) {
+    auto* human = dynamic_cast<Human*>(entity);
+    if (human && !human->IsDead() && !human->RDExpInvul()) {
+        // Thrown with a little lift so the body leaves the ground; it may get up again.
+        human->ReplaceOnRagdoll(true, currentDirection * currentForce * ForceMultipliers.human + Vector3::up(), false);
+    } else if (auto* ragdoll = dynamic_cast<RagdollStatus*>(entity)) {
         Push(ragdoll->GetComponent<Rigidbody>(), currentDirection * currentForce * ForceMultipliers.ragdoll, Vector3::zero(), false);
     } else if (auto* vehicle = dynamic_cast<Game::Vehicle::VehicleStatus*>(entity)) {
         DrivableVehicle* body = vehicle->rootDrivableVehicle.get();

@@ -16,6 +16,7 @@
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
+#include "player/Human.h"
 #include "tests/TestSupport.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/VehicleStatus.h"
@@ -121,6 +122,61 @@ TEST_P(ExplosionPushByMass, LightBodiesAreNeverPushed) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExplosionPushByMass,
                          ::testing::Values(MassCase{3.0f, false}, MassCase{4.49f, false}, MassCase{4.5f, true},
                                            MassCase{50.0f, true}));
+
+// A body that records how it was thrown instead of swapping in a ragdoll.
+class ThrownHuman : public Human {
+public:
+    using Human::ReplaceOnRagdoll;
+    void ReplaceOnRagdoll(bool canWakeUp, const Vector3& forceVector, bool isDrowning) override {
+        throws.push_back({canWakeUp, forceVector, isDrowning});
+    }
+    struct Throw {
+        bool canWakeUp;
+        Vector3 force;
+        bool drowning;
+    };
+    std::vector<Throw> throws;
+};
+
+struct ThrowCase {
+    const char* what;
+    bool changeOnRagdoll;
+    bool dead;
+    bool explosionProof;
+    bool thrown;
+};
+class ExplosionThrowsHumans : public ExplosionTest, public ::testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(ExplosionThrowsHumans, LivingHumansAreThrownIntoRagdollsThatMayGetUp) {
+    const ThrowCase c = GetParam();
+    auto* go = Box("human", 5.0f);
+    auto* human = go->AddComponent<ThrownHuman>();
+    human->Initialization(true);
+    human->Health.Current = 1000.0f;
+    human->Dead = c.dead;
+    if (c.explosionProof) human->set_RDExpInvul(true);
+    Explosion* blast = Take();
+    blast->ChangeHumanOnRagdoll = c.changeOnRagdoll;
+    blast->Init(nullptr, 100.0f, 10.0f, 1000.0f);
+    if (!c.thrown) {
+        EXPECT_TRUE(human->throws.empty()) << c.what;
+        return;
+    }
+    ASSERT_EQ(human->throws.size(), 1u) << c.what;
+    const auto& t = human->throws[0];
+    EXPECT_TRUE(t.canWakeUp);
+    EXPECT_FALSE(t.drowning);
+    // Half strength 500 x human factor 5 along +x, plus one unit of lift.
+    EXPECT_NEAR(t.force.x, 2500.0f, 1.0f);
+    EXPECT_NEAR(t.force.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(t.force.z, 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExplosionThrowsHumans,
+                         ::testing::Values(ThrowCase{"living", true, false, false, true},
+                                           ThrowCase{"ragdoll change off", false, false, false, false},
+                                           ThrowCase{"dead", true, true, false, false},
+                                           ThrowCase{"explosion-proof", true, false, true, false}));
 
 TEST_F(ExplosionTest, CarsArePushedHarderThanTanks) {
     struct Case {
