@@ -8,6 +8,7 @@
 #include "player/Human.h"
 #include "player/PlayerDieManager.h"
 #include "player/PlayerInfoManager.h"
+#include "player/PlaySoundTypeOnAnimation.h"
 #include "player/SurfaceSensor.h"
 #include "player/WaterSensor.h"
 
@@ -145,4 +146,7 @@ void RegisterPlayerTypes() {
         .Field("SpriteFrontTrf", &WorldStatBar::SpriteFrontTrf)
         .Field("Children", &WorldStatBar::Children)
         .Field("isSetActive", &WorldStatBar::isSetActive);
+    platform::TypeBuilder<PlaySoundTypeOnAnimation>("PlaySoundTypeOnAnimation")
+        .Base<platform::StateBehaviour>()
+        .Field("soundType", &PlaySoundTypeOnAnimation::soundType);
 }

@@ -350,6 +350,19 @@ Pose Lying(bool onBack, float rise) {
     return p;
 }
 
+Pose SmashPose(float ph) {
+    float up = std::sin(kPi * std::min(1.0f, ph * 2.0f));
+    float down = ph > 0.5f ? std::sin(kPi * (ph - 0.5f) * 2.0f) : 0.0f;
+    Pose p = Stand();
+    Arm(p, true, -60 * up + 80 * down, 60 * up + 40 * down, 20);
+    Arm(p, false, -60 * up + 80 * down, 60 * up + 40 * down, 20);
+    Leg(p, true, 40 * down, 80 * down);
+    Leg(p, false, 40 * down, 80 * down);
+    Spine(p, -10 * up + 35 * down);
+    p.hips = Vector3(0, -0.3f * down, 0);
+    return p;
+}
+
 std::vector<ClipSpec> Clips() {
     std::vector<ClipSpec> c;
     auto add = [&](ClipSpec s) { c.push_back(std::move(s)); };
@@ -380,7 +393,12 @@ std::vector<ClipSpec> Clips() {
     add({"PunchRight", 0.5f, false, [](float ph) { return Punch(ph, false); }, {}, nullptr, {}});
     add({"Kick", 0.7f, false, [](float ph) { return Kick(ph, false); }, {}, nullptr, {}});
     add({"SuperKick", 0.9f, false, [](float ph) { return Kick(ph, true); }, {}, nullptr, {}});
-    add({"Smash", 1.2f, false, [](float ph) { float up = std::sin(kPi * std::min(1.0f, ph * 2.0f)); float down = ph > 0.5f ? std::sin(kPi * (ph - 0.5f) * 2.0f) : 0.0f; Pose p = Stand(); Arm(p, true, -60 * up + 80 * down, 60 * up + 40 * down, 20); Arm(p, false, -60 * up + 80 * down, 60 * up + 40 * down, 20); Leg(p, true, 40 * down, 80 * down); Leg(p, false, 40 * down, 80 * down); Spine(p, -10 * up + 35 * down); p.hips = Vector3(0, -0.3f * down, 0); return p; }, {}, nullptr, {{0.6f, "Smash"}}});
+    add({"SpinKick", 0.9f, false, [](float ph) { Pose p = Kick(ph, true); p.rot[HB::Hips] = Quaternion::Euler(0, 360.0f * ph, 0); return p; }, {}, nullptr, {}});
+    // One throw for the net, balloon and bubble powers; the thrown object appears at the release.
+    add({"WebThrow", 0.8f, false, [](float ph) { Pose p = Punch(ph, false); Spine(p, 10 * std::sin(kPi * ph), -20 * std::sin(kPi * ph)); return p; }, {}, nullptr, {{0.35f, "WebSpawn"}}});
+    add({"Smash", 1.2f, false, SmashPose, {}, nullptr, {{0.6f, "Smash"}}});
+    // The same two-armed blow for melee swings, without the event that sets off the ground smash.
+    add({"DoubleArmHit", 1.2f, false, SmashPose, {}, nullptr, {}});
     add({"RopeShoot", 0.4f, false, [](float ph) { Pose p = Aim(false, 0); float k = std::sin(kPi * ph); p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.1f, 0.3f + 0.3f * k, 1).normalized()); return p; }, {}, nullptr, {}});
     add({"RopeDrag", 0.8f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20, 90 - 60 * k, 90 * k); Arm(p, true, 60, 40, 60); Spine(p, -20 * k, -20 * k); Leg(p, true, 25 * k, 20); Leg(p, false, -15 * k, 10); return p; }, {}, nullptr, {}});
     add({"RopeFail", 0.6f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20 + 60 * ph, 90 - 90 * ph, 10); Spine(p, 10 * k); return p; }, {}, nullptr, {}});
@@ -445,6 +463,29 @@ AnimatorStateTransition AtEnd(const std::string& to, float exitTime = 0.9f, std:
     return t;
 }
 
+// The vehicle kind number of a helicopter in the "VehicleType" parameter.
+constexpr float kCopter = 5.0f;
+// The point-sound kind of an ordinary landing.
+constexpr int TypeOfSoundNormalLanding = 10;
+
+// State behaviours the game attaches, as the controller data names them: only their type name and
+// designer fields are data, the game builds its own behaviour from them when it reads the file.
+struct SoundTypeBehaviourData : StateBehaviour {
+    int soundType = -1;
+};
+
+void DescribeBehaviourData() {
+    TypeBuilder<SoundTypeBehaviourData>("PlaySoundTypeOnAnimation")
+        .Base<StateBehaviour>()
+        .Field("soundType", &SoundTypeBehaviourData::soundType);
+}
+
+std::shared_ptr<StateBehaviour> SoundOnEnter(int soundType) {
+    auto b = std::make_shared<SoundTypeBehaviourData>();
+    b->soundType = soundType;
+    return b;
+}
+
 // The parameters and state names the character's motor and powers use.
 AnimatorController MakeCharacterController(const std::vector<std::string>& clips) {
     AnimatorController c;
@@ -467,7 +508,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
                           "UseSuperheroLandings", "Flying", "Gliding", "IsFlying", "DoSmash", "out", "GetOutHeli", "IsSkateBoard"})
         param(b, P::Bool);
     for (const char* t : {"Reset", "Die", "ClimbLow", "ClimbMedium", "ClimbHigh", "GetIn", "GetOut", "StartInCar", "ShootRopeFly",
-                          "ShootRopeDrag", "RopeFail", "IsWebThrow"})
+                          "ShootRopeDrag", "RopeFail", "IsWebThrow", "DoAbility"})
         param(t, P::Trigger);
     param("Melee", P::Int, -2.0f);
     param("MeleeWeaponType", P::Int);
@@ -503,6 +544,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
                             Go("Grounded", {{M::If, "OnGround", 0}}, 0.1f), Go("WallClimb", {{M::If, "NearWall", 0}}),
                             Go("Gliding", {{M::If, "Gliding", 0}})};
     AnimatorState landing = MakeState("Landing", ClipMotion("Land"));
+    landing.behaviours.push_back(SoundOnEnter(TypeOfSoundNormalLanding));
     landing.transitions = {AtEnd("Grounded")};
     AnimatorState climbLow = MakeState("ClimbLow", ClipMotion("ClimbLow"), "Climb");
     climbLow.transitions = {AtEnd("Grounded", 0.95f)};
@@ -513,6 +555,9 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     wall.transitions = {Go("Airborne", {{M::IfNot, "NearWall", 0}, {M::IfNot, "OnGround", 0}}), Go("Grounded", {{M::IfNot, "NearWall", 0}})};
     AnimatorState flying = MakeState("Flying", Tree1D("Forward", {{"FlyIdle", 0.0f}, {"Fly", 1.0f}}));
     flying.transitions = {Go("Airborne", {{M::IfNot, "IsFlying", 0}}, 0.3f)};
+    // Hovering while aiming: the arms layer holds the aim over it.
+    AnimatorState flyAim = MakeState("FlyAim", ClipMotion("FlyIdle"));
+    flyAim.transitions = {Go("Airborne", {{M::IfNot, "IsFlying", 0}}, 0.3f)};
     AnimatorState gliding = MakeState("Gliding", ClipMotion("Glide"));
     gliding.transitions = {Go("Airborne", {{M::IfNot, "Gliding", 0}}, 0.3f)};
     AnimatorState death = MakeState("Death", ClipMotion("Death"), "Dead");
@@ -525,7 +570,10 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     ropeFly.transitions = {AtEnd("Airborne")};
     AnimatorState smash = MakeState("Smash", ClipMotion("Smash"));
     smash.transitions = {AtEnd("Grounded", 0.95f)};
-    sm.states = {grounded, crouching, strafing, airborne, landing, climbLow, climbMedium, wall, flying, gliding, death, ropeDrag, fail, ropeFly, smash};
+    // The super kick.
+    AnimatorState ability = MakeState("DoAbility", ClipMotion("SuperKick"), "Ability");
+    ability.transitions = {AtEnd("Grounded", 0.95f)};
+    sm.states = {grounded, crouching, strafing, airborne, landing, climbLow, climbMedium, wall, flying, flyAim, gliding, death, ropeDrag, fail, ropeFly, smash, ability};
 
     // Melee swings by the integer "Melee", at the weapon's attack speed.
     AnimatorStateMachine melee;
@@ -541,11 +589,12 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
                             {"PunchRight2", 4, "PunchRight", false}, {"PunchRight3", 5, "PunchRight", false},
                             {"PunchRight4", 6, "PunchRight", false}, {"StabRight1", 20, "PunchRight", false},
                             {"StabRight2", 21, "PunchRight", false}, {"StabRight3", 22, "PunchRight", false},
-                            {"DoubleArmHit1", 30, "Smash", false},   {"DoubleArmHit2", 31, "Smash", false},
-                            {"DoubleArmHit3", 32, "Smash", false},   {"BattleAxeHit1", 40, "PunchRight", false},
+                            {"DoubleArmHit1", 30, "DoubleArmHit", false}, {"DoubleArmHit2", 31, "DoubleArmHit", false},
+                            {"DoubleArmHit3", 32, "DoubleArmHit", false},   {"BattleAxeHit1", 40, "PunchRight", false},
                             {"BattleAxeHit2", 41, "PunchLeft", false}, {"LowKickLeft1", 100, "Kick", true},
                             {"LowKickRight1", 101, "Kick", false},   {"HighKickLeft1", 102, "SuperKick", true},
-                            {"HighKickRight1", 103, "SuperKick", false}};
+                            {"HighKickRight1", 103, "SuperKick", false}, {"HighKickRight2", 104, "SuperKick", false},
+                            {"HighKick360Right1", 105, "SpinKick", false}, {"GroundSmash", 125, "DoubleArmHit", false}};
     for (const Swing& sw : swings) {
         AnimatorState st = MakeState(sw.name, ClipMotion(sw.clip), "Melee");
         st.mirror = sw.mirror;
@@ -584,15 +633,17 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     };
     // Inserted at the front in reverse priority: death first.
     any("Base Layer.Gliding", {{M::If, "Gliding", 0}, {M::IfNot, "IsFlying", 0}}, 0.3f);
-    any("Base Layer.Flying", {{M::If, "IsFlying", 0}}, 0.3f);
+    any("Base Layer.Flying", {{M::If, "IsFlying", 0}, {M::IfNot, "Strafe", 0}}, 0.3f);
+    any("Base Layer.FlyAim", {{M::If, "IsFlying", 0}, {M::If, "Strafe", 0}}, 0.3f);
     any("Base Layer.Fail", {{M::If, "RopeFail", 0}});
     any("Base Layer.RopeFly", {{M::If, "ShootRopeFly", 0}});
     any("Base Layer.RopeDrag", {{M::If, "ShootRopeDrag", 0}});
     any("Base Layer.ClimbMedium", {{M::If, "ClimbMedium", 0}});
     any("Base Layer.ClimbLow", {{M::If, "ClimbLow", 0}});
-    any("Base Layer.Vehicle.GetInHeli", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", 2}}, 0.2f);
     any("Base Layer.Vehicle.GetIn", {{M::If, "GetIn", 0}}, 0.2f);
+    any("Base Layer.Vehicle.GetInHeli", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", kCopter}}, 0.2f);
     any("Base Layer.Vehicle.Sitting", {{M::If, "StartInCar", 0}}, 0.0f);
+    any("Base Layer.DoAbility", {{M::If, "DoAbility", 0}}, 0.05f);
     any("Base Layer.Death", {{M::If, "Die", 0}}, 0.1f);
     c.layers.push_back(base);
 
@@ -619,7 +670,13 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     AnimatorState shootRifle = MakeState("ShootRifle", ClipMotion("ShootRifle"), "Shoot");
     shootRifle.speedParameter = "ShootSpeed";
     shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
-    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle};
+    // The throw of the net, balloon and bubble powers, over whatever the legs do.
+    AnimatorState webThrow = MakeState("WebThrow", ClipMotion("WebThrow"), "Throw");
+    webThrow.transitions = {AtEnd("Empty", 0.95f)};
+    AnimatorStateTransition toThrow = Go("WebThrow", {{M::If, "IsWebThrow", 0}}, 0.05f);
+    toThrow.canTransitionToSelf = false;
+    am.anyStateTransitions.push_back(toThrow);
+    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle, webThrow};
     c.layers.push_back(arms);
     return c;
 }
@@ -660,6 +717,7 @@ int main(int argc, char** argv) {
         }
         ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
     }
+    DescribeBehaviourData();
     AnimatorController controller = MakeCharacterController(names);
     ok &= Write(root / "Controllers" / "Character.controller.json", json::Serialize(controller));
     if (!ok) {
