@@ -8,6 +8,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "weapons/CrosshairHud.h"
 
 namespace game_app {
 
@@ -33,6 +34,7 @@ void BuildGamePlayInterface() {
     gameRect->set_anchorMax(Vector2(1.0f, 1.0f));
     gameRect->set_sizeDelta(Vector2(0.0f, 0.0f));
     ControlsLayout::Build(gameRect);
+    CrosshairHud::Build(gameRect);
     HudLayout::Build(canvasObject->transform());
 }
 

@@ -1,5 +1,5 @@
-// Draws the on-screen control icons: white shapes with soft edges that the interface tints.
-// Writes <out>/UI/Controls/{ring,knob,button,wheel}.png.
+// Draws the on-screen control icons and the crosshair: white shapes with soft edges that the
+// interface tints. Writes <out>/UI/Controls/{ring,knob,button,wheel}.png and <out>/UI/HUD/crosshair.png.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +75,20 @@ int main(int argc, char** argv) {
               });
     if (!ok) {
         std::fprintf(stderr, "controlicons: cannot write into %s\n", folder.string().c_str());
+        return 1;
+    }
+    fs::path hud = fs::path(argv[1]) / "UI" / "HUD";
+    fs::create_directories(hud);
+    // Four bars around an open centre and a dot: the aim point stays visible under the mark.
+    ok = Write(hud / "crosshair.png", [&](float x, float y) {
+        float ax = std::fabs(x), ay = std::fabs(y);
+        float bar = 0.0f;
+        if (ax < 4.0f) bar = std::max(bar, Band(ay, 16.0f, r - 14.0f) * std::clamp(4.5f - ax, 0.0f, 1.0f));
+        if (ay < 4.0f) bar = std::max(bar, Band(ax, 16.0f, r - 14.0f) * std::clamp(4.5f - ay, 0.0f, 1.0f));
+        return std::max(bar, Band(dist(x, y), -1.0f, 5.0f));
+    });
+    if (!ok) {
+        std::fprintf(stderr, "controlicons: cannot write into %s\n", hud.string().c_str());
         return 1;
     }
     return 0;

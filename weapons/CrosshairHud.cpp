@@ -1,0 +1,44 @@
+#include "weapons/CrosshairHud.h"
+
+#include "platform/render/Texture.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "weapons/TargetManager.h"
+
+using platform::GameObject;
+using platform::RectTransform;
+using platform::Vector2;
+
+namespace CrosshairHud {
+
+namespace {
+RectTransform* Centred(RectTransform* parent, const char* name, Vector2 size) {
+    GameObject* go = GameObject::Create(name);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetParent(parent, false);
+    rt->set_anchorMin(Vector2(0.5f, 0.5f));
+    rt->set_anchorMax(Vector2(0.5f, 0.5f));
+    rt->set_pivot(Vector2(0.5f, 0.5f));
+    rt->set_sizeDelta(size);
+    rt->set_anchoredPosition(Vector2(0.0f, 0.0f));
+    return rt;
+}
+}  // namespace
+
+TargetManager* Build(RectTransform* gameUi) {
+    RectTransform* start = Centred(gameUi, "CrosshairStart", Vector2(0.0f, 0.0f));
+    RectTransform* mark = Centred(gameUi, "Crosshair", Vector2(CrosshairSize, CrosshairSize));
+    auto* image = mark->gameObject()->AddComponent<platform::Image>();
+    image->set_sprite(platform::TextureAssets::LoadSprite("UI/HUD/crosshair.png"));
+    // The mark never takes pointer events meant for the controls under it.
+    image->raycastTarget = false;
+
+    TargetManager* aiming = TargetManager::Instance();
+    if (!aiming) aiming = GameObject::Create("TargetManager")->AddComponent<TargetManager>();
+    aiming->CrosshairImage = image;
+    aiming->CrosshairStart = start;
+    return aiming;
+}
+
+}  // namespace CrosshairHud
