@@ -1,6 +1,7 @@
 #include "weapons/Explosion.h"
 
 #include <cmath>
+#include <deque>
 
 #include "foundation/PointSoundManager.h"
 #include "foundation/PseudoDynamicObject.h"
@@ -73,13 +74,38 @@ bool IsIgnored(const platform::Collider* c, std::span<GameObject* const> ignored
 }
 }  // namespace
 
+namespace {
+// Reference-stable (a deque), so a nested blast adding a level never moves an outer one's buffer.
+std::deque<std::vector<platform::Collider*>> overlapBuffers;
+size_t blastDepth = 0;
+
+class BlastDepth {
+public:
+    BlastDepth() : level(blastDepth++) {
+        if (overlapBuffers.size() <= level) overlapBuffers.emplace_back(64);
+    }
+    ~BlastDepth() { --blastDepth; }
+    BlastDepth(const BlastDepth&) = delete;
+    BlastDepth& operator=(const BlastDepth&) = delete;
+    std::vector<platform::Collider*>& Buffer() { return overlapBuffers[level]; }
+
+private:
+    size_t level;
+};
+}  // namespace
+
 void Explosion::Blast(std::span<GameObject* const> ignored) {
     const Vector3 origin = transform()->position();
     if (ExplosionSFX* sfx = ExplosionSFX::Instance()) sfx->Emit(origin, ExplosionFxPrefab.get());
-    // The result is local: a blast set off by this one's damage makes and walks its own.
-    std::vector<platform::Collider*> hits = Physics::OverlapSphere(origin, ExplosionRange, AffectedLayerMask);
-    for (platform::Collider* c : hits)
-        if (c) Affect(c, origin, ignored);
+    // One overlap buffer per nesting depth, so a blast set off by this one's damage walks its own;
+    // the buffers keep their size, so a blast allocates nothing once they have grown.
+    BlastDepth depth;
+    std::vector<platform::Collider*>& hits = depth.Buffer();
+    int n = 0;
+    while ((n = Physics::OverlapSphereNonAlloc(origin, ExplosionRange, hits, AffectedLayerMask)) == static_cast<int>(hits.size()))
+        hits.resize(hits.size() * 2);
+    for (int i = 0; i < n; ++i)
+        if (hits[i]) Affect(hits[i], origin, ignored);
     explodedEntities.clear();
     oldLayersList.clear();
     if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gameObject());
