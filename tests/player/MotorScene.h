@@ -59,11 +59,13 @@ inline platform::GameObject* Ground(float top = 0.0f, float pitch = 0.0f, const 
     return g;
 }
 
-inline Body MakeBody(const platform::Vector3& at, bool asPlayer = false, std::string* problem = nullptr) {
+// `layer` is the body's own layer; `ground` what its sensor and motor rays take for ground.
+inline Body MakeBody(const platform::Vector3& at, bool asPlayer = false, std::string* problem = nullptr,
+                     int layer = kBodyLayer, int ground = kNotBody) {
     Body b;
     b.go = platform::AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "Body", problem);
     if (!b.go) return b;
-    b.go->set_layer(kBodyLayer);
+    b.go->set_layer(layer);
     b.go->transform()->set_position(at);
     b.animator = b.go->GetComponent<platform::Animator>();
     b.animator->set_runtimeAnimatorController(
@@ -75,15 +77,15 @@ inline Body MakeBody(const platform::Vector3& at, bool asPlayer = false, std::st
     b.capsule->set_radius(0.3f);
     b.capsule->set_height(1.8f);
     platform::GameObject* s = platform::GameObject::Create("Sensor");
-    s->set_layer(kBodyLayer);
+    s->set_layer(layer);
     s->transform()->SetParent(b.go->transform(), false);
     b.sensor = s->AddComponent<SurfaceSensor>();
     b.sensor->TransformPositionOffset = platform::Vector3(0, 0.5f, 0);
     b.sensor->CheckingRayLenght = 0.7f;
-    b.sensor->SurfaceLayerMask = kNotBody;
+    b.sensor->SurfaceLayerMask = ground;
     if (asPlayer) b.go->AddComponent<Player>();
     b.motor = b.go->AddComponent<Motor>();
-    b.motor->advancedSettings.GroundLayerMask = kNotBody;
+    b.motor->advancedSettings.GroundLayerMask = ground;
     b.driver = b.go->AddComponent<MotorDriver>();
     b.driver->motor = b.motor;
     return b;
