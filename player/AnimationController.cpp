@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "player/ClimbingSensors.h"
 #include "player/Player.h"
 #include "player/SurfaceSensor.h"
 #include "weapons/Explosion.h"
@@ -51,6 +52,7 @@ void AnimationController::ComponentInitialize() {
     if (!SurfaceSensor) SurfaceSensor = GetComponentInChildren<::SurfaceSensor>();
     isPlayer = player != nullptr;
     if (!MainAnimator) MainAnimator = GetComponentInChildren<platform::Animator>();
+    climbingSensors = GetComponentInChildren<ClimbingSensors>();
     capsule = dynamic_cast<platform::CapsuleCollider*>(coll.get());
     if (!capsule) {
         platform::Debug::LogError(" collider cannot be cast to CapsuleCollider");
@@ -112,6 +114,10 @@ void AnimationController::UpdatePlayerStats() {
     // Only a player has stats; an NPC or a cutscene walker keeps its defaults.
     if (!isPlayer || !player) return;
     meleeWeaponAttackSpeedMultipler = player->stats.GetPlayerStat(Stats::StatsList::MeleeWeaponAttackSpeed);
+    const float m = player->stats.GetPlayerStat(Stats::StatsList::SuperFlySpeedMult);
+    SuperFlySpeed = SuperFlyDefaultSpeed * m;
+    SuperFlyStrafeSpeed = SuperFlyBackwardsSpeed = SuperFlyDefaultSpeed * m * 0.5f;
+    SuperFlySprintSpeed = SuperFlyDefaultSprintSpeed * m;
 }
 
 Human* AnimationController::OwnerHuman() { return GetComponentInParent<::Human>(); }
@@ -398,7 +404,7 @@ void AnimationController::HandleAirborneVelocities() {
         velocity = velocity + fwd * 0.1f;
         const float fall = rbody ? -rbody->velocity().y : -velocity.y;
         if (animState == AnimState::Jump && fall > jumpToFallSpeed) animState = AnimState::Move;
-        SetGliding(fall > fallToGlideSpeed && EnoughHeightToGlide());
+        SetGliding(fall > fallToGlideSpeed && EnoughHeightForGlide());
         if (velocity.y < -MaxFallSpeed) velocity.y = -MaxFallSpeed;
     }
 }
@@ -530,11 +536,13 @@ void AnimationController::Reset() {
     input.laser = input.flame = input.webthrow = input.ballonthrow = input.bubblethrow = false;
     AnimOnGround = true;
     animState = defAnimState;
-    hasWall = false;
+    SetHasWall(false);
     forwardAmount = turnAmount = strafeAmount = 0.0f;
     velocity = Vector3::zero();
     prevFallVelocity = Vector3::zero();
     if (SurfaceSensor) SurfaceSensor->set_AboveGround(true);
+    // Ends the flight properly: drag, capsule and the flight's invulnerability go back too.
+    if (IsSuperFlying) StopSuperFlying();
     IsSuperFlying = false;
     const Input cleared = input;
     Move(cleared);
@@ -561,6 +569,7 @@ void AnimationController::OnAnimatorMove() {
         const Vector3 local(v.x, v.y, reverseTurn ? 0.0f : ClimbingForwardSpeed);
         rbody->set_velocity(rot * local * 2.5f);
     }
+    if (animState == AnimState::Obstacle && startClimbEvent) FollowObstacleTop();
     if (animState == AnimState::MoveAim) {
         float yaw = std::atan2(l.x, l.z) * Maths::Rad2Deg;
         if (input.smoothAimRotation) yaw *= dt * 10.0f;

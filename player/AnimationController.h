@@ -18,6 +18,8 @@
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "player/AttackState.h"
+#include "player/ClimbingSensors.h"
+#include "player/ObstacleHelper.h"
 #include "player/Player.h"
 #include "player/SurfaceSensor.h"
 #include "weapons/WeaponController.h"
@@ -147,18 +149,57 @@ public:
     float jumpToFallSpeed = 3.0f;
     float fallToGlideSpeed = 10.0f;
 
-    // Power switches and the state they own; all off until the powers' steps exist.
+    // Power switches (set from the player's data) and the state they own.
     bool IsSuperFlying = false;
     bool UseSuperFly = false;
     bool useRope = false;
     bool UseRopeWhileFlying = false;
     bool EnableClimbWalls = false;
     bool RDCollInvulOnFly = false;
+    // Read directly; written through SetHasWall, which also switches the camera's parameter set.
     bool hasWall = false;
     bool isGliding = false;
     bool isGetinOutState = false;
     bool reverseTurn = false;
-    float ClimbingForwardSpeed = 1.0f;
+
+    // Obstacle vaults and wall climbing.
+    static constexpr float MaxmaxHeightObstacle = 3.0f;
+    Obstacle obstacle;
+    platform::Vector3 obstacleVelocity;
+    float climbVelocity = 1.0f;
+    bool startClimbEvent = false;
+    platform::Ref<ClimbingSensors> climbingSensors;
+    platform::Vector3 WallNormal;
+    bool tweening = false;
+    float ClimbingForwardSpeed = 5.0f;
+    float JumpOffTheWallForce = 500.0f;
+    float climbDotParameter = 0.5f;
+
+    // Super flight and gliding.
+    float superheroAirSpeed = 5.0f;
+    float superheroFastAirSpeed = 10.0f;
+    platform::Event<> StartSuperFlyEvent;
+    platform::Event<> StopSuperFlyEvent;
+    bool resetNearWalls = false;
+    bool flyCameraEnabled = false;
+    float MinHeightForGlide = 5.0f;
+    std::vector<platform::Ref<platform::GameObject>> FlyInputs;
+    float FlyInputsCD = 1.0f;
+    float MaxAngleNearTheGround = 5.0f;
+    float SuperFlyDefaultSpeed = 10.0f;
+    float SuperFlySpeed = 10.0f;
+    float SuperFlyBackwardsSpeed = 5.0f;
+    float SuperFlyStrafeSpeed = 5.0f;
+    float SuperFlyDefaultSprintSpeed = 30.0f;
+    float SuperFlySprintSpeed = 30.0f;
+    bool KeepFlyingAfterRagdoll = true;
+    bool RDExpInvulOnFly = false;
+    float FlyRotationLerpMult = 10.0f;
+    float MaxHigh = 100.0f;
+    float OverHighDamagePerTic = 25.0f;
+    float FlyInputsCDstart = 0.0f;
+    platform::Vector3 collisionNormal;
+    bool flyNearWalls = false;
     RopeShootState ropeState = RopeShootState::Default;
     bool IsTransformer = false;
     // Swimming and drowning belong to the body; the motor only reads them.
@@ -220,18 +261,51 @@ public:
     bool CanRotate() const { return animState == AnimState::Move || animState == AnimState::Fly || animState == AnimState::Crouch; }
 
     // Entry points of the powers.
-    void ManageSuperFlying() {}
-    void CheckForObstacles() {}
-    void WallClimbCheck() {}
+    void ManageSuperFlying();
+    void CheckForObstacles();
+    void WallClimbCheck();
     void UpdateRope() {}
-    void FlyAutoShowButtons() {}
+    void FlyAutoShowButtons() { AutoResetButtonsState(FlyInputs, FlyInputsCDstart, FlyInputsCD); }
     void ThrowPowersInput() {}
-    void SuperFlyMovement(const platform::Vector3&) {}
-    bool EnoughHeightToGlide() const { return false; }
-    void SetGliding(bool on) { isGliding = on; }
+    void SuperFlyMovement(const platform::Vector3& lookDelta);
+    bool EnoughHeightForGlide() const;
+    void SetGliding(bool on);
+
+    // Vaults and wall climbing (their steps live in MotorClimbing.cpp).
+    bool CanClimb();
+    void CheckClimbSensors();
+    void JumpOffTheWall();
+    void FaceWall(const platform::Collision& contact);
+    bool IsClimbAngle(const platform::Vector3& normal) const;
+    // Events of the vault clips: the body leaves the ground, and lands on the top.
+    void ClimbStart();
+    void ClimbEnd();
+    void TweeningFalseDelay() { tweening = false; }
+    void SetHasWall(bool on);
+    bool IsWallClimbing() const { return animState == AnimState::WallClimb; }
+    // The vault's pull onto the top, run by the root-motion callback.
+    void FollowObstacleTop();
+
+    // Super flight and gliding (their steps live in MotorFlight.cpp).
+    void StartSuperFlying();
+    void StopSuperFlying();
+    bool IsGliding() const { return isGliding; }
+    bool FlyNearWalls() const { return flyNearWalls; }
+    // Shows or hides every button when the cooldown since `startTime` has run out; the new start time.
+    float SwitchButtonsState(const std::vector<platform::Ref<platform::GameObject>>& buttons, float startTime, float cooldown);
+    void AutoResetButtonsState(const std::vector<platform::Ref<platform::GameObject>>& buttons, float startTime, float cooldown);
+    void ResetDrag();
+    void ResetCollisionNormal();
+    void SetCapsuleToVertical();
+    void SetCapsuleToHorizontal();
+    void SetCollisionInvulStatus(bool on);
+    void SetExplosionInvulStatus(bool on);
+    void OnCollisionEnter(const platform::Collision& contact) override;
+    void OnCollisionExit(const platform::Collision& contact) override;
 
     void Awake() override;
     void FixedUpdate() override;
+    void OnCollisionStay(const platform::Collision& contact) override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
 
@@ -254,6 +328,11 @@ private:
     Human* OwnerHuman();
     bool stepping = false;
     bool initialized = false;
+    // The knock-down invulnerability this motor granted for the current flight, so it gives back
+    // exactly what it took whatever the switches did meanwhile.
+    bool grantedCollInvul = false;
+    bool grantedExpInvul = false;
+    bool StaticLayer(int layer) const { return layer == SimpleObjectsLH || layer == ComplexObjectsLH; }
 };
 
 }  // namespace Game::Character::CharacterController

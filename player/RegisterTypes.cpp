@@ -5,10 +5,12 @@
 #include "npc/RagdollStatus.h"
 #include "player/CharacterStatDisplay.h"
 #include "player/CharacterWaterSensor.h"
+#include "player/ClimbingSensors.h"
 #include "player/Human.h"
 #include "player/PlayerDieManager.h"
 #include "player/PlayerInfoManager.h"
 #include "player/PlaySoundTypeOnAnimation.h"
+#include "player/SuperKick.h"
 #include "player/SurfaceSensor.h"
 #include "player/WaterSensor.h"
 
@@ -94,8 +96,52 @@ void RegisterPlayerTypes() {
         .Field("MaxFallSpeed", &Motor::MaxFallSpeed)
         .Field("jumpToFallSpeed", &Motor::jumpToFallSpeed)
         .Field("fallToGlideSpeed", &Motor::fallToGlideSpeed)
+        .Field("EnableClimbWalls", &Motor::EnableClimbWalls)
+        .Field("ClimbingForwardSpeed", &Motor::ClimbingForwardSpeed)
+        .Field("JumpOffTheWallForce", &Motor::JumpOffTheWallForce)
+        .Field("climbDotParameter", &Motor::climbDotParameter)
+        .Field("UseSuperFly", &Motor::UseSuperFly)
+        .Field("superheroAirSpeed", &Motor::superheroAirSpeed)
+        .Field("superheroFastAirSpeed", &Motor::superheroFastAirSpeed)
+        .Field("MinHeightForGlide", &Motor::MinHeightForGlide)
+        .Field("FlyInputs", &Motor::FlyInputs)
+        .Field("FlyInputsCD", &Motor::FlyInputsCD)
+        .Field("MaxAngleNearTheGround", &Motor::MaxAngleNearTheGround)
+        .Field("SuperFlyDefaultSpeed", &Motor::SuperFlyDefaultSpeed)
+        .Field("SuperFlyDefaultSprintSpeed", &Motor::SuperFlyDefaultSprintSpeed)
+        .Field("KeepFlyingAfterRagdoll", &Motor::KeepFlyingAfterRagdoll)
+        .Field("RDExpInvulOnFly", &Motor::RDExpInvulOnFly)
+        .Field("RDCollInvulOnFly", &Motor::RDCollInvulOnFly)
+        .Field("FlyRotationLerpMult", &Motor::FlyRotationLerpMult)
+        .Field("MaxHigh", &Motor::MaxHigh)
+        .Field("OverHighDamagePerTic", &Motor::OverHighDamagePerTic)
         .Op("Smash", &Motor::Smash)
-        .Op("SprintEffectFalseDelay", &Motor::SprintEffectFalseDelay);
+        .Op("SprintEffectFalseDelay", &Motor::SprintEffectFalseDelay)
+        .Op("ClimbStart", &Motor::ClimbStart)
+        .Op("ClimbEnd", &Motor::ClimbEnd)
+        .Op("TweeningFalseDelay", &Motor::TweeningFalseDelay);
+    using Game::Character::CharacterController::ClimbingSensors;
+    platform::TypeBuilder<ClimbingSensors>("Game.Character.CharacterController.ClimbingSensors")
+        .Base<platform::GameBehaviour>()
+        .Field("RaycastLength", &ClimbingSensors::RaycastLength)
+        .Field("DrawDebug", &ClimbingSensors::DrawDebug)
+        .Field("TopPoint", &ClimbingSensors::TopPoint)
+        .Field("BottomPoint", &ClimbingSensors::BottomPoint)
+        .Field("playerTransform", &ClimbingSensors::playerTransform)
+        .Field("HookLayerMask", &ClimbingSensors::HookLayerMask)
+        .Field("maxNoWallTick", &ClimbingSensors::maxNoWallTick)
+        .Field("disableTime", &ClimbingSensors::disableTime)
+        .Op("EnableSensors", &ClimbingSensors::EnableSensors);
+    platform::TypeBuilder<SuperKick>("SuperKick")
+        .Base<platform::GameBehaviour>()
+        .Field("SuperKickButton", &SuperKick::SuperKickButton)
+        .Field("TimeOffsetForAnimation", &SuperKick::TimeOffsetForAnimation)
+        .Field("kickDamage", &SuperKick::kickDamage)
+        .Field("HorizontalPushForce", &SuperKick::HorizontalPushForce)
+        .Field("VerticalPushForce", &SuperKick::VerticalPushForce)
+        .Field("IgnoreMass", &SuperKick::IgnoreMass)
+        .Field("staminaForKick", &SuperKick::staminaForKick)
+        .Op("Kick", &SuperKick::Kick);
     platform::TypeBuilder<Human>("Human")
         .Base<platform::GameBehaviour>()
         .Field("SwimOffset", &Human::SwimOffset)
