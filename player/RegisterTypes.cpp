@@ -13,6 +13,7 @@
 #include "player/SuperKick.h"
 #include "player/SurfaceSensor.h"
 #include "player/WaterSensor.h"
+#include "player/WingsFly.h"
 
 platform::TypeInfo& DescribeType(platform::TypeTag<DamageType>) {
     using D = DamageType;
@@ -142,6 +143,11 @@ void RegisterPlayerTypes() {
         .Field("IgnoreMass", &SuperKick::IgnoreMass)
         .Field("staminaForKick", &SuperKick::staminaForKick)
         .Op("Kick", &SuperKick::Kick);
+    platform::TypeBuilder<WingsFly>("WingsFly")
+        .Base<platform::GameBehaviour>()
+        .Field("MainAnimator", &WingsFly::MainAnimator)
+        .Field("WingsAnimator", &WingsFly::WingsAnimator);
+    platform::TypeBuilder<RagdollWingsHelper>("RagdollWingsHelper").Base<platform::GameBehaviour>();
     platform::TypeBuilder<Human>("Human")
         .Base<platform::GameBehaviour>()
         .Field("SwimOffset", &Human::SwimOffset)

@@ -11,6 +11,7 @@
 #include "tests/camera/CameraTestSupport.h"
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
+#include "player/WingsFly.h"
 
 using namespace motor_scene;
 using platform::GameObject;
@@ -278,6 +279,47 @@ TEST_F(FlightTest, TheFlightCameraFollowsAGlideWithItsParameterSetAndHandsBackOn
     for (int i = 0; i < 400 && !b.motor->AnimOnGround; ++i) Frame();
     Frame();
     EXPECT_EQ(manager->GetCurrentCameraMode()->Type(), Modes::Type::ThirdPerson);
+}
+
+TEST_F(FlightTest, TheWingsFollowTheCharactersFlightAndSprint) {
+    Body b = Standing();
+    std::string problem;
+    GameObject* wingsRig = platform::AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "Wings", &problem);
+    ASSERT_NE(wingsRig, nullptr) << problem;
+    wingsRig->transform()->set_position(Vector3(10, 0, 0));
+    auto* wingsAnimator = wingsRig->GetComponent<platform::Animator>();
+    wingsAnimator->set_runtimeAnimatorController(
+        platform::AnimationAssets::LoadController("Animation/Controllers/Character.controller.json", &problem));
+    auto* wings = wingsRig->AddComponent<WingsFly>();
+    wings->MainAnimator = b.animator;
+    wings->WingsAnimator = wingsAnimator;
+    Fly(b, true);
+    b.driver->in = Forward();
+    b.driver->in.sprint = true;
+    Run(0.2f);
+    EXPECT_TRUE(wingsAnimator->GetBool("Flying"));
+    EXPECT_TRUE(wingsAnimator->GetBool("Sprint"));
+    Fly(b, false);
+    b.driver->in = Idle();
+    Run(0.2f);
+    EXPECT_FALSE(wingsAnimator->GetBool("Flying"));
+    EXPECT_FALSE(wingsAnimator->GetBool("Sprint"));
+}
+
+TEST_F(FlightTest, WingsOnARagdollStayWhereTheyWerePut) {
+    GameObject* ragdoll = GameObject::Create("Ragdoll");
+    GameObject* w = GameObject::Create("Wings");
+    w->transform()->SetParent(ragdoll->transform(), false);
+    w->transform()->set_localPosition(Vector3(0, 1.4f, -0.2f));
+    w->AddComponent<RagdollWingsHelper>();
+    Frame();
+    w->transform()->set_localPosition(Vector3(3, 0, 0));
+    w->transform()->set_localRotation(Quaternion::Euler(0, 90, 0));
+    ragdoll->transform()->set_position(Vector3(5, 0, 5));
+    Frame();
+    EXPECT_LT(Vector3::Distance(w->transform()->localPosition(), Vector3(0, 1.4f, -0.2f)), 1e-5f);
+    EXPECT_LT(Quaternion::Angle(w->transform()->localRotation(), Quaternion::identity()), 1e-3f);
+    EXPECT_LT(Vector3::Distance(w->transform()->position(), Vector3(5, 1.4f, 4.8f)), 1e-4f);
 }
 
 }  // namespace

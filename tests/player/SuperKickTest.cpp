@@ -5,10 +5,16 @@
 #include "camera/DesktopControls.h"
 #include "camera/InputManager.h"
 #include "camera/ThirdPersonInput.h"
+#include "economy/WeaponNameList.h"
+#include "foundation/PoolManager.h"
 #include "foundation/PseudoDynamicObject.h"
+#include "npc/HumanoidRagdoll.h"
+#include "npc/RagdollStatus.h"
+#include "platform/anim/AnimationAssets.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
+#include "player/Human.h"
 #include "player/SuperKick.h"
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
@@ -206,6 +212,58 @@ TEST_F(KickTest, AKickCutShortByDisablingTheComponentEndsTheKickState) {
     Run(1.0f);
     EXPECT_FALSE(prop->IsDynamic()) << "no hit from a disabled kick";
     EXPECT_FALSE(SuperKick::isInKickState);
+}
+
+TEST_F(KickTest, APersonIsKnockedIntoARagdollThatGetsUpOnlyWhenTheKickDidNotKill) {
+    struct Case {
+        float health;
+        bool killed;
+    };
+    GameObject::Create("Pools")->AddComponent<PoolManager>();
+    MakeFactions();
+    std::string problem;
+    GameObject* ragdollTemplate = HumanoidRagdoll::MakeTemplate("Animation/Rigs/Humanoid.rig.json", "Ragdoll", &problem);
+    ASSERT_NE(ragdollTemplate, nullptr) << problem;
+    GameObject* wakeTemplate = GameObject::CreateTemplate("WakeUp");
+    wakeTemplate->AddComponent<RagdollStatus>();
+    auto* wakeUper = wakeTemplate->AddComponent<RagdollWakeUper>();
+    for (const Case& k : {Case{80.0f, true}, Case{150.0f, false}}) {
+        GameObject* go = GameObject::Create("Person");
+        go->transform()->set_position(Vector3(0, 0.3f, 1.6f));
+        go->AddComponent<platform::Rigidbody>()->set_isKinematic(true);
+        auto* capsule = go->AddComponent<platform::CapsuleCollider>();
+        capsule->set_center(Vector3(0, 0.9f, 0));
+        capsule->set_height(1.8f);
+        capsule->set_radius(0.3f);
+        GameObject* model = platform::AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "Model", &problem);
+        ASSERT_NE(model, nullptr) << problem;
+        model->transform()->SetParent(go->transform(), false);
+        auto* person = go->AddComponent<Human>();
+        person->rootModel = model;
+        person->Ragdoll = ragdollTemplate;
+        person->RagdollWakeUper = wakeUper;
+        person->Initialization(true);
+        person->Health.Setup(k.health, 200.0f);
+        Run(0.1f);
+        ASSERT_EQ(kick->lastTarget.get(), go) << k.health;
+        kick->Kick();
+        GameObject* ragdoll = person->CurrentRagdoll();
+        ASSERT_NE(ragdoll, nullptr) << k.health;
+        EXPECT_FALSE(go->activeSelf()) << k.health;
+        EXPECT_EQ(person->KilledByAbillity == Game::Shop::WeaponNameList::SuperKick, k.killed) << k.health;
+        EXPECT_EQ(ragdoll->GetComponentInChildren<RagdollWakeUper>() != nullptr, !k.killed) << k.health;
+        EXPECT_FLOAT_EQ(kick->currentMultipler, kick->multipliers.human);
+        EXPECT_FALSE(SuperKick::isInKickState);
+        Frame();
+        // The ragdoll flies the way the player faces.
+        auto* first = ragdoll->GetComponentInChildren<platform::Rigidbody>();
+        ASSERT_NE(first, nullptr);
+        EXPECT_GT(first->velocity().z, 10.0f) << k.health;
+        // Out of the way for the next case.
+        kick->lastTarget = nullptr;
+        kick->isAbleToKick = false;
+        ragdoll->SetActive(false);
+    }
 }
 
 }  // namespace
