@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "camera/CameraManager.h"
+#include "camera/CameraMode.h"
 #include "foundation/PoolManager.h"
 #include "npc/RagdollMark.h"
 #include "platform/anim/Animator.h"
@@ -22,9 +24,13 @@ using platform::Vector3;
 void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp, const ::Defence& defence, ::Faction faction) {
     // The ragdoll root is the object of the animator above the wake-up component; it stays off
     // while the bodies lie free.
-    platform::Animator* anim = GetComponentInParent<platform::Animator>(true);
+    anim = GetComponentInParent<platform::Animator>(true);
     Transform* root = anim ? anim->transform() : transform()->root();
-    if (anim) anim->set_enabled(false);
+    if (anim) {
+        if (WakeUpAnimController) anim->set_runtimeAnimatorController(WakeUpAnimController->runtimeAnimatorController());
+        anim->Rebind();
+        anim->set_enabled(false);
+    }
     rootTransform = root;
     mainObject = rootObject;
     mainHitEntity = rootObject ? rootObject->GetComponent<HitEntity>() : nullptr;
@@ -37,6 +43,7 @@ void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp,
     rdStatus->Init(maxHp, currentHp, defence, root->gameObject(), faction);
     rdStatus->CheckWakeUpAbility();
     knockdownTime = platform::Time::time();
+    resistTime = knockdownTime;
     bodyParts.clear();
     std::vector<Transform*> all;
     root->gameObject()->GetComponentsInChildren<Transform>(all, true);
@@ -46,8 +53,18 @@ void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp,
 
 bool RagdollWakeUper::IsPlayer() const { return mainHuman && dynamic_cast<const Player*>(mainHuman.get()); }
 
+Transform* RagdollWakeUper::Bone(platform::HumanBone bone) const { return anim && anim->isHuman() ? anim->GetBoneTransform(bone) : nullptr; }
+
+void RagdollWakeUper::SetBodiesKinematic(bool on) {
+    if (!rootTransform) return;
+    std::vector<Rigidbody*> bodies;
+    rootTransform->gameObject()->GetComponentsInChildren<Rigidbody>(bodies, true);
+    for (Rigidbody* b : bodies) b->set_isKinematic(on);
+}
+
 Transform* RagdollWakeUper::Hips() const {
     if (!rootTransform) return nullptr;
+    if (Transform* h = Bone(platform::HumanBone::Hips)) return h;
     if (Transform* h = rootTransform->Find("metarig/mixamorig:Hips")) return h;
     if (Transform* h = rootTransform->Find("mixamorig:Hips")) return h;
     return rootTransform->Find("metarig/hips");
@@ -57,12 +74,17 @@ void RagdollWakeUper::SetRagdollWakeUpStatus(bool wakeUp) {
     if (!wakeUp) {
         if (CurrentState != RagdollState::Animated) return;
         StopAllRoutines();
+        if (anim) anim->set_enabled(false);
+        SetBodiesKinematic(false);
         CurrentState = RagdollState::Ragdolled;
         if (rdStatus) rdStatus->CheckWakeUpAbility();
         return;
     }
     if (CurrentState != RagdollState::Ragdolled) return;
     rdEndTime = platform::Time::time();
+    if (anim) anim->set_enabled(true);
+    // From here the get-up animation drives the bones.
+    SetBodiesKinematic(true);
     CurrentState = RagdollState::BlendToAnim;
     for (BodyPart& p : bodyParts)
         if (p.Transform) {
@@ -71,11 +93,25 @@ void RagdollWakeUper::SetRagdollWakeUpStatus(bool wakeUp) {
         }
     Transform* hips = Hips();
     rdHipPosition = hips ? hips->position() : transform()->position();
+    Transform* head = Bone(platform::HumanBone::Head);
+    rdHeadPosition = head ? head->position() : rdHipPosition;
+    Transform* lt = Bone(platform::HumanBone::LeftToes);
+    Transform* rt = Bone(platform::HumanBone::RightToes);
+    if (!lt || !rt) {
+        lt = Bone(platform::HumanBone::LeftFoot);
+        rt = Bone(platform::HumanBone::RightFoot);
+    }
+    rdFeetPosition = lt && rt ? (lt->position() + rt->position()) * 0.5f : rdHipPosition;
     // Lying on the back: the hips face up.
     const bool onBack = hips && hips->forward().y > 0.0f;
     currentReplaceTime = onBack ? WakeUpFromBackAnimationLength : WakeUpFromChestAnimLength;
+    if (anim && anim->runtimeAnimatorController()) anim->SetBool(onBack ? GetUpFromBackKey : GetUpFromChestKey, true);
     knockdownTime = platform::Time::time();
 }
+
+namespace {
+Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
+}  // namespace
 
 void RagdollWakeUper::LateUpdate() {
     if (CurrentState != RagdollState::BlendToAnim || !rootTransform) return;
@@ -83,7 +119,11 @@ void RagdollWakeUper::LateUpdate() {
     if (now - rdEndTime <= getUpTransTime) {
         // The root goes to the ground under the hips, where the person will stand; the parts keep
         // their lying pose through the blend below.
-        Vector3 p = rdHipPosition;
+        // The root moves by what the animated hips lack to reach the lying hips. Without a get-up
+        // animation nothing poses the bones, and the root goes straight under the hips.
+        Transform* animatedHips = Hips();
+        const bool animated = anim && anim->runtimeAnimatorController() && animatedHips;
+        Vector3 p = animated ? rootTransform->position() + (rdHipPosition - animatedHips->position()) : rdHipPosition;
         float best = -1000.0f;
         for (const platform::RaycastHit& hit :
              platform::Physics::RaycastAll(p + Vector3(0, 0.2f, 0), Vector3::down(), platform::Maths::Infinity, RayLayerMask)) {
@@ -92,6 +132,15 @@ void RagdollWakeUper::LateUpdate() {
             best = std::max(best, hit.point().y);
         }
         rootTransform->set_position(Vector3(p.x, best, p.z));
+        // Heading: the animated body turns to lie along the ragdoll, head to feet.
+        Transform* head = Bone(platform::HumanBone::Head);
+        Transform* lf = Bone(platform::HumanBone::LeftFoot);
+        Transform* rf = Bone(platform::HumanBone::RightFoot);
+        Vector3 lying = Flat(rdHeadPosition - rdFeetPosition).normalized();
+        Vector3 posed = head && lf && rf ? Flat(head->position() - (lf->position() + rf->position()) * 0.5f) : Vector3::zero();
+        posed = posed.magnitude() < 0.00001f ? Vector3::zero() : posed.normalized();
+        if (animated && lying != Vector3::zero() && posed != Vector3::zero())
+            rootTransform->set_rotation(rootTransform->rotation() * Quaternion::FromToRotation(posed, lying));
     }
     const float b = std::clamp(1.0f - (now - rdEndTime - getUpTransTime) / BlendTime, 0.0f, 1.0f);
     Transform* hips = Hips();
@@ -104,8 +153,36 @@ void RagdollWakeUper::LateUpdate() {
     if (b <= 0.0f) {
         const Vector3 e = rootTransform->eulerAngles();
         rootTransform->set_rotation(Quaternion::Euler(0.0f, e.y, 0.0f));
+        if (anim && anim->runtimeAnimatorController()) {
+            anim->SetBool(GetUpFromBackKey, false);
+            anim->SetBool(GetUpFromChestKey, false);
+        }
         CurrentState = RagdollState::Animated;
         StartRoutine(PutBack(currentReplaceTime));
+    }
+}
+
+void RagdollWakeUper::TryWakeup() {
+    if (!IsPlayer() || !IsArmed()) return;
+    const float now = platform::Time::time();
+    if (now - knockdownTime <= ForceWakeupTime) return;
+    const Vector3 centre = transform()->position();
+    const int bigDynamic = platform::LayerNames::NameToLayer("BigDynamic");
+    if (bigDynamic >= 0)
+        for (platform::Collider* c : platform::Physics::OverlapSphere(centre, PushRigidbodiesRadius, 1 << bigDynamic)) {
+            Rigidbody* body = c->GetComponentInParent<Rigidbody>();
+            // As an impulse: a force over one step would not stir a car.
+            if (body && !body->isKinematic())
+                body->AddExplosionForce(PushForce, centre, PushRigidbodiesRadius, 0.0f, platform::ForceMode::Impulse);
+        }
+    if (rdStatus) rdStatus->OnHit(DamageType::Instant, nullptr, PeriodicDamage, centre, Vector3::zero(), 0.0f);
+    if (now - resistTime > ResistTimeout) {
+        for (BodyPart& part : bodyParts) {
+            Transform* t = part.Transform.get();
+            if (t && t->gameObject()->GetComponent<Rigidbody>())
+                t->set_localRotation(Quaternion::Slerp(t->localRotation(), Quaternion::identity(), 0.5f));
+        }
+        resistTime = now;
     }
 }
 
@@ -134,11 +211,17 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
         person->transform()->set_position(at->position());
         person->transform()->set_rotation(root->rotation());
     }
+    if (anim) {
+        anim->set_runtimeAnimatorController(nullptr);
+        anim->set_enabled(false);
+    }
     if (rdStatus) rdStatus->DeInit();
     HitEntity* entity = mainHitEntity.get();
     Human* human = mainHuman.get();
     PoolManager* pool = PoolManager::InstanceOrNull();
     if (mainObjectDead) {
+        // A body that dies in its get-up falls as it is.
+        if (CurrentState != RagdollState::Ragdolled) SetBodiesKinematic(false);
         if (callOnDieEvent && entity) entity->OnDieEventCaller();
         if (ragDollDestroyTime > 0.0f) {
             if (human)
@@ -152,6 +235,17 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
             human->ClearCurrentRagdoll();
         else if (pool && root)
             pool->ReturnToPool(root->gameObject());
+        if (human && IsPlayer()) {
+            // The camera comes back to the standing player.
+            if (CameraManager* cm = CameraManager::Instance()) {
+                if (cm->GetCurrentCameraMode() != cm->ActivateModeOnStart.get()) cm->ResetCameraMode();
+                cm->SetCameraTarget(person->transform());
+                if (CameraMode* mode = cm->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
+            }
+            const Vector3 e = person->transform()->eulerAngles();
+            person->transform()->set_rotation(Quaternion::Euler(0.0f, e.y, 0.0f));
+            human->set_enabled(true);
+        }
         person->SetActive(true);
     }
     if (Transform* parent = transform()->parent()) RagdollMark::Setup(parent->gameObject());
@@ -202,6 +296,7 @@ platform::Routine RagdollStatus::WakeUpCheck() {
             if (wakeUper) wakeUper->SetRagdollWakeUpStatus(true);
             co_return;
         }
+        if (wakeUper) wakeUper->TryWakeup();
         co_await platform::WaitForSeconds(CheckWakeUpAbilityPeriod);
     }
 }

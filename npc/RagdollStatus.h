@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "npc/Faction.h"
+#include "platform/anim/Animator.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/Physics.h"
@@ -23,6 +24,12 @@ class RagdollWakeUper : public platform::GameBehaviour {
 public:
     static constexpr float getUpTransTime = 0.05f;
     static constexpr float ForceWakeupTime = 10.0f;
+    static constexpr float PushRigidbodiesRadius = 10.0f;
+    static constexpr float PushForce = 500.0f;
+    static constexpr float PeriodicDamage = 10.0f;
+    static constexpr float ResistTimeout = 3.0f;
+    static constexpr const char* GetUpFromBackKey = "GetUpFromBack";
+    static constexpr const char* GetUpFromChestKey = "GetUpFromChest";
 
     struct BodyPart {
         platform::Ref<platform::Transform> Transform;
@@ -32,6 +39,8 @@ public:
 
     float BlendTime = 0.5f;
     int RayLayerMask = platform::Physics::DefaultRaycastLayers;
+    // Carries the get-up controller (its two bools and clips) that the ragdoll's animator takes.
+    platform::Ref<platform::Animator> WakeUpAnimController;
     float WakeUpFromChestAnimLength = 0.0f;
     float WakeUpFromBackAnimationLength = 0.0f;
     RagdollState CurrentState = RagdollState::Ragdolled;
@@ -43,8 +52,13 @@ public:
     // Ends the ragdoll: dead or alive, with or without the person's death notice. Once per arming.
     virtual void DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly);
     void OnHealthChange(float amount);
+    // The player's struggle while it cannot get up: after 10 s lying, cars on top are thrown off,
+    // the ragdoll takes periodic damage and straightens its limbs every 3 s. Nothing for an NPC.
+    void TryWakeup();
 
     bool IsArmed() const { return static_cast<bool>(mainObject); }
+    platform::Animator* Anim() const { return anim.get(); }
+    float KnockdownTime() const { return knockdownTime; }
     bool IsPlayer() const;
     HitEntity* OriginHitEntity() const { return mainHitEntity.get(); }
     RagdollStatus* Status() const { return rdStatus.get(); }
@@ -59,6 +73,9 @@ private:
 
     float rdEndTime = -100.0f;
     platform::Vector3 rdHipPosition;
+    platform::Vector3 rdHeadPosition;
+    platform::Vector3 rdFeetPosition;
+    platform::Ref<platform::Animator> anim;
     std::vector<BodyPart> bodyParts;
     platform::Ref<platform::Transform> rootTransform;
     platform::Ref<platform::GameObject> mainObject;
@@ -68,6 +85,10 @@ private:
     platform::Ref<RagdollStatus> rdStatus;
     float ragDollDestroyTime = 0.0f;
     float knockdownTime = 0.0f;
+    float resistTime = 0.0f;
+    // The ragdoll's bodies turn kinematic while the animation stands the body up.
+    void SetBodiesKinematic(bool on);
+    platform::Transform* Bone(platform::HumanBone bone) const;
 };
 
 class RagdollStatus : public HitEntity {

@@ -7,6 +7,7 @@
 #include "player/Human.h"
 #include "platform/core/Serializer.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/scene/SceneLinks.h"
 
 void RegisterNpcTypes() {
     platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
@@ -16,6 +17,7 @@ void RegisterNpcTypes() {
         .Base<platform::GameBehaviour>()
         .Field("BlendTime", &RagdollWakeUper::BlendTime)
         .Field("RayLayerMask", &RagdollWakeUper::RayLayerMask)
+        .Field("WakeUpAnimController", &RagdollWakeUper::WakeUpAnimController)
         .Field("WakeUpFromChestAnimLength", &RagdollWakeUper::WakeUpFromChestAnimLength)
         .Field("WakeUpFromBackAnimationLength", &RagdollWakeUper::WakeUpFromBackAnimationLength);
     platform::TypeBuilder<RagdollStatus>("RagdollStatus").Base<platform::GameBehaviour>();

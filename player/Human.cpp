@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/CameraManager.h"
+#include "camera/CameraMode.h"
 #include "npc/RagdollDrowning.h"
 #include "npc/RagdollStatus.h"
 #include "platform/anim/Animator.h"
@@ -13,6 +15,7 @@
 #include "player/AnimationController.h"
 #include "player/EntityManager.h"
 #include "player/Player.h"
+#include "player/PlayerDieManager.h"
 #include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
 #include "vehicles/VehicleStatus.h"
@@ -207,6 +210,12 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, GameObject*& initRagdoll, bool isDr
     GameObject* ragdoll = currentRagdoll.get();
     if (!ragdoll) {
         PoolManager* pool = PoolManager::InstanceOrNull();
+        // A final ragdolling may take the death ragdoll of the last damage type. It is chosen only
+        // when a new ragdoll is taken: a body already lying keeps the ragdoll it lies in, and with
+        // it the record of where that ragdoll goes back to.
+        specificRagdoll_ = nullptr;
+        if (!canWakeUp && !IsTransformer)
+            if (PlayerDieManager* die = PlayerDieManager::Instance()) specificRagdoll_ = die->GetSpecificRagdoll(LastDamageType);
         if (specificRagdoll_ && pool) {
             ragdoll = pool->GetFromPool(specificRagdoll_.get());
         } else if (player) {
@@ -240,6 +249,14 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, GameObject*& initRagdoll, bool isDr
         ragdollDrowning->Init(GetRagdollHips(), surfaceSensor_ ? surfaceSensor_->CurrWaterSurfaceHeight() : transform()->position().y);
     }
 
+    if (player) {
+        // The camera follows the lying body: the dead mode for good, the ragdoll set for a knock-down.
+        if (CameraManager* cm = CameraManager::Instance()) {
+            if (Transform* hipsT = GetRagdollHips()) cm->SetCameraTarget(hipsT);
+            if (!canWakeUp) cm->SetMode(Modes::Type::Dead, false);
+            else if (CameraMode* mode = cm->GetCurrentCameraMode()) mode->SetCameraConfigMode("Ragdoll");
+        }
+    }
     if (!canWakeUp) {
         if (DestroyTime > 0.0f) DestroyRagdollTime = platform::Time::time() + DestroyTime;
         return;

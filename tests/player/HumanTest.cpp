@@ -2,6 +2,7 @@
 // ragdoll swap and the stand-up, drowning and footsteps.
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "foundation/PoolManager.h"
 #include "npc/BaseStatusNPC.h"
@@ -16,12 +17,14 @@
 #include "player/EntityManager.h"
 #include "player/Human.h"
 #include "player/Player.h"
+#include "player/PlayerDieManager.h"
 #include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
 #include "tests/player/PlayerFixture.h"
 
 using platform::GameObject;
 using platform::Rigidbody;
+using platform::Transform;
 using platform::Vector3;
 
 namespace {
@@ -42,6 +45,16 @@ protected:
         wakeTemplate = GameObject::CreateTemplate("WakeUp");
         wakeTemplate->AddComponent<RagdollStatus>();
         wakeUper = wakeTemplate->AddComponent<RagdollWakeUper>();
+        // The get-up animations ride on an inactive child, as in the wake-up template file.
+        GameObject* clips = GameObject::CreateTemplate("GetUpAnimations");
+        clips->transform()->SetParent(wakeTemplate->transform(), false);
+        clips->SetActive(false);
+        auto* getUp = clips->AddComponent<platform::Animator>();
+        getUp->set_controllerFile("Animation/Controllers/WakeUp.controller.json");
+        ASSERT_NE(getUp->runtimeAnimatorController(), nullptr);
+        wakeUper->WakeUpAnimController = getUp;
+        wakeUper->WakeUpFromBackAnimationLength = 2.0f;
+        wakeUper->WakeUpFromChestAnimLength = 2.0f;
     }
 
     // A standing body: a kinematic capsule with a surface sensor and the rig's model under it.
@@ -332,3 +345,159 @@ TEST_F(HumanTest, AHitWithAnAttackerAlarmsCowardsWithinTwentyUnits) {
     EXPECT_EQ(near->alarms.front(), player);
     EXPECT_TRUE(far->alarms.empty());
 }
+
+// Lying on the back (hips facing up) or face down picks the matching get-up; the animation then
+// plays in the ragdoll while it blends, and the body stands once it has played.
+struct GetUpCase {
+    float pitch;  // the lying root's turn about the side axis
+    const char* state;
+    const char* other;
+};
+class GetUpTable : public HumanTest, public ::testing::WithParamInterface<GetUpCase> {};
+
+TEST_P(GetUpTable, TheLyingSideChoosesTheGetUpAndTheBodyStandsAfterIt) {
+    const GetUpCase c = GetParam();
+    Human* h = Body(Vector3(0, 0, 0));
+    Run(0.1f);
+    h->ReplaceOnRagdoll(true, false);
+    GameObject* ragdoll = h->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    auto* wake = ragdoll->GetComponentInChildren<RagdollWakeUper>();
+    ASSERT_NE(wake, nullptr);
+    platform::Animator* anim = wake->Anim();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_FALSE(anim->enabled());  // off while the bodies lie free
+    ASSERT_NE(anim->runtimeAnimatorController(), nullptr);
+    ragdoll->transform()->set_rotation(platform::Quaternion::Euler(c.pitch, 0, 0));
+    Transform* hips = h->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    const bool faceUp = std::string(c.state) == "GetUpFromBack";
+    ASSERT_EQ(hips->forward().y > 0.0f, faceUp) << "lying pose of the case";
+
+    wake->SetRagdollWakeUpStatus(true);
+    EXPECT_EQ(wake->CurrentState, RagdollState::BlendToAnim);
+    EXPECT_TRUE(anim->enabled());
+    EXPECT_TRUE(anim->GetBool(c.state));
+    EXPECT_FALSE(anim->GetBool(c.other));
+    Frame();
+    EXPECT_TRUE(anim->GetCurrentStateSnapshot(0).IsName(c.state));
+    // The blend ends after 0.55 s: the bools are cleared and the get-up plays on.
+    Run(0.6f);
+    EXPECT_EQ(wake->CurrentState, RagdollState::Animated);
+    EXPECT_FALSE(anim->GetBool(c.state));
+    EXPECT_TRUE(anim->GetCurrentStateSnapshot(0).IsName(c.state));
+    EXPECT_TRUE(Down(h));
+    Run(2.2f);
+    EXPECT_FALSE(Down(h));
+    EXPECT_TRUE(h->gameObject()->activeSelf());
+    EXPECT_EQ(anim->runtimeAnimatorController(), nullptr);  // the ragdoll gives its get-up back
+    // Standing upright where it lay.
+    EXPECT_NEAR(Vector3::Angle(h->transform()->up(), Vector3::up()), 0.0f, 0.5f);
+    EXPECT_NEAR(h->transform()->position().y, 0.0f, 0.05f);
+}
+INSTANTIATE_TEST_SUITE_P(Sides, GetUpTable,
+                         ::testing::Values(GetUpCase{-90.0f, "GetUpFromBack", "GetUpFromChest"},
+                                           GetUpCase{90.0f, "GetUpFromChest", "GetUpFromBack"}));
+
+TEST_F(HumanTest, AHitDuringTheGetUpAnimationKnocksTheBodyBackDownUntilTheBodiesCalmAgain) {
+    Human* h = Body(Vector3(0, 0, 0));
+    Run(0.1f);
+    h->ReplaceOnRagdoll(true, false);
+    auto* wake = h->CurrentRagdoll()->GetComponentInChildren<RagdollWakeUper>();
+    wake->SetRagdollWakeUpStatus(true);
+    Run(0.7f);
+    ASSERT_EQ(wake->CurrentState, RagdollState::Animated);
+    wake->SetRagdollWakeUpStatus(false);
+    EXPECT_EQ(wake->CurrentState, RagdollState::Ragdolled);
+    EXPECT_FALSE(wake->Anim()->enabled());
+    std::vector<Rigidbody*> bodies;
+    h->CurrentRagdoll()->GetComponentsInChildren<Rigidbody>(bodies, true);
+    for (Rigidbody* b : bodies) EXPECT_FALSE(b->isKinematic());  // free to fall again
+    Run(2.5f);
+    EXPECT_TRUE(Down(h));  // the put-back was cancelled
+}
+
+// The player who cannot get up (bodies never calm) starts to struggle after 10 s: periodic damage,
+// cars on top pushed off; an NPC body just keeps lying.
+TEST_F(HumanTest, OnlyThePlayerStrugglesWhenItCannotGetUpForTenSeconds) {
+    platform::LayerNames::SetName(12, "BigDynamic");
+    auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    Player* player = Body<Player>(Vector3(0, 0, 0));
+    pm->Player = player;
+    Human* npc = Body(Vector3(30, 0, 0));
+    player->Health.Setup(100.0f, 100.0f);
+    npc->Health.Setup(100.0f, 100.0f);
+    Run(0.1f);
+    player->ReplaceOnRagdoll(true, false);
+    npc->ReplaceOnRagdoll(true, false);
+    for (Human* who : {static_cast<Human*>(player), npc})
+        who->CurrentRagdoll()->GetComponentInChildren<RagdollStatus>()->canNotWakeUpSpeed = -1.0f;  // never calm
+    GameObject* car = GameObject::Create("Car");
+    car->set_layer(12);
+    car->transform()->set_position(player->GetRagdollHips()->position() + Vector3(0, 1.5f, 0));
+    car->AddComponent<platform::BoxCollider>()->set_size(Vector3(2, 1, 4));
+    auto* carBody = car->AddComponent<Rigidbody>();
+    carBody->set_mass(300.0f);
+    carBody->set_useGravity(false);
+    Run(9.5f);
+    EXPECT_FLOAT_EQ(player->Health.Current, 100.0f);
+    EXPECT_LT(carBody->velocity().magnitude(), 0.01f);
+    Run(4.0f);
+    EXPECT_TRUE(Down(player));
+    EXPECT_LE(player->Health.Current, 70.0f);
+    EXPECT_GE(player->Health.Current, 50.0f);
+    EXPECT_EQ(static_cast<int>(player->Health.Current) % 10, 0);
+    EXPECT_GT(carBody->velocity().y, 0.5f);  // thrown off, away from the body
+    EXPECT_FLOAT_EQ(npc->Health.Current, 100.0f);
+    EXPECT_TRUE(Down(npc));
+}
+
+// A final ragdolling takes the death ragdoll of the last damage type from the death manager's
+// table; a knock-down, a type without an entry and a body already lying do not.
+struct DeathRagdollCase {
+    bool player;
+    bool canWakeUp;
+    DamageType damage;
+    bool lyingAlready;
+    bool burnt;  // the explosion's death ragdoll is used
+};
+class DeathRagdollTable : public HumanTest, public ::testing::WithParamInterface<DeathRagdollCase> {};
+
+TEST_P(DeathRagdollTable, TheDeathRagdollFollowsTheLastDamageType) {
+    const DeathRagdollCase c = GetParam();
+    auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    auto* die = GameObject::Create("DieManager")->AddComponent<PlayerDieManager>();
+    std::string problem;
+    GameObject* burnt = HumanoidRagdoll::MakeTemplate(kRig, "BurntRagdoll", &problem);
+    ASSERT_NE(burnt, nullptr) << problem;
+    die->RagdolChangers = {{DamageType::Explosion, burnt}};
+    Human* h = c.player ? Body<Player>(Vector3(0, 0, 0)) : Body(Vector3(0, 0, 0));
+    if (c.player) pm->Player = static_cast<Player*>(h);
+    Run(0.1f);
+    if (c.lyingAlready) h->ReplaceOnRagdoll(true, false);
+    GameObject* before = h->CurrentRagdoll();
+    h->LastDamageType = c.damage;
+    h->ReplaceOnRagdoll(c.canWakeUp, false);
+    GameObject* ragdoll = h->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_EQ(pool->PrefabOf(ragdoll) == burnt, c.burnt);
+    if (c.lyingAlready) {
+        EXPECT_EQ(ragdoll, before);
+    }
+    EXPECT_EQ(h->specificRagdoll() == burnt, c.burnt);
+    // Cleared back to where it came from: a pooled copy is no longer in use.
+    h->ClearCurrentRagdoll();
+    EXPECT_FALSE(ragdoll->activeInHierarchy());
+    EXPECT_EQ(pool->PrefabOf(ragdoll), nullptr);
+    EXPECT_EQ(h->specificRagdoll(), nullptr);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeathRagdollTable,
+    ::testing::Values(DeathRagdollCase{false, false, DamageType::Explosion, false, true},
+                      DeathRagdollCase{true, false, DamageType::Explosion, false, true},
+                      DeathRagdollCase{false, true, DamageType::Explosion, false, false},
+                      DeathRagdollCase{true, true, DamageType::Explosion, false, false},
+                      DeathRagdollCase{false, false, DamageType::Bullet, false, false},
+                      DeathRagdollCase{true, false, DamageType::Bullet, false, false},
+                      DeathRagdollCase{true, false, DamageType::Explosion, true, false},
+                      DeathRagdollCase{false, false, DamageType::Explosion, true, false}));

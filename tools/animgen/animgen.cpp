@@ -681,6 +681,39 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     return c;
 }
 
+// The get-up a knocked-down body's ragdoll plays once it is calm: the wake-up component sets one of
+// the two bools; each any-state transition fires once, then the body stands.
+AnimatorController MakeWakeUpController() {
+    AnimatorController c;
+    c.name = "WakeUp";
+    for (const char* clip : {"GetUpFront", "GetUpBack", "Idle"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    for (const char* b : {"GetUpFromBack", "GetUpFromChest"}) {
+        AnimatorControllerParameter p;
+        p.name = b;
+        p.type = P::Bool;
+        c.parameters.push_back(p);
+    }
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Lying";
+    AnimatorState lying = MakeState("Lying", ClipMotion("GetUpFront"));
+    lying.speed = 0.0f;
+    AnimatorState chest = MakeState("GetUpFromChest", ClipMotion("GetUpFront"), "GetUp");
+    chest.transitions = {AtEnd("Standing", 0.98f)};
+    AnimatorState back = MakeState("GetUpFromBack", ClipMotion("GetUpBack"), "GetUp");
+    back.transitions = {AtEnd("Standing", 0.98f)};
+    AnimatorState standing = MakeState("Standing", ClipMotion("Idle"));
+    sm.states = {lying, chest, back, standing};
+    for (const char* state : {"GetUpFromBack", "GetUpFromChest"}) {
+        AnimatorStateTransition t = Go(state, {{M::If, state, 0}}, 0.0f);
+        t.canTransitionToSelf = false;
+        sm.anyStateTransitions.push_back(t);
+    }
+    c.layers.push_back(base);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -720,6 +753,7 @@ int main(int argc, char** argv) {
     DescribeBehaviourData();
     AnimatorController controller = MakeCharacterController(names);
     ok &= Write(root / "Controllers" / "Character.controller.json", json::Serialize(controller));
+    ok &= Write(root / "Controllers" / "WakeUp.controller.json", json::Serialize(MakeWakeUpController()));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;
