@@ -1,11 +1,13 @@
 #include "app/RegisterTypes.h"
 #include "npc/BaseNPC.h"
+#include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollDrowning.h"
 #include "npc/RagdollMark.h"
 #include "npc/RagdollStatus.h"
 #include "npc/SmartHumanoidController.h"
 #include "player/Human.h"
 #include "platform/core/Serializer.h"
+#include "platform/scene/SceneLinks.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/SceneLinks.h"
 
@@ -23,4 +25,8 @@ void RegisterNpcTypes() {
     platform::TypeBuilder<RagdollStatus>("RagdollStatus").Base<platform::GameBehaviour>();
     platform::TypeBuilder<RagdollDrowning>("RagdollDrowning").Base<platform::GameBehaviour>();
     platform::TypeBuilder<RagdollMark>("RagdollMark").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<RagdollDamageReciever>("RagdollDamageReciever")
+        .Base<platform::GameBehaviour>()
+        .Field("rootParent", &RagdollDamageReciever::rootParent)
+        .Field("RdStatus", &RagdollDamageReciever::RdStatus);
 }

@@ -35,6 +35,12 @@ void SwitchCamera(Modes::Type type) {
     CameraManager* cameras = CameraManager::Instance();
     if (cameras && cameras->GetCameraModeByType(type)) cameras->SetMode(type, false);
 }
+
+// The character's on-foot mode is the one the camera starts in (set up per character).
+void OnFootCamera() {
+    CameraManager* cameras = CameraManager::Instance();
+    if (cameras && cameras->ActivateModeOnStart) cameras->ResetCameraMode();
+}
 }  // namespace
 
 void AnimationController::ManageSuperFlying() {
@@ -221,7 +227,7 @@ void AnimationController::SetGliding(bool on) {
         return;
     }
     if (!isGliding) return;
-    SwitchCamera(Modes::Type::ThirdPerson);
+    OnFootCamera();
     flyCameraEnabled = false;
     isGliding = false;
 }

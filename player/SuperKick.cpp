@@ -1,9 +1,14 @@
 #include "player/SuperKick.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "camera/Controls.h"
 #include "economy/WeaponNameList.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/PseudoDynamicObject.h"
+#include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollStatus.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
@@ -24,6 +29,16 @@ using platform::Time;
 using platform::Vector3;
 
 bool SuperKick::isInKickState = false;
+
+namespace {
+// The hips bone, whatever prefix the rig gives its bones ("hips", "mixamorig:Hips").
+bool HipsName(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == "hips" && (name.size() == 4 || name[name.size() - 5] == ':');
+}
+}  // namespace
 
 void SuperKick::Start() {
     animationController = GetComponentInParent<Game::Character::CharacterController::AnimationController>();
@@ -125,12 +140,21 @@ void SuperKick::Kick() {
         return;
     }
     if (auto* own = target->GetComponent<Rigidbody>()) {
+        if (auto* bone = target->GetComponent<RagdollDamageReciever>()) {
+            // A lying ragdoll is kept down and takes a killing blow; it is not pushed.
+            RagdollWakeUper* wakeUp = bone->RdStatus ? bone->RdStatus->wakeUper.get() : nullptr;
+            if (wakeUp && wakeUp->CurrentState != RagdollState::Ragdolled) wakeUp->SetRagdollWakeUpStatus(false);
+            bone->OnHit(DamageType::MeleeHit, player.get(), 1000.0f, hitPosition, direction, 0.0f);
+            PlayAtKicker(static_cast<int>(TypeOfSound::KickHumen));
+            isInKickState = false;
+            return;
+        }
         Rigidbody* pushed = own;
         currentMultipler = multipliers.ragdoll;
         // A bone of a ragdoll: the hips carry the whole body.
         for (platform::Transform* t = own->transform(); t; t = t->parent()) {
             auto* body = t->GetComponent<Rigidbody>();
-            if (!body || body->gameObject()->name() != "hips") continue;
+            if (!body || !HipsName(body->gameObject()->name())) continue;
             if (auto* wakeUp = body->GetComponentInParent<RagdollWakeUper>()) wakeUp->DeInitRagdoll(true, true, false);
             PlayAtKicker(static_cast<int>(TypeOfSound::KickHumen));
             pushed = body;

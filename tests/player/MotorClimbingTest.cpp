@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "camera/CameraManager.h"
+#include "camera/CameraRig.h"
+#include "camera/Config.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "player/ClimbingSensors.h"
 #include "player/ObstacleHelper.h"
+#include "tests/camera/CameraTestSupport.h"
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
 
@@ -260,6 +264,30 @@ TEST_F(ClimbTest, TheWallSensorsBridgeShortGapsWithTheirGraceCount) {
     platform::Physics::SyncTransforms();
     s->CheckWall(has, top);
     EXPECT_FALSE(has);
+}
+
+TEST_F(ClimbTest, TheCameraTakesItsWallClimbParametersWhileAWallIsSensed) {
+    Body b;
+    GameObject* wall = nullptr;
+    camera_test::LoadBuilt("WallCamera", [&] {
+        Ground();
+        wall = Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
+        b = Make(Vector3(0, 3.0f, 0), true);
+        b.go->set_tag("Player");
+        CameraRig::Create(b.go->transform());
+    });
+    ASSERT_NE(b.go, nullptr);
+    AddSensors(b);
+    b.motor->EnableClimbWalls = true;
+    CameraManager* manager = CameraManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    for (int i = 0; i < 50 && !b.motor->hasWall; ++i) Frame();
+    ASSERT_TRUE(b.motor->hasWall);
+    EXPECT_EQ(manager->GetCurrentCameraMode()->Configuration()->GetCurrentMode(), "WallClimb");
+    platform::Object::Destroy(wall);
+    for (int i = 0; i < 50 && b.motor->hasWall; ++i) Frame();
+    ASSERT_FALSE(b.motor->hasWall);
+    EXPECT_EQ(manager->GetCurrentCameraMode()->Configuration()->GetCurrentMode(), "Default");
 }
 
 }  // namespace

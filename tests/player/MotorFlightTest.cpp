@@ -278,6 +278,7 @@ TEST_F(FlightTest, TheFlightCameraFollowsAGlideWithItsParameterSetAndHandsBackOn
     EXPECT_LT(Vector3::Dot(cam->position() - b.go->transform()->position(), travel), 0.0f) << "behind the glide";
     for (int i = 0; i < 400 && !b.motor->AnimOnGround; ++i) Frame();
     Frame();
+    EXPECT_EQ(manager->GetCurrentCameraMode(), manager->ActivateModeOnStart.get()) << "back to the on-foot mode";
     EXPECT_EQ(manager->GetCurrentCameraMode()->Type(), Modes::Type::ThirdPerson);
 }
 

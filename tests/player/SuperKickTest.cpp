@@ -9,6 +9,7 @@
 #include "foundation/PoolManager.h"
 #include "foundation/PseudoDynamicObject.h"
 #include "npc/HumanoidRagdoll.h"
+#include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollStatus.h"
 #include "platform/anim/AnimationAssets.h"
 #include "platform/input/Input.h"
@@ -214,20 +215,23 @@ TEST_F(KickTest, AKickCutShortByDisablingTheComponentEndsTheKickState) {
     EXPECT_FALSE(SuperKick::isInKickState);
 }
 
-TEST_F(KickTest, APersonIsKnockedIntoARagdollThatGetsUpOnlyWhenTheKickDidNotKill) {
-    struct Case {
-        float health;
-        bool killed;
-    };
-    GameObject::Create("Pools")->AddComponent<PoolManager>();
-    MakeFactions();
-    std::string problem;
-    GameObject* ragdollTemplate = HumanoidRagdoll::MakeTemplate("Animation/Rigs/Humanoid.rig.json", "Ragdoll", &problem);
-    ASSERT_NE(ragdollTemplate, nullptr) << problem;
-    GameObject* wakeTemplate = GameObject::CreateTemplate("WakeUp");
-    wakeTemplate->AddComponent<RagdollStatus>();
-    auto* wakeUper = wakeTemplate->AddComponent<RagdollWakeUper>();
-    for (const Case& k : {Case{80.0f, true}, Case{150.0f, false}}) {
+// People: a kinematic capsule with the rig's model, a ragdoll template and a wake-up template.
+class KickPeopleTest : public KickTest {
+protected:
+    GameObject* ragdollTemplate = nullptr;
+    RagdollWakeUper* wakeUper = nullptr;
+    void SetUp() override {
+        KickTest::SetUp();
+        GameObject::Create("Pools")->AddComponent<PoolManager>();
+        MakeFactions();
+        std::string problem;
+        ragdollTemplate = HumanoidRagdoll::MakeTemplate("Animation/Rigs/Humanoid.rig.json", "Ragdoll", &problem);
+        ASSERT_NE(ragdollTemplate, nullptr) << problem;
+        GameObject* wakeTemplate = GameObject::CreateTemplate("WakeUp");
+        wakeTemplate->AddComponent<RagdollStatus>();
+        wakeUper = wakeTemplate->AddComponent<RagdollWakeUper>();
+    }
+    Human* Person(float health) {
         GameObject* go = GameObject::Create("Person");
         go->transform()->set_position(Vector3(0, 0.3f, 1.6f));
         go->AddComponent<platform::Rigidbody>()->set_isKinematic(true);
@@ -235,21 +239,37 @@ TEST_F(KickTest, APersonIsKnockedIntoARagdollThatGetsUpOnlyWhenTheKickDidNotKill
         capsule->set_center(Vector3(0, 0.9f, 0));
         capsule->set_height(1.8f);
         capsule->set_radius(0.3f);
+        std::string problem;
         GameObject* model = platform::AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "Model", &problem);
-        ASSERT_NE(model, nullptr) << problem;
+        EXPECT_NE(model, nullptr) << problem;
         model->transform()->SetParent(go->transform(), false);
         auto* person = go->AddComponent<Human>();
         person->rootModel = model;
         person->Ragdoll = ragdollTemplate;
         person->RagdollWakeUper = wakeUper;
         person->Initialization(true);
-        person->Health.Setup(k.health, 200.0f);
+        person->Health.Setup(health, 200.0f);
+        return person;
+    }
+    // Knocks a person down by a kick and hands back its ragdoll.
+    GameObject* KickedDown(Human* person) {
         Run(0.1f);
-        ASSERT_EQ(kick->lastTarget.get(), go) << k.health;
+        EXPECT_EQ(kick->lastTarget.get(), person->gameObject());
         kick->Kick();
-        GameObject* ragdoll = person->CurrentRagdoll();
+        return person->CurrentRagdoll();
+    }
+};
+
+TEST_F(KickPeopleTest, APersonIsKnockedIntoARagdollThatGetsUpOnlyWhenTheKickDidNotKill) {
+    struct Case {
+        float health;
+        bool killed;
+    };
+    for (const Case& k : {Case{80.0f, true}, Case{150.0f, false}}) {
+        Human* person = Person(k.health);
+        GameObject* ragdoll = KickedDown(person);
         ASSERT_NE(ragdoll, nullptr) << k.health;
-        EXPECT_FALSE(go->activeSelf()) << k.health;
+        EXPECT_FALSE(person->gameObject()->activeSelf()) << k.health;
         EXPECT_EQ(person->KilledByAbillity == Game::Shop::WeaponNameList::SuperKick, k.killed) << k.health;
         EXPECT_EQ(ragdoll->GetComponentInChildren<RagdollWakeUper>() != nullptr, !k.killed) << k.health;
         EXPECT_FLOAT_EQ(kick->currentMultipler, kick->multipliers.human);
@@ -264,6 +284,49 @@ TEST_F(KickTest, APersonIsKnockedIntoARagdollThatGetsUpOnlyWhenTheKickDidNotKill
         kick->isAbleToKick = false;
         ragdoll->SetActive(false);
     }
+}
+
+TEST_F(KickPeopleTest, ALyingRagdollHitThroughABoneIsKeptDownAndKilledWithoutAPush) {
+    Human* person = Person(150.0f);
+    GameObject* ragdoll = KickedDown(person);
+    ASSERT_NE(ragdoll, nullptr);
+    auto* status = ragdoll->GetComponentInChildren<RagdollStatus>();
+    ASSERT_NE(status, nullptr);
+    Run(1.0f);
+    platform::Transform* hips = person->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    auto* bone = hips->gameObject()->AddComponent<RagdollDamageReciever>();
+    bone->RdStatus = status;
+    auto* hipsBody = hips->GetComponent<platform::Rigidbody>();
+    ASSERT_NE(hipsBody, nullptr);
+    hipsBody->set_velocity(Vector3::zero());
+    kick->lastTarget = hips->gameObject();
+    SuperKick::isInKickState = true;
+    kick->Kick();
+    EXPECT_FALSE(SuperKick::isInKickState);
+    EXPECT_TRUE(status->Dead || status->Health.Current <= 0.0f);
+    EXPECT_LT(hipsBody->velocity().z, 5.0f) << "no push";
+}
+
+TEST_F(KickPeopleTest, ARagdollBoneWithoutItsOwnReceiverIsFlungByTheHips) {
+    Human* person = Person(150.0f);
+    GameObject* ragdoll = KickedDown(person);
+    ASSERT_NE(ragdoll, nullptr);
+    Run(1.0f);
+    platform::Transform* hips = person->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    // A limb below the hips: the push goes to the hips body.
+    platform::Transform* limb = nullptr;
+    for (auto* body : ragdoll->GetComponentsInChildren<platform::Rigidbody>())
+        if (body->transform()->parent() == hips) limb = body->transform();
+    ASSERT_NE(limb, nullptr);
+    auto* hipsBody = hips->GetComponent<platform::Rigidbody>();
+    hipsBody->set_velocity(Vector3::zero());
+    kick->lastTarget = limb->gameObject();
+    kick->Kick();
+    EXPECT_FLOAT_EQ(kick->currentMultipler, kick->multipliers.ragdoll);
+    Frame();
+    EXPECT_GT(hipsBody->velocity().z, 10.0f);
 }
 
 }  // namespace
