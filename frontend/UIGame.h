@@ -3,6 +3,7 @@
 #include "platform/core/Delegate.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Text.h"
 
 namespace Game::UI {
 
@@ -13,6 +14,10 @@ public:
 
     platform::Event<> OnPausePanelOpen;
     platform::Event<> OnExitInMenu;
+    // The throw powers' cooldown texts; each text's parent holds the power's button.
+    platform::Ref<platform::Text> netTimerText;
+    platform::Ref<platform::Text> ballonTimerText;
+    platform::Ref<platform::Text> bubbleTimerText;
 
     void Awake() override;
     void OnDestroy() override;

@@ -544,6 +544,9 @@ void AnimationController::Reset() {
     // Ends the flight properly: drag, capsule and the flight's invulnerability go back too.
     if (IsSuperFlying) StopSuperFlying();
     IsSuperFlying = false;
+    // A ragdoll swap or a resurrection ends any rope action and hides the line.
+    EndRopeAction();
+    if (rope) rope->Disable();
     const Input cleared = input;
     Move(cleared);
 }

@@ -1,26 +1,32 @@
 #pragma once
 // The humanoid motor: once per physics step it turns one input record into the body's movement
 // state, rigid-body velocity and rotation, capsule shape and the animation parameters. The powers
-// (obstacles, wall climbing, rope, super flight, throws) hang off the same record; their switches
-// stay off until their steps exist.
+// (obstacles, wall climbing, rope, super flight, throws) hang off the same record and are switched
+// by the player's data; the rope's steps live in AnimationControllerRope.cpp, the throws' in
+// AnimationControllerThrows.cpp.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Delegate.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+#include "platform/ui/Text.h"
 #include "player/AttackState.h"
 #include "player/ClimbingSensors.h"
 #include "player/ObstacleHelper.h"
 #include "player/Player.h"
+#include "player/Rope.h"
 #include "player/SurfaceSensor.h"
 #include "weapons/WeaponController.h"
 
@@ -225,7 +231,7 @@ public:
     float GetForwardAmount() const { return forwardAmount; }
     float GetStrafeAmount() const { return strafeAmount; }
     bool IsGettingInOrOut() const { return isGetinOutState; }
-    bool RopeIsActive() const { return ropeState != RopeShootState::Default; }
+    bool RopeIsActive() const { return ropeIsActive; }
 
     bool CanShootInCurrentState() const;
     bool NeedSpeedCheckInCurrentState() const;
@@ -260,13 +266,114 @@ public:
     void PreventStandingInLowHeadroom();
     bool CanRotate() const { return animState == AnimState::Move || animState == AnimState::Fly || animState == AnimState::Crouch; }
 
+    // The rope: what it holds on to (a link, since a hit's collider may go while the rope flies).
+    struct RopeTarget {
+        platform::Vector3 point;
+        platform::Vector3 normal;
+        platform::Ref<platform::Collider> collider;
+    };
+    std::vector<platform::Ref<platform::GameObject>> ShootRopeButtons;
+    platform::Ref<platform::GameObject> SprintButton;
+    int WallsLayerMask = 0;
+    int DoNotShootThroughThisLayerMask = 0;
+    int DragLayerMask = 0;
+    float maxRopeXZDistance = 100.0f;
+    float ropeStartForce = 1000.0f;
+    float ropeForce = 800.0f;
+    float startTime = 0.0f;
+    float flyStartDelay = 0.4f;
+    RopeTarget target;
+    float dragDelay = 0.5f;
+    platform::Ref<RopeNamespace::Rope> rope;
+    float ropeExpandTime = 0.2f;
+    float ropeStraighteningTime = 0.2f;
+    float dragVerticalSpeedComponent = 5.0f;
+    platform::Vector3 targetOffset{0.0f, 1.0f, 0.0f};
+    float cooldownTime = 1.0f;
+    float cooldownStartTime = 0.0f;
+    float StaminaCost = 0.0f;
+    platform::Vector3 movingTargetOffset;
+    float activateTimer = 0.0f;
+    bool ropeIsActive = false;
+
+    bool IsRopeFlying() const { return ropeIsActive; }
+    platform::Vector3 TargetDirection() const;
+    float TargetDistance() const;
+    void HandleRopeStage();
+    void HideShowButtons();
+    void ActivateObjectWithDelay(platform::GameObject* object, float delay);
+    void ShootRope();
+    void BeginRopeFlyStage();
+    void BeginDragStage();
+    void RopeFlyStart();
+    void RopeFlying();
+    void RopeFlyFinish();
+    void RopeFlyCancel();
+    void RopeFlyReshoot();
+    void Drag();
+    void Push(platform::Rigidbody* body, float directionMultiplier, float upMultiplier, const platform::Vector3& offset);
+    bool RopeAnimationsFinished() const;
+    static float ForceScale(float distance);
+    static bool LayerInLayerMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
+    // The reach of a shot along `direction`, so that its horizontal reach stays maxRopeXZDistance.
+    float RopeReach(const platform::Vector3& direction) const;
+    // Ends any rope action: stage Default and the active flag down, whatever ended it.
+    void EndRopeAction();
+
+    // Throw powers: laser and flame (an effect on the body for 4.5 s) and the thrown net, balloon
+    // and bubble, each with a cooldown counted down once a second.
+    static constexpr float BeamTime = 4.5f;
+    static constexpr float ThrowTime = 1.5f;
+    static constexpr float ThrowCooldown = 30.0f;
+    static constexpr float TargetSearchRadius = 30.0f;
+    bool isLaser = false;
+    bool isFlame = false;
+    bool isWebthrow = false;
+    bool isBallonthrow = false;
+    bool isBubblethrow = false;
+    std::vector<platform::Ref<platform::GameObject>> Effects;
+    std::vector<platform::Ref<platform::Transform>> SpawnPoints;
+    std::vector<platform::Ref<platform::Transform>> Parents;
+    platform::Color color = platform::Color::white();
+    float netTime = 0.0f;
+    float ballonTime = 0.0f;
+    float bubbleTime = 0.0f;
+    bool isNetReady = false;
+    bool isBallonReady = false;
+    bool isBubbleReady = false;
+    platform::Ref<platform::GameObject> particle;
+    std::vector<platform::Ref<platform::Collider>> hitColliders;
+    platform::Ref<platform::Transform> overlapSpherePoint;
+
+    void OnLaserHandle();
+    void OnFlameHandle();
+    void OnWebthrowHandle();
+    void OnBallonthrowHandle();
+    void OnBubblethrowHandle();
+    void LaserEffectThrow();
+    void FlameEffectThrow();
+    void WebthrowEffectThrow();
+    void BallonthrowEffectThrow();
+    void BubblethrowEffectThrow();
+    void LaserActiveFlase();
+    void FlameActiveFlase();
+    void WebThrowActiveFlase();
+    void BallonthrowActiveFlase();
+    void BubblethrowActiveFlase();
+    void WebSpawn();
+    void Delay();
+    // Whether the one cooldown tick chain runs.
+    bool CooldownTicking() const { return timerRoutine.running(); }
+    // The countdown text for `seconds` left: minutes and seconds without leading zeros ("0:29").
+    static std::string CooldownText(float seconds);
+
     // Entry points of the powers.
     void ManageSuperFlying();
     void CheckForObstacles();
     void WallClimbCheck();
-    void UpdateRope() {}
+    void UpdateRope() { HandleRopeStage(); }
     void FlyAutoShowButtons() { AutoResetButtonsState(FlyInputs, FlyInputsCDstart, FlyInputsCD); }
-    void ThrowPowersInput() {}
+    void ThrowPowersInput();
     void SuperFlyMovement(const platform::Vector3& lookDelta);
     bool EnoughHeightForGlide() const;
     void SetGliding(bool on);
@@ -308,6 +415,7 @@ public:
     void OnCollisionStay(const platform::Collision& contact) override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
+    void OnEnable() override;
 
     // Parameter ids, computed at set-up.
     struct ParamIds {
@@ -326,6 +434,21 @@ private:
     void UpdateAnimator();
     void ApplyGravity(bool on);
     Human* OwnerHuman();
+    void RopeContact(const platform::Collision& collision);
+    // The ray a rope shot or a throw aims along: from the camera through the aiming point.
+    bool AimRay(platform::Ray& out) const;
+    void SwitchToFlightCamera(bool fast);
+    void SwitchToFootCamera();
+    // Beams and throws start only from a calm stance on the ground.
+    bool ThrowBlocked() const;
+    bool PlayerShooting() const;
+    void SetCrosshairShown(bool shown);
+    void TurnToAim();
+    void StartBeam(int index, bool& running, const char* endCall);
+    void StartThrow(bool& ready, float& cooldown, bool& running, const char* endCall);
+    platform::Routine Timer();
+    void TickCooldown(float& cooldown, bool& ready, platform::Text* text);
+    platform::RoutineHandle timerRoutine;
     bool stepping = false;
     bool initialized = false;
     // The knock-down invulnerability this motor granted for the current flight, so it gives back

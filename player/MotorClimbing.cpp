@@ -100,7 +100,9 @@ void AnimationController::CheckClimbSensors() {
         return;
     }
     if (hasWall && !AnimOnGround && !tweening && !input.jump && ropeState != RopeShootState::FlyStarting) {
-        ropeState = RopeShootState::Default;
+        // Clinging to the wall ends any rope action and hides its line.
+        EndRopeAction();
+        if (rope && rope->RopeEnabled()) rope->Disable();
         animState = AnimState::WallClimb;
         ApplyGravity(false);
         strafeAmount = input.inputMove.x;

@@ -243,6 +243,7 @@ bool AnimationController::EnoughHeightForGlide() const {
 }
 
 void AnimationController::OnCollisionEnter(const platform::Collision& contact) {
+    RopeContact(contact);
     if (!IsSuperFlying || !contact.gameObject() || !StaticLayer(contact.gameObject()->layer())) return;
     const Vector3 i = contact.impulse();
     collisionNormal = i.magnitude() < 1e-5f ? Vector3::zero() : i.normalized();

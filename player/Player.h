@@ -16,6 +16,8 @@ public:
     bool MoveToCar = false;
 
     bool IsFlying() const { return defMoveState == MoveState::Fly; }
+    // Fire held in a state that can shoot; the powers' beams go out while it is set.
+    bool isShooting = false;
 
     // Recomputes the values derived from the stats; the rest of the body's values come with it.
     virtual void UpdateStats(bool resetCurrent) { stats.UpdateStats(resetCurrent); }

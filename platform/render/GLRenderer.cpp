@@ -695,7 +695,7 @@ private:
         colors.clear();
         if (rd->kind() == Renderer::Kind::Line) {
             auto* lr = static_cast<LineRenderer*>(rd);
-            lr->WorldPositions(pts);
+            lr->DrawnPositions(pts);
             if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
             for (size_t i = 0; i < pts.size(); ++i) {
                 float t = pts.size() > 1 ? static_cast<float>(i) / (pts.size() - 1) : 0.0f;

@@ -239,6 +239,31 @@ void LineRenderer::WorldPositions(std::vector<Vector3>& out) const {
     const Matrix4x4& m = localToWorld();
     for (const Vector3& p : positions_) out.push_back(m.MultiplyPoint3x4(p));
 }
+void LineRenderer::DrawnPositions(std::vector<Vector3>& out) const {
+    WorldPositions(out);
+    const std::shared_ptr<Material> m = sharedMaterial();
+    static const std::string kProgress = "_Progress";
+    if (!m || !m->HasProperty(kProgress) || out.size() < 2) return;
+    const float progress = std::clamp(m->GetFloat(kProgress), 0.0f, 1.0f);
+    if (progress >= 1.0f) return;
+    float total = 0.0f;
+    for (size_t i = 0; i + 1 < out.size(); ++i) total += (out[i + 1] - out[i]).magnitude();
+    float left = total * progress;
+    if (left <= 0.0f) {
+        out.clear();
+        return;
+    }
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        const float seg = (out[i + 1] - out[i]).magnitude();
+        if (seg >= left) {
+            // Cut inside this segment: the revealed end lies `left` along it.
+            out[i + 1] = seg > 0.0f ? out[i] + (out[i + 1] - out[i]) * (left / seg) : out[i];
+            out.resize(i + 2);
+            return;
+        }
+        left -= seg;
+    }
+}
 Bounds LineRenderer::bounds() const {
     return PointsBounds(WorldPositions(), std::max(startWidth, endWidth) * widthMultiplier);
 }

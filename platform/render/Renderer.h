@@ -188,6 +188,9 @@ public:
     std::vector<Vector3> WorldPositions() const;
     // The same into `out` (its buffer reused).
     void WorldPositions(std::vector<Vector3>& out) const;
+    // The points drawn, into `out`: a material with the number "_Progress" reveals the line from
+    // its first point up to that fraction of its length (0 shows nothing, 1 all of it).
+    void DrawnPositions(std::vector<Vector3>& out) const;
     Bounds bounds() const override;
 
 private:

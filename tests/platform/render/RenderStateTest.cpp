@@ -224,6 +224,38 @@ TEST_F(RenderStateTest, TrailKeepsRecentPointsAndLinesCheckIndices) {
     EXPECT_THROW(line->GetPosition(-1), ArgumentOutOfRangeException);
 }
 
+TEST_F(RenderStateTest, ALineIsDrawnUpToTheFractionItsMaterialReveals) {
+    auto* line = GameObject::Create("line")->AddComponent<LineRenderer>();
+    // Three segments of lengths 2, 4 and 4 (10 in all).
+    line->SetPositions({Vector3(0, 0, 0), Vector3(0, 0, 2), Vector3(0, 0, 6), Vector3(4, 0, 6)});
+    std::vector<Vector3> drawn;
+    line->DrawnPositions(drawn);
+    EXPECT_EQ(drawn.size(), 4u);  // no material: all of it
+    auto mat = std::make_shared<Material>();
+    line->set_sharedMaterial(mat);
+    line->DrawnPositions(drawn);
+    EXPECT_EQ(drawn.size(), 4u);  // no "_Progress" on the material: all of it
+    struct Case {
+        float progress;
+        std::vector<Vector3> points;
+    };
+    const std::vector<Case> cases = {
+        {0.0f, {}},
+        {0.1f, {Vector3(0, 0, 0), Vector3(0, 0, 1)}},
+        {0.2f, {Vector3(0, 0, 0), Vector3(0, 0, 2)}},
+        {0.4f, {Vector3(0, 0, 0), Vector3(0, 0, 2), Vector3(0, 0, 4)}},
+        {0.9f, {Vector3(0, 0, 0), Vector3(0, 0, 2), Vector3(0, 0, 6), Vector3(3, 0, 6)}},
+        {1.0f, {Vector3(0, 0, 0), Vector3(0, 0, 2), Vector3(0, 0, 6), Vector3(4, 0, 6)}},
+        {-1.0f, {}},
+    };
+    for (const Case& c : cases) {
+        mat->SetFloat("_Progress", c.progress);
+        line->DrawnPositions(drawn);
+        ASSERT_EQ(drawn.size(), c.points.size()) << c.progress;
+        for (size_t i = 0; i < drawn.size(); ++i) EXPECT_LT(Vector3::Distance(drawn[i], c.points[i]), 1e-4f) << c.progress;
+    }
+}
+
 TEST_F(RenderStateTest, PhysicsShapesBecomeDebugLinesAroundTheCollider) {
     GameObject* box = GameObject::Create("box");
     box->transform()->set_position(Vector3(10, 0, 0));
