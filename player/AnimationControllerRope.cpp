@@ -147,7 +147,7 @@ void AnimationController::ActivateObjectWithDelay(platform::GameObject* object, 
 
 bool AnimationController::RopeAnimationsFinished() const {
     if (!MainAnimator) return true;
-    const platform::AnimatorStateInfo info = MainAnimator->GetCurrentAnimatorStateInfo(BaseLayer);
+    const platform::AnimatorStateSnapshot info = MainAnimator->GetCurrentStateSnapshot(BaseLayer);
     return !info.IsName("RopeDrag") && !info.IsName("Fail");
 }
 
