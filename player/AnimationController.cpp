@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "player/CharacterPropsController.h"
 #include "player/ClimbingSensors.h"
 #include "player/Player.h"
 #include "player/SurfaceSensor.h"
@@ -163,7 +164,8 @@ void AnimationController::Move(const Input& in) {
     ApplyExtraTurnRotation();
     AnimOnGroundCheck();
     SetFriction();
-    SetSkateBoardMoving(isSkating);
+    const CharacterPropsController* props = CharacterPropsController::Instance();
+    SetSkateBoardMoving(props && props->isSkating);
     if (!AnimOnGround && !IsSwimming) {
         if (!(thePlayer && IsSuperFlying)) HandleAirborneVelocities();
     } else if (ShouldStickToTheGround()) {
@@ -343,7 +345,8 @@ void AnimationController::SetSkateBoardMoving(bool isSkateBoardMoving) {
     if (!isSkateBoardMoving) return;
     velocity.x = 0.0f;
     velocity.z = 0.0f;
-    const float s = input.sprint ? skateSpeed : 5.0f;
+    const CharacterPropsController* props = CharacterPropsController::Instance();
+    const float s = input.sprint && props ? props->speed : 5.0f;
     Vector3 d = rbody ? rbody->rotation() * Vector3::forward() : transform()->forward();
     d.y = 0.0f;
     d = d.magnitude() > kSmallest ? d.normalized() : Vector3::zero();

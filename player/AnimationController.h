@@ -211,9 +211,6 @@ public:
     // Swimming and drowning belong to the body; the motor only reads them.
     bool IsSwimming = false;
     bool IsDrowning = false;
-    // The skateboard prop's report.
-    bool isSkating = false;
-    float skateSpeed = 5.0f;
 
     platform::Event<> JumpEvent;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The holder of the player's vehicle state: the player, the vehicle it is in, getting in and out.
 #include "platform/scene/GameBehaviour.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "vehicles/DrivableVehicle.h"
 
@@ -14,6 +15,10 @@ public:
     static ::Player* Player();
 
     bool inVehicle = false;
+    // The player's skeleton sits on a seat of a vehicle that is neither a bicycle nor a motorbike.
+    bool sitInVehicle = false;
+    // Shown while a ride-on prop is in reach.
+    platform::Ref<platform::GameObject> GetInPropsButton;
     // The vehicle on offer, being entered, driven, or last left.
     platform::Ref<DrivableVehicle> LastDrivableVehicle;
 

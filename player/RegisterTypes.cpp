@@ -2,6 +2,13 @@
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
 #include "player/AnimationController.h"
+#include "npc/HumanoidBehaiviour.h"
+#include "player/CharacterPropsController.h"
+#include "player/HideMe.h"
+#include "player/MotorcicleHandsPositionController.h"
+#include "player/RealFixedJoint.h"
+#include "player/RigidBodySlowDown.h"
+#include "player/ShootinIKHandler.h"
 #include "npc/RagdollStatus.h"
 #include "player/CharacterStatDisplay.h"
 #include "player/CharacterWaterSensor.h"
@@ -55,7 +62,143 @@ platform::TypeInfo& DescribeType(platform::TypeTag<PlayerDieManager::PointKind>)
         .Info();
 }
 
+// The rig and prop components' records.
+platform::TypeInfo& DescribeType(platform::TypeTag<HumanoidBehaiviour>) {
+    using E = HumanoidBehaiviour;
+    return platform::TypeBuilder<E>("HumanoidBehaiviour")
+        .Value("Walk", E::Walk)
+        .Value("Idel", E::Idel)
+        .Value("SkateBoard", E::SkateBoard)
+        .Value("HoverBoard", E::HoverBoard)
+        .Value("Gyro", E::Gyro)
+        .Value("SmallBicycle", E::SmallBicycle)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<CharacterPropsController::Prop>) {
+    using P = CharacterPropsController::Prop;
+    return platform::TypeBuilder<P>("CharacterPropsController+Prop")
+        .Field("name", &P::name)
+        .Field("behaviour", &P::behaviour)
+        .Field("propObject", &P::propObject)
+        .Field("mainModel", &P::mainModel)
+        .Field("speed", &P::speed)
+        .Field("RootPlayerPosition", &P::RootPlayerPosition)
+        .Field("rootPlayerRotation", &P::rootPlayerRotation)
+        .Field("hasIK", &P::hasIK)
+        .Field("leftHand", &P::leftHand)
+        .Field("rightHand", &P::rightHand)
+        .Field("leftLeg", &P::leftLeg)
+        .Field("rightLeg", &P::rightLeg)
+        .Field("BtnOnOff", &P::BtnOnOff)
+        .Info();
+}
+
+using Rider = MotorcicleHandsPositionController;
+
+platform::TypeInfo& DescribeType(platform::TypeTag<Rider::BoneState>) {
+    return platform::TypeBuilder<Rider::BoneState>("MotorcicleHandsPositionController+BoneState")
+        .Field("rotation", &Rider::BoneState::rotation)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<Rider::BoneHandler>) {
+    using B = Rider::BoneHandler;
+    return platform::TypeBuilder<B>("MotorcicleHandsPositionController+BoneHandler")
+        .Field("bone", &B::bone)
+        .Field("TurnLeftState", &B::TurnLeftState)
+        .Field("MiddleState", &B::MiddleState)
+        .Field("TurnRightState", &B::TurnRightState)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<Rider::Arm>) {
+    return platform::TypeBuilder<Rider::Arm>("MotorcicleHandsPositionController+Arm")
+        .Field("Upperarm", &Rider::Arm::Upperarm)
+        .Field("Forearm", &Rider::Arm::Forearm)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<Rider::Spine>) {
+    using S = Rider::Spine;
+    return platform::TypeBuilder<S>("MotorcicleHandsPositionController+Spine")
+        .Field("spineTransform", &S::spineTransform)
+        .Field("maxSpinePosition", &S::maxSpinePosition)
+        .Field("zeroSpinePosition", &S::zeroSpinePosition)
+        .Field("chestTransform", &S::chestTransform)
+        .Field("maxChestPosition", &S::maxChestPosition)
+        .Field("zeroChestPosition", &S::zeroChestPosition)
+        .Info();
+}
+
+namespace {
+
+void RegisterRigAndPropTypes() {
+    platform::TypeBuilder<PropPickUpDummy>("PropPickUpDummy").Base<platform::GameBehaviour>().Field("type", &PropPickUpDummy::type);
+    platform::TypeBuilder<CharacterPropsController>("CharacterPropsController")
+        .Base<platform::GameBehaviour>()
+        .Field("anim", &CharacterPropsController::anim)
+        .Field("props", &CharacterPropsController::props)
+        .Field("GetOffBtn", &CharacterPropsController::GetOffBtn);
+    platform::TypeBuilder<ShootinIKHandler>("ShootinIKHandler")
+        .Base<platform::GameBehaviour>()
+        .Field("anim", &ShootinIKHandler::anim)
+        .Field("ikWeightHand", &ShootinIKHandler::ikWeightHand)
+        .Field("ikWeightElbow", &ShootinIKHandler::ikWeightElbow)
+        .Field("DoIKAnimation", &ShootinIKHandler::DoIKAnimation)
+        .Field("leftIKHandTarget", &ShootinIKHandler::leftIKHandTarget)
+        .Field("leftIKHandHint", &ShootinIKHandler::leftIKHandHint)
+        .Field("animationController", &ShootinIKHandler::animationController)
+        .Field("isOnBike", &ShootinIKHandler::isOnBike)
+        .Field("lefthandIkPoint", &ShootinIKHandler::lefthandIkPoint)
+        .Field("righthandIkPoint", &ShootinIKHandler::righthandIkPoint);
+    using IKanimations::IKPointOnGun;
+    platform::TypeBuilder<IKPointOnGun>("IKanimations.IKPointOnGun")
+        .Base<platform::GameBehaviour>()
+        .Field("IKHandler", &IKPointOnGun::IKHandler)
+        .Field("LeftHandTargetOnPlayer", &IKPointOnGun::LeftHandTargetOnPlayer)
+        .Field("LeftHandHintOnWeapon", &IKPointOnGun::LeftHandHintOnWeapon)
+        .Field("LeftHandHintOnPlayer", &IKPointOnGun::LeftHandHintOnPlayer);
+    platform::TypeBuilder<Rider>("MotorcicleHandsPositionController")
+        .Base<platform::GameBehaviour>()
+        .Field("spine", &Rider::spine)
+        .Field("LeftArm", &Rider::LeftArm)
+        .Field("RightArm", &Rider::RightArm)
+        .Field("SteeringWheel", &Rider::SteeringWheel)
+        .Field("MaxSteeringAngle", &Rider::MaxSteeringAngle)
+        .Field("ZeroSteeringAngle", &Rider::ZeroSteeringAngle)
+        .Field("leftIkPoint", &Rider::leftIkPoint)
+        .Field("rightIkPoint", &Rider::rightIkPoint)
+        .Op("SetMiddlePosition", &Rider::SetMiddlePosition)
+        .Op("SetRightPosition", &Rider::SetRightPosition)
+        .Op("SetLeftPosition", &Rider::SetLeftPosition)
+        .Op("SetCharacterMiddlePosition", &Rider::SetCharacterMiddlePosition)
+        .Op("SetCharacterRightPosition", &Rider::SetCharacterRightPosition)
+        .Op("SetCharacterLeftPosition", &Rider::SetCharacterLeftPosition);
+    using Game::GlobalComponent::RealFixedJoint;
+    platform::TypeBuilder<RealFixedJoint>("Game.GlobalComponent.RealFixedJoint")
+        .Base<platform::GameBehaviour>()
+        .Field("Debug", &RealFixedJoint::Debug)
+        .Field("Forearm", &RealFixedJoint::Forearm)
+        .Field("Hand", &RealFixedJoint::Hand)
+        .Field("Target", &RealFixedJoint::Target)
+        .Field("RooTransform", &RealFixedJoint::RooTransform)
+        .Field("OfsetRotation", &RealFixedJoint::OfsetRotation)
+        .Field("ForearmOfsetRotation", &RealFixedJoint::ForearmOfsetRotation)
+        .Field("HandOfsetRotation", &RealFixedJoint::HandOfsetRotation)
+        .Field("Transition", &RealFixedJoint::Transition)
+        .Field("elbowAngle", &RealFixedJoint::elbowAngle);
+    platform::TypeBuilder<RigidBodySlowDown>("RigidBodySlowDown")
+        .Base<platform::GameBehaviour>()
+        .Field("MaxSpeed", &RigidBodySlowDown::MaxSpeed)
+        .Field("MainRigidbody", &RigidBodySlowDown::MainRigidbody);
+    platform::TypeBuilder<HideMe>("HideMe").Base<platform::GameBehaviour>().Field("Models", &HideMe::Models).Field("isHiden", &HideMe::isHiden);
+}
+
+}  // namespace
+
 void RegisterPlayerTypes() {
+    RegisterRigAndPropTypes();
     platform::TypeBuilder<PlayerInfoManager>("PlayerInfoManager").Base<platform::GameBehaviour>();
     platform::TypeBuilder<WaterSensor>("WaterSensor")
         .Base<platform::GameBehaviour>()
