@@ -3,7 +3,10 @@
 #include <string>
 
 #include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Ref.h"
 #include "weapons/AmmoTypes.h"
+
+class Weapon;
 
 namespace Game::Items {
 
@@ -41,6 +44,12 @@ public:
     AmmoTypes AmmoType = AmmoTypes::None;
     // Registers the shared reserve of this ammunition type.
     void Init() override;
+};
+
+// A weapon on sale: the template put into a weapon slot; its ID is what the loadout stores.
+class GameItemWeapon : public GameItem {
+public:
+    platform::Ref<::Weapon> Weapon;
 };
 
 }  // namespace Game::Items

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/GameItem.h"
 #include "foundation/BaseProfile.h"
 
 namespace Game::Shop {
@@ -71,6 +72,14 @@ void ShopManager::SetBIValue(int id, int value) {
         }
     if (!found) BoughtItemsCoins.emplace_back(id, value);
     SaveBI();
+}
+
+bool ShopManager::BoughtAlredy(const Game::Items::GameItem* item) {
+    if (!item) return false;
+    if (!biLoaded) LoadBI();
+    for (const auto& [key, count] : item->ShopVariables.gemPrice ? BoughtItemsGems : BoughtItemsCoins)
+        if (key == item->ID) return true;
+    return false;
 }
 
 }  // namespace Game::Shop

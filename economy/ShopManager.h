@@ -3,6 +3,10 @@
 #include <utility>
 #include <vector>
 
+namespace Game::Items {
+class GameItem;
+}
+
 namespace Game::Shop {
 
 class ShopManager {
@@ -25,6 +29,9 @@ public:
     static int GetBIValue(int id, bool inGems);
     // Sets the money-table count (adding the ID when missing) and saves the tables.
     static void SetBIValue(int id, int value);
+
+    // Whether the item's ID is in the table it is bought with (gems for gem-priced items).
+    static bool BoughtAlredy(const Game::Items::GameItem* item);
 
 private:
     static bool biLoaded;

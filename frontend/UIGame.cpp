@@ -1,5 +1,7 @@
 #include "frontend/UIGame.h"
 
+#include "foundation/GameplayUtils.h"
+
 namespace Game::UI {
 
 platform::Ref<UIGame> UIGame::instance;
@@ -11,5 +13,7 @@ void UIGame::OnDestroy() {
 }
 
 void UIGame::Pause() { OnPausePanelOpen.Invoke(); }
+
+void UIGame::Resume() { GameplayUtils::ResumeGame(); }
 
 }  // namespace Game::UI

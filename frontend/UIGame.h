@@ -23,6 +23,8 @@ public:
     void OnDestroy() override;
     // Raises OnPausePanelOpen first; pausing the game and the banners come with the screen itself.
     void Pause();
+    // Resumes the game; the banners come with the screen itself.
+    void Resume();
 
 private:
     static platform::Ref<UIGame> instance;

@@ -2,6 +2,7 @@
 // Ammunition kinds shared by weapons, reserves, pick-ups and shop items.
 #include <cstdint>
 #include <string_view>
+#include "platform/core/TypeInfo.h"
 
 enum class AmmoTypes : int32_t {
     None = -1,
@@ -19,3 +20,5 @@ enum class AmmoTypes : int32_t {
 
 // The enumeration name ("mm9", "cal12", ...): the name of a reserve's object.
 std::string_view AmmoTypeName(AmmoTypes type);
+
+platform::TypeInfo& DescribeType(platform::TypeTag<AmmoTypes>);

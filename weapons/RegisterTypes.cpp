@@ -1,9 +1,107 @@
 #include "app/RegisterTypes.h"
+#include "platform/anim/AnimatorController.h"  // describes StateBehaviour, the base named below
+#include "platform/audio/AudioAssets.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
+#include "weapons/AmmoManager.h"
 #include "weapons/Projectile.h"
+#include "weapons/RangedWeapon.h"
 #include "weapons/TargetManager.h"
+#include "weapons/WeaponController.h"
+#include "weapons/WeaponManager.h"
+
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponArchetype>) {
+    return platform::TypeBuilder<WeaponArchetype>("WeaponArchetype")
+        .Value("Ranged", WeaponArchetype::Ranged)
+        .Value("Grenade", WeaponArchetype::Grenade)
+        .Value("Melee", WeaponArchetype::Melee)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponTypes>) {
+    return platform::TypeBuilder<WeaponTypes>("WeaponTypes")
+        .Value("None", WeaponTypes::None)
+        .Value("Melee", WeaponTypes::Melee)
+        .Value("Pistol", WeaponTypes::Pistol)
+        .Value("Rifle", WeaponTypes::Rifle)
+        .Value("Heavy", WeaponTypes::Heavy)
+        .Value("Shotgun", WeaponTypes::Shotgun)
+        .Value("SMG", WeaponTypes::SMG)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<RangedWeaponType>) {
+    using R = RangedWeaponType;
+    return platform::TypeBuilder<R>("RangedWeaponType")
+        .Value("None", R::None)
+        .Value("Pistol", R::Pistol)
+        .Value("Revolver", R::Revolver)
+        .Value("Shotgun", R::Shotgun)
+        .Value("SemiRiffle", R::SemiRiffle)
+        .Value("AssaultRifle", R::AssaultRifle)
+        .Value("Launcher", R::Launcher)
+        .Value("Lasergun", R::Lasergun)
+        .Value("RocketLauncher", R::RocketLauncher)
+        .Value("Minigun", R::Minigun)
+        .Value("FireEyes", R::FireEyes)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<ShotSFXType>) {
+    return platform::TypeBuilder<ShotSFXType>("ShotSFXType")
+        .Value("None", ShotSFXType::None)
+        .Value("Gun", ShotSFXType::Gun)
+        .Value("Laser", ShotSFXType::Laser)
+        .Value("AlternativeLaser", ShotSFXType::AlternativeLaser)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<AmmoTypes>) {
+    using A = AmmoTypes;
+    return platform::TypeBuilder<A>("AmmoTypes")
+        .Value("None", A::None)
+        .Value("mm9", A::mm9)
+        .Value("Magnum357", A::Magnum357)
+        .Value("NATO556mm", A::NATO556mm)
+        .Value("mm762", A::mm762)
+        .Value("cal12", A::cal12)
+        .Value("Rocket", A::Rocket)
+        .Value("HomingRocket", A::HomingRocket)
+        .Value("Grenade", A::Grenade)
+        .Value("Battery", A::Battery)
+        .Value("HVBattery", A::HVBattery)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponSlotTypes>) {
+    using S = WeaponSlotTypes;
+    return platform::TypeBuilder<S>("Game.Weapons.WeaponSlotTypes")
+        .Value("None", S::None)
+        .Value("Melee", S::Melee)
+        .Value("Additional", S::Additional)
+        .Value("Main", S::Main)
+        .Value("Heavy", S::Heavy)
+        .Value("Universal", S::Universal)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponSlot>) {
+    return platform::TypeBuilder<WeaponSlot>("Game.Weapons.WeaponSlot")
+        .Field("WeaponSlotType", &WeaponSlot::WeaponSlotType)
+        .Field("WeaponPrefab", &WeaponSlot::WeaponPrefab)
+        .Field("WeaponInstance", &WeaponSlot::WeaponInstance)
+        .Field("Placeholder", &WeaponSlot::Placeholder)
+        .Field("BuyToUnlock", &WeaponSlot::BuyToUnlock)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponSet>) {
+    return platform::TypeBuilder<WeaponSet>("Game.Weapons.WeaponSet")
+        .Field("Slots", &WeaponSet::Slots)
+        .Field("Locked", &WeaponSet::Locked)
+        .Info();
+}
 
 void RegisterWeaponsTypes() {
     platform::TypeBuilder<TargetManager>("TargetManager")
@@ -44,4 +142,68 @@ void RegisterWeaponsTypes() {
         .Field("speed", &PowerGuidedMove::speed)
         .Field("target", &PowerGuidedMove::target)
         .Field("Offset", &PowerGuidedMove::Offset);
+    using platform::GameBehaviour;
+    using platform::TypeBuilder;
+    TypeBuilder<Weapon>("Weapon")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &Weapon::DebugLog)
+        .Field("Archetype", &Weapon::Archetype)
+        .Field("Type", &Weapon::Type)
+        .Field("AmmoType", &Weapon::AmmoType)
+        .Field("WeaponNameInList", &Weapon::WeaponNameInList)
+        .Field("Name", &Weapon::Name)
+        .Field("AttackDistance", &Weapon::AttackDistance)
+        .Field("Damage", &Weapon::Damage)
+        .Field("WeaponDamageType", &Weapon::WeaponDamageType)
+        .Field("DefenceIgnorence", &Weapon::DefenceIgnorence)
+        .Field("AttackDelay", &Weapon::AttackDelay)
+        .Field("SoundAttack", &Weapon::SoundAttack)
+        .Field("SoundHit", &Weapon::SoundHit)
+        .Field("WeaponObjects", &Weapon::WeaponObjects)
+        .Field("AimOffset", &Weapon::AimOffset);
+    TypeBuilder<RangedWeapon>("RangedWeapon")
+        .Base<Weapon>()
+        .Field("RangedWeaponType", &RangedWeapon::RangedWeaponType)
+        .Field("BigGun", &RangedWeapon::BigGun)
+        .Field("ShotSfx", &RangedWeapon::ShotSfx)
+        .Field("Tracer", &RangedWeapon::Tracer)
+        .Field("RechargeSound", &RangedWeapon::RechargeSound)
+        .Field("ShotgunBulletsCount", &RangedWeapon::ShotgunBulletsCount)
+        .Field("RechargeDelay", &RangedWeapon::RechargeDelay)
+        .Field("ScatterAngle", &RangedWeapon::ScatterAngle)
+        .Field("FireKickPower", &RangedWeapon::FireKickPower)
+        .Field("IsFiniteAmmo", &RangedWeapon::IsFiniteAmmo)
+        .Field("ShootAlarmRange", &RangedWeapon::ShootAlarmRange)
+        .Field("Muzzle", &RangedWeapon::Muzzle)
+        .Field("IgnoreMuzzleDirection", &RangedWeapon::IgnoreMuzzleDirection)
+        .Field("RangedFireDistanceNPC", &RangedWeapon::RangedFireDistanceNPC)
+        .Field("AmmoCartridgeCapacity", &RangedWeapon::AmmoCartridgeCapacity)
+        .Field("AmmoOutOfCartridgeCount", &RangedWeapon::AmmoOutOfCartridgeCount)
+        .Field("ammoInCartridgeCount", &RangedWeapon::ammoInCartridgeCount)
+        .Field("EnergyCost", &RangedWeapon::EnergyCost);
+    TypeBuilder<MinigunRangedWeapon>("MinigunRangedWeapon")
+        .Base<RangedWeapon>()
+        .Field("RotatedObject", &MinigunRangedWeapon::RotatedObject)
+        .Field("RotationAxisY", &MinigunRangedWeapon::RotationAxisY)
+        .Field("RotateToShooting", &MinigunRangedWeapon::RotateToShooting)
+        .Field("CrankingCounter", &MinigunRangedWeapon::CrankingCounter);
+    TypeBuilder<GunSFX>("GunSFX").Base<GameBehaviour>();
+    TypeBuilder<TraceSFX>("TraceSFX").Base<GunSFX>();
+    TypeBuilder<WaterSpraySFX>("WaterSpraySFX").Base<GameBehaviour>();
+    TypeBuilder<WeaponManager>("WeaponManager")
+        .Base<GameBehaviour>()
+        .Field("FlashLight", &WeaponManager::FlashLight)
+        .Field("GunShotSfx", &WeaponManager::GunShotSfx)
+        .Field("LaserShotSfx", &WeaponManager::LaserShotSfx)
+        .Field("AlternativeLaserShotSfx", &WeaponManager::AlternativeLaserShotSfx)
+        .Field("DoFlash", &WeaponManager::DoFlash)
+        .Field("FlashDuration", &WeaponManager::FlashDuration)
+        .Field("chooseWeaponPanel", &WeaponManager::chooseWeaponPanel);
+    TypeBuilder<WeaponController>("WeaponController")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &WeaponController::DebugLog)
+        .Field("AudioSource", &WeaponController::AudioSource)
+        .Field("Weapons", &WeaponController::Weapons)
+        .Field("WeaponSet", &WeaponController::WeaponSet);
+    TypeBuilder<ShootingAssistant>("ShootingAssistant").Base<platform::StateBehaviour>();
 }

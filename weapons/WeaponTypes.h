@@ -1,6 +1,7 @@
 #pragma once
 // Weapon kinds and attack states shared by the weapons, the humanoids and their motor.
 #include <cstdint>
+#include "platform/core/TypeInfo.h"
 
 enum class WeaponArchetype : int32_t { Ranged = 0, Grenade = 1, Melee = 2 };
 
@@ -49,3 +50,8 @@ enum class MeleeAttackState : int32_t {
     HighKick360Right1 = 105,
     GroundSmash = 125,
 };
+
+// Descriptors of the kinds that weapon templates name.
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponArchetype>);
+platform::TypeInfo& DescribeType(platform::TypeTag<WeaponTypes>);
+platform::TypeInfo& DescribeType(platform::TypeTag<RangedWeaponType>);
