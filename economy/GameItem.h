@@ -2,6 +2,7 @@
 // Catalogue items: the base every item derives from, and the ammunition item.
 #include <string>
 
+#include "platform/core/TypeInfo.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "weapons/AmmoTypes.h"
@@ -27,7 +28,11 @@ struct ShopVariables {
     int PerStackAmount = 1;
     int playerLvl = 1;
     int VipLvl = 0;
+
+    friend platform::TypeInfo& DescribeType(platform::TypeTag<ShopVariables>);
 };
+
+platform::TypeInfo& DescribeType(platform::TypeTag<ItemsTypes>);
 
 class GameItem : public platform::GameBehaviour {
 public:

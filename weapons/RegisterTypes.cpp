@@ -206,4 +206,8 @@ void RegisterWeaponsTypes() {
         .Field("Weapons", &WeaponController::Weapons)
         .Field("WeaponSet", &WeaponController::WeaponSet);
     TypeBuilder<ShootingAssistant>("ShootingAssistant").Base<platform::StateBehaviour>();
+    TypeBuilder<JointAmmoContainer>("JointAmmoContainer").Base<GameBehaviour>().Field("GameItemAmmo", &JointAmmoContainer::GameItemAmmo);
+    TypeBuilder<EnergyAmmoContainer>("EnergyAmmoContainer").Base<JointAmmoContainer>().Field("IsPlayer", &EnergyAmmoContainer::IsPlayer);
+    TypeBuilder<AmmoManager>("AmmoManager").Base<GameBehaviour>();
+
 }

@@ -30,6 +30,7 @@ std::vector<Ref<ParticleSystem>> EmittersBelow(GameObject* go) {
 }  // namespace
 
 void GunSFX::Awake() { CollectEmitters(); }
+
 void GunSFX::CollectEmitters() { emmiters = EmittersBelow(gameObject()); }
 
 void GunSFX::Emit(const Vector3& position, const Vector3& direction) {
@@ -57,9 +58,51 @@ void WaterSpraySFX::Emit(const Vector3& position) {
     PlayAll(emmiters);
 }
 
+namespace {
+// A short cone of bright sparks along the object's forward axis, emitted only when told.
+ParticleSystem* Sparks(GameObject* go, const Color& color, float speed, float lifetime, float angle) {
+    auto* p = go->AddComponent<ParticleSystem>();
+    p->playOnAwake = false;
+    p->loop = false;
+    p->duration = 0.05f;
+    p->emissionRate = 400.0f;
+    p->maxParticles = 64;
+    p->startLifetime = lifetime;
+    p->startSpeed = speed;
+    p->startSize = 0.06f;
+    p->startColor = color;
+    p->shapeAngle = angle;
+    p->shapeRadius = 0.02f;
+    p->simulationSpace = ParticleSystemSimulationSpace::World;
+    return p;
+}
+template <class T>
+T* EffectChild(Transform* parent, const char* name, const Color& color, float speed, float lifetime, float angle) {
+    auto* go = GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    Sparks(go, color, speed, lifetime, angle);
+    return go->AddComponent<T>();
+}
+}  // namespace
+
 void WeaponManager::Awake() {
     instance = this;
+    // A scene that places none gets the plain set: a point flash and spark cones for each kind.
+    if (!FlashLight) {
+        auto* go = GameObject::Create("MuzzleFlash");
+        go->transform()->SetParent(transform(), false);
+        Light* l = go->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->color = Color(1.0f, 0.85f, 0.5f, 1.0f);
+        l->range = 6.0f;
+        FlashLight = l;
+    }
     if (Light* l = FlashLight.get()) l->intensity = 0.0f;
+    if (!GunShotSfx) GunShotSfx = EffectChild<GunSFX>(transform(), "GunShotSfx", Color(1.0f, 0.8f, 0.35f, 1.0f), 12.0f, 0.06f, 12.0f);
+    if (!LaserShotSfx) LaserShotSfx = EffectChild<GunSFX>(transform(), "LaserShotSfx", Color(0.3f, 0.8f, 1.0f, 1.0f), 8.0f, 0.1f, 20.0f);
+    if (!AlternativeLaserShotSfx)
+        AlternativeLaserShotSfx = EffectChild<GunSFX>(transform(), "AlternativeLaserShotSfx", Color(1.0f, 0.3f, 0.3f, 1.0f), 8.0f, 0.1f, 20.0f);
+    if (!TraceSFX::Instance()) EffectChild<TraceSFX>(transform(), "TraceSfx", Color(1.0f, 0.95f, 0.7f, 1.0f), 150.0f, 0.12f, 0.5f);
 }
 
 void WeaponManager::OnDestroy() {

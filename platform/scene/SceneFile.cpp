@@ -441,6 +441,8 @@ public:
             return link;
         }
         const GameObject* go = dynamic_cast<const GameObject*>(target);
+        // A link to a template's component is written as the template: reading takes its component.
+        if (auto* c = dynamic_cast<const Component*>(target); c && !go) go = c->gameObject();
         if (go && go->isTemplate()) {
             std::string path = Resources::PathOf(go);
             if (!path.empty()) {

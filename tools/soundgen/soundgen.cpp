@@ -322,6 +322,31 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 4; ++i) Add(q, Tone(0.45, Note(-9 + steps[i]), Note(-9 + steps[i]), 3.0, {1.0, 0.6, 0.3}), i * 0.3);
         wav("quest_failed.wav", q);
     }
+    // Weapons: shots (a sharp noise crack over a low thump), the reload clack, bullet hits, swings.
+    {
+        Samples p = Burst(0.25, 22.0, 0.95, 0.2, 81);
+        Add(p, Tone(0.12, 160.0, 70.0, 25.0), 0.0, 0.7);
+        wav("pistol_shot.wav", p);
+        Samples r = Burst(0.3, 16.0, 1.0, 0.25, 82);
+        Add(r, Tone(0.15, 120.0, 55.0, 20.0, {1.0, 0.4}), 0.0, 0.8);
+        wav("rifle_shot.wav", r);
+        Samples g = Burst(0.55, 8.0, 0.9, 0.1, 83);
+        Add(g, Tone(0.3, 90.0, 40.0, 10.0, {1.0, 0.5}), 0.0, 1.0);
+        wav("shotgun_shot.wav", g);
+        Samples m = Burst(0.12, 35.0, 0.9, 0.3, 84);
+        Add(m, Tone(0.08, 200.0, 100.0, 35.0), 0.0, 0.5);
+        wav("smg_shot.wav", m);
+        Samples l = Burst(0.8, 4.0, 0.5, 0.05, 85);
+        Add(l, Tone(0.6, 300.0, 80.0, 3.0, {1.0, 0.3}), 0.0, 0.5);
+        wav("launcher_shot.wav", l);
+        Samples c = Tone(0.06, 2200.0, 1800.0, 60.0, {1.0, 0.5});
+        Add(c, Burst(0.08, 40.0, 0.6, 0.3, 86), 0.0, 0.6);
+        Add(c, Tone(0.08, 1500.0, 1300.0, 50.0, {1.0, 0.5}), 0.35, 1.0);
+        Add(c, Burst(0.1, 35.0, 0.7, 0.3, 87), 0.35, 0.7);
+        wav("reload.wav", c);
+        wav("bullet_hit.wav", Burst(0.1, 40.0, 0.8, 0.2, 88));
+        wav("swing.wav", Burst(0.3, 9.0, 0.15, 0.6, 89));
+    }
     {
         Samples e = Burst(0.3, 5.0, 0.3, 0.1, 71);
         Add(e, Tone(1.2, 40.0, 75.0, 0.8, {1.0, 0.6, 0.4, 0.3}), 0.2, 0.9);

@@ -1,0 +1,157 @@
+// The weapon templates and the default arsenal as data: they read without problems and arm the player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "economy/PlayerStoreProfile.h"
+#include "economy/ShopManager.h"
+#include "foundation/BaseProfile.h"
+#include "platform/core/Application.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneFile.h"
+#include "tests/weapons/WeaponScene.h"
+#include "weapons/AmmoManager.h"
+#include "weapons/DefaultArsenal.h"
+#include "weapons/WeaponController.h"
+
+using namespace platform;
+using Game::Shop::Loadout;
+using Game::Shop::PlayerStoreProfile;
+using weapons_test::WeaponScene;
+
+namespace {
+
+struct GunCase {
+    const char* name;
+    WeaponTypes type;
+    RangedWeaponType rangedType;
+    AmmoTypes ammo;
+    int pellets;
+};
+void PrintTo(const GunCase& c, std::ostream* os) { *os << c.name; }
+
+class GunTemplate : public WeaponScene, public ::testing::WithParamInterface<GunCase> {
+protected:
+    void SetUp() override {
+        WeaponScene::SetUp();
+        Resources::Clear();
+    }
+};
+
+TEST_P(GunTemplate, ReadsCleanlyWithItsKindsMuzzleAndSounds) {
+    const GunCase c = GetParam();
+    std::vector<SceneProblem> problems;
+    GameObject* tpl = SceneFile::FindTemplate(std::string("Weapons/") + c.name, &problems);
+    for (const auto& p : problems) ADD_FAILURE() << p.Text();
+    ASSERT_NE(tpl, nullptr);
+    auto* gun = tpl->GetComponent<RangedWeapon>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->Type, c.type);
+    EXPECT_EQ(gun->RangedWeaponType, c.rangedType);
+    EXPECT_EQ(gun->AmmoType, c.ammo);
+    EXPECT_EQ(gun->ShotgunBulletsCount, c.pellets);
+    ASSERT_NE(gun->Muzzle.get(), nullptr);
+    EXPECT_EQ(gun->Muzzle->gameObject()->name(), "Muzzle");
+    EXPECT_TRUE(gun->Muzzle->IsChildOf(tpl->transform()));
+    EXPECT_NE(gun->SoundAttack, nullptr);
+    EXPECT_NE(gun->RechargeSound, nullptr);
+    EXPECT_NE(gun->Tracer.get(), nullptr);
+    EXPECT_GT(gun->AmmoCartridgeCapacity, 1);
+
+    // A copy shoots a target ahead of its owner.
+    HitEntity* owner = Body("owner", Vector3::zero(), Faction::Gang);
+    HitEntity* victim = Body("victim", Vector3(0, 0, 12), Faction::Civilian);
+    GameObject* copy = Instantiate(tpl, owner->transform());
+    copy->transform()->set_localPosition(Vector3(0, 1, 0));
+    auto* live = copy->GetComponent<RangedWeapon>();
+    live->ScatterAngle = 0.0f;
+    live->InflictDamageEvent = Weapon::DamageEvent(
+        [this](Weapon*, HitEntity*, HitEntity* v, const Vector3& at, const Vector3& dir, float) { hits.push_back({v, at, dir}); });
+    live->AmmoOutOfCartridgeCount = 100;
+    live->Init();
+    live->Attack(owner, Vector3(0, 0, 1));
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().victim, victim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, GunTemplate,
+                         ::testing::Values(GunCase{"Pistol", WeaponTypes::Pistol, RangedWeaponType::Pistol, AmmoTypes::mm9, 8},
+                                           GunCase{"Rifle", WeaponTypes::Rifle, RangedWeaponType::AssaultRifle, AmmoTypes::NATO556mm, 8},
+                                           GunCase{"Shotgun", WeaponTypes::Shotgun, RangedWeaponType::Shotgun, AmmoTypes::cal12, 12},
+                                           GunCase{"SMG", WeaponTypes::SMG, RangedWeaponType::Pistol, AmmoTypes::mm9, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WeaponSounds, EveryWeaponClipIsGenerated) {
+    for (const char* clip : {"pistol_shot", "rifle_shot", "shotgun_shot", "smg_shot", "launcher_shot", "reload", "bullet_hit", "swing"})
+        EXPECT_FALSE(Application::FindDataFile(std::string("Sounds/") + clip + ".wav").empty()) << clip;
+}
+
+class ArsenalTest : public WeaponScene {
+protected:
+    void SetUp() override {
+        WeaponScene::SetUp();
+        Resources::Clear();
+        Game::Shop::ShopManager::BoughtItemsCoins.clear();
+        Game::Shop::ShopManager::LoadBI();
+        PlayerStoreProfile::CurrentLoadout = Loadout();
+        GameObject::Create("Ammo")->AddComponent<AmmoManager>();
+        std::vector<SceneProblem> problems;
+        GameObject* tpl = SceneFile::FindTemplate("Weapons/Arsenal", &problems);
+        for (const auto& p : problems) ADD_FAILURE() << p.Text();
+        EXPECT_NE(tpl, nullptr);
+        arsenalTemplate = tpl;
+    }
+    // A fresh session: a new controller (fists, melee, secondary, main, heavy) and a new arsenal.
+    WeaponController* Session() {
+        HitEntity* owner = Body("owner", Vector3::zero(), Faction::Player);
+        auto* wc = owner->gameObject()->AddComponent<WeaponController>();
+        for (WeaponSlotTypes t : {WeaponSlotTypes::None, WeaponSlotTypes::Melee, WeaponSlotTypes::Additional,
+                                  WeaponSlotTypes::Main, WeaponSlotTypes::Heavy}) {
+            WeaponSlot slot;
+            slot.WeaponSlotType = t;
+            wc->WeaponSet.Slots.push_back(slot);
+        }
+        wc->Initialization();
+        arsenal = Instantiate(arsenalTemplate)->GetComponent<DefaultArsenal>();
+        arsenal->Arm(wc);
+        return wc;
+    }
+    static std::string WeaponName(const WeaponController* wc, int slot) {
+        const Weapon* w = wc->WeaponSet.Slots[static_cast<size_t>(slot)].WeaponInstance.get();
+        return w ? w->Name : "";
+    }
+    GameObject* arsenalTemplate = nullptr;
+    DefaultArsenal* arsenal = nullptr;
+};
+
+TEST_F(ArsenalTest, AFirstSessionFillsEachSlotTypeWithItsFirstWeaponAndOneStackOfEachAmmunition) {
+    WeaponController* wc = Session();
+    EXPECT_EQ(WeaponName(wc, 2), "Pistol");
+    EXPECT_EQ(WeaponName(wc, 3), "Rifle");
+    EXPECT_EQ(WeaponName(wc, 4), "");
+    EXPECT_EQ(wc->CurrentWeapon(), nullptr);  // the fists slot of this set is empty
+    JointAmmoContainer* nine = AmmoManager::Instance()->GetContainer(AmmoTypes::mm9);
+    ASSERT_NE(nine, nullptr);
+    EXPECT_EQ(nine->AmmoCount(), 60);
+    const int* stored = BaseProfile::GetValue<Loadout>(PlayerStoreProfile::loadoutSavingKey).Weapons.Find("WeaponSlot2");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, 1008);
+}
+
+TEST_F(ArsenalTest, ALaterSessionRestoresTheStoredLoadoutAndKeepsEmptiedSlotsEmpty) {
+    {
+        WeaponController* wc = Session();
+        // The SMG replaces the pistol; the rifle is taken off.
+        wc->EquipWeapon(arsenal->ItemById(1017), 2, false);
+        wc->UnEquipWeapon(3);
+        wc->gameObject()->SetActive(false);
+    }
+    PlayerStoreProfile::CurrentLoadout = Loadout();
+    WeaponController* wc = Session();
+    EXPECT_EQ(WeaponName(wc, 2), "SMG");
+    EXPECT_EQ(WeaponName(wc, 3), "");
+}
+
+}  // namespace

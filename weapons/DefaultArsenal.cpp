@@ -1,0 +1,84 @@
+#include "weapons/DefaultArsenal.h"
+
+#include <string>
+
+#include "economy/PlayerStoreProfile.h"
+#include "economy/ShopManager.h"
+#include "platform/core/Log.h"
+#include "player/PlayerManager.h"
+#include "weapons/AmmoManager.h"
+#include "weapons/WeaponController.h"
+
+using Game::Items::GameItemAmmo;
+using Game::Items::GameItemWeapon;
+using Game::Shop::Loadout;
+using Game::Shop::PlayerStoreProfile;
+using Game::Shop::ShopManager;
+
+GameItemWeapon* DefaultArsenal::ItemById(int id) const {
+    for (const auto& r : Weapons)
+        if (GameItemWeapon* item = r.get(); item && item->ID == id) return item;
+    return nullptr;
+}
+
+void DefaultArsenal::Arm(WeaponController* controller) {
+    if (!controller) return;
+    armed = true;
+    AmmoManager* ammo = AmmoManager::Instance();
+    for (const auto& r : Ammo) {
+        GameItemAmmo* item = r.get();
+        if (!item || !ammo) continue;
+        // The first session starts with one stack, as if bought once.
+        if (!ShopManager::BoughtAlredy(item)) ShopManager::SetBIValue(item->ID, item->ShopVariables.PerStackAmount);
+        ammo->CreateContainer(item);
+        ammo->UpdateAmmo(item->AmmoType);
+    }
+
+    PlayerStoreProfile::LoadLoadout();
+    std::vector<const GameItemWeapon*> used;
+    auto isUsed = [&](const GameItemWeapon* item) {
+        for (const GameItemWeapon* u : used)
+            if (u == item) return true;
+        return false;
+    };
+    const auto& slots = controller->WeaponSet.Slots;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const int index = static_cast<int>(i);
+        GameItemWeapon* item = nullptr;
+        if (const int* id = PlayerStoreProfile::CurrentLoadout.Weapons.Find(Loadout::KeyFromWeaponSlot(index))) {
+            if (*id == 0) continue;
+            item = ItemById(*id);
+            if (!item) platform::Debug::LogWarning("The loadout names weapon item " + std::to_string(*id) + ", which is not on offer");
+        } else {
+            for (const auto& r : Weapons) {
+                GameItemWeapon* candidate = r.get();
+                if (!candidate || isUsed(candidate) || !candidate->Weapon) continue;
+                if (WeaponController::GetTargetSlot(candidate->Weapon.get()) != slots[i].WeaponSlotType) continue;
+                item = candidate;
+                break;
+            }
+        }
+        if (!item) continue;
+        used.push_back(item);
+        controller->EquipWeapon(item, index, false);
+    }
+    controller->ActivateFists();
+}
+
+void DefaultArsenal::TryArmPlayer() {
+    PlayerManager* pm = PlayerManager::Instance();
+    if (WeaponController* wc = pm ? pm->DefaultWeaponController.get() : nullptr) Arm(wc);
+}
+
+void DefaultArsenal::Start() {
+    if (!armed) TryArmPlayer();
+}
+
+// The player may be set up after this object starts.
+void DefaultArsenal::Update() {
+    if (armed) {
+        set_enabled(false);
+        return;
+    }
+    TryArmPlayer();
+}
