@@ -169,8 +169,9 @@ const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const Vector3
     if (cam) {
         Vector3 s = CurrCrosshairPosition();
         platform::Ray aim = cam->ScreenPointToRay(Vector3(s.x, s.y, 0.0f));
+        // The camera looks past the shooter's own body: the aim point lies beyond it.
         RaycastHit hit;
-        aimPoint = Physics::Raycast(aim, hit, far, ShootingLayerMask) ? hit.point() : aim.GetPoint(far);
+        aimPoint = NearestNotOwned(aim.origin, aim.direction, far, owner, hit) ? hit.point() : aim.GetPoint(far);
     } else if (muzzle) {
         aimPoint = muzzle->position() + muzzle->forward() * far;
     }
@@ -210,6 +211,21 @@ bool TargetManager::BelongsTo(const platform::Collider* collider, const HitEntit
     return e == owner;
 }
 
+bool TargetManager::NearestNotOwned(const Vector3& origin, const Vector3& direction, float maxDistance, const HitEntity* owner,
+                                    RaycastHit& best) {
+    bool found = Physics::Raycast(origin, direction, best, maxDistance, ShootingLayerMask);
+    if (!found || !BelongsTo(best.collider(), owner)) return found;
+    // The nearest hit is the shooter's own: take the nearest of the rest instead.
+    found = false;
+    const int n = Physics::RaycastNonAlloc(origin, direction, hitBuffer, maxDistance, ShootingLayerMask);
+    for (int i = 0; i < n; ++i) {
+        const RaycastHit& h = hitBuffer[i];
+        if (BelongsTo(h.collider(), owner)) continue;
+        if (!found || h.distance() < best.distance()) best = h, found = true;
+    }
+    return found;
+}
+
 const CastResult& TargetManager::CastWithRay(HitEntity* owner, const platform::Ray& ray, float maxDistance) {
     if (maxDistance <= 0.0f) maxDistance = FarClip();
     const Vector3 direction = ray.direction.normalized();
@@ -224,18 +240,7 @@ const CastResult& TargetManager::CastWithRay(HitEntity* owner, const platform::R
     if (direction.sqrMagnitude() < 0.5f) return r;
 
     RaycastHit best;
-    bool found = Physics::Raycast(ray.origin, direction, best, maxDistance, ShootingLayerMask);
-    if (found && BelongsTo(best.collider(), owner)) {
-        // The nearest hit is the shooter's own: take the nearest of the rest instead.
-        found = false;
-        const int n = Physics::RaycastNonAlloc(ray.origin, direction, hitBuffer, maxDistance, ShootingLayerMask);
-        for (int i = 0; i < n; ++i) {
-            const RaycastHit& h = hitBuffer[i];
-            if (BelongsTo(h.collider(), owner)) continue;
-            if (!found || h.distance() < best.distance()) best = h, found = true;
-        }
-    }
-    if (!found) return r;
+    if (!NearestNotOwned(ray.origin, direction, maxDistance, owner, best)) return r;
 
     platform::Collider* collider = best.collider();
     r.TargetObject = collider->gameObject();

@@ -365,7 +365,7 @@ void WeaponController::RemoveWeaponFromList(Weapon* weapon) {
 
 // ---- the attack states' behaviour
 
-void ShootingAssistant::OnStateEnter(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {
+void ShootingAssistant::OnStateEnter(Animator* animator, const AnimatorStateSnapshot& stateInfo, int layerIndex) {
     if (!weaponController && animator) weaponController = animator->GetComponent<WeaponController>();
     WeaponController* wc = weaponController.get();
     if (!wc) {
@@ -376,7 +376,7 @@ void ShootingAssistant::OnStateEnter(Animator* animator, const AnimatorStateInfo
     shooted = false;
 }
 
-void ShootingAssistant::OnStateUpdate(Animator* animator, const AnimatorStateInfo& stateInfo, int layerIndex) {
+void ShootingAssistant::OnStateUpdate(Animator* animator, const AnimatorStateSnapshot& stateInfo, int layerIndex) {
     if (!shooted) {
         if (WeaponController* wc = weaponController.get()) wc->AttackWithWeapon();
         shooted = true;

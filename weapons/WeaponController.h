@@ -108,6 +108,6 @@ public:
     platform::Ref<WeaponController> weaponController;
     bool shooted = false;
 
-    void OnStateEnter(platform::Animator* animator, const platform::AnimatorStateInfo& stateInfo, int layerIndex) override;
-    void OnStateUpdate(platform::Animator* animator, const platform::AnimatorStateInfo& stateInfo, int layerIndex) override;
+    void OnStateEnter(platform::Animator* animator, const platform::AnimatorStateSnapshot& stateInfo, int layerIndex) override;
+    void OnStateUpdate(platform::Animator* animator, const platform::AnimatorStateSnapshot& stateInfo, int layerIndex) override;
 };

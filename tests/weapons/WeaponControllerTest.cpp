@@ -286,7 +286,7 @@ TEST_F(ControllerTest, TheAttackStatesBehaviourFiresOnEntryAndEveryUpdatePastNin
 
     ShootingAssistant behaviour;
     behaviour.weaponController = wc;
-    AnimatorStateInfo info;
+    AnimatorStateSnapshot info;
     behaviour.OnStateEnter(nullptr, info, 0);
     std::vector<int> fired;
     for (float t : {0.1f, 0.3f, 0.6f, 0.85f, 0.95f, 1.1f, 1.4f, 2.0f}) {
