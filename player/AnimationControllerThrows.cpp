@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "player/AnimationController.h"
+#include "weapons/Projectile.h"
 #include "weapons/TargetManager.h"
 
 namespace Game::Character::CharacterController {
@@ -164,12 +165,20 @@ void AnimationController::WebSpawn() {
             const Vector3 pos = at ? at->position() : transform()->position();
             const Quaternion rot = cameraTransform ? cameraTransform->rotation() : transform()->rotation();
             particle = platform::Instantiate(effect, pos, rot);
+            if (auto* guided = particle->GetComponent<PowerGuidedMove>()) guided->spawnPoint = at;
         }
     }
     hitColliders.clear();
     const Vector3 centre = overlapSpherePoint ? overlapSpherePoint->position() : transform()->position();
     for (platform::Collider* c : platform::Physics::OverlapSphere(centre, TargetSearchRadius, platform::Physics::DefaultRaycastLayers))
         hitColliders.emplace_back(c);
+    // The throw homes in on the first body in reach.
+    for (const auto& c : hitColliders) {
+        if (!c || !c->CompareTag("Model")) continue;
+        auto* guided = particle ? particle->GetComponent<PowerGuidedMove>() : nullptr;
+        if (guided) guided->target = c->transform();
+        break;
+    }
 }
 
 void AnimationController::OnEnable() {

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
+#include "weapons/Projectile.h"
 
 using namespace motor_scene;
 using platform::GameObject;
@@ -260,6 +261,50 @@ TEST_F(ThrowPowersTest, TheThrowEventMakesTheObjectAtItsSpawnPointWithTheCameraT
     EXPECT_EQ(made->transform()->parent(), nullptr);
     EXPECT_LT(Vector3::Distance(made->transform()->position(), hand->transform()->position()), 1e-4f);
     EXPECT_GT(platform::Quaternion::Dot(made->transform()->rotation(), cam->transform()->rotation()), 0.9999f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThrowPowersTest, AThrowHomesOnTheFirstModelWithinThirtyUnitsElseFliesWithoutATarget) {
+    platform::Tags::Add("Model");
+    struct Case {
+        const char* name;
+        float distance;
+        const char* tag;
+        bool targeted;
+    };
+    const std::vector<Case> cases = {
+        {"a model in reach", 12.0f, "Model", true},
+        {"a model out of reach", 40.0f, "Model", false},
+        {"no model tag", 12.0f, "Untagged", false},
+    };
+    for (const Case& c : cases) {
+        platform::Engine::Instance().Reset();
+        Body b = Standing();
+        Run(1.0f);
+        GameObject* hand = GameObject::Create("Hand");
+        hand->transform()->set_position(Vector3(0.3f, 1.4f, 0.5f));
+        GameObject* net = Effect("Net");
+        net->AddComponent<PowerGuidedMove>();
+        b.motor->Effects = {nullptr, nullptr, net};
+        b.motor->SpawnPoints = {nullptr, nullptr, hand->transform()};
+        b.motor->overlapSpherePoint = b.go->transform();
+        GameObject* model = GameObject::Create("Pedestrian");
+        model->set_tag(c.tag);
+        model->transform()->set_position(Vector3(0, 1, c.distance));
+        model->AddComponent<platform::BoxCollider>();
+        Frame();
+        Press(b, &Motor::Input::webthrow);
+        ASSERT_TRUE(b.motor->isWebthrow) << c.name;
+        b.motor->WebSpawn();
+        ASSERT_TRUE(b.motor->particle) << c.name;
+        auto* guided = b.motor->particle->GetComponent<PowerGuidedMove>();
+        ASSERT_NE(guided, nullptr) << c.name;
+        EXPECT_EQ(guided->spawnPoint.get(), hand->transform()) << c.name;
+        EXPECT_EQ(guided->target.get(), c.targeted ? model->transform() : nullptr) << c.name;
+    }
 }
 
 }  // namespace
