@@ -1,7 +1,10 @@
 #include "npc/FactionsManager.h"
 
 #include "foundation/BaseProfile.h"
+#include "foundation/PoolManager.h"
 #include "platform/core/Exception.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 namespace Game::Factions {
 
@@ -78,6 +81,34 @@ void FactionsManager::ChangeFriendlyFactionsRelation(Faction rootFaction, float 
 
 void FactionsManager::ChangeFriendlyFactionsRelation(Faction rootFaction, Relations relation) {
     ForFriendsOf(rootFaction, [&](Faction f) { ChangePlayerRelations(f, relation); });
+}
+
+void FactionsManager::CommitedACrime() {
+    if (GetPlayerRelationsValue(Faction::Police) > PlayerRelations::HostileRelationsTreshold) {
+        ChangePlayerRelations(Faction::Police, -1.0f);
+        ChangeFriendlyFactionsRelation(Faction::Police, -1.0f);
+    }
+    lastCrimeTime = platform::Time::time();
+}
+
+bool FactionsManager::IsRememberedVictim(const HitEntity* victim) const {
+    for (const auto& v : victimsList)
+        if (v.get() == victim) return true;
+    return false;
+}
+
+void FactionsManager::PlayerAttackHuman(HitEntity* victim) {
+    if (!victim || IsRememberedVictim(victim)) return;
+    if (GetNPCRelations(victim->Faction, Faction::Police) != Relations::Friendly) return;
+    std::erase_if(victimsList, [](const platform::Ref<HitEntity>& v) { return !v; });
+    victimsList.emplace_back(victim);
+    CommitedACrime();
+    if (PoolManager* pool = PoolManager::InstanceOrNull())
+        pool->AddBeforeReturnEvent(victim->gameObject(), PoolEventProcessor::PoolEvent::Bind(this, &FactionsManager::ForgetVictim));
+}
+
+void FactionsManager::ForgetVictim(platform::GameObject* pooled) {
+    std::erase_if(victimsList, [pooled](const platform::Ref<HitEntity>& v) { return !v || v->gameObject() == pooled; });
 }
 
 void FactionsManager::ClearPlayerRelations() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "npc/Faction.h"
+#include "player/HitEntity.h"
 #include "platform/core/Delegate.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
@@ -66,7 +67,18 @@ public:
     // Deletes both stored standings arrays (new game and partial reset).
     static void ClearPlayerRelations();
 
+    // Game time of the last crime.
+    float lastCrimeTime = 0.0f;
+    // A crime: the police standing drops by 1 (with its friends) unless already Hostile.
+    void CommitedACrime();
+    // The player hurt a person: the first hit on each living police-friendly person is a crime.
+    void PlayerAttackHuman(HitEntity* victim);
+    bool IsRememberedVictim(const HitEntity* victim) const;
+
 private:
+    void ForgetVictim(platform::GameObject* pooled);
+    // Victims already counted, until their object goes back to its pool.
+    std::vector<platform::Ref<HitEntity>> victimsList;
     // Missing records are added (value 0, Neutral) instead of failing.
     PlayerRelations& PlayerRecord(Faction faction);
     template <class F>
