@@ -14,6 +14,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "player/AnimationController.h"
+#include "player/CharacterPropsController.h"
 #include "player/Human.h"
 #include "weapons/TargetManager.h"
 
@@ -125,7 +126,9 @@ void AnimationController::HandleRopeStage() {
 void AnimationController::HideShowButtons() {
     if (SprintButton) SprintButton->SetActive(!ropeIsActive && animState != AnimState::WallClimb);
     const float stamina = isPlayer && player ? player->stats.stamina.Current : 0.0f;
-    if (stamina >= StaminaCost && animState != AnimState::MoveAim && !isSkating) {
+    const CharacterPropsController* props = CharacterPropsController::Instance();
+    const bool riding = props && props->isSkating;
+    if (stamina >= StaminaCost && animState != AnimState::MoveAim && !riding) {
         for (auto& button : ShootRopeButtons)
             if (button && !button->activeSelf()) ActivateObjectWithDelay(button.get(), 0.5f);
     } else {
