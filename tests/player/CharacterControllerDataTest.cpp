@@ -19,6 +19,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
+#include "weapons/WeaponController.h"
 
 using namespace platform;
 using testing_support::EngineTest;
@@ -158,6 +159,21 @@ TEST_F(CharacterControllerTest, AimingWithARifleRaisesTheArmsOnTheirOwnLayer) {
     animator->SetBool("RangedWeaponShoot", true);
     Steps(2);
     EXPECT_TRUE(In("ShootRifle", 1));
+}
+
+TEST_F(CharacterControllerTest, TheShootingStatesCarryTheBehaviourThatFiresTheWeapon) {
+    auto controller = animator->runtimeAnimatorController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->layers.size(), 2u);
+    int shooting = 0;
+    for (const AnimatorState& s : controller->layers[1].stateMachine.states) {
+        const bool fires = s.name == "ShootPistol" || s.name == "ShootRifle";
+        bool has = false;
+        for (const auto& b : s.behaviours) has = has || dynamic_cast<ShootingAssistant*>(b.get()) != nullptr;
+        EXPECT_EQ(has, fires) << s.name;
+        shooting += has ? 1 : 0;
+    }
+    EXPECT_EQ(shooting, 2);
 }
 
 TEST_F(CharacterControllerTest, OnlyTheGroundSmashSetsOffTheSmashNotATwoArmedSwing) {

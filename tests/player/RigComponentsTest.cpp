@@ -19,6 +19,7 @@
 #include "player/ShootinIKHandler.h"
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
+#include "weapons/WeaponController.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -415,6 +416,7 @@ TEST_F(RigComponentsTest, AimingPullsTheLeftHandToTheGunsGripFollowingTheGun) {
     std::string problem;
     motor_scene::Body b = motor_scene::MakeBody(Vector3(0, 0, 0), false, &problem);
     ASSERT_NE(b.go, nullptr) << problem;
+    b.go->AddComponent<WeaponController>();  // the shooting state asks for it
     auto* ik = b.go->AddComponent<ShootinIKHandler>();
     GameObject* handTarget = GameObject::Create("LeftHandTarget");
     ik->leftIKHandTarget = handTarget->transform();

@@ -474,10 +474,14 @@ struct SoundTypeBehaviourData : StateBehaviour {
     int soundType = -1;
 };
 
+// Fires the recorded attack of the body's weapon controller while its state plays.
+struct ShootingBehaviourData : StateBehaviour {};
+
 void DescribeBehaviourData() {
     TypeBuilder<SoundTypeBehaviourData>("PlaySoundTypeOnAnimation")
         .Base<StateBehaviour>()
         .Field("soundType", &SoundTypeBehaviourData::soundType);
+    TypeBuilder<ShootingBehaviourData>("ShootingAssistant").Base<StateBehaviour>();
 }
 
 std::shared_ptr<StateBehaviour> SoundOnEnter(int soundType) {
@@ -666,9 +670,11 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
     AnimatorState shootPistol = MakeState("ShootPistol", ClipMotion("ShootPistol"), "Shoot");
     shootPistol.speedParameter = "ShootSpeed";
+    shootPistol.behaviours.push_back(std::make_shared<ShootingBehaviourData>());
     shootPistol.transitions = {AtEnd("AimPistol", 0.95f)};
     AnimatorState shootRifle = MakeState("ShootRifle", ClipMotion("ShootRifle"), "Shoot");
     shootRifle.speedParameter = "ShootSpeed";
+    shootRifle.behaviours.push_back(std::make_shared<ShootingBehaviourData>());
     shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
     // The throw of the net, balloon and bubble powers, over whatever the legs do.
     AnimatorState webThrow = MakeState("WebThrow", ClipMotion("WebThrow"), "Throw");
