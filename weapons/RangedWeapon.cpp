@@ -213,9 +213,12 @@ void RangedWeapon::Attack(HitEntity* owner) {
     TargetManager* tm = TargetManager::Instance();
     if (!tm) return;
     const int n = PelletCount(*this);
+    // One cast through the crosshair finds the aim point; every pellet then goes towards it.
+    const Vector3 aimPoint = n > 0 ? tm->CrosshairAimPoint(owner, Muzzle.get()) : Vector3::zero();
     for (int i = 0; i < n; ++i) {
         Vector3 direction;
-        const CastResult& cast = tm->ShootFromCamera(owner, ScatterVector(), direction, AttackDistance, Muzzle.get(), IgnoreMuzzleDirection, true);
+        const CastResult& cast =
+            tm->ShootTowards(owner, aimPoint, ScatterVector(), direction, AttackDistance, Muzzle.get(), IgnoreMuzzleDirection, true);
         if (cast.TargetType == TargetType::Enemy)
             if (HitEntity* victim = cast.HitEntity.get()) {
                 if (InflictDamageEvent) InflictDamageEvent(this, owner, victim, cast.HitPosition, cast.HitVector, DefenceIgnorence);

@@ -159,23 +159,32 @@ void TargetManager::UpdateCrosshair() {
     }
 }
 
-const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const Vector3& scatter, Vector3& shotDirection,
-                                                 float maxShotDistance, Transform* muzzle, bool ignoreMuzzleDirection,
-                                                 bool humanoidShoot) {
-    if (maxShotDistance <= 0.0f) maxShotDistance = FarClip();
+Vector3 TargetManager::CrosshairAimPoint(HitEntity* owner, Transform* muzzle) {
     platform::Camera* cam = AimCamera();
     const float far = FarClip();
-    Vector3 aimPoint;
     if (cam) {
         Vector3 s = CurrCrosshairPosition();
         platform::Ray aim = cam->ScreenPointToRay(Vector3(s.x, s.y, 0.0f));
         // The camera looks past the shooter's own body: the aim point lies beyond it.
         RaycastHit hit;
-        aimPoint = NearestNotOwned(aim.origin, aim.direction, far, owner, hit) ? hit.point() : aim.GetPoint(far);
-    } else if (muzzle) {
-        aimPoint = muzzle->position() + muzzle->forward() * far;
+        return NearestNotOwned(aim.origin, aim.direction, far, owner, hit) ? hit.point() : aim.GetPoint(far);
     }
+    if (muzzle) return muzzle->position() + muzzle->forward() * far;
+    return Vector3::zero();
+}
 
+const CastResult& TargetManager::ShootFromCamera(HitEntity* owner, const Vector3& scatter, Vector3& shotDirection,
+                                                 float maxShotDistance, Transform* muzzle, bool ignoreMuzzleDirection,
+                                                 bool humanoidShoot) {
+    return ShootTowards(owner, CrosshairAimPoint(owner, muzzle), scatter, shotDirection, maxShotDistance, muzzle,
+                        ignoreMuzzleDirection, humanoidShoot);
+}
+
+const CastResult& TargetManager::ShootTowards(HitEntity* owner, const Vector3& aimPoint, const Vector3& scatter,
+                                              Vector3& shotDirection, float maxShotDistance, Transform* muzzle,
+                                              bool ignoreMuzzleDirection, bool humanoidShoot) {
+    if (maxShotDistance <= 0.0f) maxShotDistance = FarClip();
+    platform::Camera* cam = AimCamera();
     Vector3 origin = muzzle ? muzzle->position() : Vector3::zero();
     if (humanoidShoot && owner) {
         Transform* o = owner->transform();

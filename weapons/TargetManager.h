@@ -67,6 +67,12 @@ public:
     const CastResult& ShootFromCamera(HitEntity* owner, const platform::Vector3& scatter, platform::Vector3& shotDirection,
                                       float maxShotDistance, platform::Transform* muzzle, bool ignoreMuzzleDirection,
                                       bool humanoidShoot);
+    // Where the crosshair points: the first thing the camera ray through it meets past the owner.
+    platform::Vector3 CrosshairAimPoint(HitEntity* owner, platform::Transform* muzzle);
+    // The shot of ShootFromCamera towards an aim point found once for all pellets of a shot.
+    const CastResult& ShootTowards(HitEntity* owner, const platform::Vector3& aimPoint, const platform::Vector3& scatter,
+                                   platform::Vector3& shotDirection, float maxShotDistance, platform::Transform* muzzle,
+                                   bool ignoreMuzzleDirection, bool humanoidShoot);
     // From the owner's position + HumanoidWeaponHoldPosition along the direction.
     const CastResult& ShootAt(HitEntity* owner, const platform::Vector3& direction, float maxShootDistance);
     const CastResult& ShootFromAt(HitEntity* owner, const platform::Vector3& from, const platform::Vector3& direction,
