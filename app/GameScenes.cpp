@@ -8,7 +8,9 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "weapons/AmmoHud.h"
 #include "weapons/CrosshairHud.h"
+#include "weapons/DefaultArsenal.h"
 
 namespace game_app {
 
@@ -35,6 +37,7 @@ void BuildGamePlayInterface() {
     gameRect->set_sizeDelta(Vector2(0.0f, 0.0f));
     ControlsLayout::Build(gameRect);
     CrosshairHud::Build(gameRect);
+    AmmoHud::Build(gameRect);
     HudLayout::Build(canvasObject->transform());
 }
 
@@ -51,6 +54,7 @@ void RegisterScenes() {
     SceneFile::RegisterScene("GamePlay", [] {
         BuildGamePlayInterface();
         BuildGameplaySound();
+        DefaultArsenal::Place();
     });
     SceneFile::RegisterScene("PerformanceDetecting");
     SceneFile::RegisterScene("ShopRoom");

@@ -1,5 +1,6 @@
 #include "app/RegisterTypes.h"
 #include "npc/BaseNPC.h"
+#include "npc/FactionsManager.h"
 #include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollDrowning.h"
 #include "npc/RagdollMark.h"
@@ -15,6 +16,8 @@ void RegisterNpcTypes() {
     platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
     platform::TypeBuilder<BaseNPC>("BaseNPC");
     platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController").Base<BaseControllerNPC>();
+    // The gameplay scene's relations service (its tables start from the designer defaults in code).
+    platform::TypeBuilder<Game::Factions::FactionsManager>("Game.Factions.FactionsManager").Base<platform::GameBehaviour>();
     platform::TypeBuilder<RagdollWakeUper>("RagdollWakeUper")
         .Base<platform::GameBehaviour>()
         .Field("BlendTime", &RagdollWakeUper::BlendTime)

@@ -5,6 +5,8 @@
 #include "economy/PlayerStoreProfile.h"
 #include "economy/ShopManager.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/SceneFile.h"
 #include "player/PlayerManager.h"
 #include "weapons/AmmoManager.h"
 #include "weapons/WeaponController.h"
@@ -14,6 +16,12 @@ using Game::Items::GameItemWeapon;
 using Game::Shop::Loadout;
 using Game::Shop::PlayerStoreProfile;
 using Game::Shop::ShopManager;
+
+DefaultArsenal* DefaultArsenal::Place() {
+    platform::GameObject* tpl = platform::SceneFile::FindTemplate("Weapons/Arsenal");
+    if (!tpl) return nullptr;
+    return platform::Instantiate(tpl)->GetComponent<DefaultArsenal>();
+}
 
 GameItemWeapon* DefaultArsenal::ItemById(int id) const {
     for (const auto& r : Weapons)

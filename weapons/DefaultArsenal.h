@@ -16,6 +16,9 @@ public:
     std::vector<platform::Ref<Game::Items::GameItemWeapon>> Weapons;
     std::vector<platform::Ref<Game::Items::GameItemAmmo>> Ammo;
 
+    // Places a copy of the "Weapons/Arsenal" template in the scene being built.
+    static DefaultArsenal* Place();
+
     // Arms the controller; the fists are current afterwards.
     void Arm(WeaponController* controller);
     bool Armed() const { return armed; }

@@ -9,10 +9,12 @@
 #include "economy/PlayerStoreProfile.h"
 #include "economy/ShopManager.h"
 #include "foundation/BaseProfile.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "player/Player.h"
 #include "player/PlayerManager.h"
 #include "tests/weapons/WeaponScene.h"
+#include "weapons/AmmoHud.h"
 #include "weapons/WeaponController.h"
 
 using namespace platform;
@@ -368,6 +370,30 @@ TEST_F(ControllerTest, ThePlayersAmmunitionTextFollowsShotsAndIsOffForEnergyGuns
     GameItemWeapon* laser = GunItem(82, WeaponTypes::Rifle);
     dynamic_cast<RangedWeapon*>(laser->Weapon.get())->EnergyCost = 10.0f;
     wc->EquipWeapon(laser, 3, false);
+    EXPECT_FALSE(text->enabled());
+}
+
+TEST_F(ControllerTest, TheHudCountIsHandedToThePlayersControllerAndShowsTheCurrentGun) {
+    auto* player = Body<Player>("player", Vector3::zero(), Faction::Player);
+    auto* pm = GameObject::Create("Players")->AddComponent<PlayerManager>();
+    pm->Player = player;
+    auto* wc = player->gameObject()->AddComponent<WeaponController>();
+    for (WeaponSlotTypes t : {WeaponSlotTypes::None, WeaponSlotTypes::Melee, WeaponSlotTypes::Additional}) {
+        WeaponSlot slot;
+        slot.WeaponSlotType = t;
+        wc->WeaponSet.Slots.push_back(slot);
+    }
+    pm->WeaponController = pm->DefaultWeaponController = wc;
+    wc->Initialization();
+    wc->EquipWeapon(GunItem(91, WeaponTypes::Pistol), 2, false);
+
+    auto* canvas = GameObject::Create("Game")->AddComponent<RectTransform>();
+    Text* text = AmmoHud::Build(canvas);
+
+    EXPECT_EQ(wc->AmmoText.get(), text);
+    EXPECT_TRUE(text->enabled());
+    EXPECT_EQ(text->text(), "10 / 10");
+    wc->ActivateFists();
     EXPECT_FALSE(text->enabled());
 }
 
