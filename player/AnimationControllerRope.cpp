@@ -17,6 +17,7 @@
 #include "player/CharacterPropsController.h"
 #include "player/Human.h"
 #include "weapons/TargetManager.h"
+#include "weapons/WeaponController.h"
 
 namespace Game::Character::CharacterController {
 
@@ -245,6 +246,9 @@ void AnimationController::RopeFlying() {
         const Vector3 to = target.point - rbody->position();
         if (to.sqrMagnitude() > kTiny * kTiny) rbody->set_rotation(Quaternion::LookRotation(to.normalized()));
         rbody->AddForce(TargetDirection() * ropeForce);
+    }
+    if (weaponController) weaponController->ActivateFists();
+    if (rbody) {
         const Vector3 v = rbody->velocity();
         // Near the target's height the flight levels out.
         if (std::fabs(rbody->position().y - target.point.y) < 0.5f && std::fabs(v.y) > 0.0f) velocity = Vector3(v.x, 0.0f, v.z);

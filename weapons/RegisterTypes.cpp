@@ -7,6 +7,10 @@
 #include "weapons/AmmoManager.h"
 #include "weapons/Projectile.h"
 #include "weapons/RangedWeapon.h"
+#include "weapons/EGA_Laser.h"
+#include "weapons/FlameController.h"
+#include "weapons/LaserTracer.h"
+#include "weapons/ThrowControllers.h"
 #include "weapons/TargetManager.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponManager.h"
@@ -187,6 +191,43 @@ void RegisterWeaponsTypes() {
         .Field("RotationAxisY", &MinigunRangedWeapon::RotationAxisY)
         .Field("RotateToShooting", &MinigunRangedWeapon::RotateToShooting)
         .Field("CrankingCounter", &MinigunRangedWeapon::CrankingCounter);
+    TypeBuilder<FlameController>("FlameController")
+        .Base<Weapon>()
+        .Field("MaxLength", &FlameController::MaxLength)
+        .Field("layer", &FlameController::layer)
+        .Field("HitDamageType", &FlameController::HitDamageType)
+        .Field("player", &FlameController::player)
+        .Field("DefenceIgnorance", &FlameController::DefenceIgnorance);
+    TypeBuilder<EGA_Laser>("EGA_Laser")
+        .Base<Weapon>()
+        .Field("HitEffect", &EGA_Laser::HitEffect)
+        .Field("HitOffset", &EGA_Laser::HitOffset)
+        .Field("MaxLength", &EGA_Laser::MaxLength)
+        .Field("MainTextureLength", &EGA_Laser::MainTextureLength)
+        .Field("NoiseTextureLength", &EGA_Laser::NoiseTextureLength)
+        .Field("layer", &EGA_Laser::layer)
+        .Field("HitDamageType", &EGA_Laser::HitDamageType)
+        .Field("ProjectileDamage", &EGA_Laser::ProjectileDamage)
+        .Field("DefenceIgnorance", &EGA_Laser::DefenceIgnorance)
+        .Field("player", &EGA_Laser::player);
+    using Game::Weapons::ThrownPower;
+    TypeBuilder<ThrownPower>("Game.Weapons.ThrownPower")
+        .Base<Weapon>()
+        .Field("layer", &ThrownPower::layer)
+        .Field("player", &ThrownPower::player)
+        .Field("DefenceIgnorance", &ThrownPower::DefenceIgnorance);
+    TypeBuilder<BallonThrowController>("BallonThrowController").Base<ThrownPower>();
+    TypeBuilder<Game::Weapons::NetThrowController>("Game.Weapons.NetThrowController").Base<ThrownPower>();
+    TypeBuilder<BubbleThrowController>("BubbleThrowController").Base<ThrownPower>();
+    TypeBuilder<::NetThrowController>("NetThrowController").Base<GameBehaviour>().Field("layer", &::NetThrowController::layer);
+    TypeBuilder<LaserTracer>("LaserTracer")
+        .Base<GameBehaviour>()
+        .Field("LaserPrefab", &LaserTracer::LaserPrefab)
+        .Field("SegmentLength", &LaserTracer::SegmentLength)
+        .Field("LaserScatter", &LaserTracer::LaserScatter)
+        .Field("LifeTime", &LaserTracer::LifeTime);
+    TypeBuilder<FireEyesTracer>("FireEyesTracer").Base<LaserTracer>();
+    TypeBuilder<FireEyes>("FireEyes").Base<RangedWeapon>().Field("SecondMuzzle", &FireEyes::SecondMuzzle);
     TypeBuilder<GunSFX>("GunSFX").Base<GameBehaviour>();
     TypeBuilder<TraceSFX>("TraceSFX").Base<GunSFX>();
     TypeBuilder<WaterSpraySFX>("WaterSpraySFX").Base<GameBehaviour>();

@@ -58,6 +58,15 @@ void RegisterPlatformRenderTypes() {
         .Field("receiveShadows", &Renderer::receiveShadows)
         .Field("sortingOrder", &Renderer::sortingOrder);
     TypeBuilder<MeshRenderer>("Platform.MeshRenderer").Base<Renderer>();
+    TypeBuilder<LineRenderer>("Platform.LineRenderer")
+        .Base<Renderer>()
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("widthMultiplier", &LineRenderer::widthMultiplier)
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("loop", &LineRenderer::loop);
     TypeBuilder<Camera>("Platform.Camera")
         .Base<Behaviour>()
         .Property("fieldOfView", &Camera::fieldOfView, &Camera::set_fieldOfView, kSet)
