@@ -71,6 +71,13 @@ void DefaultArsenal::Arm(WeaponController* controller) {
         controller->EquipWeapon(item, index, false);
     }
     controller->ActivateFists();
+    // A set whose fists slot holds nothing starts with its first filled slot, so a gun is in hand.
+    if (!controller->CurrentWeapon())
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (slots[i].WeaponInstance) {
+                controller->ChooseSlot(static_cast<int>(i));
+                break;
+            }
 }
 
 void DefaultArsenal::TryArmPlayer() {

@@ -19,7 +19,8 @@ public:
     // Places a copy of the "Weapons/Arsenal" template in the scene being built.
     static DefaultArsenal* Place();
 
-    // Arms the controller; the fists are current afterwards.
+    // Arms the controller; the fists are current afterwards (the first filled slot when the fists
+    // slot holds nothing).
     void Arm(WeaponController* controller);
     bool Armed() const { return armed; }
 

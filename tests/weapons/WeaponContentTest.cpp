@@ -131,7 +131,10 @@ TEST_F(ArsenalTest, AFirstSessionFillsEachSlotTypeWithItsFirstWeaponAndOneStackO
     EXPECT_EQ(WeaponName(wc, 2), "Pistol");
     EXPECT_EQ(WeaponName(wc, 3), "Rifle");
     EXPECT_EQ(WeaponName(wc, 4), "");
-    EXPECT_EQ(wc->CurrentWeapon(), nullptr);  // the fists slot of this set is empty
+    // The fists slot of this set is empty: the first filled slot is in hand.
+    ASSERT_NE(wc->CurrentWeapon(), nullptr);
+    EXPECT_EQ(wc->CurrentWeapon()->Name, "Pistol");
+    EXPECT_EQ(wc->CurrentSlotIndex(), 2);
     JointAmmoContainer* nine = AmmoManager::Instance()->GetContainer(AmmoTypes::mm9);
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->AmmoCount(), 60);
