@@ -185,6 +185,13 @@ const MaterialSpec kMaterials[] = {
     {"Marker", Color(1.0f, 0.55f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     {"Menu", Color(0.2f, 0.24f, 0.3f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"StandIn", Color(0.9f, 0.9f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    // The powers: the rope's line, the beams and the thrown objects.
+    {"Rope", Color(0.92f, 0.92f, 0.88f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
+    {"Laser", Color(1.0f, 0.15f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
+    {"Flame", Color(1.0f, 0.55f, 0.1f, 0.7f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
+    {"Net", Color(0.95f, 0.95f, 0.95f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"Balloon", Color(0.9f, 0.2f, 0.35f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"Bubble", Color(0.55f, 0.8f, 1.0f, 0.5f), nullptr, Vector2(1.0f, 1.0f), "Lit/Transparent"},
 };
 
 std::string MaterialText(const MaterialSpec& m) {
