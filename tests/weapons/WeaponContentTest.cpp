@@ -138,7 +138,8 @@ TEST_F(ArsenalTest, AFirstSessionFillsEachSlotTypeWithItsFirstWeaponAndOneStackO
     JointAmmoContainer* nine = AmmoManager::Instance()->GetContainer(AmmoTypes::mm9);
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->AmmoCount(), 60);
-    const int* stored = BaseProfile::GetValue<Loadout>(PlayerStoreProfile::loadoutSavingKey).Weapons.Find("WeaponSlot2");
+    const Loadout storedLoadout = BaseProfile::GetValue<Loadout>(PlayerStoreProfile::loadoutSavingKey);
+    const int* stored = storedLoadout.Weapons.Find("WeaponSlot2");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(*stored, 1008);
 }

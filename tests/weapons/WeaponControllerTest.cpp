@@ -80,7 +80,8 @@ protected:
     static Loadout Stored() { return BaseProfile::GetValue<Loadout>(PlayerStoreProfile::loadoutSavingKey); }
     static int StoredSlot(int slot) {
         if (!BaseProfile::HasKey(PlayerStoreProfile::loadoutSavingKey)) return -100;
-        const int* id = Stored().Weapons.Find(Loadout::KeyFromWeaponSlot(slot));
+        const Loadout stored = Stored();
+        const int* id = stored.Weapons.Find(Loadout::KeyFromWeaponSlot(slot));
         return id ? *id : -1;
     }
 
