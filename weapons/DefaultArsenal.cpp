@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/Time.h"
 #include "player/PlayerManager.h"
 #include "weapons/AmmoManager.h"
 #include "weapons/WeaponController.h"
@@ -89,11 +90,13 @@ void DefaultArsenal::Start() {
     if (!armed) TryArmPlayer();
 }
 
-// The player may be set up after this object starts.
+// The player may be set up after this object starts; looking for it is a scene search, so twice a second.
 void DefaultArsenal::Update() {
     if (armed) {
         set_enabled(false);
         return;
     }
+    if (platform::Time::time() < nextLook) return;
+    nextLook = platform::Time::time() + 0.5f;
     TryArmPlayer();
 }

@@ -32,4 +32,5 @@ public:
 private:
     void TryArmPlayer();
     bool armed = false;
+    float nextLook = 0.0f;
 };

@@ -14,6 +14,7 @@
 #include "tests/weapons/WeaponScene.h"
 #include "weapons/AmmoManager.h"
 #include "weapons/DefaultArsenal.h"
+#include "player/PlayerManager.h"
 #include "weapons/WeaponController.h"
 
 using namespace platform;
@@ -156,6 +157,26 @@ TEST_F(ArsenalTest, ALaterSessionRestoresTheStoredLoadoutAndKeepsEmptiedSlotsEmp
     WeaponController* wc = Session();
     EXPECT_EQ(WeaponName(wc, 2), "SMG");
     EXPECT_EQ(WeaponName(wc, 3), "");
+}
+
+TEST_F(ArsenalTest, ThePlacedArsenalArmsAPlayerSetUpAfterIt) {
+    DefaultArsenal* placed = DefaultArsenal::Place();
+    ASSERT_NE(placed, nullptr);
+    Run(0.6f);
+    EXPECT_FALSE(placed->Armed());
+    HitEntity* owner = Body("player", Vector3::zero(), Faction::Player);
+    auto* wc = owner->gameObject()->AddComponent<WeaponController>();
+    for (WeaponSlotTypes t : {WeaponSlotTypes::None, WeaponSlotTypes::Main}) {
+        WeaponSlot slot;
+        slot.WeaponSlotType = t;
+        wc->WeaponSet.Slots.push_back(slot);
+    }
+    auto* pm = GameObject::Create("Players")->AddComponent<PlayerManager>();
+    pm->WeaponController = pm->DefaultWeaponController = wc;
+    wc->Initialization();
+    Run(0.6f);
+    EXPECT_TRUE(placed->Armed());
+    EXPECT_EQ(WeaponName(wc, 1), "Rifle");
 }
 
 }  // namespace
