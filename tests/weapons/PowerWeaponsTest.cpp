@@ -11,6 +11,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
 #include "player/Player.h"
@@ -249,6 +252,32 @@ TEST_F(PowerWeaponsTest, ALaserGunShotThatMetNothingDrawsAHundredUnitJitteredLin
     EXPECT_EQ(line->positionCount(), 4);
     Run(0.3f);
     EXPECT_EQ(line->positionCount(), 0);
+}
+
+TEST_F(PowerWeaponsTest, EachPowerTemplateCopyHurtsAPersonAheadWithItsOwnDamage) {
+    struct Case {
+        const char* name;
+        DamageType type;
+    };
+    const std::vector<Case> cases = {{"LaserBeam", DamageType::Energy},  {"FlameBreath", DamageType::Energy},
+                                     {"NetThrow", DamageType::Net},      {"BalloonThrow", DamageType::Ballon},
+                                     {"BubbleThrow", DamageType::Bubble}};
+    for (const Case& c : cases) {
+        platform::Resources::Clear();
+        std::vector<platform::SceneProblem> problems;
+        GameObject* tpl = platform::SceneFile::FindTemplate(std::string("Powers/") + c.name, &problems);
+        for (const auto& p : problems) ADD_FAILURE() << c.name << ": " << p.Text();
+        ASSERT_NE(tpl, nullptr) << c.name;
+        Person* p = PersonAt(Vector3(0, 0, 4));
+        GameObject* copy = platform::Instantiate(tpl, Vector3::zero(), platform::Quaternion::identity());
+        Run(1.5f);
+        ASSERT_FALSE(p->hits.empty()) << c.name;
+        EXPECT_EQ(p->hits.front().type, c.type) << c.name;
+        EXPECT_EQ(p->hits.front().owner, player) << c.name;
+        if (platform::IsAlive(copy)) platform::Object::Destroy(copy);
+        platform::Object::Destroy(p->gameObject());
+        Frame();
+    }
 }
 
 }  // namespace
