@@ -197,19 +197,19 @@ TEST_F(PowerWeaponsTest, AThrownPowerStopsOnlyAtItsLayersAndSparesThePlayer) {
             rb->set_isKinematic(true);
             auto* trigger = thrown->AddComponent<platform::SphereCollider>();
             trigger->set_isTrigger(true);
-            Game::Weapons::ThrownPower* controller = power.make(thrown);
+            platform::Ref<Game::Weapons::ThrownPower> controller = power.make(thrown);
             controller->Damage = 7.0f;
             Person* other = PersonAt(Vector3(0, 0, 20.5f), c.layer);
             if (c.isPlayer) other->gameObject()->set_tag("Player");
             Run(0.1f);
-            EXPECT_EQ(!platform::IsAlive(controller), c.destroyed) << power.name << ": " << c.name;
+            EXPECT_EQ(!controller, c.destroyed) << power.name << ": " << c.name;
             ASSERT_EQ(other->hits.size(), c.hit ? 1u : 0u) << power.name << ": " << c.name;
             if (c.hit) {
                 EXPECT_EQ(other->hits.front().type, power.type) << power.name << ": " << c.name;
                 EXPECT_EQ(other->hits.front().damage, 7.0f) << power.name << ": " << c.name;
                 EXPECT_EQ(other->hits.front().owner, player) << power.name << ": " << c.name;
             }
-            if (platform::IsAlive(controller)) platform::Object::Destroy(thrown);
+            if (controller) platform::Object::Destroy(thrown);
             platform::Object::Destroy(other->gameObject());
             Frame();
         }
@@ -269,12 +269,12 @@ TEST_F(PowerWeaponsTest, EachPowerTemplateCopyHurtsAPersonAheadWithItsOwnDamage)
         for (const auto& p : problems) ADD_FAILURE() << c.name << ": " << p.Text();
         ASSERT_NE(tpl, nullptr) << c.name;
         Person* p = PersonAt(Vector3(0, 0, 4));
-        GameObject* copy = platform::Instantiate(tpl, Vector3::zero(), platform::Quaternion::identity());
+        platform::Ref<GameObject> copy = platform::Instantiate(tpl, Vector3::zero(), platform::Quaternion::identity());
         Run(1.5f);
         ASSERT_FALSE(p->hits.empty()) << c.name;
         EXPECT_EQ(p->hits.front().type, c.type) << c.name;
         EXPECT_EQ(p->hits.front().owner, player) << c.name;
-        if (platform::IsAlive(copy)) platform::Object::Destroy(copy);
+        if (copy) platform::Object::Destroy(copy.get());
         platform::Object::Destroy(p->gameObject());
         Frame();
     }
