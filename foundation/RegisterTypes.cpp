@@ -13,6 +13,7 @@
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
 #include "foundation/SystemSettingsList.h"
+#include "foundation/UnderwaterEffect.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
@@ -134,4 +135,10 @@ void RegisterFoundationTypes() {
         .Field("gameplayBGSound", &BackgroundMusic::gameplayBGSound)
         .Field("MusicVolumeFactor", &BackgroundMusic::MusicVolumeFactor)
         .Field("PlayBackgroundInGameScene", &BackgroundMusic::PlayBackgroundInGameScene);
+    using Game::GlobalComponent::UnderwaterEffect;
+    TypeBuilder<UnderwaterEffect>("Game.GlobalComponent.UnderwaterEffect")
+        .Base<GameBehaviour>()
+        .Field("FogColor", &UnderwaterEffect::FogColor)
+        .Field("FogDensity", &UnderwaterEffect::FogDensity)
+        .Field("FogStartDistance", &UnderwaterEffect::FogStartDistance);
 }

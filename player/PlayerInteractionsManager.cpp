@@ -23,3 +23,10 @@ void PlayerInteractionsManager::Awake() {
 void PlayerInteractionsManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
+
+void PlayerInteractionsManager::NewNearestVehicle(DrivableVehicle* vehicle) {
+    if (!vehicle) return;
+    for (const auto& v : nearestVehicles)
+        if (v.get() == vehicle) return;
+    nearestVehicles.emplace_back(vehicle);
+}

@@ -1,5 +1,7 @@
 #pragma once
 // The holder of the player's vehicle state: the player, the vehicle it is in, getting in and out.
+#include <vector>
+
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -21,6 +23,11 @@ public:
     platform::Ref<platform::GameObject> GetInPropsButton;
     // The vehicle on offer, being entered, driven, or last left.
     platform::Ref<DrivableVehicle> LastDrivableVehicle;
+
+    // Candidates reported by the character's sensor, each once, in the order they came.
+    std::vector<platform::Ref<DrivableVehicle>> nearestVehicles;
+    void NewNearestVehicle(DrivableVehicle* vehicle);
+    void ClearNearestVehicle() { nearestVehicles.clear(); }
 
     void Awake() override;
     void OnDestroy() override;

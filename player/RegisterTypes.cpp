@@ -4,6 +4,7 @@
 #include "player/AnimationController.h"
 #include "npc/HumanoidBehaiviour.h"
 #include "player/CharacterPropsController.h"
+#include "player/CharacterSensor.h"
 #include "player/HideMe.h"
 #include "player/MotorcicleHandsPositionController.h"
 #include "player/RealFixedJoint.h"
@@ -192,6 +193,8 @@ void RegisterRigAndPropTypes() {
         .Base<platform::GameBehaviour>()
         .Field("MaxSpeed", &RigidBodySlowDown::MaxSpeed)
         .Field("MainRigidbody", &RigidBodySlowDown::MainRigidbody);
+    platform::TypeBuilder<CharacterSensor>("CharacterSensor").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<CharacterSource>("CharacterSource").Base<platform::GameBehaviour>();
     platform::TypeBuilder<HideMe>("HideMe").Base<platform::GameBehaviour>().Field("Models", &HideMe::Models).Field("isHiden", &HideMe::isHiden);
 }
 

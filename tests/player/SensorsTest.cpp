@@ -1,13 +1,22 @@
 // Water and surface sensors on a body moved through a small scene of ground and water volumes.
 #include <vector>
 
+#include "camera/CameraManager.h"
+#include "foundation/UnderwaterEffect.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "player/CharacterSensor.h"
 #include "player/CharacterWaterSensor.h"
 #include "player/HitEntity.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
 #include "tests/player/PlayerFixture.h"
+#include "vehicles/DrivableVehicle.h"
 
 using platform::BoxCollider;
 using platform::GameObject;
@@ -201,3 +210,130 @@ TEST_F(SensorsTest, ABodyOutOfTheWaterNeverDrownsUnderTheLastSurfaceHeight) {
     EXPECT_FALSE(s->InWater());
     EXPECT_EQ(probe->calls.size(), before);
 }
+
+// ---- the player's surface sensor, the underwater effect and the proximity sensor ----
+
+namespace {
+
+using Game::GlobalComponent::UnderwaterEffect;
+
+class PlayerSensorTest : public SensorsTest {
+protected:
+    // The player's body with its own sensor, standing at `pos`.
+    SurfaceSensor* PlayerBody(Vector3 pos) {
+        GameObject* b = GameObject::Create("Player");
+        b->transform()->set_position(pos);
+        b->AddComponent<Rigidbody>()->set_isKinematic(true);
+        auto* trigger = b->AddComponent<SphereCollider>();
+        trigger->set_radius(0.2f);
+        trigger->set_isTrigger(true);
+        auto* s = b->AddComponent<SurfaceSensor>();
+        player = b->AddComponent<Player>();
+        player->Initialization(true);
+        return s;
+    }
+    Player* player = nullptr;
+};
+
+struct UnderwaterCase {
+    float below;  // how far the camera is under the reported surface
+    bool on;
+};
+class UnderwaterTable : public SensorsTest, public ::testing::WithParamInterface<UnderwaterCase> {};
+
+TEST_P(UnderwaterTable, TheFogClosesInOnlyWithTheCameraBelowTheSurfaceByTheMargin) {
+    const UnderwaterCase c = GetParam();
+    platform::RenderSettings::fogColor = platform::Color::white();
+    GameObject* camGo = GameObject::Create("Camera");
+    auto* cam = camGo->AddComponent<platform::Camera>();
+    camGo->transform()->set_position(Vector3(0, 5.0f - c.below, 0));
+    GameObject* fx = GameObject::Create("Underwater");
+    fx->SetActive(false);
+    auto* effect = fx->AddComponent<UnderwaterEffect>();
+    effect->FogColor = platform::Color(0.0f, 0.2f, 0.4f, 1.0f);
+    effect->FogStartDistance = 16.0f;
+    fx->SetActive(true);
+    CameraManager* manager = camGo->AddComponent<CameraManager>();
+    manager->ViewCamera = cam;
+    effect->SetDepth(5.0f);
+    Frame();
+    EXPECT_EQ(effect->effectEnabled, c.on) << c.below;
+    if (c.on) {
+        EXPECT_EQ(platform::RenderSettings::fogColor, effect->FogColor);
+        EXPECT_FLOAT_EQ(platform::RenderSettings::fogEndDistance, 16.0f);
+        EXPECT_FLOAT_EQ(platform::RenderSettings::fogStartDistance, 4.0f);
+        EXPECT_EQ(cam->clearFlags(), platform::CameraClearFlags::SolidColor);
+        // Back above the water: the scene's fog colour returns and the surface must be reported again.
+        camGo->transform()->set_position(Vector3(0, 6.0f, 0));
+        Frame();
+        EXPECT_FALSE(effect->effectEnabled);
+        EXPECT_EQ(platform::RenderSettings::fogColor, platform::Color::white());
+        EXPECT_EQ(cam->clearFlags(), platform::CameraClearFlags::Skybox);
+        camGo->transform()->set_position(Vector3(0, 4.0f, 0));
+        Frame();
+        EXPECT_FALSE(effect->effectEnabled) << "no surface reported since";
+    } else {
+        EXPECT_EQ(platform::RenderSettings::fogColor, platform::Color::white());
+        EXPECT_EQ(effect->depth, UnderwaterEffect::NoSurface);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Heights, UnderwaterTable,
+                         ::testing::Values(UnderwaterCase{0.05f, false}, UnderwaterCase{0.2f, true}, UnderwaterCase{-1.0f, false},
+                                           UnderwaterCase{3.0f, true}));
+
+class ProximityTest : public PlayerSensorTest {
+protected:
+    DrivableVehicle* Vehicle(Vector3 at, const char* name = "Car") {
+        GameObject* car = GameObject::Create(name);
+        car->transform()->set_position(at);
+        car->AddComponent<Rigidbody>()->set_isKinematic(true);
+        auto* vehicle = car->AddComponent<DrivableVehicle>();
+        GameObject* bodyPart = GameObject::Create("Body");
+        bodyPart->transform()->SetParent(car->transform(), false);
+        bodyPart->AddComponent<BoxCollider>()->set_size(Vector3(2, 1.5f, 4));
+        return vehicle;
+    }
+    CharacterSensor* Sensor(Vector3 at) {
+        GameObject* s = GameObject::Create("CharacterSensor");
+        s->transform()->set_position(at);
+        s->AddComponent<Rigidbody>()->set_isKinematic(true);
+        auto* reach = s->AddComponent<SphereCollider>();
+        reach->set_radius(4.0f);
+        reach->set_isTrigger(true);
+        return s->AddComponent<CharacterSensor>();
+    }
+};
+
+TEST_F(ProximityTest, VehiclesStayingInReachAreReportedOnceEachInTheOrderTheyCame) {
+    auto* manager = Make<PlayerInteractionsManager>("Interactions");
+    Sensor(Vector3::zero());
+    DrivableVehicle* first = Vehicle(Vector3(2, 0, 0), "First");
+    Run(0.1f);
+    DrivableVehicle* second = Vehicle(Vector3(-2, 0, 0), "Second");
+    Vehicle(Vector3(30, 0, 0), "Far");
+    GameObject::Create("Bench")->AddComponent<BoxCollider>();
+    Run(0.5f);
+    ASSERT_EQ(manager->nearestVehicles.size(), 2u);
+    EXPECT_EQ(manager->nearestVehicles[0].get(), first);
+    EXPECT_EQ(manager->nearestVehicles[1].get(), second);
+    manager->ClearNearestVehicle();
+    Run(0.1f);
+    EXPECT_EQ(manager->nearestVehicles.size(), 2u) << "still in reach: reported again";
+}
+
+TEST_F(ProximityTest, WhileThePlayerWalksToACarNoVehicleIsOffered) {
+    auto* manager = Make<PlayerInteractionsManager>("Interactions");
+    Make<PlayerManager>("Players");
+    PlayerBody(Vector3(0, 50, 0));
+    PlayerManager::Instance()->Player = player;
+    player->MoveToCar = true;
+    Sensor(Vector3::zero());
+    Vehicle(Vector3(2, 0, 0));
+    Run(0.3f);
+    EXPECT_TRUE(manager->nearestVehicles.empty());
+    player->MoveToCar = false;
+    Run(0.1f);
+    EXPECT_EQ(manager->nearestVehicles.size(), 1u);
+}
+
+}  // namespace
