@@ -262,6 +262,8 @@ void RegisterPlayerTypes() {
         .Field("FlyRotationLerpMult", &Motor::FlyRotationLerpMult)
         .Field("MaxHigh", &Motor::MaxHigh)
         .Field("OverHighDamagePerTic", &Motor::OverHighDamagePerTic)
+        .Field("useRope", &Motor::useRope)
+        .Field("UseRopeWhileFlying", &Motor::UseRopeWhileFlying)
         .Field("WallsLayerMask", &Motor::WallsLayerMask)
         .Field("DoNotShootThroughThisLayerMask", &Motor::DoNotShootThroughThisLayerMask)
         .Field("DragLayerMask", &Motor::DragLayerMask)
