@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/TypeInfo.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
+#include "weapons/AmmoTypes.h"
 
 class SlowUpdateProc;
 
@@ -31,6 +33,33 @@ public:
 private:
     void SectorCheck();
     std::unique_ptr<SlowUpdateProc> slowUpdateProc;
+};
+
+// Pays a random amount of money (the counters add the VIP share).
+class MoneyPickup : public PickUp {
+public:
+    void TakePickUp() override;
+};
+
+// One stack of its ammunition into the shared reserve.
+class BulletsPickup : public PickUp {
+public:
+    AmmoTypes BulletType = AmmoTypes::None;
+    void TakePickUp() override;
+};
+
+// The sizes of health pack; Random asks a generator for any of the three.
+enum class HealthPackType : int32_t { Random = -1, Small = 0, Medium = 1, Large = 2 };
+platform::TypeInfo& DescribeType(platform::TypeTag<HealthPackType>);
+
+// Heals a share of the player's maximum health by its size; left in place for a player at full health.
+class HealthPickup : public PickUp {
+public:
+    // The share of the maximum health each size heals.
+    static float HealthPackValue(HealthPackType type);
+
+    HealthPackType healthPackType = HealthPackType::Small;
+    void TakePickUp() override;
 };
 
 class CollectionPickup : public PickUp {

@@ -5,9 +5,11 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
+#include "missions/PickUpManager.h"
 #include "npc/RagdollDrowning.h"
 #include "npc/RagdollStatus.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -172,7 +174,27 @@ void Human::OnDie(DamageType damageType) {
     // A body still inside its pool's hierarchy is handled by the pool.
     for (Transform* t = transform()->parent(); t; t = t->parent())
         if (t->gameObject()->GetComponent<PoolManager>()) return;
+    // A missing pick-up template costs the drop only, never the rest of the death.
+    try {
+        DropPickup();
+    } catch (const platform::Exception& e) {
+        platform::Debug::LogError(e.what());
+    }
     OnDieSpecific();
+}
+
+void Human::DropPickup() {
+    if (IsPlayerBody()) return;
+    PickUpManager* pickups = PickUpManager::Instance();
+    const Vector3 p = transform()->position();
+    const Vector3 f = transform()->forward();
+    pickups->GenerateMoneyOnPoint(p - f);
+    PlayerManager* registry = PlayerManager::Instance();
+    const ::Player* player = registry ? registry->Player.get() : nullptr;
+    if (player && player->Health.Current <= MinPlayerHealthToHealthPack) {
+        pickups->GenerateHealthPackOnPoint(p + f, Game::PickUps::HealthPackType::Random);
+        return;
+    }
 }
 
 void Human::OnDieSpecific() {

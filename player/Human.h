@@ -102,6 +102,9 @@ public:
     virtual void Footsteps(float forwardAmount, float strafeAmount);
     virtual void Swim();
     virtual void OnDieSpecific();
+    // Money behind the body; a health pack ahead of it for a hurt player, else the ammunition of a
+    // ranged weapon. The player's own body drops nothing.
+    virtual void DropPickup();
     virtual void ReplaceOnRagdoll(bool canWakeUp, bool isDrowning);
     virtual void ReplaceOnRagdoll(bool canWakeUp, const platform::Vector3& forceVector, bool isDrowning);
     virtual void ReplaceOnRagdoll(bool canWakeUp, platform::GameObject*& initRagdoll, bool isDrowning);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/PoolManager.h"
+#include "missions/PickUp.h"
+#include "missions/PickUpManager.h"
 #include "npc/BaseStatusNPC.h"
 #include "npc/HumanoidRagdoll.h"
 #include "npc/RagdollStatus.h"
@@ -13,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "player/CharacterWaterSensor.h"
 #include "player/EntityManager.h"
 #include "player/Human.h"
@@ -501,3 +504,68 @@ INSTANTIATE_TEST_SUITE_P(
                       DeathRagdollCase{true, false, DamageType::Bullet, false, false},
                       DeathRagdollCase{true, false, DamageType::Explosion, true, false},
                       DeathRagdollCase{false, false, DamageType::Explosion, true, false}));
+
+// A dying humanoid leaves money behind it, and ahead of it a health pack when the player is hurt
+// to 50 or less; inside its pool's hierarchy, or as the player, it drops nothing.
+struct DropCase {
+    float playerHealth;
+    bool insidePool;
+    bool player;
+    int money;
+    int packs;
+};
+class DropTable : public HumanTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropTable, ADyingBodyDropsByThePlayersHealth) {
+    const DropCase c = GetParam();
+    using namespace Game::PickUps;
+    auto* money = GameObject::CreateTemplate("Money")->AddComponent<MoneyPickup>();
+    std::vector<platform::Ref<PickUp>> list{money};
+    for (HealthPackType size : {HealthPackType::Small, HealthPackType::Medium, HealthPackType::Large}) {
+        auto* pack = GameObject::CreateTemplate("Pack")->AddComponent<HealthPickup>();
+        pack->healthPackType = size;
+        list.emplace_back(pack);
+    }
+    GameObject* managerObject = GameObject::Create("PickUps");
+    managerObject->SetActive(false);
+    managerObject->AddComponent<PickUpManager>()->Pickups = list;
+    managerObject->SetActive(true);
+    auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    Player* player = Body<Player>(Vector3(20, 0, 0));
+    pm->Player = player;
+    player->Health.Setup(c.playerHealth, 100.0f);
+    Human* h = c.player ? player : Body(Vector3(0, 0, 0));
+    if (c.insidePool) h->transform()->SetParent(pool->transform(), true);
+    const Vector3 at = h->transform()->position(), forward = h->transform()->forward();
+    Run(0.1f);
+    h->OnHit(DamageType::Bullet, nullptr, 1000.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    ASSERT_TRUE(h->Dead);
+
+    const std::vector<PickUp*> placed = platform::FindObjectsOfType<PickUp>();
+    int moneyCount = 0, packCount = 0;
+    for (PickUp* p : placed) {
+        if (dynamic_cast<MoneyPickup*>(p)) {
+            ++moneyCount;
+            EXPECT_EQ(p->transform()->position(), at - forward);
+        } else if (dynamic_cast<HealthPickup*>(p)) {
+            ++packCount;
+            EXPECT_EQ(p->transform()->position(), at + forward);
+        }
+    }
+    EXPECT_EQ(moneyCount, c.money);
+    EXPECT_EQ(packCount, c.packs);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, DropTable,
+                         ::testing::Values(DropCase{50.0f, false, false, 1, 1}, DropCase{51.0f, false, false, 1, 0},
+                                           DropCase{10.0f, true, false, 0, 0}, DropCase{10.0f, false, true, 0, 0}));
+
+TEST_F(HumanTest, AMissingMoneyTemplateCostsOnlyTheDrop) {
+    GameObject::Create("PickUps")->AddComponent<PickUpManager>();
+    Human* h = Body(Vector3(0, 0, 0));
+    Run(0.1f);
+    h->OnHit(DamageType::Bullet, nullptr, 1000.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    EXPECT_TRUE(log.Contains(platform::LogType::Error, "Pickup Money not assigned!"));
+    // The rest of the death still ran: laid down for good.
+    ASSERT_NE(h->CurrentRagdoll(), nullptr);
+    EXPECT_EQ(h->CurrentRagdoll()->GetComponentInChildren<RagdollWakeUper>(), nullptr);
+}
