@@ -245,6 +245,7 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
             const Vector3 e = person->transform()->eulerAngles();
             person->transform()->set_rotation(Quaternion::Euler(0.0f, e.y, 0.0f));
             human->set_enabled(true);
+            human->CheckReloadOnWakeUp();
         }
         person->SetActive(true);
     }

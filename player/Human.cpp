@@ -21,6 +21,7 @@
 #include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
 #include "vehicles/VehicleStatus.h"
+#include "weapons/Weapon.h"
 #include "weapons/WeaponController.h"
 
 using platform::GameObject;
@@ -195,6 +196,17 @@ void Human::DropPickup() {
         pickups->GenerateHealthPackOnPoint(p + f, Game::PickUps::HealthPackType::Random);
         return;
     }
+    if (GetWeaponType() == WeaponArchetype::Ranged)
+        pickups->GenerateBulletsOnPoint(p + f, weaponController->CurrentWeapon()->AmmoType);
+}
+
+WeaponArchetype Human::GetWeaponType() const {
+    const Weapon* w = weaponController ? weaponController->CurrentWeapon() : nullptr;
+    return w ? w->Archetype : WeaponArchetype::Melee;
+}
+
+void Human::CheckReloadOnWakeUp() {
+    if (weaponController) weaponController->CheckReloadOnWakeUp();
 }
 
 void Human::OnDieSpecific() {

@@ -14,6 +14,7 @@
 #include "platform/scene/Ref.h"
 #include "player/AttackState.h"
 #include "player/HitEntity.h"
+#include "weapons/WeaponTypes.h"
 
 class RagdollWakeUper;
 class RagdollDrowning;
@@ -105,6 +106,10 @@ public:
     // Money behind the body; a health pack ahead of it for a hurt player, else the ammunition of a
     // ranged weapon. The player's own body drops nothing.
     virtual void DropPickup();
+    // The current weapon's archetype; Melee without a weapon controller or a weapon.
+    WeaponArchetype GetWeaponType() const;
+    // A ranged weapon with an empty cartridge reloads at once (after a get-up or a respawn).
+    void CheckReloadOnWakeUp();
     virtual void ReplaceOnRagdoll(bool canWakeUp, bool isDrowning);
     virtual void ReplaceOnRagdoll(bool canWakeUp, const platform::Vector3& forceVector, bool isDrowning);
     virtual void ReplaceOnRagdoll(bool canWakeUp, platform::GameObject*& initRagdoll, bool isDrowning);

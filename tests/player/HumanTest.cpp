@@ -7,6 +7,9 @@
 #include "foundation/PoolManager.h"
 #include "missions/PickUp.h"
 #include "missions/PickUpManager.h"
+#include "weapons/RangedWeapon.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponController.h"
 #include "npc/BaseStatusNPC.h"
 #include "npc/HumanoidRagdoll.h"
 #include "npc/RagdollStatus.h"
@@ -511,8 +514,10 @@ struct DropCase {
     float playerHealth;
     bool insidePool;
     bool player;
+    bool ranged;  // the body carries a ranged weapon
     int money;
     int packs;
+    int bullets;
 };
 class DropTable : public HumanTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -520,7 +525,9 @@ TEST_P(DropTable, ADyingBodyDropsByThePlayersHealth) {
     const DropCase c = GetParam();
     using namespace Game::PickUps;
     auto* money = GameObject::CreateTemplate("Money")->AddComponent<MoneyPickup>();
-    std::vector<platform::Ref<PickUp>> list{money};
+    auto* ammo = GameObject::CreateTemplate("Ammo9")->AddComponent<BulletsPickup>();
+    ammo->BulletType = AmmoTypes::mm9;
+    std::vector<platform::Ref<PickUp>> list{money, ammo};
     for (HealthPackType size : {HealthPackType::Small, HealthPackType::Medium, HealthPackType::Large}) {
         auto* pack = GameObject::CreateTemplate("Pack")->AddComponent<HealthPickup>();
         pack->healthPackType = size;
@@ -536,15 +543,37 @@ TEST_P(DropTable, ADyingBodyDropsByThePlayersHealth) {
     player->Health.Setup(c.playerHealth, 100.0f);
     Human* h = c.player ? player : Body(Vector3(0, 0, 0));
     if (c.insidePool) h->transform()->SetParent(pool->transform(), true);
+    if (c.ranged) {
+        auto* wc = h->gameObject()->AddComponent<WeaponController>();
+        GameObject* fists = GameObject::Create("Fists");
+        fists->transform()->SetParent(h->transform(), false);
+        // Any weapon of the melee archetype stands for the fists here.
+        auto* melee = fists->AddComponent<RangedWeapon>();
+        melee->Archetype = WeaponArchetype::Melee;
+        GameObject* gun = GameObject::Create("Pistol");
+        gun->transform()->SetParent(h->transform(), false);
+        auto* pistol = gun->AddComponent<RangedWeapon>();
+        pistol->AmmoType = AmmoTypes::mm9;
+        pistol->set_AmmoInCartridgeCount(5);
+        wc->AddWeaponInList(melee);
+        wc->AddWeaponInList(pistol);
+        ASSERT_TRUE(wc->ActivateWeaponByType(WeaponArchetype::Ranged));
+        h->Initialization(false);
+        ASSERT_EQ(h->GetWeaponType(), WeaponArchetype::Ranged);
+    }
     const Vector3 at = h->transform()->position(), forward = h->transform()->forward();
     Run(0.1f);
     h->OnHit(DamageType::Bullet, nullptr, 1000.0f, Vector3::zero(), Vector3::zero(), 0.0f);
     ASSERT_TRUE(h->Dead);
 
     const std::vector<PickUp*> placed = platform::FindObjectsOfType<PickUp>();
-    int moneyCount = 0, packCount = 0;
+    int moneyCount = 0, packCount = 0, bulletCount = 0;
     for (PickUp* p : placed) {
-        if (dynamic_cast<MoneyPickup*>(p)) {
+        if (auto* b = dynamic_cast<BulletsPickup*>(p)) {
+            ++bulletCount;
+            EXPECT_EQ(b->BulletType, AmmoTypes::mm9);
+            EXPECT_EQ(p->transform()->position(), at + forward);
+        } else if (dynamic_cast<MoneyPickup*>(p)) {
             ++moneyCount;
             EXPECT_EQ(p->transform()->position(), at - forward);
         } else if (dynamic_cast<HealthPickup*>(p)) {
@@ -554,10 +583,12 @@ TEST_P(DropTable, ADyingBodyDropsByThePlayersHealth) {
     }
     EXPECT_EQ(moneyCount, c.money);
     EXPECT_EQ(packCount, c.packs);
+    EXPECT_EQ(bulletCount, c.bullets);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, DropTable,
-                         ::testing::Values(DropCase{50.0f, false, false, 1, 1}, DropCase{51.0f, false, false, 1, 0},
-                                           DropCase{10.0f, true, false, 0, 0}, DropCase{10.0f, false, true, 0, 0}));
+                         ::testing::Values(DropCase{50.0f, false, false, false, 1, 1, 0}, DropCase{51.0f, false, false, false, 1, 0, 0},
+                                           DropCase{50.0f, false, false, true, 1, 1, 0}, DropCase{51.0f, false, false, true, 1, 0, 1},
+                                           DropCase{10.0f, true, false, false, 0, 0, 0}, DropCase{10.0f, false, true, false, 0, 0, 0}));
 
 TEST_F(HumanTest, AMissingMoneyTemplateCostsOnlyTheDrop) {
     GameObject::Create("PickUps")->AddComponent<PickUpManager>();
