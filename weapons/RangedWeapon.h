@@ -92,11 +92,12 @@ protected:
     bool IsDefaultPlayerWeapon() const;
     // One pellet's effects once its cast is done.
     void AfterPellet(HitEntity* owner, const platform::Vector3& direction, bool crosshair);
+    // Alarms the people around a player's shot (no one for other owners).
+    void ShootAlarm(HitEntity* victim);
 
 private:
     platform::Routine RechargeRoutine();
     void AddToReserve(int amount);
-    void ShootAlarm(HitEntity* victim);
     void ShootTrace(const platform::Vector3& direction, float length);
     void ShowWeaponObjects();
 

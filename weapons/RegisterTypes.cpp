@@ -5,7 +5,9 @@
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
 #include "weapons/AmmoManager.h"
+#include "weapons/MeleeWeapon.h"
 #include "weapons/Projectile.h"
+#include "weapons/RangeWeaponProjectile.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/EGA_Laser.h"
 #include "weapons/FlameController.h"
@@ -104,6 +106,55 @@ platform::TypeInfo& DescribeType(platform::TypeTag<WeaponSet>) {
     return platform::TypeBuilder<WeaponSet>("Game.Weapons.WeaponSet")
         .Field("Slots", &WeaponSet::Slots)
         .Field("Locked", &WeaponSet::Locked)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<MeleeAttackState>) {
+    using M = MeleeAttackState;
+    return platform::TypeBuilder<M>("MeleeAttackState")
+        .Value("None", M::None)
+        .Value("Idle", M::Idle)
+        .Value("PunchLeft1", M::PunchLeft1)
+        .Value("PunchLeft2", M::PunchLeft2)
+        .Value("PunchLeft3", M::PunchLeft3)
+        .Value("PunchRight1", M::PunchRight1)
+        .Value("PunchRight2", M::PunchRight2)
+        .Value("PunchRight3", M::PunchRight3)
+        .Value("PunchRight4", M::PunchRight4)
+        .Value("StabRight1", M::StabRight1)
+        .Value("StabRight2", M::StabRight2)
+        .Value("StabRight3", M::StabRight3)
+        .Value("DoubleArmHit1", M::DoubleArmHit1)
+        .Value("DoubleArmHit2", M::DoubleArmHit2)
+        .Value("DoubleArmHit3", M::DoubleArmHit3)
+        .Value("BattleAxeHit1", M::BattleAxeHit1)
+        .Value("BattleAxeHit2", M::BattleAxeHit2)
+        .Value("LowKickLeft1", M::LowKickLeft1)
+        .Value("LowKickRight1", M::LowKickRight1)
+        .Value("HighKickLeft1", M::HighKickLeft1)
+        .Value("HighKickRight1", M::HighKickRight1)
+        .Value("HighKickRight2", M::HighKickRight2)
+        .Value("HighKick360Right1", M::HighKick360Right1)
+        .Value("GroundSmash", M::GroundSmash)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<MeleeWeapon::MeleeWeaponType>) {
+    using T = MeleeWeapon::MeleeWeaponType;
+    return platform::TypeBuilder<T>("MeleeWeapon+MeleeWeaponType")
+        .Value("Hand", T::Hand)
+        .Value("Knife", T::Knife)
+        .Value("DoubleHand", T::DoubleHand)
+        .Value("BattleAxe", T::BattleAxe)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<MeleeWeapon::MeleeAnim>) {
+    using A = MeleeWeapon::MeleeAnim;
+    return platform::TypeBuilder<A>("MeleeWeapon+MeleeAnim")
+        .Field("AnimationState", &A::AnimationState)
+        .Field("DamageTrigger", &A::DamageTrigger)
+        .Field("AnimationLength", &A::AnimationLength)
         .Info();
 }
 
@@ -228,6 +279,23 @@ void RegisterWeaponsTypes() {
         .Field("LifeTime", &LaserTracer::LifeTime);
     TypeBuilder<FireEyesTracer>("FireEyesTracer").Base<LaserTracer>();
     TypeBuilder<FireEyes>("FireEyes").Base<RangedWeapon>().Field("SecondMuzzle", &FireEyes::SecondMuzzle);
+    TypeBuilder<MeleeDamageTrigger>("MeleeDamageTrigger")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &MeleeDamageTrigger::DebugLog)
+        .Field("DamageTrigger", &MeleeDamageTrigger::DamageTrigger)
+        .Field("Damage", &MeleeDamageTrigger::Damage);
+    TypeBuilder<MeleeWeapon>("MeleeWeapon")
+        .Base<Weapon>()
+        .Field("MeleeType", &MeleeWeapon::MeleeType)
+        .Field("MeleeAnimations", &MeleeWeapon::MeleeAnimations);
+    TypeBuilder<MeleeHitAssistant>("MeleeHitAssistant").Base<platform::StateBehaviour>();
+    TypeBuilder<RangeWeaponProjectile>("RangeWeaponProjectile")
+        .Base<RangedWeapon>()
+        .Field("MinDistanceForShoot", &RangeWeaponProjectile::MinDistanceForShoot)
+        .Field("Projectile", &RangeWeaponProjectile::Projectile)
+        .Field("ProjectileSpeedRate", &RangeWeaponProjectile::ProjectileSpeedRate)
+        .Field("CurveRate", &RangeWeaponProjectile::CurveRate)
+        .Field("BaseRigidbody", &RangeWeaponProjectile::BaseRigidbody);
     TypeBuilder<GunSFX>("GunSFX").Base<GameBehaviour>();
     TypeBuilder<TraceSFX>("TraceSFX").Base<GunSFX>();
     TypeBuilder<WaterSpraySFX>("WaterSpraySFX").Base<GameBehaviour>();

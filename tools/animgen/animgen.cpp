@@ -477,11 +477,15 @@ struct SoundTypeBehaviourData : StateBehaviour {
 // Fires the recorded attack of the body's weapon controller while its state plays.
 struct ShootingBehaviourData : StateBehaviour {};
 
+// Fires the swing of a melee state through the body's weapon controller, once per visit.
+struct MeleeHitBehaviourData : StateBehaviour {};
+
 void DescribeBehaviourData() {
     TypeBuilder<SoundTypeBehaviourData>("PlaySoundTypeOnAnimation")
         .Base<StateBehaviour>()
         .Field("soundType", &SoundTypeBehaviourData::soundType);
     TypeBuilder<ShootingBehaviourData>("ShootingAssistant").Base<StateBehaviour>();
+    TypeBuilder<MeleeHitBehaviourData>("MeleeHitAssistant").Base<StateBehaviour>();
 }
 
 std::shared_ptr<StateBehaviour> SoundOnEnter(int soundType) {
@@ -603,6 +607,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
         AnimatorState st = MakeState(sw.name, ClipMotion(sw.clip), "Melee");
         st.mirror = sw.mirror;
         st.speedParameter = "MeleeWeaponAttackSpeed";
+        st.behaviours.push_back(std::make_shared<MeleeHitBehaviourData>());
         st.transitions = {AtEnd("Base Layer.Grounded", 0.95f)};
         melee.states.push_back(st);
         AnimatorStateTransition any = Go(sw.name, {{M::If, "DoMelee", 0}, {M::Equals, "Melee", static_cast<float>(sw.value)}}, 0.05f);
