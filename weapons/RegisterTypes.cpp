@@ -5,6 +5,7 @@
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
 #include "weapons/AmmoManager.h"
+#include "weapons/Explosion.h"
 #include "weapons/MeleeWeapon.h"
 #include "weapons/Projectile.h"
 #include "weapons/RangeWeaponProjectile.h"
@@ -315,6 +316,18 @@ void RegisterWeaponsTypes() {
         .Field("Weapons", &WeaponController::Weapons)
         .Field("WeaponSet", &WeaponController::WeaponSet);
     TypeBuilder<ShootingAssistant>("ShootingAssistant").Base<platform::StateBehaviour>();
+    TypeBuilder<Game::Weapons::Effect>("Game.Weapons.Effect").Base<GameBehaviour>();
+    using Game::Weapons::Explosion;
+    TypeBuilder<Explosion>("Game.Weapons.Explosion")
+        .Base<Game::Weapons::Effect>()
+        .Field("AffectedLayerMask", &Explosion::AffectedLayerMask)
+        .Field("ExplosionBlockerLayerMask", &Explosion::ExplosionBlockerLayerMask)
+        .Field("ExplosionFxPrefab", &Explosion::ExplosionFxPrefab)
+        .Field("ExplosionRange", &Explosion::ExplosionRange)
+        .Field("MaxDamage", &Explosion::MaxDamage)
+        .Field("DamageType", &Explosion::DamageType)
+        .Field("ChangeHumanOnRagdoll", &Explosion::ChangeHumanOnRagdoll)
+        .Field("MaxForce", &Explosion::MaxForce);
     TypeBuilder<JointAmmoContainer>("JointAmmoContainer").Base<GameBehaviour>().Field("GameItemAmmo", &JointAmmoContainer::GameItemAmmo);
     TypeBuilder<EnergyAmmoContainer>("EnergyAmmoContainer").Base<JointAmmoContainer>().Field("IsPlayer", &EnergyAmmoContainer::IsPlayer);
     TypeBuilder<AmmoManager>("AmmoManager").Base<GameBehaviour>();

@@ -13,6 +13,10 @@
 #include "platform/scene/SceneFile.h"
 #include "tests/weapons/WeaponScene.h"
 #include "weapons/AmmoManager.h"
+#include "weapons/Explosion.h"
+#include "weapons/MeleeWeapon.h"
+#include "weapons/Projectile.h"
+#include "weapons/RangeWeaponProjectile.h"
 #include "weapons/DefaultArsenal.h"
 #include "player/PlayerManager.h"
 #include "weapons/WeaponController.h"
@@ -84,6 +88,65 @@ INSTANTIATE_TEST_SUITE_P(Guns, GunTemplate,
                                            GunCase{"SMG", WeaponTypes::SMG, RangedWeaponType::Pistol, AmmoTypes::mm9, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct MeleeCase {
+    const char* name;
+    WeaponTypes type;
+    MeleeWeapon::MeleeWeaponType grip;
+    size_t swings;
+};
+void PrintTo(const MeleeCase& c, std::ostream* os) { *os << c.name; }
+
+class MeleeTemplate : public WeaponScene, public ::testing::WithParamInterface<MeleeCase> {
+protected:
+    void SetUp() override {
+        WeaponScene::SetUp();
+        Resources::Clear();
+    }
+};
+
+TEST_P(MeleeTemplate, ReadsCleanlyWithItsSwingsAndTheirHitTrigger) {
+    const MeleeCase c = GetParam();
+    std::vector<SceneProblem> problems;
+    GameObject* tpl = SceneFile::FindTemplate(std::string("Weapons/") + c.name, &problems);
+    for (const auto& p : problems) ADD_FAILURE() << p.Text();
+    ASSERT_NE(tpl, nullptr);
+    auto* weapon = tpl->GetComponent<MeleeWeapon>();
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->Type, c.type);
+    EXPECT_EQ(weapon->MeleeType, c.grip);
+    EXPECT_EQ(weapon->WeaponDamageType, DamageType::MeleeHit);
+    ASSERT_EQ(weapon->MeleeAnimations.size(), c.swings);
+    for (const auto& swing : weapon->MeleeAnimations) {
+        ASSERT_NE(swing.DamageTrigger.get(), nullptr);
+        EXPECT_TRUE(swing.DamageTrigger->transform()->IsChildOf(tpl->transform()));
+        EXPECT_GT(swing.AnimationLength, 0.0f);
+    }
+    EXPECT_EQ(WeaponController::GetTargetSlot(weapon), c.type == WeaponTypes::None ? WeaponSlotTypes::None : WeaponSlotTypes::Melee);
+}
+
+INSTANTIATE_TEST_SUITE_P(Melee, MeleeTemplate,
+                         ::testing::Values(MeleeCase{"Fists", WeaponTypes::None, MeleeWeapon::MeleeWeaponType::Hand, 4},
+                                           MeleeCase{"Knife", WeaponTypes::Melee, MeleeWeapon::MeleeWeaponType::Knife, 3},
+                                           MeleeCase{"Bat", WeaponTypes::Melee, MeleeWeapon::MeleeWeaponType::DoubleHand, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GunTemplate, TheLauncherFiresRocketsThatBlowUp) {
+    std::vector<SceneProblem> problems;
+    GameObject* tpl = SceneFile::FindTemplate("Weapons/Launcher", &problems);
+    for (const auto& p : problems) ADD_FAILURE() << p.Text();
+    ASSERT_NE(tpl, nullptr);
+    auto* launcher = tpl->GetComponent<RangeWeaponProjectile>();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->Type, WeaponTypes::Heavy);
+    EXPECT_EQ(launcher->AmmoType, AmmoTypes::Rocket);
+    ASSERT_NE(launcher->Projectile.get(), nullptr);
+    auto* rocket = launcher->Projectile->GetComponent<BallisticProjectile>();
+    ASSERT_NE(rocket, nullptr);
+    ASSERT_NE(rocket->ExplosionPrefab.get(), nullptr);
+    EXPECT_NE(rocket->ExplosionPrefab->GetComponent<Game::Weapons::Explosion>(), nullptr);
+    EXPECT_GT(rocket->ExplosionRange, 0.0f);
+}
+
 TEST(WeaponSounds, EveryWeaponClipIsGenerated) {
     for (const char* clip : {"pistol_shot", "rifle_shot", "shotgun_shot", "smg_shot", "launcher_shot", "reload", "bullet_hit", "swing"})
         EXPECT_FALSE(Application::FindDataFile(std::string("Sounds/") + clip + ".wav").empty()) << clip;
@@ -129,13 +192,15 @@ protected:
 
 TEST_F(ArsenalTest, AFirstSessionFillsEachSlotTypeWithItsFirstWeaponAndOneStackOfEachAmmunition) {
     WeaponController* wc = Session();
+    EXPECT_EQ(WeaponName(wc, 0), "Fists");
+    EXPECT_EQ(WeaponName(wc, 1), "Knife");
     EXPECT_EQ(WeaponName(wc, 2), "Pistol");
     EXPECT_EQ(WeaponName(wc, 3), "Rifle");
-    EXPECT_EQ(WeaponName(wc, 4), "");
-    // The fists slot of this set is empty: the first filled slot is in hand.
+    EXPECT_EQ(WeaponName(wc, 4), "Launcher");
+    // The fists are in hand first.
     ASSERT_NE(wc->CurrentWeapon(), nullptr);
-    EXPECT_EQ(wc->CurrentWeapon()->Name, "Pistol");
-    EXPECT_EQ(wc->CurrentSlotIndex(), 2);
+    EXPECT_EQ(wc->CurrentWeapon()->Name, "Fists");
+    EXPECT_EQ(AmmoManager::Instance()->GetContainer(AmmoTypes::Rocket)->AmmoCount(), 4);
     JointAmmoContainer* nine = AmmoManager::Instance()->GetContainer(AmmoTypes::mm9);
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->AmmoCount(), 60);
