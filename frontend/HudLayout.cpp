@@ -6,10 +6,12 @@
 #include "frontend/MenuPanelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/CharacterStatDisplay.h"
+#include "player/Player.h"
 #include "player/PlayerDieManager.h"
 
 using namespace platform;
@@ -87,8 +89,20 @@ RectTransform* HudLayout::Build(Transform* canvas) {
     // The playing HUD: shown unless the death screen is.
     RectTransform* game = Stretched(root, "HudPanel");
     auto* gamePanel = game->gameObject()->AddComponent<Animator>();
-    Bar(game, HealthBarName, Vector2(40.0f, -36.0f), Vector2(420.0f, 30.0f), kHealth);
-    Bar(game, StaminaBarName, Vector2(40.0f, -74.0f), Vector2(320.0f, 18.0f), kStamina);
+    auto* healthBar = Bar(game, HealthBarName, Vector2(40.0f, -36.0f), Vector2(420.0f, 30.0f), kHealth);
+    auto* staminaBar = Bar(game, StaminaBarName, Vector2(40.0f, -74.0f), Vector2(320.0f, 18.0f), kStamina);
+    // The scene's player shows its health and stamina here unless its data names other displays;
+    // a later body takes the same displays from it.
+    if (::Player* player = FindObjectOfType<::Player>(true)) {
+        if (!player->Health.StatDisplay) {
+            player->Health.StatDisplay = healthBar;
+            player->Health.Setup(player->Health.Current, player->Health.Max);
+        }
+        if (!player->stats.stamina.StatDisplay) {
+            player->stats.stamina.StatDisplay = staminaBar;
+            player->stats.stamina.Setup(player->stats.stamina.Current, player->stats.stamina.Max);
+        }
+    }
 
     RectTransform* logPanel = AtTopLeft(game, "InGameLog", Vector2(40.0f, -120.0f), Vector2(600.0f, 200.0f));
     RectTransform* start = AtTopLeft(logPanel, "LogStart", Vector2(0.0f, 0.0f), Vector2(600.0f, 40.0f));

@@ -159,3 +159,35 @@ TEST_F(HudLayoutTest, LogLinesShowOneAtATimeAndTheOldestGoesWhenTheFourthShows) 
     EXPECT_TRUE(log->Shown().empty());
     EXPECT_TRUE(log->Waiting().empty());
 }
+
+TEST(HudLayoutPlayer, TheScenesPlayerShowsItsHealthAndStaminaOnTheBarsUnlessItNamesOthers) {
+    Engine::Instance().Reset();
+    SettingsStore::OpenInMemory();
+    auto* player = GameObject::Create("Player")->AddComponent<Player>();
+    player->Health.Setup(30.0f, 120.0f);
+    player->stats.stamina.Setup(50.0f, 100.0f);
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    RectTransform* hud = HudLayout::Build(canvas->transform());
+    auto* health = hud->transform()->Find("HudPanel/HealthBar")->gameObject()->GetComponent<StatBar>();
+    auto* stamina = hud->transform()->Find("HudPanel/StaminaBar")->gameObject()->GetComponent<StatBar>();
+    EXPECT_EQ(player->Health.StatDisplay.get(), health);
+    EXPECT_EQ(player->stats.stamina.StatDisplay.get(), stamina);
+    EXPECT_NEAR(health->GetComponent<Slider>()->value(), 0.25f, 1e-5f);
+    EXPECT_NEAR(stamina->GetComponent<Slider>()->value(), 0.5f, 1e-5f);
+    player->Health.Change(60.0f);
+    EXPECT_NEAR(health->GetComponent<Slider>()->value(), 0.75f, 1e-5f);
+
+    // A player whose data names its own display keeps it.
+    Engine::Instance().Reset();
+    auto* other = GameObject::Create("Player")->AddComponent<Player>();
+    GameObject* ownBar = GameObject::Create("OwnBar");
+    ownBar->AddComponent<Slider>();
+    auto* own = ownBar->AddComponent<StatBar>();
+    other->Health.StatDisplay = own;
+    GameObject* canvas2 = GameObject::Create("Canvas");
+    canvas2->AddComponent<Canvas>();
+    HudLayout::Build(canvas2->transform());
+    EXPECT_EQ(other->Health.StatDisplay.get(), own);
+    Engine::Instance().Reset();
+}
