@@ -17,6 +17,7 @@
 #include "player/Human.h"
 #include "player/PlayerDieManager.h"
 #include "player/PlayerInfoManager.h"
+#include "player/PlayerSurfaceSensor.h"
 #include "player/PlaySoundTypeOnAnimation.h"
 #include "player/SuperKick.h"
 #include "player/SurfaceSensor.h"
@@ -219,6 +220,7 @@ void RegisterPlayerTypes() {
         .Field("WaterEffect", &CharacterWaterSensor::WaterEffect)
         .Field("DepthForDrowning", &CharacterWaterSensor::DepthForDrowning)
         .Field("DrowningDamageMult", &CharacterWaterSensor::DrowningDamageMult);
+    platform::TypeBuilder<PlayerSurfaceSensor>("PlayerSurfaceSensor").Base<SurfaceSensor>().Field("player", &PlayerSurfaceSensor::player);
     using Motor = Game::Character::CharacterController::AnimationController;
     platform::TypeBuilder<Motor>("Game.Character.CharacterController.AnimationController")
         .Base<platform::GameBehaviour>()

@@ -14,6 +14,7 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
+#include "player/PlayerSurfaceSensor.h"
 #include "player/SurfaceSensor.h"
 #include "tests/player/PlayerFixture.h"
 #include "vehicles/DrivableVehicle.h"
@@ -220,20 +221,40 @@ using Game::GlobalComponent::UnderwaterEffect;
 class PlayerSensorTest : public SensorsTest {
 protected:
     // The player's body with its own sensor, standing at `pos`.
-    SurfaceSensor* PlayerBody(Vector3 pos) {
+    PlayerSurfaceSensor* PlayerBody(Vector3 pos) {
         GameObject* b = GameObject::Create("Player");
         b->transform()->set_position(pos);
         b->AddComponent<Rigidbody>()->set_isKinematic(true);
         auto* trigger = b->AddComponent<SphereCollider>();
         trigger->set_radius(0.2f);
         trigger->set_isTrigger(true);
-        auto* s = b->AddComponent<SurfaceSensor>();
+        auto* s = b->AddComponent<PlayerSurfaceSensor>();
         player = b->AddComponent<Player>();
         player->Initialization(true);
+        s->player = player;
         return s;
     }
     Player* player = nullptr;
 };
+
+TEST_F(PlayerSensorTest, TheWaterSurfaceGoesToTheUnderwaterEffectOnlyOverOrInWater) {
+    auto* effect = Make<UnderwaterEffect>("Underwater");
+    effect->set_enabled(false);  // no camera here: keep what the sensor reports
+    Water(2.0f, 4.0f, 0.0f, 20.0f);
+    auto* s = PlayerBody(Vector3(40, 1.0f, 0));  // over dry land
+    Ground(-3.0f);
+    Run(0.1f);
+    EXPECT_EQ(effect->depth, UnderwaterEffect::NoSurface);
+    s->transform()->set_position(Vector3(0, 4.0f, 0));  // above the water, the ray sees the surface
+    Run(0.06f);
+    ASSERT_TRUE(s->AboveWater());
+    EXPECT_NEAR(effect->depth, 2.0f, 1e-3f);
+    effect->depth = UnderwaterEffect::NoSurface;
+    s->transform()->set_position(Vector3(0, 0.5f, 0));  // inside the volume
+    Run(0.06f);
+    ASSERT_TRUE(s->InWater());
+    EXPECT_NEAR(effect->depth, 2.0f, 1e-3f);
+}
 
 struct UnderwaterCase {
     float below;  // how far the camera is under the reported surface
