@@ -90,8 +90,6 @@ protected:
     bool FriendInLineOfFire(bool needHuman);
     bool IsPlayerWeapon() const;
     bool IsDefaultPlayerWeapon() const;
-    // One pellet's effects once its cast is done.
-    void AfterPellet(HitEntity* owner, const platform::Vector3& direction, bool crosshair);
     // Alarms the people around a player's shot (no one for other owners).
     void ShootAlarm(HitEntity* victim);
 
