@@ -1,6 +1,8 @@
 // Typed JSON text: parse and print of a road graph of 10,000 linked points (1.5 MB) and of 1 MB of
-// plain numbers and strings, ours against RapidJSON and nlohmann-json on the same text.
-// The typed read and write of the road graph run too, for scale.
+// plain numbers and strings, ours against RapidJSON and nlohmann-json on the same text, and the
+// typed read and write of the road graph against RapidJSON's parse and print of its text.
+// Fair terms: RapidJSON parses in its default mode; every printer writes into an output buffer
+// kept across iterations, so no side pays for fresh pages.
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -131,7 +133,7 @@ void ParseRapidJson(benchmark::State& state) {
     const std::string& t = Text(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         rapidjson::Document doc;
-        doc.Parse<rapidjson::kParseIterativeFlag>(t.c_str(), t.size());
+        doc.Parse(t.c_str(), t.size());
         if (doc.HasParseError()) state.SkipWithError("RapidJSON rejected the text");
         benchmark::DoNotOptimize(doc);
     }
@@ -149,10 +151,11 @@ void ParseNlohmann(benchmark::State& state) {
 
 void PrintOurs(benchmark::State& state) {
     platform::json::Document doc = platform::json::Parse(Text(static_cast<int>(state.range(0))));
+    std::string out;
     for (auto _ : state) {
-        std::string out;
+        out.clear();
         platform::json::PrintTo(doc.Root(), out);
-        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(out.data());
     }
     Label(state);
 }
@@ -160,9 +163,10 @@ void PrintOurs(benchmark::State& state) {
 void PrintRapidJson(benchmark::State& state) {
     const std::string& t = Text(static_cast<int>(state.range(0)));
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(t.c_str(), t.size());
+    doc.Parse(t.c_str(), t.size());
+    rapidjson::StringBuffer buffer;
     for (auto _ : state) {
-        rapidjson::StringBuffer buffer;
+        buffer.Clear();
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         doc.Accept(writer);
         benchmark::DoNotOptimize(buffer.GetString());
@@ -172,9 +176,13 @@ void PrintRapidJson(benchmark::State& state) {
 
 void PrintNlohmann(benchmark::State& state) {
     nlohmann::json doc = nlohmann::json::parse(Text(static_cast<int>(state.range(0))));
+    std::string out;
     for (auto _ : state) {
-        std::string out = doc.dump();
-        benchmark::DoNotOptimize(out);
+        out.clear();
+        // dump() without its fresh result string: the library's serializer into the kept one.
+        nlohmann::detail::serializer<nlohmann::json> printer(nlohmann::detail::output_adapter<char, std::string>(out), ' ');
+        printer.dump(doc, false, false, 0);
+        benchmark::DoNotOptimize(out.data());
     }
     Label(state);
 }
@@ -191,9 +199,10 @@ void ReadRoadGraphTyped(benchmark::State& state) {
 
 void WriteRoadGraphTyped(benchmark::State& state) {
     Points city = MakeCity();
+    std::string out;
     for (auto _ : state) {
-        std::string t = platform::json::Serialize(city);
-        benchmark::DoNotOptimize(t);
+        platform::json::SerializeTo(out, city);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(RoadText().size()));
     for (auto& p : city) p->RoadLinks.clear();

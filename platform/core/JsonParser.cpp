@@ -515,11 +515,16 @@ Value Parser::Run() {
     }
 }
 
-Document Parse(std::string_view text) {
+void ParseInto(Document& doc, std::string_view text) {
+    doc.Clear();
     if (text.size() >= 0xFFFFFFFFu) throw ParseError("Error while parsing: text of 4 GB or more; context = <>");
-    Document doc;
     Parser parser(doc, text);
     doc.Root() = parser.Run();
+}
+
+Document Parse(std::string_view text) {
+    Document doc;
+    ParseInto(doc, text);
     return doc;
 }
 

@@ -21,5 +21,7 @@ constexpr uint32_t kMaxDepth = 100000;
 
 // The document keeps its own copy of the text. Text after the first complete value is ignored.
 Document Parse(std::string_view text);
+// The same into `doc`, which is cleared first and keeps its memory for the new tree.
+void ParseInto(Document& doc, std::string_view text);
 
 }  // namespace platform::json

@@ -40,12 +40,26 @@ void* Arena::Grow(size_t bytes, size_t align) {
     size_t size = std::max(nextSize_, bytes + align);
     nextSize_ = std::min<size_t>(nextSize_ * 2, 256u << 10);
     blocks_.emplace_back(new char[size]);
+    held_ += size;
     current_ = blocks_.back().get();
     capacity_ = size;
     size_t at = (reinterpret_cast<uintptr_t>(current_) + align - 1) / align * align -
                 reinterpret_cast<uintptr_t>(current_);
     used_ = at + bytes;
     return current_ + at;
+}
+
+void Arena::Reset() {
+    if (blocks_.size() > 1) {
+        // One block of the whole size, so a tree as large as the last fits without growing.
+        size_t total = held_;
+        blocks_.clear();
+        blocks_.emplace_back(new char[total]);
+        held_ = total;
+    }
+    current_ = blocks_.empty() ? nullptr : blocks_.back().get();
+    capacity_ = blocks_.empty() ? 0 : held_;
+    used_ = 0;
 }
 
 std::string_view Document::CopyString(std::string_view s) {

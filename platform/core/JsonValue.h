@@ -94,7 +94,8 @@ inline std::span<Member> Value::Members() {
     return kind_ == Kind::Object ? std::span<Member>(u_.o, n_) : std::span<Member>();
 }
 
-// Bump allocator; memory goes back only with the arena.
+// Bump allocator; memory goes back only with the arena. Reset() keeps the memory for the next
+// tree, so filling the arena again touches no fresh pages.
 class Arena {
 public:
     Arena() = default;
@@ -107,9 +108,10 @@ public:
         used_ = other.used_;
         capacity_ = other.capacity_;
         nextSize_ = other.nextSize_;
+        held_ = other.held_;
         other.blocks_.clear();
         other.current_ = nullptr;
-        other.used_ = other.capacity_ = 0;
+        other.used_ = other.capacity_ = other.held_ = 0;
         return *this;
     }
 
@@ -120,6 +122,11 @@ public:
         return current_ + at;
     }
 
+    // Forgets everything allocated. The memory stays, as one block as large as all of it was.
+    void Reset();
+    // Bytes of memory the arena holds.
+    size_t Held() const { return held_; }
+
 private:
     void* Grow(size_t bytes, size_t align);
     std::vector<std::unique_ptr<char[]>> blocks_;
@@ -127,6 +134,7 @@ private:
     size_t used_ = 0;
     size_t capacity_ = 0;
     size_t nextSize_ = 16 * 1024;
+    size_t held_ = 0;
 };
 
 class Document {
@@ -139,6 +147,13 @@ public:
 
     Value& Root() { return root_; }
     const Value& Root() const { return root_; }
+
+    // Empties the document for another tree, keeping its memory; values of the old tree are gone.
+    void Clear() {
+        arena_.Reset();
+        root_ = Value();
+        maxDepth_ = 0;
+    }
 
     // Copies the characters into the document.
     std::string_view CopyString(std::string_view s);

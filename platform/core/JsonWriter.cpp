@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -196,9 +197,111 @@ std::string FormatDouble(double value) {
     return std::string(b, FormatDouble(value, b));
 }
 
+namespace {
+
+constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The stored double of a float without going through text: the float's 7-digit decimal n * 10^e
+// by exact integer arithmetic (rounded half to even, as the text conversion does), then n * 10^e
+// or n / 10^-e, each of which is one correctly rounded operation on exact operands while
+// |e| <= 22. False outside that range (and for zero, subnormals, infinities and NaN).
+bool FloatToStoredDoubleExactly(float value, double& out) {
+    using U128 = unsigned __int128;
+    static const auto kPow10 = [] {
+        std::array<U128, 23> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    int biased = static_cast<int>((bits >> 23) & 0xFF);
+    if (biased == 0 || biased == 0xFF) return false;
+    uint64_t m = (bits & 0x7FFFFF) | 0x800000;
+    int k = biased - 150;  // |value| = m * 2^k
+    // floor(log10 |value|) from the binary exponent, off by at most one; the loop corrects it.
+    int q = static_cast<int>(std::floor((k + 23) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int e = q - 6;  // |value| ~ n * 10^e with 10^6 <= n < 10^7
+        if (e < -22 || e > 22) return false;
+        U128 whole;
+        bool up;
+        if (e <= 0) {
+            U128 p = static_cast<U128>(m) * kPow10[static_cast<size_t>(-e)];
+            if (k >= 0) {
+                whole = p << k;
+                up = false;
+            } else {
+                int shift = -k;
+                if (shift >= 127) return false;
+                whole = p >> shift;
+                U128 rest = p & ((static_cast<U128>(1) << shift) - 1), half = static_cast<U128>(1) << (shift - 1);
+                up = rest > half || (rest == half && (whole & 1));
+            }
+        } else {
+            if (k < 0) return false;
+            U128 v = static_cast<U128>(m) << k, d = kPow10[static_cast<size_t>(e)];
+            whole = v / d;
+            U128 rest = v % d;
+            up = rest * 2 > d || (rest * 2 == d && (whole & 1));
+        }
+        if (whole >= 10000000) {
+            ++q;
+            continue;
+        }
+        if (whole < 1000000) {
+            --q;
+            continue;
+        }
+        // 10^7 after rounding up is exact too.
+        double n = static_cast<double>(static_cast<uint64_t>(whole) + (up ? 1 : 0));
+        double r = e >= 0 ? n * kExact10[e] : n / kExact10[-e];
+        out = (bits >> 31) ? -r : r;
+        return true;
+    }
+    return false;
+}
+
+// The same by one double multiplication: |value| * 10^j is within 2^-53 of its exact value, so
+// it rounds to the same 7 digits unless it lies next to a tie, which the exact path decides.
+bool FloatToStoredDoubleQuickly(float value, double& out) {
+    double a = std::fabs(static_cast<double>(value));
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    int binary = static_cast<int>((bits >> 23) & 0xFF) - 127;  // floor(log2 |value|) for normal floats
+    if (binary < -126) return false;
+    // floor(log10 |value|) is this or one more; the loop corrects it.
+    int j = 6 - ((binary * 1233) >> 12);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (j < -22 || j > 22) return false;
+        double scaled = j >= 0 ? a * kExact10[j] : a / kExact10[-j];
+        if (scaled < 1e6) {
+            ++j;
+            continue;
+        }
+        if (scaled >= 1e7) {
+            --j;
+            continue;
+        }
+        double whole = std::floor(scaled);
+        double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) < 1e-8) return false;
+        double n = fraction > 0.5 ? whole + 1 : whole;
+        double r = j <= 0 ? n * kExact10[-j] : n / kExact10[j];
+        out = value < 0 ? -r : r;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 double FloatToStoredDouble(float value) {
     if (!std::isfinite(value) || std::fabs(value) == std::numeric_limits<float>::max()) return value;
     if (value == 0) return 0.0;
+    double exact;
+    if (FloatToStoredDoubleQuickly(value, exact) || FloatToStoredDoubleExactly(value, exact)) return exact;
     char tmp[64];
     auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, 6);
     Decimal d;

@@ -1,11 +1,15 @@
 #include "platform/core/Serializer.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
 
 #include <cctype>
 #include <charconv>
 #include <cstring>
 #include <exception>
+#include <span>
+#include <utility>
 
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Utf8.h"
@@ -36,9 +40,14 @@ constexpr size_t kStackPerLevel = 2048;
 
 struct TooDeep {};
 
-void RunOnLargeStack(size_t depth, const std::function<void()>& fn) {
+size_t StackFor(size_t depth) {
     size_t size = (size_t(2) << 20) + depth * kStackPerLevel;
-    size = (size + 65535) & ~size_t(65535);
+    return (size + 65535) & ~size_t(65535);
+}
+
+// Runs fn on a new thread with a stack for `depth` levels, passing its exception on.
+void RunOnNewThread(size_t depth, const std::function<void()>& fn) {
+    size_t size = StackFor(depth);
     struct Context {
         const std::function<void()>* fn;
         std::exception_ptr error;
@@ -64,6 +73,110 @@ void RunOnLargeStack(size_t depth, const std::function<void()>& fn) {
     pthread_join(thread, nullptr);
     if (context.error) std::rethrow_exception(context.error);
 }
+
+#if !defined(PLATFORM_JSON_ASAN)
+// A stack for the deepest documents, kept per thread and entered by a context switch: a new
+// thread per document would map and fault in a fresh stack, and wait to be scheduled, each time.
+// (The address sanitizer does not follow such switches, so its builds use a thread.)
+class DeepStack {
+public:
+    ~DeepStack() {
+        if (base_) munmap(base_, size_);
+    }
+    // Runs fn on the stack; false, without running it, while fn's own call is using it or when
+    // no memory is left for it.
+    bool TryRun(const std::function<void()>& fn) {
+        if (busy_) return false;
+        if (!base_) {
+            size_t size = StackFor(kMaxDepth);
+            void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+            if (p == MAP_FAILED) return false;
+            mprotect(p, 4096, PROT_NONE);  // an overflow faults instead of writing below the stack
+            base_ = p;
+            size_ = size;
+        }
+        if (getcontext(&deep_) != 0) return false;
+        deep_.uc_stack.ss_sp = static_cast<char*>(base_) + 4096;
+        deep_.uc_stack.ss_size = size_ - 4096;
+        deep_.uc_link = &caller_;
+        makecontext(&deep_, &DeepStack::Main, 0);
+        job_ = &fn;
+        error_ = nullptr;
+        busy_ = true;
+        swapcontext(&caller_, &deep_);
+        busy_ = false;
+        job_ = nullptr;
+        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+        return true;
+    }
+    static DeepStack& ForThisThread() {
+        thread_local DeepStack stack;
+        return stack;
+    }
+
+private:
+    // Returns into caller_; exceptions must not unwind past this frame.
+    static void Main() {
+        DeepStack& s = ForThisThread();
+        try {
+            (*s.job_)();
+        } catch (...) {
+            s.error_ = std::current_exception();
+        }
+    }
+
+    void* base_ = nullptr;
+    size_t size_ = 0;
+    ucontext_t caller_{};
+    ucontext_t deep_{};
+    const std::function<void()>* job_ = nullptr;
+    std::exception_ptr error_;
+    bool busy_ = false;
+};
+#endif
+
+void RunOnLargeStack(size_t depth, const std::function<void()>& fn) {
+#if !defined(PLATFORM_JSON_ASAN)
+    if (depth <= kMaxDepth && DeepStack::ForThisThread().TryRun(fn)) return;
+#endif
+    RunOnNewThread(depth, fn);
+}
+
+// Documents kept per thread for the next call, so that a large tree grows its memory once.
+// A call made while the kept one is in use (a converter reading text of its own) gets a new one.
+class KeptDocument {
+public:
+    KeptDocument() {
+        thread_local Slot slot;
+        slot_ = &slot;
+        if (!slot.inUse) {
+            slot.inUse = true;
+            doc_ = &slot.doc;
+        } else {
+            doc_ = &own_;
+        }
+    }
+    ~KeptDocument() {
+        if (doc_ != &slot_->doc) return;
+        // A huge document's memory is not kept for the small ones that follow.
+        constexpr size_t kKeep = size_t(32) << 20;
+        if (slot_->doc.arena().Held() > kKeep) slot_->doc = Document();
+        else slot_->doc.Clear();
+        slot_->inUse = false;
+    }
+    KeptDocument(const KeptDocument&) = delete;
+    KeptDocument& operator=(const KeptDocument&) = delete;
+    Document& doc() { return *doc_; }
+
+private:
+    struct Slot {
+        Document doc;
+        bool inUse = false;
+    };
+    Slot* slot_;
+    Document own_;
+    Document* doc_;
+};
 
 void EnsureBuiltins() {
     // Registered in this order so that each name finds its usual C++ type.
@@ -145,7 +258,7 @@ uint32_t CountSerialized(const TypeInfo& type) {
 }
 
 // Members of the runtime type first, then those of each base.
-bool WriteMembers(Writer& w, const TypeInfo& type, const void* instance, Value& out) {
+[[gnu::noinline]] bool WriteMembers(Writer& w, const TypeInfo& type, const void* instance, Value& out) {
     Document& doc = w.doc();
     out = w.NewObject(CountSerialized(type));
     void* p = const_cast<void*>(instance);
@@ -160,11 +273,27 @@ bool WriteMembers(Writer& w, const TypeInfo& type, const void* instance, Value& 
     return true;
 }
 
-bool ReadMembers(Reader& r, const TypeInfo& type, const Value& in, void* instance) {
-    if (!in.IsObject()) {
-        r.Error("Expected an object for " + type.FullName() + " but got " + Excerpt(in));
-        return false;
-    }
+[[gnu::noinline]] bool WriteOther(Writer& w, const TypeInfo& type, const void* instance, Value& out) {
+    if (type.Kind() == TypeKind::Enum) return WriteEnum(w, type, instance, out);
+    w.Error("Unhandled primitive type " + type.FullName());
+    return false;
+}
+
+// Member names are short: a byte loop beats a call to memcmp.
+inline bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+[[gnu::cold, gnu::noinline]] bool NotAnObject(Reader& r, const TypeInfo& type, const Value& in) {
+    r.Error("Expected an object for " + type.FullName() + " but got " + Excerpt(in));
+    return false;
+}
+
+[[gnu::noinline]] bool ReadMembers(Reader& r, const TypeInfo& type, const Value& in, void* instance) {
+    if (!in.IsObject()) return NotAnObject(r, type, in);
     auto members = in.Members();
     size_t cursor = 0;  // text written by this writer lists the members in order
     void* p = instance;
@@ -172,11 +301,11 @@ bool ReadMembers(Reader& r, const TypeInfo& type, const Value& in, void* instanc
         for (const MemberInfo& m : t->Members()) {
             if (!m.Serialized()) continue;
             const Value* v = nullptr;
-            if (cursor < members.size() && members[cursor].Key() == m.name) {
+            if (cursor < members.size() && SameKey(members[cursor].Key(), m.name)) {
                 v = &members[cursor++].value;
             } else {
                 for (size_t i = 0; i < members.size(); ++i)
-                    if (members[i].Key() == m.name) {
+                    if (SameKey(members[i].Key(), m.name)) {
                         v = &members[i].value;
                         cursor = i + 1;
                         break;
@@ -232,6 +361,11 @@ bool RoundToInt64(double d, int64_t& out) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+
+bool CannotHoldAs(Reader& r, const TypeInfo& instance, const TypeInfo& declared) {
+    r.Error("Cannot hold an instance of " + instance.FullName() + " as " + declared.FullName());
+    return false;
+}
 
 std::string Excerpt(const Value& v) {
     switch (v.kind()) {
@@ -333,7 +467,53 @@ std::string FromUtf16(std::u16string_view text) {
 // Writer
 
 Writer::Writer(Document& doc, uint32_t depthLimit, bool throwWhenTooDeep)
-    : doc_(doc), depthLimit_(depthLimit), throwWhenTooDeep_(throwWhenTooDeep) {}
+    : doc_(doc), depthLimit_(depthLimit), throwWhenTooDeep_(throwWhenTooDeep) {
+    thread_local Numbering kept;
+    numbering_ = kept.inUse ? &own_ : &kept;
+    numbering_->inUse = true;
+}
+
+Writer::~Writer() {
+    numbering_->Clear();
+    numbering_->inUse = false;
+}
+
+int Writer::Numbering::FindOrAdd(const void* instance, const TypeInfo* type, int next) {
+    if ((used + 1) * 2 > table.size()) {
+        std::vector<Entry> old(std::max<size_t>(table.size() * 2, 64), Entry{nullptr, nullptr, -1});
+        old.swap(table);
+        used = 0;
+        for (const Entry& e : old)
+            if (e.number >= 0) FindOrAdd(e.instance, e.type, e.number);
+    }
+    size_t mask = table.size() - 1;
+    uintptr_t key = reinterpret_cast<uintptr_t>(instance) ^ (reinterpret_cast<uintptr_t>(type) >> 3);
+    size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    for (;; at = (at + 1) & mask) {
+        Entry& e = table[at];
+        if (e.number < 0) {
+            e = Entry{instance, type, next};
+            ++used;
+            return next;
+        }
+        if (e.instance == instance && e.type == type) return e.number;
+    }
+}
+
+void Writer::Numbering::Clear() {
+    // A huge graph's table is not kept for the small ones that follow.
+    constexpr size_t kKeep = size_t(1) << 20;
+    if (table.size() > kKeep) {
+        std::vector<Entry>().swap(table);
+        std::vector<Value*>().swap(slots);
+        std::vector<char>().swap(referenced);
+    } else if (used) {
+        std::fill(table.begin(), table.end(), Entry{nullptr, nullptr, -1});
+    }
+    used = 0;
+    slots.clear();
+    referenced.clear();
+}
 
 Value Writer::Ref(int number) {
     Value ref = doc_.Object(1);
@@ -341,49 +521,45 @@ Value Writer::Ref(int number) {
     return ref;
 }
 
-bool Writer::Write(const void* instance, const TypeInfo& runtime, const TypeInfo& declared, const void* identity,
-                   Value& out) {
-    bool annotate = &runtime != &declared && declared.AdmitsDerived() && runtime.FullName() != declared.FullName();
-    int number = -1;
+// Graphs such as road networks nest thousands of levels deep, and then the stack itself is most
+// of the cost: its lines fall out of the cache between the way down and the way back. So the
+// recursive frames stay small and the work around the nested call lives in helpers.
+bool Writer::Begin(const TypeInfo& runtime, const TypeInfo& declared, const void* identity, Value& out,
+                   Step& step) {
+    step.annotate = &runtime != &declared && declared.AdmitsDerived() && runtime.FullName() != declared.FullName();
+    step.number = -1;
     if (runtime.IsReference()) {
         if (identity) {
-            auto [it, added] = numbers_.try_emplace(Key{identity, &runtime}, next_);
-            if (!added) {
-                out = Ref(it->second);
-                referenced_[static_cast<size_t>(it->second)] = 1;
-                return true;
+            int known = numbering_->FindOrAdd(identity, &runtime, next_);
+            if (known != next_) {
+                out = Ref(known);
+                numbering_->referenced[static_cast<size_t>(known)] = 1;
+                step.ok = true;
+                return false;
             }
         }
-        number = next_++;
-        slots_.push_back(nullptr);
-        referenced_.push_back(0);
+        step.number = next_++;
+        numbering_->slots.push_back(nullptr);
+        numbering_->referenced.push_back(0);
     }
     // Nesting this value adds to the text: its container, and a wrapper when "$type" or "$id"
     // must go on a value that is no object.
     bool object = runtime.Kind() == TypeKind::Class || runtime.Kind() == TypeKind::Struct ||
                   runtime.Kind() == TypeKind::KeyValuePair;
-    uint32_t levels = (runtime.IsScalar() ? 0 : 1) + ((annotate || runtime.IsReference()) && !object ? 1 : 0);
-    if (depth_ + levels > depthLimit_) {
+    step.levels = (runtime.IsScalar() ? 0 : 1) + ((step.annotate || runtime.IsReference()) && !object ? 1 : 0);
+    if (depth_ + step.levels > depthLimit_) {
         if (throwWhenTooDeep_) throw TooDeep();
         Error("Object graph nested deeper than " + std::to_string(depthLimit_) + " levels; " + runtime.FullName() +
               " left out");
+        step.ok = false;
         return false;
     }
-    depth_ += levels;
-    bool ok;
-    if (runtime.write) {
-        ok = runtime.write(*this, runtime, instance, out);
-    } else if (runtime.Kind() == TypeKind::Class || runtime.Kind() == TypeKind::Struct) {
-        ok = WriteMembers(*this, runtime, instance, out);
-    } else if (runtime.Kind() == TypeKind::Enum) {
-        ok = WriteEnum(*this, runtime, instance, out);
-    } else {
-        Error("Unhandled primitive type " + runtime.FullName());
-        ok = false;
-    }
-    depth_ -= levels;
-    if (!ok) return false;
-    if (annotate) {
+    depth_ += step.levels;
+    return true;
+}
+
+void Writer::End(const TypeInfo& runtime, Value& out, const Step& step) {
+    if (step.annotate) {
         if (!out.IsObject()) {
             Value wrapper = doc_.Object(3);
             doc_.AddRef(wrapper, "$content", out);
@@ -391,14 +567,28 @@ bool Writer::Write(const void* instance, const TypeInfo& runtime, const TypeInfo
         }
         doc_.AddRef(out, "$type", Value::StringRef(runtime.FullName()));
     }
-    if (number >= 0) slots_[static_cast<size_t>(number)] = &out;
+    if (step.number >= 0) numbering_->slots[static_cast<size_t>(step.number)] = &out;
+}
+
+bool Writer::Write(const void* instance, const TypeInfo& runtime, const TypeInfo& declared, const void* identity,
+                   Value& out) {
+    Step step;
+    if (!Begin(runtime, declared, identity, out, step)) return step.ok;
+    bool ok;
+    if (runtime.write) ok = runtime.write(*this, runtime, instance, out);
+    else if (runtime.Kind() == TypeKind::Class || runtime.Kind() == TypeKind::Struct) ok = WriteMembers(*this, runtime, instance, out);
+    else ok = WriteOther(*this, runtime, instance, out);
+    depth_ -= step.levels;
+    if (!ok) return false;
+    if (step.annotate || step.number >= 0) End(runtime, out, step);
     return true;
 }
 
 void Writer::Finish() {
-    for (size_t n = 0; n < slots_.size(); ++n) {
-        Value* slot = slots_[n];
-        if (!referenced_[n] || !slot) continue;
+    const std::vector<Value*>& slots = numbering_->slots;
+    for (size_t n = 0; n < slots.size(); ++n) {
+        Value* slot = slots[n];
+        if (!numbering_->referenced[n] || !slot) continue;
         if (!slot->IsObject()) {
             Value wrapper = doc_.Object(2);
             doc_.AddRef(wrapper, "$content", *slot);
@@ -411,27 +601,40 @@ void Writer::Finish() {
 // ---------------------------------------------------------------------------------------------
 // Reader
 
+namespace {
+// Key tests against fixed names, compiled to a length test and a few loads.
+template <size_t N>
+bool KeyIs(std::string_view key, const char (&name)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
+template <size_t N>
+const Value* FindKey(std::span<const Member> members, const char (&name)[N]) {
+    for (const Member& m : members)
+        if (KeyIs(m.Key(), name)) return &m.value;
+    return nullptr;
+}
+}  // namespace
+
 Reader::Annotated Reader::Unwrap(const Value& in) {
     Annotated a{&in};
     // The older forms: {"Type","Data"}, {"SourceId","Data"}, {"ReferenceId"}.
     for (;;) {
-        const Value& v = *a.content;
-        auto ms = v.Members();
+        auto ms = a.content->Members();
         if (ms.size() == 2) {
-            const Value* data = v.Find("Data");
+            const Value* data = FindKey(ms, "Data");
             if (data) {
-                if (const Value* type = v.Find("Type")) {
+                if (const Value* type = FindKey(ms, "Type")) {
                     a.type = type;
                     a.content = data;
                     continue;
                 }
-                if (const Value* id = v.Find("SourceId")) {
+                if (const Value* id = FindKey(ms, "SourceId")) {
                     a.id = id;
                     a.content = data;
                     continue;
                 }
             }
-        } else if (ms.size() == 1 && ms[0].Key() == "ReferenceId") {
+        } else if (ms.size() == 1 && KeyIs(ms[0].Key(), "ReferenceId")) {
             a.ref = &ms[0].value;
             return a;
         }
@@ -441,10 +644,10 @@ Reader::Annotated Reader::Unwrap(const Value& in) {
     for (const Member& m : a.content->Members()) {
         std::string_view k = m.Key();
         if (k.empty() || k[0] != '$') continue;
-        if (k == "$type") a.type = &m.value;
-        else if (k == "$id") a.id = &m.value;
-        else if (k == "$ref") a.ref = &m.value;
-        else if (k == "$content") content = &m.value;
+        if (KeyIs(k, "$type")) a.type = &m.value;
+        else if (KeyIs(k, "$id")) a.id = &m.value;
+        else if (KeyIs(k, "$ref")) a.ref = &m.value;
+        else if (KeyIs(k, "$content")) content = &m.value;
     }
     if (content) a.content = content;
     return a;
@@ -467,9 +670,19 @@ bool Reader::Register(const Value& id, const Box& instance) {
         Error("Bad \"$id\" " + Excerpt(id));
         return false;
     }
-    if (!instances_.emplace(n, instance).second) {
+    // Ids a little past the highest so far grow the vector; far ones (damaged text) use the map.
+    bool numbered = n >= 0 && static_cast<uint64_t>(n) < numbered_.size() + 4096;
+    bool taken = (numbered && static_cast<size_t>(n) < numbered_.size() && !numbered_[static_cast<size_t>(n)].IsNull()) ||
+                 (!instances_.empty() && instances_.count(n));
+    if (taken) {
         Error("\"$id\" " + std::to_string(n) + " is defined more than once; the first definition stands");
         return false;
+    }
+    if (numbered) {
+        if (static_cast<size_t>(n) >= numbered_.size()) numbered_.resize(static_cast<size_t>(n) + 1);
+        numbered_[static_cast<size_t>(n)] = instance;
+    } else {
+        instances_.emplace(n, instance);
     }
     return true;
 }
@@ -480,6 +693,8 @@ const Box* Reader::Lookup(const Value& ref) {
         Error("Bad \"$ref\" " + Excerpt(ref));
         return nullptr;
     }
+    if (n >= 0 && static_cast<uint64_t>(n) < numbered_.size() && !numbered_[static_cast<size_t>(n)].IsNull())
+        return &numbered_[static_cast<size_t>(n)];
     auto it = instances_.find(n);
     if (it == instances_.end()) {
         Error("No instance with \"$id\" " + std::to_string(n) + " has been read before its \"$ref\"");
@@ -488,12 +703,54 @@ const Box* Reader::Lookup(const Value& ref) {
     return &it->second;
 }
 
+// As for the writer, the recursive frames stay small (see Writer::Begin).
 bool Reader::Convert(const TypeInfo& type, const Value& in, void* instance) {
     if (type.read) return type.read(*this, type, in, instance);
     if (type.Kind() == TypeKind::Class || type.Kind() == TypeKind::Struct) return ReadMembers(*this, type, in, instance);
+    return ConvertOther(type, in, instance);
+}
+
+bool Reader::ConvertOther(const TypeInfo& type, const Value& in, void* instance) {
     if (type.Kind() == TypeKind::Enum) return ReadEnum(*this, type, in, instance);
     Error("Unhandled primitive type " + type.FullName());
     return false;
+}
+
+int Reader::PrepareInPlace(const Value& in, const TypeInfo& declared, void* instance, const Value*& content,
+                           const Value*& id) {
+    Annotated a = Unwrap(in);
+    if (a.ref) {
+        // A value held in place cannot be shared: it takes a copy of the instance.
+        const Box* found = Lookup(*a.ref);
+        if (!found) return 0;
+        void* source = found->IsNull() ? nullptr : found->Type()->CastTo(found->Get(), declared);
+        if (!source || !declared.assign) {
+            Error("Cannot copy the instance of \"$ref\" into a value of type " + declared.FullName());
+            return 0;
+        }
+        declared.assign(instance, source);
+        return 1;
+    }
+    if (a.type) {
+        const TypeInfo* named = Named(*a.type);
+        if (!named) return 0;
+        if (named != &declared && named->FullName() != declared.FullName())
+            Error("Ignoring type specifier; a field/property of type " + declared.FullName() +
+                  " cannot hold an instance of " + named->FullName());
+    }
+    if (a.content->IsNull()) {
+        if (declared.reset) declared.reset(instance);
+        return 1;
+    }
+    content = a.content;
+    id = a.id;
+    return -1;
+}
+
+void Reader::RegisterCopy(const Value& id, const TypeInfo& declared, const void* instance) {
+    Box copy(declared.create(), &declared);
+    declared.assign(copy.Get(), instance);
+    Register(id, copy);
 }
 
 bool Reader::ReadInPlace(const Value& in, const TypeInfo& declared, void* instance) {
@@ -504,60 +761,36 @@ bool Reader::ReadInPlace(const Value& in, const TypeInfo& declared, void* instan
         }
         return Convert(declared, in, instance);
     }
-    Annotated a = Unwrap(in);
-    if (a.ref) {
-        // A value held in place cannot be shared: it takes a copy of the instance.
-        const Box* found = Lookup(*a.ref);
-        if (!found) return false;
-        void* source = found->IsNull() ? nullptr : found->Type()->CastTo(found->Get(), declared);
-        if (!source || !declared.assign) {
-            Error("Cannot copy the instance of \"$ref\" into a value of type " + declared.FullName());
-            return false;
-        }
-        declared.assign(instance, source);
-        return true;
-    }
-    if (a.type) {
-        const TypeInfo* named = Named(*a.type);
-        if (!named) return false;
-        if (named != &declared && named->FullName() != declared.FullName())
-            Error("Ignoring type specifier; a field/property of type " + declared.FullName() +
-                  " cannot hold an instance of " + named->FullName());
-    }
-    if (a.content->IsNull()) {
-        if (declared.reset) declared.reset(instance);
-        return true;
-    }
-    bool ok = Convert(declared, *a.content, instance);
-    if (ok && a.id && declared.create && declared.assign) {
-        Box copy(declared.create(), &declared);
-        declared.assign(copy.Get(), instance);
-        Register(*a.id, copy);
-    }
+    const Value* content = nullptr;
+    const Value* id = nullptr;
+    if (int done = PrepareInPlace(in, declared, instance, content, id); done >= 0) return done == 1;
+    bool ok = Convert(declared, *content, instance);
+    if (ok && id && declared.create && declared.assign) RegisterCopy(*id, declared, instance);
     return ok;
 }
 
-bool Reader::ReadShared(const Value& in, const TypeInfo& declared, Box& current) {
+int Reader::PrepareShared(const Value& in, const TypeInfo& declared, Box& current, Box& instance,
+                          const TypeInfo*& type, const Value*& content) {
     Annotated a = Unwrap(in);
     if (a.ref) {
         const Box* found = Lookup(*a.ref);
-        if (!found) return false;
+        if (!found) return 0;
         if (!found->IsNull() && !CanHold(declared, *found->Type())) {
             Error("A field/property of type " + declared.FullName() + " cannot hold the instance of \"$ref\", a " +
                   found->Type()->FullName());
-            return false;
+            return 0;
         }
         current = *found;
-        return true;
+        return 1;
     }
     if (a.content->IsNull()) {
         current = Box();
-        return true;
+        return 1;
     }
-    const TypeInfo* type = &declared;
+    type = &declared;
     if (a.type) {
         const TypeInfo* named = Named(*a.type);
-        if (!named) return false;
+        if (!named) return 0;
         if (CanHold(declared, *named))
             type = named;
         else
@@ -566,21 +799,29 @@ bool Reader::ReadShared(const Value& in, const TypeInfo& declared, Box& current)
     }
     if (type->Kind() == TypeKind::AnyObject) {
         Error("An instance of System.Object needs \"$type\" to be read from " + Excerpt(*a.content));
-        return false;
+        return 0;
     }
-    Box instance;
     if (type->IsReference() && current.Type() == type) {
         instance = current;  // read into the instance already there
     } else {
         if (!type->create) {
             Error("Cannot create an instance of " + type->FullName());
-            return false;
+            return 0;
         }
         instance = Box(type->create(), type);
     }
     if (a.id) Register(*a.id, instance);
-    if (!Convert(*type, *a.content, instance.Get())) return false;
-    current = instance;
+    content = a.content;
+    return -1;
+}
+
+bool Reader::ReadShared(const Value& in, const TypeInfo& declared, Box& current) {
+    Box instance;
+    const TypeInfo* type = nullptr;
+    const Value* content = nullptr;
+    if (int done = PrepareShared(in, declared, current, instance, type, content); done >= 0) return done == 1;
+    if (!Convert(*type, *content, instance.Get())) return false;
+    current = std::move(instance);
     return true;
 }
 
@@ -757,7 +998,7 @@ bool ExpectArray(Reader& r, const TypeInfo& type, const Value& in) {
 void WriteDocument(Document& doc, const void* instance, const TypeInfo& runtime, const TypeInfo& declared,
                    const void* identity, std::vector<std::string>* messages) {
     auto run = [&](uint32_t limit, bool throwWhenTooDeep) {
-        doc = Document();
+        doc.Clear();
         Writer w(doc, limit, throwWhenTooDeep);
         if (!w.Write(instance, runtime, declared, identity, doc.Root())) doc.Root() = Value();
         w.Finish();
@@ -772,18 +1013,28 @@ void WriteDocument(Document& doc, const void* instance, const TypeInfo& runtime,
 
 std::string SerializeInstance(const void* instance, const TypeInfo* runtime, const void* identity,
                               std::vector<std::string>* messages) {
-    if (!instance || !runtime) return "null";
-    Document doc;
-    WriteDocument(doc, instance, *runtime, TypeOf<Box>(), identity, messages);
     std::string text;
-    text.reserve(256);
-    PrintTo(doc.Root(), text);
+    SerializeInstanceTo(text, instance, runtime, identity, messages);
     return text;
+}
+
+void SerializeInstanceTo(std::string& out, const void* instance, const TypeInfo* runtime, const void* identity,
+                         std::vector<std::string>* messages) {
+    out.clear();
+    if (!instance || !runtime) {
+        out = "null";
+        return;
+    }
+    KeptDocument kept;
+    WriteDocument(kept.doc(), instance, *runtime, TypeOf<Box>(), identity, messages);
+    PrintTo(kept.doc().Root(), out);
 }
 
 void ReadText(std::string_view text, const std::function<void(Reader&, const Value&)>& read,
               std::vector<std::string>* messages) {
-    Document doc = Parse(text);
+    KeptDocument kept;
+    Document& doc = kept.doc();
+    ParseInto(doc, text);
     auto run = [&] {
         Reader r;
         read(r, doc.Root());

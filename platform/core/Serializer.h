@@ -94,6 +94,9 @@ namespace json {
 class Writer {
 public:
     Writer(Document& doc, uint32_t depthLimit, bool throwWhenTooDeep);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     Document& doc() { return doc_; }
     // Writes an instance of `runtime` held where `declared` is declared. `identity` is the
@@ -106,17 +109,35 @@ public:
     void Finish();
     std::vector<std::string>& Messages() { return messages_; }
 
+    // What a writer keeps about the instances it numbered; one set per thread is reused by the
+    // writers that follow, so writing a large graph again allocates nothing.
+    struct Numbering {
+        struct Entry {
+            const void* instance;
+            const TypeInfo* type;
+            int number;  // -1: free
+        };
+        std::vector<Entry> table;  // open addressing, a power of two long
+        size_t used = 0;
+        std::vector<Value*> slots;      // by number: where the instance was written
+        std::vector<char> referenced;   // by number: met again, so it needs "$id"
+        bool inUse = false;
+        // The number of the instance, or `next` after recording it under that number.
+        int FindOrAdd(const void* instance, const TypeInfo* type, int next);
+        void Clear();
+    };
+
 private:
-    struct Key {
-        const void* instance;
-        const TypeInfo* type;
-        bool operator==(const Key&) const = default;
+    struct Step {
+        int number;       // given to this instance, -1 for none
+        uint32_t levels;  // of nesting it adds
+        bool annotate;    // with "$type"
+        bool ok;          // when Begin ends the write
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<const void*>()(k.instance) * 31 + std::hash<const void*>()(k.type);
-        }
-    };
+    // The bookkeeping before and after the nested write; false when Begin has done the write.
+    [[gnu::noinline]] bool Begin(const TypeInfo& runtime, const TypeInfo& declared, const void* identity, Value& out,
+                                 Step& step);
+    [[gnu::noinline]] void End(const TypeInfo& runtime, Value& out, const Step& step);
     Value Ref(int number);
 
     Document& doc_;
@@ -124,9 +145,8 @@ private:
     uint32_t depthLimit_;
     bool throwWhenTooDeep_;
     int next_ = 0;
-    std::unordered_map<Key, int, KeyHash> numbers_;
-    std::vector<Value*> slots_;
-    std::vector<char> referenced_;
+    Numbering own_;
+    Numbering* numbering_;
     std::vector<std::string> messages_;
 };
 
@@ -152,10 +172,21 @@ private:
         const Value* ref = nullptr;
     };
     Annotated Unwrap(const Value& in);
+    // The work around the nested read, kept out of the recursive frames: 1 or 0 when done (read
+    // or failed), -1 when the content is still to be converted.
+    [[gnu::noinline]] int PrepareInPlace(const Value& in, const TypeInfo& declared, void* instance,
+                                         const Value*& content, const Value*& id);
+    [[gnu::noinline]] int PrepareShared(const Value& in, const TypeInfo& declared, Box& current, Box& instance,
+                                        const TypeInfo*& type, const Value*& content);
+    [[gnu::noinline]] void RegisterCopy(const Value& id, const TypeInfo& declared, const void* instance);
+    [[gnu::noinline]] bool ConvertOther(const TypeInfo& type, const Value& in, void* instance);
     const TypeInfo* Named(const Value& typeName);
     bool Register(const Value& id, const Box& instance);
     const Box* Lookup(const Value& ref);
 
+    // Instances by "$id": the writer numbers from 0 up, so most ids index a vector (an empty box
+    // marks a free number); others go to the map.
+    std::vector<Box> numbered_;
     std::unordered_map<int64_t, Box> instances_;
     std::vector<std::string> messages_;
 };
@@ -175,6 +206,9 @@ std::string FromUtf16(std::u16string_view text);
 // Writes an instance with declared type "any object" (so the text carries "$type") and prints it.
 std::string SerializeInstance(const void* instance, const TypeInfo* runtime, const void* identity,
                               std::vector<std::string>* messages = nullptr);
+// The same into `out` (replacing what it held), whose memory is reused.
+void SerializeInstanceTo(std::string& out, const void* instance, const TypeInfo* runtime, const void* identity,
+                         std::vector<std::string>* messages = nullptr);
 // Writes with declared type `declared` into `doc`; deep graphs are written on a large stack.
 void WriteDocument(Document& doc, const void* instance, const TypeInfo& runtime, const TypeInfo& declared,
                    const void* identity, std::vector<std::string>* messages = nullptr);
@@ -193,6 +227,9 @@ struct Codec {
     }
     static bool Read(Reader& r, const Value& in, M& value) { return r.ReadInPlace(in, TypeOf<M>(), &value); }
 };
+
+// Reports an instance that a pointer of the declared type cannot hold; false.
+[[gnu::cold, gnu::noinline]] bool CannotHoldAs(Reader& r, const TypeInfo& instance, const TypeInfo& declared);
 
 // The descriptor of the dynamic type of *p, and the address of the whole instance.
 template <class T>
@@ -214,7 +251,9 @@ struct Codec<std::shared_ptr<T>, void> {
             return true;
         }
         auto [instance, runtime] = DynamicOf(value.get());
-        return w.Write(instance, *runtime, TypeOf<T>(), instance, out);
+        // A pointer that is the instance's only owner is the one way to reach it: it needs no
+        // search among the instances written before (its number comes all the same).
+        return w.Write(instance, *runtime, TypeOf<T>(), value.use_count() > 1 ? instance : nullptr, out);
     }
     static bool Read(Reader& r, const Value& in, std::shared_ptr<T>& value) {
         Box current = value ? Box::From(value) : Box();
@@ -224,10 +263,7 @@ struct Codec<std::shared_ptr<T>, void> {
             return true;
         }
         std::shared_ptr<T> cast = current.AsShared<T>();
-        if (!cast) {
-            r.Error("Cannot hold an instance of " + current.Type()->FullName() + " as " + TypeOf<T>().FullName());
-            return false;
-        }
+        if (!cast) return CannotHoldAs(r, *current.Type(), TypeOf<T>());
         value = std::move(cast);
         return true;
     }
@@ -800,21 +836,34 @@ bool BoxTo(const Box& value, T& out) {
 
 // ---- Typed entry points. ----
 
-// Writes `value` with declared type "any object" and prints it.
+// Writes `value` with declared type "any object" and prints it into `out`, replacing what it
+// held; writing again into the same string reuses its memory.
 template <class T>
-std::string Serialize(const T& value, std::vector<std::string>* messages = nullptr) {
+void SerializeTo(std::string& out, const T& value, std::vector<std::string>* messages = nullptr) {
     if constexpr (std::is_same_v<T, Box>) {
         const TypeInfo* t = value.Type();
-        return SerializeInstance(value.Get(), t, t && t->IsReference() ? value.Get() : nullptr, messages);
+        SerializeInstanceTo(out, value.Get(), t, t && t->IsReference() ? value.Get() : nullptr, messages);
     } else if constexpr (IsOptional<T>::value) {
-        return value ? Serialize(*value, messages) : "null";  // boxes as its inner value
+        if (value) SerializeTo(out, *value, messages);
+        else out = "null";
     } else if constexpr (IsShared<T>::value) {
-        if (!value) return "null";
+        if (!value) {
+            out = "null";
+            return;
+        }
         auto [instance, runtime] = DynamicOf(value.get());
-        return SerializeInstance(instance, runtime, instance, messages);
+        SerializeInstanceTo(out, instance, runtime, instance, messages);
     } else {
-        return SerializeInstance(&value, &TypeOf<T>(), nullptr, messages);
+        SerializeInstanceTo(out, &value, &TypeOf<T>(), nullptr, messages);
     }
+}
+
+// The same as a new string.
+template <class T>
+std::string Serialize(const T& value, std::vector<std::string>* messages = nullptr) {
+    std::string out;
+    SerializeTo(out, value, messages);
+    return out;
 }
 inline std::string Serialize(const char* text, std::vector<std::string>* messages = nullptr) {
     return Serialize(std::string(text), messages);

@@ -276,6 +276,22 @@ struct Holder {
     }
 };
 
+// A property kept as text of its own: reading or writing it runs a whole read or write inside
+// the one in progress.
+struct Envelope {
+    std::vector<int> inner;
+    std::string name;
+    friend TypeInfo& DescribeType(TypeTag<Envelope>) {
+        return TypeBuilder<Envelope>("Game.Envelope")
+            .Property(
+                "Inner", [](const Envelope& e) { return platform::json::Serialize(e.inner); },
+                [](Envelope& e, const std::string& text) { e.inner = platform::json::DeserializeAs<std::vector<int>>(text); },
+                platform::MemberFlags::SerializeField)
+            .Field("Name", &Envelope::name)
+            .Info();
+    }
+};
+
 }  // namespace jsontest
 
 namespace platform::json {
@@ -804,6 +820,85 @@ TEST(JsonSerializer, GraphsBeyondTheDepthLimitLoseTheDeepestLinkOnly) {
     EXPECT_EQ(links, points.size() - 2);
     Unlink(points);
     Unlink(back);
+}
+
+
+TEST(JsonSerializer, ReferenceNumbersInAnyOrderAndSizeResolve) {
+    struct Case {
+        const char* guard;
+        const char* resident;
+    } cases[] = {
+        {"0", "1"}, {"7", "3"}, {"4095", "4096"}, {"5000000", "2"}, {"-2", "9223372036854775807"}, {"100000", "100001"},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string(R"({"Guard":{"Name":"a","$id":")") + c.guard + R"("},"Resident":{"Name":"b","$id":")" +
+                           c.resident + R"("},"Anything":{"$ref":")" + c.guard + R"("}})";
+        std::vector<std::string> messages;
+        Kennel k = DeserializeAs<Kennel>(text, &messages);
+        EXPECT_TRUE(messages.empty()) << text;
+        ASSERT_NE(k.Guard, nullptr) << text;
+        EXPECT_EQ(k.Anything.Get(), k.Guard.get()) << text;
+        // The same number twice is refused wherever it is kept.
+        std::string twice = std::string(R"({"Guard":{"Name":"a","$id":")") + c.guard + R"("},"Resident":{"Name":"b","$id":")" +
+                            c.guard + R"("}})";
+        messages.clear();
+        Kennel t = DeserializeAs<Kennel>(twice, &messages);
+        ASSERT_EQ(messages.size(), 1u) << twice;
+        EXPECT_EQ(messages[0], std::string(R"("$id" )") + c.guard + " is defined more than once; the first definition stands");
+    }
+    // A far number first, then the numbers below it grow up to it: still one definition each.
+    std::vector<std::string> messages;
+    std::string items = "[";
+    for (int i = 0; i < 6000; ++i) items += R"({"Name":"n)" + std::to_string(i) + R"(","$id":")" + std::to_string(5999 - i) + R"("},)";
+    items += R"({"$ref":"5999"},{"$ref":"0"}])";
+    auto read = DeserializeAs<std::vector<std::shared_ptr<Animal>>>(items, &messages);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(read.size(), 6002u);
+    EXPECT_EQ(read[6000], read[0]);
+    EXPECT_EQ(read[6001], read[5999]);
+    messages.clear();
+    DeserializeAs<std::vector<std::shared_ptr<Animal>>>(R"([{"Name":"a","$id":"5000"},{"Name":"b","$id":"5000"}])", &messages);
+    EXPECT_EQ(messages, (std::vector<std::string>{R"("$id" 5000 is defined more than once; the first definition stands)"}));
+}
+
+TEST(JsonSerializer, ReadsAndWritesInsideAReadOrWriteLeaveItIntact) {
+    // The inner texts run while the outer tree and the outer numbering are in use.
+    auto shared = std::make_shared<Envelope>();
+    shared->inner = {4, 5, 6};
+    shared->name = "shared";
+    std::vector<std::shared_ptr<Envelope>> list{shared, std::make_shared<Envelope>(), shared};
+    list[1]->inner = {7};
+    list[1]->name = "second";
+    std::string text = Write(list);
+    EXPECT_EQ(text, R"({"$content":[{"Inner":"{\"$content\":[4,5,6],\"$type\":\"System.Int32[]\"}","Name":"shared","$id":"0"},)"
+                    R"({"Inner":"{\"$content\":[7],\"$type\":\"System.Int32[]\"}","Name":"second"},{"$ref":"0"}],)"
+                    R"("$type":"Game.Envelope[]"})");
+    std::vector<std::string> messages;
+    auto back = DeserializeAs<std::vector<std::shared_ptr<Envelope>>>(text, &messages);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0], back[2]);
+    EXPECT_EQ(back[0]->inner, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(back[0]->name, "shared");
+    EXPECT_EQ(back[1]->inner, (std::vector<int>{7}));
+    EXPECT_EQ(back[1]->name, "second");
+}
+
+TEST(JsonSerializer, SerializingIntoAStringReplacesWhatItHeld) {
+    Points points;
+    for (int i = 0; i < 3; ++i) points.push_back(std::make_shared<RoadPoint>());
+    auto l = std::make_shared<RoadLink>();
+    l->Link = points[2];
+    points[0]->RoadLinks.push_back(l);
+    std::string out = "old text that is longer than nothing";
+    SerializeTo(out, points);
+    EXPECT_EQ(out, Write(points));
+    SerializeTo(out, 5);
+    EXPECT_EQ(out, R"({"$content":5,"$type":"System.Int32"})");
+    std::shared_ptr<RoadPoint> none;
+    SerializeTo(out, none);
+    EXPECT_EQ(out, "null");
+    Unlink(points);
 }
 
 }  // namespace

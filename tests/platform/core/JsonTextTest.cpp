@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <limits>
@@ -99,6 +100,45 @@ TEST(JsonPrint, FloatsKeepSevenSignificantDigits) {
         {std::numeric_limits<float>::infinity(), "Infinity"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatDouble(FloatToStoredDouble(c.value)), c.text) << c.text;
+}
+
+// The stored double of a float is defined through text: its 7 significant digits, read back as
+// the nearest double. The conversion without text must give the same bits for every float.
+double StoredThroughText(float value) {
+    if (!std::isfinite(value) || std::fabs(value) == FLT_MAX) return value;
+    if (value == 0) return 0.0;
+    char text[64];
+    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 6).ptr;
+    int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    if (exponent - 6 < -28) end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 28).ptr;
+    double result = 0;
+    std::from_chars(text, end, result);
+    return result;
+}
+
+TEST(JsonPrint, FloatsStoreAsTheDoubleOfTheirSevenDigitText) {
+    std::vector<float> values = {
+        1234567.5f,  // ties at the seventh digit: half to even
+        1234568.5f, 2345678.5f, 9999999.5f, 16777215.0f, 8388607.5f, 0.1f, 1e-22f, 1e-23f, 9.999999e-23f, 1e22f,
+        1e23f, 3.4e28f, 1e29f, 1.17549435e-38f, 1.4e-45f, 123.456f, -0.3f, 99999.99f, 0.000999999f};
+    std::mt19937 random(5);
+    for (int i = 0; i < 2000000; ++i) {
+        uint32_t bits = random();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+    }
+    // Exact ties at the seventh digit: eight-digit integers ending in 5, and seven-digit ones plus a half.
+    for (uint32_t n = 8388615; n < 16777216; n += 10) values.push_back(static_cast<float>(n));
+    for (uint32_t n = 4194304; n < 8388608; n += 7) values.push_back(static_cast<float>(n) + 0.5f);
+    for (float v : values) {
+        double expected = StoredThroughText(v), got = FloatToStoredDouble(v);
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(got)) << std::hexfloat << v;
+            continue;
+        }
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << std::hexfloat << v << " gives " << got << " not " << expected;
+    }
 }
 
 TEST(JsonPrint, StringEscapes) {
@@ -196,6 +236,29 @@ TEST(JsonParse, KeepsKindsAndKeyOrder) {
     EXPECT_EQ(members[1].Key(), "a");
     EXPECT_TRUE(members[1].value.IsDouble());
     EXPECT_EQ(members[2].value.AsString(), "x");
+}
+
+TEST(JsonParse, ParsingIntoADocumentReplacesItsTreeAndReusesItsMemory) {
+    std::string big = "[";
+    for (int i = 0; i < 20000; ++i) big += R"({"name":"point )" + std::to_string(i) + R"(","x":)" + std::to_string(i) + "},";
+    big += "0]";
+    Document doc;
+    ParseInto(doc, big);
+    ASSERT_EQ(doc.Root().Size(), 20001u);
+    size_t held = doc.arena().Held();
+    for (int round = 0; round < 3; ++round) {
+        ParseInto(doc, big);
+        EXPECT_EQ(doc.arena().Held(), held) << "round " << round;  // no new memory for the same text
+        ASSERT_EQ(doc.Root().Size(), 20001u);
+        EXPECT_EQ(doc.Root().Items()[19999].Find("name")->AsString(), "point 19999");
+    }
+    // A smaller text replaces the tree whole.
+    ParseInto(doc, R"({"a":[1,2]})");
+    EXPECT_EQ(Print(doc.Root()), R"({"a":[1,2]})");
+    EXPECT_EQ(doc.MaxDepth(), 2u);
+    // A failed parse leaves an empty document, not the old tree.
+    EXPECT_THROW(ParseInto(doc, "[1,"), json::ParseError);
+    EXPECT_TRUE(doc.Root().IsNull());
 }
 
 TEST(JsonParse, FailureMessages) {
