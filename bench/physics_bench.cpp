@@ -5,6 +5,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -133,6 +134,78 @@ void BM_StepStaticBoxesAnd100MovingRawBullet(benchmark::State& state) {
     for (auto _ : state) raw.world.stepSimulation(0.02f, 0, 0.02f);
 }
 BENCHMARK(BM_StepStaticBoxesAnd100MovingRawBullet)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMicrosecond);
+
+// Ours and plain Bullet stepped in turn in one run, which goes first alternating, so a loaded
+// machine slows both alike: each side's time per step and the ratio of ours to Bullet's.
+void PairedSteps(benchmark::State& state, RawBulletWorld& raw, int warmSteps) {
+    using Clock = std::chrono::steady_clock;
+    Engine& e = Engine::Instance();
+    for (int i = 0; i < warmSteps; ++i) {
+        e.StepFrame(0.02f);
+        raw.world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    double ours = 0, bullet = 0;
+    long steps = 0;
+    for (auto _ : state) {
+        auto stepOurs = [&] {
+            auto t = Clock::now();
+            e.StepFrame(0.02f);
+            return std::chrono::duration<double>(Clock::now() - t).count();
+        };
+        auto stepBullet = [&] {
+            auto t = Clock::now();
+            raw.world.stepSimulation(0.02f, 0, 0.02f);
+            return std::chrono::duration<double>(Clock::now() - t).count();
+        };
+        double a, b;
+        if (steps % 2 == 0) {
+            a = stepOurs();
+            b = stepBullet();
+        } else {
+            b = stepBullet();
+            a = stepOurs();
+        }
+        ours += a;
+        bullet += b;
+        ++steps;
+        state.SetIterationTime(a);
+    }
+    state.counters["ours_us"] = ours / static_cast<double>(steps) * 1e6;
+    state.counters["bullet_us"] = bullet / static_cast<double>(steps) * 1e6;
+    state.counters["ratio"] = bullet > 0 ? ours / bullet : 0.0;
+    e.Reset();
+}
+
+void BM_PairedStepOf1000SettlingBoxes(benchmark::State& state) {
+    Engine::Instance().Reset();
+    RawBulletWorld raw;
+    Box(Vector3(0, -0.5f, 0), Vector3(200, 1, 200), 0);
+    raw.Static(Vector3(0, -0.5f, 0), Vector3(200, 1, 200));
+    for (int i = 0; i < 1000; ++i) {
+        Vector3 at((i % 10) * 1.5f - 7, 1 + (i / 100) * 1.2f, ((i / 10) % 10) * 1.5f - 7);
+        Box(at, Vector3::one(), 1);
+        raw.Dynamic(at, Vector3::one(), 1);
+    }
+    PairedSteps(state, raw, 1);
+}
+BENCHMARK(BM_PairedStepOf1000SettlingBoxes)->Unit(benchmark::kMillisecond)->Iterations(200)->UseManualTime();
+
+void BM_PairedStepStaticBoxesAnd100Moving(benchmark::State& state) {
+    Engine::Instance().Reset();
+    RawBulletWorld raw;
+    const int n = static_cast<int>(state.range(0)), side = static_cast<int>(std::sqrt(static_cast<double>(n)));
+    for (int i = 0; i < n; ++i) {
+        Box(StaticBoxAt(i, side), Vector3(3, 1, 3), 0);
+        raw.Static(StaticBoxAt(i, side), Vector3(3, 1, 3));
+    }
+    for (int i = 0; i < 100; ++i) {
+        Box(MovingBoxAt(i), Vector3::one(), 1)->GetComponent<Rigidbody>()->set_sleepThreshold(0);
+        raw.Dynamic(MovingBoxAt(i), Vector3::one(), 1);
+        static_cast<btRigidBody*>(raw.objects.back().get())->setSleepingThresholds(0, 0);
+    }
+    PairedSteps(state, raw, 150);
+}
+BENCHMARK(BM_PairedStepStaticBoxesAnd100Moving)->Arg(10000)->Arg(80000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 struct City {
     std::vector<Vector3> origins, directions;
