@@ -12,6 +12,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Delegate.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Color.h"
@@ -45,6 +46,7 @@ public:
         float headWeight = 2.5f;
         float eyesWeight = 0.0f;
         float clampWeight = 0.5f;
+        friend platform::TypeInfo& DescribeType(platform::TypeTag<LookAtWeights>);
     };
 
     struct AdvancedSettings {
@@ -67,6 +69,7 @@ public:
         LookAtWeights FlyAimlookAtWeights;
         float DefaultSpeedMult = 1.0f;
         float UnderWaterSpeedMult = 0.5f;
+        friend platform::TypeInfo& DescribeType(platform::TypeTag<AdvancedSettings>);
     };
 
     // Built by the caller for every step.

@@ -201,6 +201,46 @@ void RegisterRigAndPropTypes() {
 
 }  // namespace
 
+namespace Game::Character::CharacterController {
+
+platform::TypeInfo& DescribeType(platform::TypeTag<AnimationController::LookAtWeights>) {
+    using W = AnimationController::LookAtWeights;
+    return platform::TypeBuilder<W>("Game.Character.CharacterController.AnimationController+LookAtWeights")
+        .Field("weight", &W::weight)
+        .Field("bodyWeight", &W::bodyWeight)
+        .Field("headWeight", &W::headWeight)
+        .Field("eyesWeight", &W::eyesWeight)
+        .Field("clampWeight", &W::clampWeight)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<AnimationController::AdvancedSettings>) {
+    using A = AnimationController::AdvancedSettings;
+    return platform::TypeBuilder<A>("Game.Character.CharacterController.AnimationController+AdvancedSettings")
+        .Field("stationaryTurnSpeed", &A::stationaryTurnSpeed)
+        .Field("movingTurnSpeed", &A::movingTurnSpeed)
+        .Field("crouchHeightFactor", &A::crouchHeightFactor)
+        .Field("FlyHeightFactor", &A::FlyHeightFactor)
+        .Field("autoTurnThresholdAngle", &A::autoTurnThresholdAngle)
+        .Field("autoTurnSpeed", &A::autoTurnSpeed)
+        .Field("zeroFrictionMaterial", &A::zeroFrictionMaterial)
+        .Field("highFrictionMaterial", &A::highFrictionMaterial)
+        .Field("jumpRepeatDelayTime", &A::jumpRepeatDelayTime)
+        .Field("runCycleLegOffset", &A::runCycleLegOffset)
+        .Field("GroundLayerMask", &A::GroundLayerMask)
+        .Field("groundStickyEffect", &A::groundStickyEffect)
+        .Field("climbVelocityLow", &A::climbVelocityLow)
+        .Field("climbVelocityMedium", &A::climbVelocityMedium)
+        .Field("IdlelookAtWeights", &A::IdlelookAtWeights)
+        .Field("AimlookAtWeights", &A::AimlookAtWeights)
+        .Field("FlyAimlookAtWeights", &A::FlyAimlookAtWeights)
+        .Field("DefaultSpeedMult", &A::DefaultSpeedMult)
+        .Field("UnderWaterSpeedMult", &A::UnderWaterSpeedMult)
+        .Info();
+}
+
+}  // namespace Game::Character::CharacterController
+
 void RegisterPlayerTypes() {
     RegisterRigAndPropTypes();
     platform::TypeBuilder<PlayerInfoManager>("PlayerInfoManager").Base<platform::GameBehaviour>();
@@ -231,6 +271,7 @@ void RegisterPlayerTypes() {
         .Field("moveToSprintMultiplier", &Motor::moveToSprintMultiplier)
         .Field("moveSpeedMultiplier", &Motor::moveSpeedMultiplier)
         .Field("animSpeedMultiplier", &Motor::animSpeedMultiplier)
+        .Field("advancedSettings", &Motor::advancedSettings)
         .Field("ObstaclesLayerMask", &Motor::ObstaclesLayerMask)
         .Field("SurfaceSensor", &Motor::SurfaceSensor)
         .Field("MainAnimator", &Motor::MainAnimator)

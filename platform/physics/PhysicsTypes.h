@@ -52,6 +52,14 @@ enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDyna
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 };
 enum class PhysicMaterialCombine { Average = 0, Multiply = 1, Minimum = 2, Maximum = 3 };
 
+class PhysicMaterial;
+template <class T>
+struct TypeTag;
+class TypeInfo;
+// Described in the physics type registration, so data can hold materials inline.
+TypeInfo& DescribeType(TypeTag<PhysicMaterialCombine>);
+TypeInfo& DescribeType(TypeTag<PhysicMaterial>);
+
 // Friction and bounce of a surface; shared by the colliders that use it, read live at each new contact.
 class PhysicMaterial {
 public:

@@ -6,6 +6,29 @@
 
 namespace platform {
 
+TypeInfo& DescribeType(TypeTag<PhysicMaterialCombine>) {
+    using E = PhysicMaterialCombine;
+    return TypeBuilder<E>("Platform.PhysicMaterialCombine")
+        .Value("Average", E::Average)
+        .Value("Multiply", E::Multiply)
+        .Value("Minimum", E::Minimum)
+        .Value("Maximum", E::Maximum)
+        .Info();
+}
+
+TypeInfo& DescribeType(TypeTag<PhysicMaterial>) {
+    constexpr MemberFlags kSet = MemberFlags::SerializeField;
+    using M = PhysicMaterial;
+    return TypeBuilder<M>("Platform.PhysicMaterial")
+        .Property("name", &M::name, &M::set_name, kSet)
+        .Property("dynamicFriction", &M::dynamicFriction, &M::set_dynamicFriction, kSet)
+        .Property("staticFriction", &M::staticFriction, &M::set_staticFriction, kSet)
+        .Property("bounciness", &M::bounciness, &M::set_bounciness, kSet)
+        .Property("frictionCombine", &M::frictionCombine, &M::set_frictionCombine, kSet)
+        .Property("bounceCombine", &M::bounceCombine, &M::set_bounceCombine, kSet)
+        .Info();
+}
+
 void RegisterPlatformPhysicsTypes() {
     constexpr MemberFlags kSet = MemberFlags::SerializeField;
     TypeBuilder<Collider>("Platform.Collider")
