@@ -1,6 +1,5 @@
 #include "app/RegisterTypes.h"
 
-#include "app/StreetWalker.h"
 #include "platform/RegisterTypes.h"
 #include "platform/core/Serializer.h"
 
@@ -17,12 +16,6 @@ void RegisterGameTypes() {
         RegisterMissionsTypes();
         RegisterEconomyTypes();
         RegisterFrontendTypes();
-        // The app's own stand-ins.
-        platform::TypeBuilder<StreetWalker>("StreetWalker")
-            .Base<platform::GameBehaviour>()
-            .Field("from", &StreetWalker::from)
-            .Field("to", &StreetWalker::to)
-            .Field("speed", &StreetWalker::speed);
         return true;
     }();
     (void)done;

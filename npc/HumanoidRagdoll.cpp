@@ -51,8 +51,9 @@ GameObject* HumanoidRagdoll::MakeTemplate(const std::string& rigRelative, const 
 GameObject* HumanoidRagdoll::MakeTemplate(const platform::RigFile& rig, const std::string& name) {
     GameObject* root = GameObject::CreateTemplate(name);
     std::vector<Transform*> bones;
+    // Every part is template too, so the template's bodies never join the world; copies are live.
     for (const platform::RigBone& b : rig.bones) {
-        GameObject* go = GameObject::Create(b.name);
+        GameObject* go = GameObject::CreateTemplate(b.name);
         Transform* parent = b.parent >= 0 ? bones[static_cast<size_t>(b.parent)] : root->transform();
         go->transform()->SetParent(parent, false);
         go->transform()->SetLocalPositionAndRotation(b.position, b.rotation);

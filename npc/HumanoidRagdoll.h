@@ -22,4 +22,7 @@ public:
     // A template named `name` (null with the reason when the rig cannot be read).
     static platform::GameObject* MakeTemplate(const std::string& rigRelative, const std::string& name, std::string* problem = nullptr);
     static platform::GameObject* MakeTemplate(const platform::RigFile& rig, const std::string& name);
+    // The player's ragdoll template, made from the generated humanoid rig; data files link it by this name.
+    static constexpr const char* PlayerRagdollName = "PlayerRagdoll";
+    static constexpr const char* HumanoidRig = "Animation/Rigs/Humanoid.rig.json";
 };

@@ -1,4 +1,7 @@
 #include "app/RegisterTypes.h"
+#include "npc/HumanoidRagdoll.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Resources.h"
 #include "npc/BaseNPC.h"
 #include "npc/FactionsManager.h"
 #include "npc/RagdollDamageReciever.h"
@@ -13,6 +16,12 @@
 #include "platform/scene/SceneLinks.h"
 
 void RegisterNpcTypes() {
+    platform::Resources::RegisterTemplateMaker(HumanoidRagdoll::PlayerRagdollName, [] {
+        std::string problem;
+        platform::GameObject* t = HumanoidRagdoll::MakeTemplate(HumanoidRagdoll::HumanoidRig, HumanoidRagdoll::PlayerRagdollName, &problem);
+        if (!t) platform::Debug::LogError(std::string(HumanoidRagdoll::PlayerRagdollName) + ": " + problem);
+        return t;
+    });
     platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
     platform::TypeBuilder<BaseNPC>("BaseNPC");
     platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController").Base<BaseControllerNPC>();

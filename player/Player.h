@@ -1,24 +1,164 @@
 #pragma once
-// The player's body: a humanoid with the player step on top (to come).
+// The playable body: a humanoid driven entirely from its physics step. Each step reads the input
+// table, spends and refills stamina, regenerates health, picks the move state and the camera's
+// parameter set, turns fire and aim into an attack request and hands one input record to the motor.
+// Falls, contacts, knock-downs, death and resurrection of the same body are here too.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "camera/InputFilter.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Delegate.h"
+#include "platform/math/LayerMask.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Ref.h"
 #include "player/Human.h"
 #include "player/Stats.h"
+
+class CameraMode;
+class CameraEffect;
+class DontGoThroughThings;
+class InputManager;
+class PlayerInteractionsManager;
+namespace platform {
+class Collider;
+class Rigidbody;
+class Transform;
+}  // namespace platform
 
 class Player : public Human {
 public:
     enum class MoveState : int32_t { Default = 0, Aim = 1, Crouch = 2, Sprint = 3, Fly = 4, FlySprint = 5, FlyAim = 6 };
 
-    Game::Character::Stats::StatsManager stats;
-    // The base move state: Default on foot, Fly in flight; the motor's flight follows it.
-    MoveState defMoveState = MoveState::Default;
-    // Walking itself to a chosen vehicle.
-    bool MoveToCar = false;
+    // What one step polls from the input table.
+    struct Inputs {
+        bool crouch = false;
+        platform::Vector2 moveInput;
+        bool sprint = false, reset = false, jump = false, shootRope = false, fly = false, laser = false, flame = false,
+             webthrow = false, ballonthrow = false, bubblethrow = false;
+    };
 
-    bool IsFlying() const { return defMoveState == MoveState::Fly; }
-    // Fire held in a state that can shoot; the powers' beams go out while it is set.
+    using PlayerEnableDisableDelegate = platform::Delegate<void()>;
+    using PlayerGetInOutVehicle = platform::Delegate<void(bool)>;
+
+    static constexpr float FallVelocityTreshhold = 10.0f;
+    static constexpr float StaminaRefillDelayTimeout = 1.5f;
+    static constexpr float MoveToCarTimeout = 10.0f;
+    static constexpr float BlocketMoveToCarSpeed = 7.0f;
+    static constexpr float RangeToStop = 15.0f;
+    static constexpr float DistanceForDoor = 0.5f;
+    // The first seconds of a level in which landings play no camera effect, and superhero landings do nothing.
+    static constexpr float FallEffectGrace = 5.0f;
+    static constexpr float SuperheroLandingGrace = 2.0f;
+    static constexpr float FlyToggleInterval = 0.3f;
+
+    // -1 until resolved from the layer "SmallDynamic".
+    static int smallDynamicLayerNumber;
+
+    Player();
+    Player(const Player& other);
+
+    bool DebugLog = false;
+    Game::Character::Stats::StatsManager stats;
+    platform::Ref<platform::AudioSource> StaminaAduioSource;
+    bool WalkByDefault = false;
+    bool MoveToCar = false;
+    platform::Ref<platform::Transform> CarToMove;
+    platform::Ref<platform::Collider> collider;
+    platform::Ref<platform::Rigidbody> rigidbody;
+    platform::Ref<platform::GameObject> CharacterSensor;
+    platform::LayerMask BlockedLayerMask;
+    float StaminaPerSprint = 0.4f;
+    float StaminaPerFlySprint = 0.4f;
+    float StaminaPerSwim = 0.4f;
+    float StaminaPerJump = 5.0f;
+    float StaminaRefillDelay = 1.5f;
+    bool UseSuperLandingExplosion = false;
+    platform::Ref<platform::GameObject> LandingExplosionPrefab;
+    platform::Vector3 LandingExplosionOffset{0.0f, 0.03f, 0.0f};
+    float TriggerSpeed = 5.0f;
+    platform::Vector3 TriggerSpeedMults{0.0f, 1.0f, 0.0f};
+    platform::Vector3 ExplosionOffset{0.0f, -0.1f, 0.0f};
+    std::vector<std::shared_ptr<platform::AudioClip>> FlySounds;
+    platform::Event<> PlayerDisableEvent;
+    platform::Event<> PlayerEnableEvent;
+    platform::Event<bool> PlayerGetInOutVehicleEvent;
+
+    platform::Vector3 lookPos;
+    platform::Ref<platform::Transform> cam;
+    platform::Vector3 camForward;
+    platform::Vector3 move;
+    platform::Ref<InputManager> inputManager;
+    InputFilter velocityFilter{10, 1.0f};
+    MoveState state = MoveState::Default;
+    float MoveToCarTimer = 0.0f;
+    Inputs inputs;
+    platform::Ref<CameraMode> mode;
+    platform::Ref<PlayerInteractionsManager> playerInteractionsManager;
+    platform::Ref<DontGoThroughThings> dontGoThroughThings;
+    float moveStateSwitchTime = 0.0f;
+    MoveState defMoveState = MoveState::Default;
+    bool needToSwitchDefMoveState = false;
+    bool nearWalls = false;
+    bool FlyingSound = false;
     bool isShooting = false;
 
-    // Recomputes the values derived from the stats; the rest of the body's values come with it.
-    virtual void UpdateStats(bool resetCurrent) { stats.UpdateStats(resetCurrent); }
+    // Life cycle.
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const platform::Collision& collision) override;
+
+    void Initialization(bool setUpHealth) override;
+    void UpdateStats(bool resetCurrent);
+    void ResetMoveState();
+    bool IsFlying() const { return defMoveState == MoveState::Fly; }
+    bool ToHighToFly() const;
+    bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
+    platform::Vector3 LookVector() const;
+    ::WeaponController* WeaponController();
+    void AddHealth(float amount);
+    void ShowWeapon() {}
+    void Swim() override;
+
+    // Walking to a chosen vehicle; without one it is the camera-relative stick.
+    void MoveToCarFunction(const platform::Vector2& moveInput);
+    platform::Vector3 SmoothVelocityVector(const platform::Vector3& v);
+
+    // The step's parts, open for the tests.
+    void ProceedStamina();
+    void ChangeStaminaForJump();
+    bool CheckSwiming();
+    bool CheckDrowning();
+    void Footsteps(float forwardAmount, float strafeAmount) override;
+    void DecideMoveState(bool aimRequest);
+
+    // Falls, contacts and death.
+    void UpdateOnFallImpact();
+    void OnFallImpact(const platform::Vector3& velocity);
+    void OnFallImpactSuperhero(const platform::Vector3& velocity);
+    void LandingExplosion();
+    void OnDie(DamageType damageType) override;
+    void OnDieAction(bool notDie);
+    void OnDieSpecific() override;
+    void Resurrect() override;
+    void ResetRagdoll();
+    void LostCurrentWeapon();
+    void ReplaceOnRagdoll(bool canWakeUp, platform::GameObject*& initRagdoll, bool isDrowning) override;
+    using Human::ReplaceOnRagdoll;
+    void OnCollisionSpecific(const platform::Collision& collision) override;
+    void VelocityCheck() override;
+
+    Game::Character::CharacterController::AnimationController* Motor() const { return animController.get(); }
+
+private:
+    void ApplyCameraSet(MoveState previous);
+    void StopSprintShake();
+    platform::Ref<::WeaponController> weaponController_;
+    platform::Ref<CameraEffect> sprintShake_;
+    bool agentMissingLogged_ = false;
 };

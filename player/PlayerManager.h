@@ -1,14 +1,22 @@
 #pragma once
-// The holder of the current player body and of the default body the scene started with.
+// The scene's holder of the current player body (the player, its weapon controller, motor and
+// ragdoll) and of the default body the scene started with. A character-changer swaps in a body
+// made from a template and later restores the default one.
+#include "camera/CameraMode.h"
+#include "camera/Modes.h"
 #include "platform/math/LayerMask.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
+#include "player/AnimationController.h"
 #include "player/Player.h"
+#include "player/PlayerSetuperHelper.h"
 #include "weapons/WeaponController.h"
 
 class PlayerManager : public platform::GameBehaviour {
 public:
+    using Motor = Game::Character::CharacterController::AnimationController;
+
     // The registered manager, else the first in the scene.
     static PlayerManager* Instance();
 
@@ -16,13 +24,29 @@ public:
     platform::LayerMask PlayerSignlineMask;
     float PlayerSignlineRadius = 50.0f;
     platform::Ref<::Player> Player;
+    platform::Ref<platform::Transform> playerPosition;
     platform::Ref<::WeaponController> WeaponController;
-    platform::Ref<::WeaponController> DefaultWeaponController;
-    // The player's one ragdoll, made from the body's ragdoll template.
+    platform::Ref<Motor> AnimationController;
+    platform::Ref<platform::GameObject> defaultPlayerInstance;
+    platform::Ref<PlayerSetuperHelper> defaultHelper;
+    platform::Ref<platform::GameObject> defaultRagdollInstance;
+    platform::Ref<CameraMode> defaulCameraMode;
+    platform::Ref<platform::GameObject> currPlayerInstance;
+    // The current body's one ragdoll, made from the body's ragdoll template and inactive until used.
     platform::Ref<platform::GameObject> PlayerRagdoll;
+    platform::Ref<::WeaponController> DefaultWeaponController;
+    platform::Ref<Motor> DefaulAnimationController;
+    platform::Ref<::Player> DefaulPlayer;
 
     void Awake() override;
     void OnDestroy() override;
+
+    // What enemies aim at: the seated driver in a vehicle, the ragdoll's status while knocked down,
+    // else the player.
+    HitEntity* PlayerAsTarget();
+    bool PlayerIsDefault() const { return Player && Player.get() == DefaulPlayer.get(); }
+    bool IsOriginalPlayer() const { return currPlayerInstance && currPlayerInstance.get() == defaultPlayerInstance.get(); }
+    bool IsGettingInOrOut() const;
 
     // Whether nothing on the sight-line layers lies between the player's position and the target's.
     bool OnPlayerSignline(platform::Transform* target);
@@ -31,6 +55,15 @@ public:
     // the target's, up to the nearer of the target and maxDistance.
     bool OnPlayerSignline(HitEntity* target, float maxDistance);
 
+    PlayerSetuperHelper* GetDefaultHelper();
+    void SetDefualtPlayer();
+    // Replaces the current body with a new one made from `playerTemplate`, at its place.
+    void SwitchPlayer(platform::GameObject* playerTemplate);
+    // Brings the default body back at the current body's place; nothing when it is current.
+    void ResetPlayer();
+
 private:
     static platform::Ref<PlayerManager> instance;
+    bool ragdollMissingLogged_ = false;
+    platform::GameObject* MakeRagdoll(::Player* body, bool logMissing);
 };

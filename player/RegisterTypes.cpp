@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
+#include "camera/CameraMode.h"
 #include "player/AnimationController.h"
 #include "npc/HumanoidBehaiviour.h"
 #include "player/CharacterPropsController.h"
@@ -14,12 +15,18 @@
 #include "player/CharacterStatDisplay.h"
 #include "player/CharacterWaterSensor.h"
 #include "player/ClimbingSensors.h"
+#include "player/DontGoThroughThings.h"
 #include "player/Human.h"
 #include "player/PlayerDieManager.h"
+#include "player/Player.h"
 #include "player/PlayerInfoManager.h"
 #include "player/PlayerSurfaceSensor.h"
 #include "player/PlaySoundTypeOnAnimation.h"
 #include "player/SuperKick.h"
+#include "player/PlayerInitializer.h"
+#include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
+#include "player/PlayerSetuperHelper.h"
 #include "player/SurfaceSensor.h"
 #include "player/WaterSensor.h"
 #include "player/WingsFly.h"
@@ -425,4 +432,52 @@ void RegisterPlayerTypes() {
     platform::TypeBuilder<PlaySoundTypeOnAnimation>("PlaySoundTypeOnAnimation")
         .Base<platform::StateBehaviour>()
         .Field("soundType", &PlaySoundTypeOnAnimation::soundType);
+    platform::TypeBuilder<Player>("Player")
+        .Base<Human>()
+        .Field("DebugLog", &Player::DebugLog)
+        .Field("stats", &Player::stats)
+        .Field("StaminaAduioSource", &Player::StaminaAduioSource)
+        .Field("WalkByDefault", &Player::WalkByDefault)
+        .Field("collider", &Player::collider)
+        .Field("rigidbody", &Player::rigidbody)
+        .Field("CharacterSensor", &Player::CharacterSensor)
+        .Field("BlockedLayerMask", &Player::BlockedLayerMask)
+        .Field("StaminaPerSprint", &Player::StaminaPerSprint)
+        .Field("StaminaPerFlySprint", &Player::StaminaPerFlySprint)
+        .Field("StaminaPerSwim", &Player::StaminaPerSwim)
+        .Field("StaminaPerJump", &Player::StaminaPerJump)
+        .Field("StaminaRefillDelay", &Player::StaminaRefillDelay)
+        .Field("UseSuperLandingExplosion", &Player::UseSuperLandingExplosion)
+        .Field("LandingExplosionPrefab", &Player::LandingExplosionPrefab)
+        .Field("LandingExplosionOffset", &Player::LandingExplosionOffset)
+        .Field("TriggerSpeed", &Player::TriggerSpeed)
+        .Field("TriggerSpeedMults", &Player::TriggerSpeedMults)
+        .Field("ExplosionOffset", &Player::ExplosionOffset)
+        .Field("dontGoThroughThings", &Player::dontGoThroughThings);
+    platform::TypeBuilder<DontGoThroughThings>("DontGoThroughThings")
+        .Base<platform::GameBehaviour>()
+        .Field("sendTriggerMessage", &DontGoThroughThings::sendTriggerMessage)
+        .Field("layerMask", &DontGoThroughThings::layerMask)
+        .Field("skinWidth", &DontGoThroughThings::skinWidth);
+    platform::TypeBuilder<PlayerInitializer>("PlayerInitializer")
+        .Base<platform::GameBehaviour>()
+        .Field("PlayerAm", &PlayerInitializer::PlayerAm)
+        .Field("PlayerWc", &PlayerInitializer::PlayerWc)
+        .Field("PlayerStatus", &PlayerInitializer::PlayerStatus)
+        .Field("WaterSensor", &PlayerInitializer::WaterSensor);
+    platform::TypeBuilder<PlayerSetuperHelper>("PlayerSetuperHelper")
+        .Base<platform::GameBehaviour>()
+        .Field("PlayerScript", &PlayerSetuperHelper::PlayerScript)
+        .Field("WeaponController", &PlayerSetuperHelper::WeaponController)
+        .Field("AnimationController", &PlayerSetuperHelper::AnimationController)
+        .Field("Initializer", &PlayerSetuperHelper::Initializer)
+        .Field("CollisionConfigName", &PlayerSetuperHelper::CollisionConfigName)
+        .Field("Rope", &PlayerSetuperHelper::Rope)
+        .Field("SuperFly", &PlayerSetuperHelper::SuperFly)
+        .Field("SuperKick", &PlayerSetuperHelper::SuperKick);
+    platform::TypeBuilder<PlayerManager>("PlayerManager")
+        .Base<platform::GameBehaviour>()
+        .Field("PlayerSignlineMask", &PlayerManager::PlayerSignlineMask)
+        .Field("PlayerSignlineRadius", &PlayerManager::PlayerSignlineRadius);
+    platform::TypeBuilder<PlayerInteractionsManager>("PlayerInteractionsManager").Base<platform::GameBehaviour>();
 }

@@ -1,5 +1,7 @@
 #include "player/Stats.h"
 
+#include "platform/core/Serializer.h"
+
 #include <algorithm>
 
 #include "foundation/BaseProfile.h"
@@ -34,6 +36,52 @@ const char* StatName(StatsList stat) {
         case StatsList::SpecialStat3: return "SpecialStat3";
     }
     return "none";
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<StatsList>) {
+    return platform::TypeBuilder<StatsList>("Game.Character.Stats.StatsList")
+        .Value("none", StatsList::none)
+        .Value("Health", StatsList::Health)
+        .Value("HealthRegeneration", StatsList::HealthRegeneration)
+        .Value("Stamina", StatsList::Stamina)
+        .Value("StaminaRegeneration", StatsList::StaminaRegeneration)
+        .Value("DrivingMaxSpeed", StatsList::DrivingMaxSpeed)
+        .Value("CarAcceleration", StatsList::CarAcceleration)
+        .Value("MeleeWeaponDamage", StatsList::MeleeWeaponDamage)
+        .Value("MeleeWeaponAttackSpeed", StatsList::MeleeWeaponAttackSpeed)
+        .Value("ScatterBullets", StatsList::ScatterBullets)
+        .Value("SpecialWeaponDamage", StatsList::SpecialWeaponDamage)
+        .Value("SpecialWeaponStaminaCost", StatsList::SpecialWeaponStaminaCost)
+        .Value("SuperFlySpeedMult", StatsList::SuperFlySpeedMult)
+        .Value("SuperFlySprintStaminaCost", StatsList::SuperFlySprintStaminaCost)
+        .Value("ExplosionDamageMult", StatsList::ExplosionDamageMult)
+        .Value("ExplosionForceMult", StatsList::ExplosionForceMult)
+        .Value("BulletsDefence", StatsList::BulletsDefence)
+        .Value("EnergyDefence", StatsList::EnergyDefence)
+        .Value("ExplosionsDefence", StatsList::ExplosionsDefence)
+        .Value("SpecialStat1", StatsList::SpecialStat1)
+        .Value("SpecialStat2", StatsList::SpecialStat2)
+        .Value("SpecialStat3", StatsList::SpecialStat3)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<StatsMas>) {
+    return platform::TypeBuilder<StatsMas>("Game.Character.Stats.StatsMas")
+        .Field("name", &StatsMas::name)
+        .Field("stat", &StatsMas::stat)
+        .Field("values", &StatsMas::values)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<UpgradeList>) {
+    return platform::TypeBuilder<UpgradeList>("Game.Character.Stats.UpgradeList").Field("m_Details", &UpgradeList::m_Details).Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<StatsManager>) {
+    return platform::TypeBuilder<StatsManager>("Game.Character.Stats.StatsManager")
+        .Field("TimeForFullStaminaRegeneration", &StatsManager::TimeForFullStaminaRegeneration)
+        .Field("upgradeValues", &StatsManager::upgradeValues)
+        .Info();
 }
 
 float StatsMas::ActualValue() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/BaseListScriptable.h"
+#include "platform/core/TypeInfo.h"
 #include "player/CharacterStat.h"
 #include "platform/ui/Sprite.h"
 
@@ -38,6 +39,7 @@ enum class StatsList : int32_t {
 
 // The enumerator's name: the stat level's profile key.
 const char* StatName(StatsList stat);
+platform::TypeInfo& DescribeType(platform::TypeTag<StatsList>);
 
 enum class PanelsList : int32_t { none = -1, MeleeWeapon = 0, RangeWeapon = 1, Fly = 2, Personage = 3, Car = 4, Defence = 5, Special = 6 };
 
@@ -52,6 +54,7 @@ public:
 
     // A level outside the table reads as its nearest end, so a stored level never reads past it.
     float ActualValue() const;
+    friend platform::TypeInfo& DescribeType(platform::TypeTag<StatsMas>);
 };
 
 class UpgradeList : public BaseListScriptable<StatsMas> {
@@ -59,6 +62,7 @@ public:
     StatsMas* GetStatMas(StatsList stat);
     void ResetBonusValues();
     std::vector<StatsMas>& Rows() { return m_Details; }
+    friend platform::TypeInfo& DescribeType(platform::TypeTag<UpgradeList>);
 };
 
 class StatIcon {
@@ -106,6 +110,7 @@ public:
     void Init();
     void UpdateStats(bool resetCurrent);
     float GetPlayerStat(StatsList stat) const;
+    friend platform::TypeInfo& DescribeType(platform::TypeTag<StatsManager>);
 
 private:
     static StatsManager* instance;

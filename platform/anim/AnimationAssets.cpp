@@ -143,6 +143,12 @@ GameObject* AnimationAssets::InstantiateRig(const std::string& relative, const s
     std::shared_ptr<const RigFile> rig = LoadRig(relative, problem);
     if (!rig) return nullptr;
     GameObject* root = GameObject::Create(name);
+    BuildRigUnder(root, *rig, relative);
+    return root;
+}
+
+void AnimationAssets::BuildRigUnder(GameObject* root, const RigFile& rigFile, const std::string& relative) {
+    const RigFile* rig = &rigFile;
     std::vector<Transform*> bones;
     for (const RigBone& b : rig->bones) {
         GameObject* go = GameObject::Create(b.name);
@@ -183,13 +189,13 @@ GameObject* AnimationAssets::InstantiateRig(const std::string& relative, const s
     auto mat = std::make_shared<Material>();
     mat->set_color(rig->color);
     smr->set_sharedMaterial(mat);
-    auto* animator = root->AddComponent<Animator>();
-    if (rig->humanoidMap.isHuman()) {
+    auto* animator = root->GetComponent<Animator>();
+    if (!animator) animator = root->AddComponent<Animator>();
+    if (rig->humanoidMap.isHuman() && !animator->humanoidMap()) {
         auto humanoidMap = std::make_shared<HumanoidMap>(rig->humanoidMap);
         humanoidMap->sourceFile = relative;
         animator->set_humanoidMap(humanoidMap);
     }
-    return root;
 }
 
 void AnimationAssets::Clear() {

@@ -56,6 +56,9 @@ public:
     // A new object named `name` with the rig's bones below it, a skinned body renderer and an animator
     // holding the rig's bone map; null (with the reason) when the rig cannot be read.
     static GameObject* InstantiateRig(const std::string& relative, const std::string& name, std::string* problem = nullptr);
+    // Puts the rig's bones and skinned body below `root` and gives its animator (added when missing)
+    // the rig's bone map unless it has one.
+    static void BuildRigUnder(GameObject* root, const RigFile& rig, const std::string& relative);
     // Forgets loaded files.
     static void Clear();
 };

@@ -4,6 +4,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Cloth.h"
+#include "platform/anim/RigBody.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/HumanoidMap.h"
 #include "platform/core/Serializer.h"
@@ -47,6 +48,7 @@ void RegisterPlatformAnimTypes() {
         .Property("clips", &Animation::clipFiles, &Animation::set_clipFiles, kSet)
         .Field("playAutomatically", &Animation::playAutomatically)
         .Field("wrapMode", &Animation::wrapMode);
+    TypeBuilder<RigBody>("Platform.RigBody").Base<Component>().Field("rig", &RigBody::rig);
     TypeBuilder<Cloth>("Platform.Cloth")
         .Base<Component>()
         .Property("enabled", &Cloth::enabled, &Cloth::set_enabled, kSet)

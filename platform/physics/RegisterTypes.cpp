@@ -55,7 +55,8 @@ void RegisterPlatformPhysicsTypes() {
         .Property("drag", &Rigidbody::drag, &Rigidbody::set_drag, kSet)
         .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::set_angularDrag, kSet)
         .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::set_useGravity, kSet)
-        .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::set_isKinematic, kSet);
+        .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::set_isKinematic, kSet)
+        .Property("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::set_freezeRotation, kSet);
 }
 
 }  // namespace platform

@@ -13,13 +13,24 @@ std::map<std::string, Ref<GameObject>>& Templates() {
     static std::map<std::string, Ref<GameObject>> t;
     return t;
 }
+std::map<std::string, std::function<GameObject*()>>& Makers() {
+    static std::map<std::string, std::function<GameObject*()>> m;
+    return m;
+}
 }  // namespace
+
+void Resources::RegisterTemplateMaker(const std::string& path, std::function<GameObject*()> maker) { Makers()[path] = std::move(maker); }
 
 void Resources::RegisterTemplate(const std::string& path, GameObject* templ) { Templates()[path] = templ; }
 
 GameObject* Resources::LoadTemplate(const std::string& path) {
     auto it = Templates().find(path);
-    return it == Templates().end() ? nullptr : it->second.get();
+    if (it != Templates().end() && it->second) return it->second.get();
+    auto maker = Makers().find(path);
+    if (maker == Makers().end() || !maker->second) return nullptr;
+    GameObject* made = maker->second();
+    if (made) Templates()[path] = made;
+    return made;
 }
 
 std::string Resources::PathOf(const GameObject* templ) {

@@ -105,7 +105,7 @@ TEST_F(CityGeneratorTest, TheCityHasTheServicePointsAndLayersTheGameNeeds) {
     };
     for (GameObject* go : load.roots) count(go);
     for (const char* required : {"HospitalRessurectPoint", "PoliceRessurectPoint", "Port 1", "Port 3", "MetroStation 1", "MissionStart 1",
-                                 "Water", "GameCamera", "CameraTarget", "Managers", "TrafficLight", "PickupRespawner", "CollectionRespawner"})
+                                 "Water", "GameCamera", "Player", "Managers", "TrafficLight", "PickupRespawner", "CollectionRespawner"})
         EXPECT_GT(names[required], 0) << required;
     EXPECT_EQ(names["TrafficLight"], 9 * 9 * 4);  // four at every crossing
     EXPECT_GE(names["Building"], 300);

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "app/GameScenes.h"
-#include "app/StreetWalker.h"
+#include "player/Player.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Instantiate.h"
@@ -159,13 +160,12 @@ TEST_F(SceneDataTest, TheCityStreamsItsStashedObjectsBySector) {
     EXPECT_EQ(activeCount(far), 0);
     int under = sectors->GetSector(sectors->DynamicWorldCenter());
     EXPECT_GT(activeCount(under), 0);
-    // The camera follows its target: send the walking stand-in there and keep it there.
-    GameObject* target = GameObject::Find("CameraTarget");
-    ASSERT_NE(target, nullptr);
-    auto* walker = target->GetComponent<StreetWalker>();
-    ASSERT_NE(walker, nullptr);
-    walker->from = walker->to = sectors->GetSectorCenter(far) + Vector3(0.0f, 1.0f, 0.0f);
-    target->transform()->set_position(walker->from);
+    // The camera follows the player: put the player there.
+    auto* player = FindObjectOfType<Player>();
+    ASSERT_NE(player, nullptr);
+    const Vector3 there = sectors->GetSectorCenter(far) + Vector3(0.0f, 0.05f, 0.0f);
+    player->transform()->set_position(there);
+    if (auto* body = player->GetComponent<Rigidbody>()) body->set_position(there);
     Run(5.0f);
     ASSERT_EQ(sectors->GetSector(sectors->DynamicWorldCenter()), far);
     EXPECT_EQ(activeCount(far), static_cast<int>(stash->ObjectsOfSector(far)->size()));

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "camera/CameraRig.h"
+#include "player/Player.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
@@ -132,6 +133,7 @@ private:
 
 // ---- City layout. ----
 
+constexpr const char* kPlayerTemplate = "Player";
 constexpr int kLines = 10;            // sectors per row
 constexpr float kSector = 100.0f;     // sector edge
 constexpr float kHalf = kLines * kSector * 0.5f;
@@ -619,9 +621,21 @@ CityOutput GenerateCity(const CityOptions& options) {
     GameObject* stash = nullptr;
     for (GameObject* go : base.roots)
         if (go->GetComponent<StashManager>()) stash = go;
-    // The camera rig comes from its template, following the player, right after it.
+    // The player is its template, placed where the scene part's "Player" stands; the camera rig
+    // comes from its template, following the player, right after it.
     for (size_t i = 0; i < base.roots.size(); ++i) {
         if (base.roots[i]->tag() != "Player") continue;
+        if (!base.roots[i]->GetComponent<Player>()) {
+            SceneLoad body = SceneFile::ReadFile(SceneFile::TemplatePath(kPlayerTemplate), true);
+            out.problems.insert(out.problems.end(), body.problems.begin(), body.problems.end());
+            if (!body.roots.empty()) {
+                GameObject* placeholder = base.roots[i];
+                body.roots.front()->transform()->SetPositionAndRotation(placeholder->transform()->position(),
+                                                                        placeholder->transform()->rotation());
+                base.roots[i] = body.roots.front();
+                Object::DestroyImmediate(placeholder);
+            }
+        }
         SceneLoad rig = SceneFile::ReadFile(SceneFile::TemplatePath(CameraRig::TemplateName), true);
         out.problems.insert(out.problems.end(), rig.problems.begin(), rig.problems.end());
         if (rig.roots.empty()) break;

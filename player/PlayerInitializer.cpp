@@ -1,0 +1,18 @@
+#include "player/PlayerInitializer.h"
+
+#include "platform/scene/GameObject.h"
+#include "player/AnimationController.h"
+#include "player/Player.h"
+#include "player/SurfaceSensor.h"
+#include "weapons/WeaponController.h"
+
+void PlayerInitializer::Initialaize() {
+    if (!PlayerAm) PlayerAm = GetComponent<Game::Character::CharacterController::AnimationController>();
+    if (!PlayerWc) PlayerWc = GetComponent<WeaponController>();
+    if (!PlayerStatus) PlayerStatus = GetComponent<Player>();
+    if (!WaterSensor) WaterSensor = GetComponentInChildren<SurfaceSensor>();
+    // The motor first (the player reads its animator and sensor), the player before the sensor.
+    if (PlayerAm) PlayerAm->Initialization();
+    if (PlayerStatus) PlayerStatus->Initialization(true);
+    if (WaterSensor) WaterSensor->Init();
+}
