@@ -4,6 +4,8 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "tests/player/PlayerFixture.h"
+#include "npc/HumanoidRagdoll.h"
+#include "platform/scene/SceneFile.h"
 #include "tests/player/PlayerScene.h"
 
 namespace {
@@ -53,6 +55,22 @@ TEST_F(PlayerStepTest, HeldForwardKeyWalksTheBodyAwayFromTheCamera) {
     ASSERT_NE(cm, nullptr);
     const Vector3 cam = cm->ViewCamera->transform()->position();
     EXPECT_LT(cam.z, end.z - 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform;
+
+// Templates never take part in the world: the player's ragdoll template, made in code, leaves
+// nothing to bump into where it was built.
+TEST_F(PlayerStepTest, TheRagdollTemplateLeavesNoBodiesInTheWorld) {
+    GameObject* templ = SceneFile::FindTemplate(HumanoidRagdoll::PlayerRagdollName);
+    ASSERT_NE(templ, nullptr);
+    ASSERT_FALSE(templ->GetComponentsInChildren<Rigidbody>(true).empty());
+    Frame();
+    EXPECT_TRUE(Physics::OverlapSphere(Vector3(0, 1, 0), 2.0f).empty());
 }
 
 }  // namespace
