@@ -93,6 +93,7 @@ void Player::OnDisable() { PlayerDisableEvent.Invoke(); }
 
 void Player::Initialization(bool setUpHealth) {
     Human::Initialization(setUpHealth);
+    initialized_ = true;
     stats.Init();
     UpdateStats(true);
     const float health = stats.GetPlayerStat(StatsList::Health);
@@ -364,6 +365,10 @@ void Player::ApplyCameraSet(MoveState previous) {
 }
 
 void Player::FixedUpdate() {
+    if (!initialized_) {
+        Human::FixedUpdate();
+        return;
+    }
     const float dt = Time::deltaTime();
     if (Health.Current < MinPlayerHealthToHealthPack)
         if (HelpfullAdsManager* help = HelpfullAdsManager::Instance()) help->OfferAssistance(HelpfullAdsType::Heal, nullptr);

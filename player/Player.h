@@ -154,6 +154,7 @@ public:
     void VelocityCheck() override;
 
     Game::Character::CharacterController::AnimationController* Motor() const { return animController.get(); }
+    bool IsInitialized() const { return initialized_; }
 
 private:
     void ApplyCameraSet(MoveState previous);
@@ -161,4 +162,6 @@ private:
     platform::Ref<::WeaponController> weaponController_;
     platform::Ref<CameraEffect> sprintShake_;
     bool agentMissingLogged_ = false;
+    // The step runs only for a body its initialiser has set up.
+    bool initialized_ = false;
 };
