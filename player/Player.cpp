@@ -268,14 +268,14 @@ void Player::MoveToCarFunction(const Vector2& moveInput) {
     }
     MoveToCarTimer += Time::deltaTime();
     Transform* target = CarToMove.get();
-    if (!target) {
+    if (target && Vector3::Distance(transform()->position(), target->position()) > RangeToStop) MoveToCar = false;
+    if (moveInput.sqrMagnitude() > 0.0f) {
         MoveToCar = false;
         move = Vector3::zero();
         return;
     }
-    if (Vector3::Distance(transform()->position(), target->position()) > RangeToStop) MoveToCar = false;
-    if (moveInput.sqrMagnitude() > 0.0f) {
-        MoveToCar = false;
+    // Asked to walk with no door chosen yet: the body waits where it stands.
+    if (!target) {
         move = Vector3::zero();
         return;
     }
