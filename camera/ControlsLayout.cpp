@@ -15,9 +15,11 @@
 #include "camera/VehicleControlPanels.h"
 #include "camera/Wheel.h"
 #include "frontend/MenuPanelManager.h"
+#include "weapons/CrosshairHud.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -37,7 +39,8 @@ const Vector2 kBottomLeft(0.0f, 0.0f), kBottomRight(1.0f, 0.0f), kTopRight(1.0f,
 
 // A rectangle anchored and pivoted at `corner` of its parent, `pos` from it.
 RectTransform* PlaceRect(Transform* parent, const std::string& name, Vector2 corner, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name);
+    // Under a template (the scene generator's) the layout is a template too, so nothing wakes.
+    GameObject* go = parent->gameObject()->isTemplate() ? GameObject::CreateTemplate(name) : GameObject::Create(name);
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetParent(parent, false);
     rt->set_anchorMin(corner);
@@ -299,6 +302,27 @@ GameObject* ControlsLayout::Build(Transform* game) {
     g_icons = nullptr;
     go->SetActive(true);
     return go;
+}
+
+GameObject* ControlsLayout::BuildInterface(bool asTemplate) {
+    auto make = [asTemplate](const char* name) { return asTemplate ? GameObject::CreateTemplate(name) : GameObject::Create(name); };
+    GameObject* ui = make("UI");
+    GameObject* canvasObject = make("Canvas");
+    canvasObject->transform()->SetParent(ui->transform(), false);
+    canvasObject->AddComponent<Canvas>();
+    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = Vector2(1920.0f, 1080.0f);
+    scaler->matchWidthOrHeight = 0.5f;
+    GameObject* gameUi = make("Game");
+    auto* gameRect = gameUi->AddComponent<RectTransform>();
+    gameRect->SetParent(canvasObject->transform(), false);
+    gameRect->set_anchorMin(Vector2(0.0f, 0.0f));
+    gameRect->set_anchorMax(Vector2(1.0f, 1.0f));
+    gameRect->set_sizeDelta(Vector2(0.0f, 0.0f));
+    Build(gameRect);
+    CrosshairHud::Build(gameRect);
+    return ui;
 }
 
 void TouchControlsVisibility::Start() { Show(Input::touchSupported()); }

@@ -10,6 +10,9 @@ class ControlsLayout {
 public:
     // Builds "Controls" (panel switchers and panels) under `game` and returns it.
     static platform::GameObject* Build(platform::Transform* game);
+    // The gameplay interface: "UI" with its canvas scaled from 1920 x 1080 and "Game" holding the
+    // controls and the crosshair; as templates for the scene generator, which writes it into the scene.
+    static platform::GameObject* BuildInterface(bool asTemplate);
 };
 
 // Shows the controls once touches are in use; a desktop without touches plays on keys and mouse.

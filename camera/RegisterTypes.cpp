@@ -1,4 +1,18 @@
 #include "app/RegisterTypes.h"
+#include "camera/ButtonHandler.h"
+#include "camera/CharacterControlPanel.h"
+#include "camera/ControlButtonManager.h"
+#include "camera/ControlsLayout.h"
+#include "camera/ControlsPanelManager.h"
+#include "camera/HoldButton.h"
+#include "camera/InputButton.h"
+#include "camera/JoyPad.h"
+#include "camera/Joystick.h"
+#include "camera/LookControlsSwitcher.h"
+#include "camera/TouchPad.h"
+#include "camera/VehicleControlPanels.h"
+#include "camera/Wheel.h"
+#include "frontend/MenuPanelManager.h"
 #include "camera/CameraCollision.h"
 #include "camera/CameraManager.h"
 #include "camera/Configs.h"
@@ -15,6 +29,134 @@
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneLinks.h"
+#include "platform/ui/Image.h"
+
+// The on-screen controls, so that the gameplay interface is scene data.
+platform::TypeInfo& DescribeType(platform::TypeTag<ControlsType>) {
+    auto b = platform::TypeBuilder<ControlsType>("ControlsType");
+    for (int i = 0; i <= static_cast<int>(ControlsType::Mech); ++i) b.Value(ControlsTypeName(static_cast<ControlsType>(i)), static_cast<ControlsType>(i));
+    return b.Info();
+}
+template <class E>
+platform::TypeInfo& AxisOptions(const char* name) {
+    return platform::TypeBuilder<E>(name).Value("Both", E::Both).Value("OnlyHorizontal", E::OnlyHorizontal).Value("OnlyVertical", E::OnlyVertical).Info();
+}
+template <class E>
+platform::TypeInfo& ControlStyles(const char* name) {
+    return platform::TypeBuilder<E>(name)
+        .Value("Absolute", E::Absolute)
+        .Value("Relative", E::Relative)
+        .Value("Swipe", E::Swipe)
+        .Value("Look", E::Look)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<JoyPad::AxisOption>) { return AxisOptions<JoyPad::AxisOption>("JoyPad+AxisOption"); }
+platform::TypeInfo& DescribeType(platform::TypeTag<JoyPad::ControlStyle>) { return ControlStyles<JoyPad::ControlStyle>("JoyPad+ControlStyle"); }
+platform::TypeInfo& DescribeType(platform::TypeTag<TouchPad::AxisOption>) { return AxisOptions<TouchPad::AxisOption>("TouchPad+AxisOption"); }
+platform::TypeInfo& DescribeType(platform::TypeTag<TouchPad::ControlStyle>) { return ControlStyles<TouchPad::ControlStyle>("TouchPad+ControlStyle"); }
+platform::TypeInfo& DescribeType(platform::TypeTag<Joystick::AxisOption>) { return AxisOptions<Joystick::AxisOption>("Joystick+AxisOption"); }
+platform::TypeInfo& DescribeType(platform::TypeTag<HoldButton::Kind>) {
+    using K = HoldButton::Kind;
+    return platform::TypeBuilder<K>("HoldButton+Kind").Value("Button", K::Button).Value("AxisPositive", K::AxisPositive).Value("AxisNegative", K::AxisNegative).Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<CharacterWidgets>) {
+    return platform::TypeBuilder<CharacterWidgets>("CharacterWidgets")
+        .Field("AimJoystick", &CharacterWidgets::AimJoystick)
+        .Field("RotatePad", &CharacterWidgets::RotatePad)
+        .Field("MoveJoystick", &CharacterWidgets::MoveJoystick)
+        .Info();
+}
+
+namespace {
+
+void RegisterControlsTypes() {
+    using platform::TypeBuilder;
+    using platform::GameBehaviour;
+    TypeBuilder<ControlPanel>("ControlPanel").Base<GameBehaviour>().Field("ControlsType", &ControlPanel::ControlsType);
+    TypeBuilder<SubPanel>("SubPanel").Base<ControlPanel>();
+    TypeBuilder<SubPanelsController>("SubPanelsController")
+        .Base<ControlPanel>()
+        .Field("ControlPanels", &SubPanelsController::ControlPanels)
+        .Field("IndexForFirstPanel", &SubPanelsController::IndexForFirstPanel);
+    TypeBuilder<CharacterControlPanel>("CharacterControlPanel").Base<ControlPanel>().Field("widgets", &CharacterControlPanel::widgets);
+    TypeBuilder<CharacterFlyControlPanel>("CharacterFlyControlPanel").Base<ControlPanel>().Field("widgets", &CharacterFlyControlPanel::widgets);
+    TypeBuilder<SubCharacterPanel>("SubCharacterPanel").Base<SubPanel>().Field("widgets", &SubCharacterPanel::widgets);
+    TypeBuilder<CarControlPanel>("CarControlPanel").Base<ControlPanel>();
+    TypeBuilder<DelayedGetOut>("DelayedGetOut")
+        .Base<ControlPanel>()
+        .Field("GetOutButton", &DelayedGetOut::GetOutButton)
+        .Field("GetInAnimationLength", &DelayedGetOut::GetInAnimationLength);
+    TypeBuilder<BikeControlPanel>("BikeControlPanel")
+        .Base<DelayedGetOut>()
+        .Field("Joysticks", &BikeControlPanel::Joysticks)
+        .Field("ButtonManager", &BikeControlPanel::ButtonManager);
+    TypeBuilder<TankControlPanel>("TankControlPanel").Base<BikeControlPanel>().Field("ReloadIndicator", &TankControlPanel::ReloadIndicator);
+    TypeBuilder<MechControlPanel>("MechControlPanel")
+        .Base<DelayedGetOut>()
+        .Field("AimJoystick", &MechControlPanel::AimJoystick)
+        .Field("RotatePad", &MechControlPanel::RotatePad)
+        .Field("MoveJoystick", &MechControlPanel::MoveJoystick)
+        .Field("ReloadIndicator", &MechControlPanel::ReloadIndicator)
+        .Field("RotateRight", &MechControlPanel::RotateRight)
+        .Field("RotateLeft", &MechControlPanel::RotateLeft)
+        .Field("isBigFoot", &MechControlPanel::isBigFoot);
+    TypeBuilder<ControlsPanelManager>("ControlsPanelManager").Base<GameBehaviour>();
+    TypeBuilder<ButtonHandler>("ButtonHandler").Base<GameBehaviour>();
+    TypeBuilder<HoldButton>("HoldButton")
+        .Base<GameBehaviour>()
+        .Field("Handler", &HoldButton::Handler)
+        .Field("Name", &HoldButton::Name)
+        .Field("kind", &HoldButton::kind);
+    TypeBuilder<InputButton>("InputButton").Base<GameBehaviour>().Field("InputButtonName", &InputButton::InputButtonName);
+    TypeBuilder<ControlButtonManager>("ControlButtonManager").Base<GameBehaviour>().Field("AxisName", &ControlButtonManager::AxisName);
+    TypeBuilder<JoyPad>("JoyPad")
+        .Base<GameBehaviour>()
+        .Field("MovementRange", &JoyPad::MovementRange)
+        .Field("Thumb", &JoyPad::Thumb)
+        .Field("Base", &JoyPad::Base)
+        .Field("AxesToUse", &JoyPad::AxesToUse)
+        .Field("HorizontalAxisName", &JoyPad::HorizontalAxisName)
+        .Field("VerticalAxisName", &JoyPad::VerticalAxisName)
+        .Field("PadControlStyle", &JoyPad::PadControlStyle)
+        .Field("UseJoy", &JoyPad::UseJoy)
+        .Field("JoySensitivity", &JoyPad::JoySensitivity)
+        .Field("JoySensitivityLimit", &JoyPad::JoySensitivityLimit)
+        .Field("Multipler", &JoyPad::Multipler)
+        .Field("UsePad", &JoyPad::UsePad);
+    TypeBuilder<Joystick>("Joystick")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &Joystick::DebugLog)
+        .Field("MovementRange", &Joystick::MovementRange)
+        .Field("Thumb", &Joystick::Thumb)
+        .Field("Base", &Joystick::Base)
+        .Field("StaticPosition", &Joystick::StaticPosition)
+        .Field("axesToUse", &Joystick::axesToUse)
+        .Field("horizontalAxisName", &Joystick::horizontalAxisName)
+        .Field("verticalAxisName", &Joystick::verticalAxisName);
+    TypeBuilder<TouchPad>("TouchPad")
+        .Base<GameBehaviour>()
+        .Field("AxesToUse", &TouchPad::AxesToUse)
+        .Field("Sensitivity", &TouchPad::Sensitivity)
+        .Field("ControlType", &TouchPad::ControlType)
+        .Field("HorizontalAxisName", &TouchPad::HorizontalAxisName)
+        .Field("VerticalAxisName", &TouchPad::VerticalAxisName);
+    TypeBuilder<Wheel>("Wheel")
+        .Base<GameBehaviour>()
+        .Field("MovementRange", &Wheel::MovementRange)
+        .Field("WheelImage", &Wheel::WheelImage)
+        .Field("MaxMinRotationAngle", &Wheel::MaxMinRotationAngle)
+        .Field("WheelMoveSmoothness", &Wheel::WheelMoveSmoothness)
+        .Field("horizontalAxisName", &Wheel::horizontalAxisName);
+    TypeBuilder<LookControlsSwitcher>("LookControlsSwitcher")
+        .Base<GameBehaviour>()
+        .Field("TouchPad", &LookControlsSwitcher::TouchPad)
+        .Field("JoyPad", &LookControlsSwitcher::JoyPad)
+        .Field("ButtonHandler", &LookControlsSwitcher::ButtonHandler)
+        .Field("InputButtons", &LookControlsSwitcher::InputButtons);
+    TypeBuilder<TouchControlsVisibility>("TouchControlsVisibility").Base<GameBehaviour>();
+}
+
+}  // namespace
 
 void RegisterCameraTypes() {
     // Scenery the camera sees through.
@@ -71,4 +213,5 @@ void RegisterCameraTypes() {
     platform::TypeBuilder<Fall>("Fall").Base<CameraEffect>();
     platform::TypeBuilder<FireKick>("FireKick").Base<CameraEffect>();
     platform::TypeBuilder<ExplosionCFX>("ExplosionCFX").Base<CameraEffect>();
+    RegisterControlsTypes();
 }

@@ -24,7 +24,8 @@ const Color kStamina(0.95f, 0.78f, 0.16f, 1.0f);
 const Color kBarBack(0.05f, 0.06f, 0.08f, 0.6f);
 
 RectTransform* NewRect(Transform* parent, const std::string& name) {
-    GameObject* go = GameObject::Create(name);
+    // Under a template (the scene generator's) the HUD is a template too, so nothing wakes.
+    GameObject* go = parent->gameObject()->isTemplate() ? GameObject::CreateTemplate(name) : GameObject::Create(name);
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetParent(parent, false);
     return rt;

@@ -10,6 +10,7 @@ void RegisterPlatformTypes() {
         RegisterPlatformPhysicsTypes();
         RegisterPlatformAnimTypes();
         RegisterPlatformAudioTypes();
+        RegisterPlatformUiTypes();
         return true;
     }();
     (void)done;

@@ -11,6 +11,7 @@ void RegisterPlatformRenderTypes();   // platform/render/RegisterTypes.cpp
 void RegisterPlatformPhysicsTypes();  // platform/physics/RegisterTypes.cpp
 void RegisterPlatformAnimTypes();     // platform/anim/RegisterTypes.cpp
 void RegisterPlatformAudioTypes();    // platform/audio/RegisterTypes.cpp
+void RegisterPlatformUiTypes();       // platform/ui/RegisterTypes.cpp
 
 // Every folder of the engine layer; safe to call more than once.
 void RegisterPlatformTypes();

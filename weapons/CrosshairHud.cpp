@@ -14,7 +14,8 @@ namespace CrosshairHud {
 
 namespace {
 RectTransform* Centred(RectTransform* parent, const char* name, Vector2 size) {
-    GameObject* go = GameObject::Create(name);
+    // Under a template (the scene generator's) the crosshair is a template too, so nothing wakes.
+    GameObject* go = parent->gameObject()->isTemplate() ? GameObject::CreateTemplate(name) : GameObject::Create(name);
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetParent(parent, false);
     rt->set_anchorMin(Vector2(0.5f, 0.5f));
@@ -34,8 +35,16 @@ TargetManager* Build(RectTransform* gameUi) {
     // The mark never takes pointer events meant for the controls under it.
     image->raycastTarget = false;
 
-    TargetManager* aiming = TargetManager::Instance();
-    if (!aiming) aiming = GameObject::Create("TargetManager")->AddComponent<TargetManager>();
+    TargetManager* aiming = nullptr;
+    if (gameUi->gameObject()->isTemplate()) {
+        // Written into the scene with the interface, beside it under the interface's root.
+        GameObject* go = GameObject::CreateTemplate("TargetManager");
+        go->transform()->SetParent(gameUi->root(), false);
+        aiming = go->AddComponent<TargetManager>();
+    } else {
+        aiming = TargetManager::Instance();
+        if (!aiming) aiming = GameObject::Create("TargetManager")->AddComponent<TargetManager>();
+    }
     aiming->CrosshairImage = image;
     aiming->CrosshairStart = start;
     return aiming;

@@ -2,10 +2,12 @@
 #include "platform/anim/AnimatorController.h"  // describes StateBehaviour, the base named below
 #include "platform/audio/AudioAssets.h"
 #include "platform/core/Serializer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
 #include "weapons/AmmoManager.h"
 #include "weapons/Explosion.h"
+#include "weapons/HitEffects.h"
 #include "weapons/MeleeWeapon.h"
 #include "weapons/Projectile.h"
 #include "weapons/RangeWeaponProjectile.h"
@@ -332,4 +334,17 @@ void RegisterWeaponsTypes() {
     TypeBuilder<EnergyAmmoContainer>("EnergyAmmoContainer").Base<JointAmmoContainer>().Field("IsPlayer", &EnergyAmmoContainer::IsPlayer);
     TypeBuilder<AmmoManager>("AmmoManager").Base<GameBehaviour>();
 
+    // Hit effects are scene data: their particle systems and splash templates come with the scene.
+    TypeBuilder<Game::Character::Extras::BaseHitEffect>("Game.Character.Extras.BaseHitEffect").Base<platform::GameBehaviour>();
+    TypeBuilder<Game::Character::Extras::BloodHitEffect>("Game.Character.Extras.BloodHitEffect")
+        .Base<Game::Character::Extras::BaseHitEffect>()
+        .Field("BloodSFXPrefabs", &Game::Character::Extras::BloodHitEffect::BloodSFXPrefabs);
+    TypeBuilder<Game::Character::Extras::SparksHitEffect>("Game.Character.Extras.SparksHitEffect")
+        .Base<Game::Character::Extras::BaseHitEffect>()
+        .Field("m_Particles", &Game::Character::Extras::SparksHitEffect::m_Particles)
+        .Field("countEmit", &Game::Character::Extras::SparksHitEffect::countEmit);
+    TypeBuilder<Game::Character::Extras::BloodSFX>("Game.Character.Extras.BloodSFX")
+        .Base<platform::GameBehaviour>()
+        .Field("BloodSFXPrefabs", &Game::Character::Extras::BloodSFX::BloodSFXPrefabs);
+    TypeBuilder<Game::Character::Extras::SparksSFX>("Game.Character.Extras.SparksSFX").Base<platform::GameBehaviour>();
 }

@@ -2,6 +2,7 @@
 #include "platform/RegisterTypes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 
@@ -36,6 +37,13 @@ TypeInfo& DescribeType(TypeTag<ShadowCastingMode>) {
         .Value("On", ShadowCastingMode::On)
         .Value("TwoSided", ShadowCastingMode::TwoSided)
         .Value("ShadowsOnly", ShadowCastingMode::ShadowsOnly)
+        .Info();
+}
+
+TypeInfo& DescribeType(TypeTag<ParticleSystemSimulationSpace>) {
+    return TypeBuilder<ParticleSystemSimulationSpace>("Platform.ParticleSystemSimulationSpace")
+        .Value("Local", ParticleSystemSimulationSpace::Local)
+        .Value("World", ParticleSystemSimulationSpace::World)
         .Info();
 }
 
@@ -79,6 +87,24 @@ void RegisterPlatformRenderTypes() {
         .Property("clearFlags", &Camera::clearFlags, &Camera::set_clearFlags, kSet)
         .Property("backgroundColor", &Camera::backgroundColor, &Camera::set_backgroundColor, kSet)
         .Property("rect", &Camera::rect, &Camera::set_rect, kSet);
+    TypeBuilder<ParticleSystem>("Platform.ParticleSystem")
+        .Base<Component>()
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("emissionRate", &ParticleSystem::emissionRate)
+        .Field("shapeAngle", &ParticleSystem::shapeAngle)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("simulationSpeed", &ParticleSystem::simulationSpeed)
+        .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+        .Field("material", &ParticleSystem::material);
     TypeBuilder<Light>("Platform.Light")
         .Base<Behaviour>()
         .Field("type", &Light::type)

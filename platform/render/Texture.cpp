@@ -25,6 +25,7 @@ struct SpriteInfo {
     std::shared_ptr<Texture2D> texture;
     Rect rect;
     float pixelsPerUnit = 100.0f;
+    std::string path;  // the picture under data/ it shows whole, when it came from a file
 };
 
 struct AssetCache {
@@ -199,7 +200,7 @@ std::shared_ptr<Sprite> TextureAssets::CreateSprite(std::shared_ptr<Texture2D> t
     AssetCache& c = Cache();
     std::lock_guard<std::mutex> lock(c.mutex);
     // Entries of sprites that are gone are dropped here; a new sprite may reuse an old address.
-    c.sprites[sprite.get()] = SpriteInfo{std::move(texture), rect, pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f};
+    c.sprites[sprite.get()] = SpriteInfo{std::move(texture), rect, pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f, {}};
     return std::shared_ptr<Sprite>(sprite.get(), [keep = sprite](Sprite* s) mutable {
         AssetCache& cache = Cache();
         std::lock_guard<std::mutex> l(cache.mutex);
@@ -211,7 +212,18 @@ std::shared_ptr<Sprite> TextureAssets::CreateSprite(std::shared_ptr<Texture2D> t
 std::shared_ptr<Sprite> TextureAssets::LoadSprite(const std::string& relativePath, float pixelsPerUnit) {
     auto tex = Load(relativePath);
     if (!tex) return nullptr;
-    return CreateSprite(tex, Rect(0.0f, 0.0f, static_cast<float>(tex->width()), static_cast<float>(tex->height())), pixelsPerUnit);
+    auto sprite = CreateSprite(tex, Rect(0.0f, 0.0f, static_cast<float>(tex->width()), static_cast<float>(tex->height())), pixelsPerUnit);
+    AssetCache& c = Cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.sprites[sprite.get()].path = relativePath;
+    return sprite;
+}
+
+std::string TextureAssets::PathOf(const Sprite* sprite) {
+    AssetCache& c = Cache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto it = c.sprites.find(sprite);
+    return it == c.sprites.end() ? std::string() : it->second.path;
 }
 
 std::shared_ptr<Texture2D> TextureAssets::TextureOf(const Sprite* sprite) {

@@ -67,6 +67,8 @@ public:
     static std::shared_ptr<Texture2D> TextureOf(const Sprite* sprite);
     static Rect RectOf(const Sprite* sprite);
     static float PixelsPerUnitOf(const Sprite* sprite);
+    // The picture a sprite from LoadSprite shows; empty for sprites made over run-time textures.
+    static std::string PathOf(const Sprite* sprite);
     // The full path under the data folder, or empty when the path is absolute or climbs out of it.
     static std::string ResolveDataPath(const std::string& relativePath);
     static void ClearCache();

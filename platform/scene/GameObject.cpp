@@ -72,8 +72,12 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     if (!type.newObject) return nullptr;
     Object* made = type.newObject();
     auto* c = dynamic_cast<Component*>(made);
-    if (!c || dynamic_cast<Transform*>(c)) {
-        delete made;  // a transform comes with every object; other objects are no components
+    auto* asTransform = dynamic_cast<Transform*>(c);
+    // A transform comes with every object; a transform kind (a rect transform) may take the place
+    // of a plain one, once. Other objects are no components.
+    if (!c || (asTransform && (transform_->IsRectTransform() || !asTransform->IsRectTransform()))) {
+        delete made;
+        if (asTransform && TypeRegistry::OfObject(*transform_) == &type) return transform_;
         return nullptr;
     }
     if (type.copyObject)
@@ -81,7 +85,10 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
             const TypeInfo* t = TypeRegistry::OfObject(src);
             return t && t->copyObject ? dynamic_cast<Component*>(t->copyObject(src)) : nullptr;
         };
-    AttachComponent(c);
+    if (asTransform)
+        AdoptTransform(asTransform);
+    else
+        AttachComponent(c);
     return c;
 }
 

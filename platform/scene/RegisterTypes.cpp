@@ -2,6 +2,7 @@
 #include "platform/RegisterTypes.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Transform.h"
 
 namespace platform {
 
@@ -11,6 +12,9 @@ void RegisterPlatformSceneTypes() {
         .Base<Component>()
         .Property("enabled", &Behaviour::enabled, &Behaviour::set_enabled, MemberFlags::SerializeField);
     TypeBuilder<GameBehaviour>("Platform.GameBehaviour").Base<Behaviour>();
+    // Position, rotation and scale are an object's own keys in scene files; the type is the base of
+    // the transform kinds a file may name.
+    TypeBuilder<Transform>("Platform.Transform").Base<Component>();
 }
 
 }  // namespace platform

@@ -298,7 +298,9 @@ private:
                 Problem(path + ".children", "expected an array but got " + json::Excerpt(*list));
             } else {
                 auto items = list->Items();
-                for (size_t i = 0; i < items.size(); ++i) Create(items[i], t, path + ".children[" + std::to_string(i) + "]");
+                // The transform read now: a rect transform among the components took the first one's place.
+                for (size_t i = 0; i < items.size(); ++i)
+                    Create(items[i], go->transform(), path + ".children[" + std::to_string(i) + "]");
             }
         }
         return go;
@@ -516,7 +518,9 @@ private:
         if (go->isStatic) doc.AddRef(r, "static", Value::Bool(true));
         Transform* t = go->transform();
         Vector3 p = t->localPosition();
-        if (!(p.x == 0.0f && p.y == 0.0f && p.z == 0.0f)) doc.AddRef(r, "position", WriteValue(doc, t->localPosition()));
+        // A rect transform's place is its anchored position, written with its other rect members.
+        if (!t->IsRectTransform() && !(p.x == 0.0f && p.y == 0.0f && p.z == 0.0f))
+            doc.AddRef(r, "position", WriteValue(doc, t->localPosition()));
         Quaternion q = t->localRotation();
         if (!(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f)) doc.AddRef(r, "rotation", WriteValue(doc, q));
         Vector3 s = t->localScale();
@@ -524,7 +528,7 @@ private:
         Value comps = doc.Array();
         for (int i = 0; i < go->componentCount(); ++i) {
             Component* c = go->GetComponentAtIndex(i);
-            if (dynamic_cast<Transform*>(c) || !c->IsAlive()) continue;
+            if (auto* ct = dynamic_cast<Transform*>(c); (ct && !ct->IsRectTransform()) || !c->IsAlive()) continue;
             std::string cpath = path + ".components[" + std::to_string(comps.Size()) + "]";
             const TypeInfo* type = TypeRegistry::OfObject(*c);
             if (!type || !type->newObject) {

@@ -8,6 +8,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -18,14 +19,29 @@ using namespace platform;
 
 namespace {
 
-// The gameplay scene's controls under UI/Canvas/Game, built as the scene builds them.
-class ControlsLayoutTest : public testing_support::EngineTest {
+// The gameplay scene's controls under UI/Canvas/Game: built in code, and read back from the text the
+// scene generator writes for them (the gameplay scene holds that text).
+class ControlsLayoutTest : public testing_support::EngineTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         Screen::SetResolution(1920, 1080, false);
         InputEvents::Reset();
-        SceneManager::RegisterScene("Controls layout", [this] {
+        std::string text;
+        if (GetParam()) {
+            GameObject* layout = ControlsLayout::BuildInterface(true);
+            std::vector<SceneProblem> problems;
+            text = SceneFile::Write({layout}, false, &problems);
+            for (auto& p : problems) ADD_FAILURE() << p.Text();
+            Object::DestroyImmediate(layout);
+        }
+        SceneManager::RegisterScene("Controls layout", [this, text] {
+            if (!text.empty()) {
+                SceneLoad load = SceneFile::Read(text, "interface.json");
+                for (auto& p : load.problems) ADD_FAILURE() << p.Text();
+                controls = GameObject::Find("Controls");
+                return;
+            }
             GameObject* ui = GameObject::Create("UI");
             GameObject* canvas = GameObject::Create("Canvas");
             canvas->transform()->SetParent(ui->transform(), false);
@@ -40,6 +56,7 @@ protected:
         });
         SceneManager::LoadScene("Controls layout");
         Frame();
+        ASSERT_NE(controls, nullptr);
     }
     void TearDown() override {
         InputEvents::Reset();
@@ -49,7 +66,10 @@ protected:
     GameObject* controls = nullptr;
 };
 
-TEST_F(ControlsLayoutTest, EveryControlTypeOfTheGameHasItsPanel) {
+INSTANTIATE_TEST_SUITE_P(BuiltOrRead, ControlsLayoutTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ReadFromSceneText" : "BuiltInCode"; });
+
+TEST_P(ControlsLayoutTest, EveryControlTypeOfTheGameHasItsPanel) {
     ControlsPanelManager* m = ControlsPanelManager::Instance();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->activePanel()->ControlsType, ControlsType::Character);
@@ -64,7 +84,7 @@ TEST_F(ControlsLayoutTest, EveryControlTypeOfTheGameHasItsPanel) {
     EXPECT_NO_THROW(MechControlPanel::Instance());
 }
 
-TEST_F(ControlsLayoutTest, RingsKnobsAndButtonsShowTheDrawnIcons) {
+TEST_P(ControlsLayoutTest, RingsKnobsAndButtonsShowTheDrawnIcons) {
     Transform* foot = controls->transform()->Find("Character/OnFoot");
     ASSERT_NE(foot, nullptr);
     for (const char* path : {"MoveArea/Base", "MoveArea/Thumb", "LookPad/FireArea", "LookPad/JumpButton"}) {
@@ -77,7 +97,7 @@ TEST_F(ControlsLayoutTest, RingsKnobsAndButtonsShowTheDrawnIcons) {
     EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
-TEST_F(ControlsLayoutTest, OnlyTheShownPanelFeedsTheLookAndMoveAxes) {
+TEST_P(ControlsLayoutTest, OnlyTheShownPanelFeedsTheLookAndMoveAxes) {
     // On foot: the move stick and the look pad hold their names once each.
     EXPECT_TRUE(VirtualInput::AxisExists("Horizontal"));
     EXPECT_TRUE(VirtualInput::AxisExists("Horizontal_R"));
@@ -91,7 +111,7 @@ TEST_F(ControlsLayoutTest, OnlyTheShownPanelFeedsTheLookAndMoveAxes) {
     EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
-TEST_F(ControlsLayoutTest, HiddenOnADesktopUntilARealTouch) {
+TEST_P(ControlsLayoutTest, HiddenOnADesktopUntilARealTouch) {
     auto* group = controls->GetComponent<CanvasGroup>();
     auto* vis = controls->GetComponent<TouchControlsVisibility>();
     ASSERT_NE(group, nullptr);
@@ -112,7 +132,7 @@ TEST_F(ControlsLayoutTest, HiddenOnADesktopUntilARealTouch) {
     EXPECT_TRUE(group->blocksRaycasts);
 }
 
-TEST_F(ControlsLayoutTest, AFingerOnTheShownStickMovesThePlayer) {
+TEST_P(ControlsLayoutTest, AFingerOnTheShownStickMovesThePlayer) {
     InputEvents::TouchDown(1, Vector2(1000.0f, 1000.0f));  // reveals the controls
     Frame();
     InputEvents::TouchUp(1, Vector2(1000.0f, 1000.0f));

@@ -10,7 +10,12 @@
 
 #include "app/GameScenes.h"
 #include "player/Player.h"
+#include "camera/ControlsPanelManager.h"
+#include "foundation/AmbientSoundPoint.h"
+#include "foundation/BackgroundMusic.h"
 #include "foundation/PointSoundManager.h"
+#include "foundation/RadioManager.h"
+#include "weapons/HitEffects.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
@@ -138,6 +143,48 @@ TEST_F(SceneDataTest, TheGamePlayPointSoundsComeFromTheirTemplateFiles) {
         EXPECT_FLOAT_EQ(source->maxDistance(), 150.0f);
         EXPECT_FALSE(source->playOnAwake());
     }
+}
+
+// The scenes' sound objects, the gameplay interface and the hit effects are data of the scenes.
+TEST_F(SceneDataTest, TheScenesHoldTheirSoundInterfaceAndHitEffectObjects) {
+    using namespace Game::Character::Extras;
+    game_app::RegisterScenes();
+    SceneManager::LoadScene("GamePlay");
+    Run(0.1f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    auto* points = FindObjectOfType<PointSoundManager>();
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->AudioClips.size(), 21u);
+    for (const auto& c : points->AudioClips) EXPECT_NE(c.clip, nullptr) << c.name;
+    auto* radio = FindObjectOfType<RadioManager>();
+    ASSERT_NE(radio, nullptr);
+    ASSERT_EQ(radio->Stations.size(), 3u);
+    EXPECT_EQ(radio->Stations[1].Name, "Night Drive");
+    for (const auto& st : radio->Stations) EXPECT_EQ(st.AudioClips.size(), 2u) << st.Name;
+    EXPECT_EQ(radio->audioSource.get(), radio->GetComponent<AudioSource>());
+    auto* zone = FindObjectOfType<AmbientSoundPoint>();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->AmbiantPointPrefab.get(), SceneFile::FindTemplate("AmbientSource"));
+    ASSERT_EQ(zone->AmbientPoints.size(), 1u);
+    EXPECT_NE(zone->AmbientPoints[0].AmbientSound, nullptr);
+    ASSERT_NE(BackgroundMusic::Instance(), nullptr);
+    EXPECT_NE(BackgroundMusic::Instance()->gameplayBGSound, nullptr);
+    ASSERT_NE(BloodHitEffect::Instance(), nullptr);
+    EXPECT_EQ(BloodHitEffect::Instance()->emmiters.size(), 1u);
+    ASSERT_NE(SparksHitEffect::Instance(), nullptr);
+    ASSERT_EQ(SparksHitEffect::Instance()->m_Particles.size(), 1u);
+    EXPECT_NE(SparksHitEffect::Instance()->m_Particles[0].get(), nullptr);
+    SparksHitEffect::Instance()->Emit(Vector3(3.0f, 1.0f, 2.0f));
+    EXPECT_EQ(SparksHitEffect::Instance()->m_Particles[0]->particleCount(), 12);
+    ASSERT_NE(ControlsPanelManager::Instance(), nullptr);
+    EXPECT_NE(GameObject::Find("UI/Canvas/Game/Controls/Character/OnFoot"), nullptr);
+    EXPECT_NE(GameObject::Find("UI/Canvas/Game/AmmoText"), nullptr);
+
+    SceneManager::LoadScene("Menu");
+    Run(0.1f);
+    ASSERT_NE(BackgroundMusic::Instance(), nullptr);
+    EXPECT_EQ(BackgroundMusic::Instance()->Clips.size(), 2u);
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
 }
 
 // Only the stashed objects of active sectors are awake; moving the viewer wakes the new ones.

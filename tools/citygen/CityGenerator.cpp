@@ -12,6 +12,7 @@
 
 #include "camera/CameraRig.h"
 #include "player/Player.h"
+#include "camera/ControlsLayout.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
@@ -643,6 +644,14 @@ CityOutput GenerateCity(const CityOptions& options) {
         base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(i) + 1, rig.roots.begin(), rig.roots.end());
         break;
     }
+    // Scene objects kept as templates of their own (the hit effects), written into the scene whole.
+    for (const char* name : {"BloodHitEffect", "SparksHitEffect"}) {
+        SceneLoad t = SceneFile::ReadFile(SceneFile::TemplatePath(name), true);
+        out.problems.insert(out.problems.end(), t.problems.begin(), t.problems.end());
+        base.roots.insert(base.roots.end(), t.roots.begin(), t.roots.end());
+    }
+    // The gameplay interface is laid out in code and written into the scene with it.
+    base.roots.push_back(ControlsLayout::BuildInterface(true));
     City city(options.seed, out);
     city.Build(stash);
     std::vector<GameObject*> roots = base.roots;

@@ -11,6 +11,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
@@ -186,6 +191,85 @@ TEST_F(SceneFileTest, AWrittenTreeReadsBackWithItsValuesLinksAndAssetsAndWritesT
     EXPECT_TRUE(c->GetComponent<BoxCollider>()->isTrigger());
 
     EXPECT_EQ(SceneFile::Write(load.roots, false), text);
+}
+
+// Interface trees: a rect transform takes the place of the plain one while the file is read, and the
+// children read after it hang under it; sprites are written as the picture they show.
+TEST_F(SceneFileTest, ACanvasTreeReadsBackToTheSameRectanglesPicturesAndTexts) {
+    std::filesystem::create_directories(dir_ / "UI");
+    ASSERT_TRUE(WritePng((dir_ / "UI/dot.png").string(), 2, 2, std::vector<std::uint8_t>(16, 255)));
+    GameObject* root = GameObject::Create("UI");
+    root->AddComponent<Canvas>();
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = Vector2(1920.0f, 1080.0f);
+    GameObject* panel = GameObject::Create("Panel");
+    auto* panelRect = panel->AddComponent<RectTransform>();
+    panelRect->SetParent(root->transform(), false);
+    panelRect->set_anchorMin(Vector2(0.0f, 0.0f));
+    panelRect->set_anchorMax(Vector2(1.0f, 0.5f));
+    panelRect->set_sizeDelta(Vector2(-20.0f, 0.0f));
+    GameObject* icon = GameObject::Create("Icon");
+    auto* iconRect = icon->AddComponent<RectTransform>();
+    iconRect->SetParent(panelRect, false);
+    iconRect->set_anchorMin(Vector2(1.0f, 1.0f));
+    iconRect->set_anchorMax(Vector2(1.0f, 1.0f));
+    iconRect->set_pivot(Vector2(1.0f, 1.0f));
+    iconRect->set_sizeDelta(Vector2(64.0f, 32.0f));
+    iconRect->set_anchoredPosition(Vector2(-8.0f, -4.0f));
+    auto* image = icon->AddComponent<Image>();
+    image->set_sprite(TextureAssets::LoadSprite("UI/dot.png"));
+    image->type = Image::Type::Filled;
+    image->set_fillAmount(0.25f);
+    image->set_color(Color(1.0f, 0.5f, 0.0f, 0.75f));
+    auto* label = icon->AddComponent<Text>();
+    label->set_text("AMMO 30");
+    label->fontSize = 24;
+    label->alignment = TextAnchor::MiddleRight;
+    auto* probe = root->AddComponent<SceneProbe>();
+    probe->anchor = iconRect;
+
+    std::vector<SceneProblem> problems;
+    std::string text = SceneFile::Write({root}, false, &problems);
+    EXPECT_TRUE(problems.empty()) << AllText(problems);
+    Vector3 corners[4];
+    iconRect->GetWorldCorners(corners);
+    Object::DestroyImmediate(root);
+
+    SceneLoad load = SceneFile::Read(text, "ui.json");
+    ASSERT_TRUE(load.problems.empty()) << AllText(load.problems);
+    ASSERT_EQ(load.roots.size(), 1u);
+    GameObject* icon2 = load.roots[0]->transform()->GetChild(0)->GetChild(0)->gameObject();
+    auto* rect = dynamic_cast<RectTransform*>(icon2->transform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->parent(), load.roots[0]->transform()->GetChild(0));
+    EXPECT_EQ(rect->pivot(), Vector2(1.0f, 1.0f));
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(-8.0f, -4.0f));
+    Vector3 read[4];
+    rect->GetWorldCorners(read);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(read[i], corners[i]) << i;
+    auto* img = icon2->GetComponent<Image>();
+    ASSERT_NE(img, nullptr);
+    ASSERT_NE(img->sprite(), nullptr);
+    EXPECT_EQ(TextureAssets::PathOf(img->sprite().get()), "UI/dot.png");
+    EXPECT_EQ(img->type, Image::Type::Filled);
+    EXPECT_EQ(img->fillAmount(), 0.25f);
+    EXPECT_EQ(img->color(), Color(1.0f, 0.5f, 0.0f, 0.75f));
+    EXPECT_EQ(icon2->GetComponent<Text>()->text(), "AMMO 30");
+    EXPECT_EQ(icon2->GetComponent<Text>()->alignment, TextAnchor::MiddleRight);
+    EXPECT_EQ(load.roots[0]->GetComponent<SceneProbe>()->anchor.get(), rect);
+    EXPECT_EQ(load.roots[0]->GetComponent<CanvasScaler>()->referenceResolution, Vector2(1920.0f, 1080.0f));
+    EXPECT_EQ(SceneFile::Write(load.roots, false), text);
+}
+
+TEST_F(SceneFileTest, ASpriteMadeInCodeIsReportedAndLeftOut) {
+    GameObject* root = GameObject::Create("Icon");
+    root->AddComponent<RectTransform>();
+    auto tex = std::make_shared<Texture2D>(2, 2);
+    root->AddComponent<Image>()->set_sprite(TextureAssets::CreateSprite(tex, Rect(0.0f, 0.0f, 2.0f, 2.0f)));
+    std::vector<SceneProblem> problems;
+    SceneFile::Write({root}, false, &problems);
+    EXPECT_TRUE(Mentions(problems, "Platform.Image"));
 }
 
 TEST_F(SceneFileTest, LinksAreNumberedOnlyWhereSomethingLinksToThem) {
