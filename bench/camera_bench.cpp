@@ -1,5 +1,6 @@
 // The camera's frame: manager, third-person mode, volumetric collision against a 10,000-box city,
 // transparency and one playing effect. Heap allocations are counted by replacing operator new.
+#include "bench/BoxCity.h"
 #include <benchmark/benchmark.h>
 
 #include "app/RegisterTypes.h"
@@ -25,13 +26,7 @@ using namespace platform;
 // A 100 x 100 grid of boxes with 4-unit streets; the target walks a street with a see-through
 // sign hanging between it and the camera.
 void BuildCity() {
-    for (int x = 0; x < 100; ++x)
-        for (int z = 0; z < 100; ++z) {
-            auto* block = GameObject::Create("Block");
-            block->transform()->set_position(Vector3(x * 10.0f - 500.0f, 4.0f, z * 10.0f - 500.0f));
-            block->transform()->set_localScale(Vector3(6.0f, 8.0f, 6.0f));
-            block->AddComponent<BoxCollider>();
-        }
+    bench::BuildBoxGrid();
     auto* sign = GameObject::Create("Sign");
     sign->set_tag("CameraTransparent");
     sign->transform()->set_position(Vector3(-5.0f, 1.8f, -1.0f));

@@ -1,6 +1,7 @@
 // A shotgun blast through the crosshair: 12 pellets cast from the hold point towards the aim point,
 // each hit reported to the weapon controller and applied, in the 10,000-box city. Also a shot along
 // a direction (NPC and vehicle guns). Reports heap allocations per shot.
+#include "bench/BoxCity.h"
 #include <benchmark/benchmark.h>
 
 #include "app/RegisterTypes.h"
@@ -30,13 +31,7 @@ using namespace platform;
 
 // A 100 x 100 grid of boxes with 4-unit streets, a ground, and people standing in the street ahead.
 void BuildCity() {
-    for (int x = 0; x < 100; ++x)
-        for (int z = 0; z < 100; ++z) {
-            auto* block = GameObject::Create("Block");
-            block->transform()->set_position(Vector3(x * 10.0f - 500.0f, 4.0f, z * 10.0f - 500.0f));
-            block->transform()->set_localScale(Vector3(6.0f, 8.0f, 6.0f));
-            block->AddComponent<BoxCollider>();
-        }
+    bench::BuildBoxGrid();
     auto* ground = GameObject::Create("Ground");
     ground->transform()->set_position(Vector3(0.0f, -0.5f, 0.0f));
     ground->AddComponent<BoxCollider>()->set_size(Vector3(1000.0f, 1.0f, 1000.0f));

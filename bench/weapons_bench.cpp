@@ -1,6 +1,7 @@
 // Projectiles and aiming against a 10,000-box city: the physics step with 50 live projectiles
 // (shots re-fired from the pool as they land or time out), contact blasts, the crosshair's target
 // search and one hit-scan cast. Heap allocations are counted by replacing operator new.
+#include "bench/BoxCity.h"
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -32,13 +33,7 @@ constexpr int kProjectiles = 50;
 
 // A 100 x 100 grid of boxes with 4-unit streets, a ground, and people standing in one street.
 void BuildCity() {
-    for (int x = 0; x < 100; ++x)
-        for (int z = 0; z < 100; ++z) {
-            auto* block = GameObject::Create("Block");
-            block->transform()->set_position(Vector3(x * 10.0f - 500.0f, 4.0f, z * 10.0f - 500.0f));
-            block->transform()->set_localScale(Vector3(6.0f, 8.0f, 6.0f));
-            block->AddComponent<BoxCollider>();
-        }
+    bench::BuildBoxGrid();
     auto* ground = GameObject::Create("Ground");
     ground->transform()->set_position(Vector3(0.0f, -0.5f, 0.0f));
     ground->AddComponent<BoxCollider>()->set_size(Vector3(1000.0f, 1.0f, 1000.0f));
