@@ -80,7 +80,8 @@ void AnimationController::CheckClimbSensors() {
     SetHasWall(wall);
     const bool rising = rbody && rbody->velocity().y > 0.0f;
     if (input.jump && hasWall && rising) {
-        // The fists come with the weapon controller's slots; nothing to switch to yet.
+        // A jump at the wall is a fighting move: whatever is held, the fists take over.
+        if (weaponController) weaponController->ActivateFists();
         return;
     }
     if (toTop && animState == AnimState::WallClimb && !tweening) {

@@ -11,6 +11,8 @@
 #include "player/ClimbingSensors.h"
 #include "player/ObstacleHelper.h"
 #include "tests/camera/CameraTestSupport.h"
+#include "weapons/MeleeWeapon.h"
+#include "weapons/WeaponController.h"
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
 
@@ -215,6 +217,42 @@ TEST_F(ClimbTest, ABodyInTheAirClingsToAWallClimbsItAndJumpsOff) {
     EXPECT_TRUE(b.motor->climbingSensors->disabled);
     Run(0.6f);
     EXPECT_FALSE(b.motor->climbingSensors->disabled);
+}
+
+// A jump while climbing up a wall puts whatever is held away and takes up the fists.
+TEST_F(ClimbTest, AJumpWhileRisingAlongAWallTakesUpTheFists) {
+    Ground();
+    Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
+    Body b = Make(Vector3(0, 2.0f, 0), true);
+    AddSensors(b);
+    b.motor->EnableClimbWalls = true;
+    auto* wc = b.go->AddComponent<WeaponController>();
+    const auto weapon = [&](const char* name, WeaponSlotTypes slotType) {
+        GameObject* g = GameObject::Create(name);
+        g->transform()->SetParent(b.go->transform(), false);
+        auto* w = g->AddComponent<MeleeWeapon>();
+        WeaponSlot slot;
+        slot.WeaponSlotType = slotType;
+        slot.WeaponInstance = w;
+        wc->WeaponSet.Slots.push_back(slot);
+        return w;
+    };
+    MeleeWeapon* fists = weapon("Fists", WeaponSlotTypes::None);
+    MeleeWeapon* bat = weapon("Bat", WeaponSlotTypes::Melee);
+    wc->ChooseSlot(1);
+    ASSERT_EQ(wc->CurrentWeapon(), bat);
+    b.motor->weaponController = wc;
+    b.driver->in.inputMove = Vector3(0, 1, 0);
+    for (int i = 0; i < 50 && b.motor->CurAnimState() != AnimState::WallClimb; ++i) Frame();
+    ASSERT_EQ(b.motor->CurAnimState(), AnimState::WallClimb);
+    Run(0.3f);
+    ASSERT_GT(b.rb->velocity().y, 0.0f) << "climbing up";
+    EXPECT_EQ(wc->CurrentWeapon(), bat) << "climbing alone keeps the weapon";
+    b.driver->in.jump = true;
+    Frame();
+    b.driver->in.jump = false;
+    EXPECT_EQ(wc->CurrentWeapon(), fists);
+    EXPECT_FALSE(bat->gameObject()->activeSelf());
 }
 
 TEST_F(ClimbTest, AClimbEndsOnTheGroundOrWhenTheWallRunsOut) {

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
+#include "player/Rope.h"
 #include "player/AnimationController.h"
 #include "player/ClimbingSensors.h"
 #include "player/SuperKick.h"
@@ -63,6 +67,95 @@ TEST_F(PowerDataTest, TheBodysDataSwitchesThePowersOnAndGivesTheirParts) {
     ASSERT_NE(kick, nullptr);
     EXPECT_EQ(kick->staminaForKick, 40);
     EXPECT_FLOAT_EQ(kick->HorizontalPushForce, 600.0f);
+}
+
+// The hero's own body: every power is switched on and finds its parts where it looks for them.
+TEST_F(PowerDataTest, ThePlayerBodyCarriesThePowersSwitchesAndParts) {
+    std::vector<platform::SceneProblem> problems;
+    ASSERT_TRUE(SceneFile::LoadTagsAndLayers(&problems));
+    GameObject* templ = SceneFile::FindTemplate("Player", &problems);
+    ASSERT_NE(templ, nullptr);
+    EXPECT_TRUE(problems.empty()) << problems.front().path << " " << problems.front().message;
+    GameObject* hero = platform::Instantiate(templ, platform::Vector3::zero(), platform::Quaternion::identity());
+    auto* motor = hero->GetComponent<Motor>();
+    ASSERT_NE(motor, nullptr);
+    motor->ComponentInitialize();
+    EXPECT_TRUE(motor->useRope);
+    EXPECT_TRUE(motor->UseRopeWhileFlying);
+    EXPECT_TRUE(motor->UseSuperFly);
+    EXPECT_TRUE(motor->EnableClimbWalls);
+    const auto mask = [](std::initializer_list<const char*> names) {
+        int m = 0;
+        for (const char* n : names) {
+            const int layer = platform::LayerNames::NameToLayer(n);
+            EXPECT_GE(layer, 0) << n;
+            if (layer >= 0) m |= 1 << layer;
+        }
+        return m;
+    };
+    const int walls = mask({"SimpleStaticObject", "ComplexStaticObject"});
+    EXPECT_EQ(motor->WallsLayerMask, walls);
+    EXPECT_EQ(motor->DragLayerMask, mask({"SmallDynamic", "BigDynamic", "Character", "Ragdoll"}));
+    EXPECT_EQ(motor->ObstaclesLayerMask & walls, walls) << "vaults onto the city's static blocks";
+    EXPECT_EQ(motor->DoNotShootThroughThisLayerMask & (walls | motor->DragLayerMask), 0) << "a blocker never hides a target";
+    ASSERT_NE(motor->advancedSettings.zeroFrictionMaterial, nullptr);
+    EXPECT_FLOAT_EQ(motor->advancedSettings.zeroFrictionMaterial->dynamicFriction(), 0.0f);
+    EXPECT_EQ(motor->advancedSettings.zeroFrictionMaterial->frictionCombine(), platform::PhysicMaterialCombine::Minimum);
+    ASSERT_NE(motor->advancedSettings.highFrictionMaterial, nullptr);
+    EXPECT_GE(motor->advancedSettings.highFrictionMaterial->staticFriction(), 1.0f);
+
+    // The rope: its own child with a line in the "Rope" material, drawn from a hook on the body.
+    ASSERT_NE(motor->rope.get(), nullptr);
+    EXPECT_TRUE(motor->rope->transform()->IsChildOf(hero->transform()));
+    auto* line = motor->rope->GetComponent<platform::LineRenderer>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->sharedMaterial(), nullptr);
+    EXPECT_EQ(line->sharedMaterial()->name, "Rope");
+    ASSERT_NE(motor->rope->HookPlaceholder.get(), nullptr);
+    EXPECT_NE(motor->rope->HookPlaceholder.get(), motor->rope->transform()) << "the rope object moves to the hook";
+    EXPECT_TRUE(motor->rope->HookPlaceholder->IsChildOf(hero->transform()));
+
+    // The five powers in their slots, each created ahead of the body at chest height or above.
+    const char* effects[] = {"LaserBeam", "FlameBreath", "NetThrow", "BalloonThrow", "BubbleThrow"};
+    ASSERT_EQ(motor->Effects.size(), 5u);
+    ASSERT_EQ(motor->SpawnPoints.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(effects[i]);
+        ASSERT_NE(motor->Effects[i].get(), nullptr);
+        EXPECT_EQ(motor->Effects[i]->name(), effects[i]);
+        ASSERT_NE(motor->SpawnPoints[i].get(), nullptr);
+        const platform::Vector3 at = motor->SpawnPoints[i]->localPosition();
+        EXPECT_GT(at.z, 0.3f) << "outside the capsule";
+        EXPECT_GT(at.y, 1.0f);
+        // Throws start beyond the body's own colliders, or they would hit the thrower.
+        if (i >= 2) {
+            EXPECT_GE(at.z, 1.0f);
+        }
+    }
+    ASSERT_EQ(motor->Parents.size(), 2u);
+    EXPECT_EQ(motor->Parents[0].get(), motor->SpawnPoints[0].get());
+    EXPECT_EQ(motor->Parents[1].get(), motor->SpawnPoints[1].get());
+    EXPECT_EQ(motor->overlapSpherePoint.get(), motor->SpawnPoints[2].get());
+
+    // Wall sensing at head and waist along the body's forward, against the wall layers.
+    ASSERT_NE(motor->climbingSensors.get(), nullptr);
+    EXPECT_EQ(motor->climbingSensors->playerTransform.get(), hero->transform());
+    EXPECT_EQ(motor->climbingSensors->HookLayerMask, walls);
+    ASSERT_NE(motor->climbingSensors->TopPoint.get(), nullptr);
+    ASSERT_NE(motor->climbingSensors->BottomPoint.get(), nullptr);
+    EXPECT_GT(motor->climbingSensors->TopPoint->position().y, motor->climbingSensors->BottomPoint->position().y + 0.5f);
+
+    // The kick volume: a trigger ahead, clear of the ground and of the body's own capsule.
+    auto* kick = hero->GetComponentInChildren<SuperKick>();
+    ASSERT_NE(kick, nullptr);
+    auto* box = kick->GetComponent<platform::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger());
+    const platform::Vector3 c = kick->transform()->localPosition() + box->center();
+    EXPECT_GT(c.y - box->size().y * 0.5f, 0.2f) << "clear of the ground";
+    EXPECT_GT(c.z - box->size().z * 0.5f, 0.3f) << "clear of the capsule";
+    EXPECT_EQ(motor->WallsLayerMask & (1 << kick->gameObject()->layer()), 0);
+    EXPECT_EQ(motor->DragLayerMask & (1 << kick->gameObject()->layer()), 0) << "the rope does not catch the body's own volume";
 }
 
 }  // namespace
