@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BoxCity.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameBehaviour.h"
@@ -294,6 +295,98 @@ void BM_1000RaycastsRawBullet(benchmark::State& state) {
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_1000RaycastsRawBullet)->Unit(benchmark::kMicrosecond);
+
+// The shared stand-in city (bench/BoxCity.h) with a ground, and pellets shot along a street as a
+// shotgun fires them: from the street at chest height, scattered a few degrees, 300 units long.
+struct StreetShots {
+    std::vector<Vector3> origins, directions;
+    StreetShots() {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> u(-1, 1);
+        for (int i = 0; i < 1000; ++i) {
+            origins.emplace_back(-5.0f + u(rng), 1.0f + 0.5f * u(rng), 0.0f);
+            directions.push_back(Vector3(0.1f * u(rng), 0.1f * u(rng), 1.0f).normalized());
+        }
+    }
+};
+
+// Ours and a plain Bullet collision world of the same boxes, each tracing the same 1,000 rays in
+// turn (which goes first alternates). Bullet's side is given its best: the nearest-hit callback on
+// a tree rebuilt top-down after all boxes are in.
+void BM_PairedNearestRaysInBoxCity(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Engine& e = Engine::Instance();
+    e.Reset();
+    bench::BuildBoxGrid();
+    Box(Vector3(0, -0.5f, 0), Vector3(1000, 1, 1000), 0);
+    e.StepFrame(0.02f);
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    auto add = [&](const btVector3& centre, const btVector3& half) {
+        shapes.push_back(std::make_unique<btBoxShape>(half));
+        objects.push_back(std::make_unique<btCollisionObject>());
+        objects.back()->setCollisionShape(shapes.back().get());
+        objects.back()->setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+        world.addCollisionObject(objects.back().get());
+    };
+    for (int x = 0; x < 100; ++x)
+        for (int z = 0; z < 100; ++z) add(btVector3(x * 10.0f - 500.0f, 4.0f, z * 10.0f - 500.0f), btVector3(3, 4, 3));
+    add(btVector3(0, -0.5f, 0), btVector3(500, 0.5f, 500));
+    world.updateAabbs();
+    broadphase.m_sets[0].optimizeTopDown();
+    broadphase.m_sets[1].optimizeTopDown();
+    StreetShots shots;
+    double ours = 0, bullet = 0;
+    int oursHits = 0, bulletHits = 0;
+    long rounds = 0;
+    for (auto _ : state) {
+        auto runOurs = [&] {
+            auto t = Clock::now();
+            for (size_t i = 0; i < shots.origins.size(); ++i) {
+                RaycastHit hit;
+                oursHits += Physics::Raycast(shots.origins[i], shots.directions[i], hit, 300.0f);
+            }
+            return std::chrono::duration<double>(Clock::now() - t).count();
+        };
+        auto runBullet = [&] {
+            auto t = Clock::now();
+            for (size_t i = 0; i < shots.origins.size(); ++i) {
+                Vector3 a = shots.origins[i], b = a + shots.directions[i] * 300.0f;
+                btVector3 from(a.x, a.y, a.z), to(b.x, b.y, b.z);
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                world.rayTest(from, to, cb);
+                bulletHits += cb.hasHit();
+            }
+            return std::chrono::duration<double>(Clock::now() - t).count();
+        };
+        double a, b;
+        if (rounds % 2 == 0) {
+            a = runOurs();
+            b = runBullet();
+        } else {
+            b = runBullet();
+            a = runOurs();
+        }
+        ours += a;
+        bullet += b;
+        ++rounds;
+        state.SetIterationTime(a);
+    }
+    const double rays = static_cast<double>(rounds) * static_cast<double>(shots.origins.size());
+    state.counters["ours_us_per_ray"] = ours / rays * 1e6;
+    state.counters["bullet_us_per_ray"] = bullet / rays * 1e6;
+    state.counters["ratio"] = bullet > 0 ? ours / bullet : 0.0;
+    // Both sides must see the same city: the hit counts agree.
+    state.counters["hits_ours"] = oursHits / static_cast<double>(rounds);
+    state.counters["hits_bullet"] = bulletHits / static_cast<double>(rounds);
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+    e.Reset();
+}
+BENCHMARK(BM_PairedNearestRaysInBoxCity)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 struct Listener : GameBehaviour {
     long messages = 0;

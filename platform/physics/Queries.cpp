@@ -121,6 +121,11 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         btScalar fraction = r.m_hitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         ExactBoxHit(c, from, to, fraction, n);
+        return Add(r.m_collisionObject, c, index, fraction, n);
+    }
+
+    // A hit on collider `c` at `fraction` of the ray, its normal in world space.
+    btScalar Add(const btCollisionObject* object, Collider* c, int index, btScalar fraction, btVector3 n) {
         float distance = fraction * length;
         // A ray that starts inside (or on) a shape does not report it.
         if (distance < 1e-4f) return m_closestHitFraction;
@@ -129,9 +134,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         hit.set_distance(distance);
         hit.set_point(FromBt(from.lerp(to, fraction)));
         hit.set_normal(FromBt(n.safeNormalize()));
-        PhysicsWorld::FillHitCollider(hit, c, r.m_collisionObject->getUserIndex() == kColliderObject ? index : -1);
+        PhysicsWorld::FillHitCollider(hit, c, object->getUserIndex() == kColliderObject ? index : -1);
         found = true;
-        m_collisionObject = r.m_collisionObject;
+        m_collisionObject = object;
         if (all) {
             AddUnique(*all, hit, c, stamp);
             return m_closestHitFraction;
@@ -141,6 +146,85 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         return fraction;
     }
 };
+
+namespace {
+
+// Where the ray enters a tree node's box, as a fraction of the ray; false when it misses the box
+// or enters it past `limit`. The box is grown a little so that rounding never drops a shape the
+// narrow test would hit.
+bool EntersBox(const btDbvtVolume& v, const btVector3& from, const btVector3& inverse, btScalar limit, btScalar& enter) {
+    const btScalar grow = 1e-4f;
+    btScalar t0 = 0, t1 = limit;
+    for (int a = 0; a < 3; ++a) {
+        btScalar ta = (v.Mins()[a] - grow - from[a]) * inverse[a], tb = (v.Maxs()[a] + grow - from[a]) * inverse[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    enter = t0;
+    return true;
+}
+
+}  // namespace
+
+// The nearest hit only: Bullet's own ray walk tests every shape whose box lies anywhere along the
+// whole ray, which in a city is hundreds of narrow tests behind the first wall. This walk opens
+// the nearer child box first and never opens a box that starts beyond the nearest hit so far.
+void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb) {
+    btVector3 d = to - from, inverse;
+    for (int a = 0; a < 3; ++a) inverse[a] = d[a] == 0 ? BT_LARGE_FLOAT : 1 / d[a];
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    std::vector<RayStackEntry>& stack = rayStack_;
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        btScalar enter;
+        if (!tree.m_root || !EntersBox(tree.m_root->volume, from, inverse, cb.m_closestHitFraction, enter)) continue;
+        stack.clear();
+        stack.push_back({tree.m_root, enter});
+        while (!stack.empty()) {
+            RayStackEntry top = stack.back();
+            stack.pop_back();
+            // The nearest hit may have come closer since this box was put on the stack.
+            if (top.enter > cb.m_closestHitFraction || cb.m_closestHitFraction <= 0) continue;
+            const btDbvtNode* node = top.node;
+            if (node->isinternal()) {
+                btScalar e0, e1;
+                bool h0 = EntersBox(node->childs[0]->volume, from, inverse, cb.m_closestHitFraction, e0);
+                bool h1 = EntersBox(node->childs[1]->volume, from, inverse, cb.m_closestHitFraction, e1);
+                // The nearer child goes on top.
+                if (h0 && h1) {
+                    if (e0 <= e1) {
+                        stack.push_back({node->childs[1], e1});
+                        stack.push_back({node->childs[0], e0});
+                    } else {
+                        stack.push_back({node->childs[0], e0});
+                        stack.push_back({node->childs[1], e1});
+                    }
+                } else if (h0) {
+                    stack.push_back({node->childs[0], e0});
+                } else if (h1) {
+                    stack.push_back({node->childs[1], e1});
+                }
+                continue;
+            }
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+            if (o->getUserIndex() == kColliderObject) {
+                // A box of its own is hit exactly where its slab test says; Bullet's iterative
+                // test is needed only where that one misses.
+                auto* c = static_cast<Collider*>(o->getUserPointer());
+                btScalar fraction;
+                btVector3 normal;
+                if (ExactBoxHit(c, from, to, fraction, normal)) {
+                    if (fraction < cb.m_closestHitFraction) cb.Add(o, c, -1, fraction, normal);
+                    continue;
+                }
+            }
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        }
+    }
+}
 
 bool PhysicsWorld::RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
                             QueryTriggerInteraction q, RaycastHit* best, std::vector<RaycastHit>* all,
@@ -154,7 +238,10 @@ bool PhysicsWorld::RayQuery(const Vector3& origin, const Vector3& direction, flo
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(*this, mask, HitTriggers(q), from, length, skip, best, all);
     cb.to = to;
-    world_->rayTest(from, to, cb);
+    if (all)
+        world_->rayTest(from, to, cb);
+    else
+        NearestRayWalk(from, to, cb);
     if (all) {
         // Distances were measured on the clipped ray, which starts where the real one does.
         return !all->empty();

@@ -46,6 +46,8 @@ std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& description);
 
 }  // namespace physics_detail
 
+struct RayCollector;
+
 // Bullet's user index on each collision object says what its user pointer is.
 enum ObjectKind { kProbe = 0, kColliderObject = 1, kBodyObject = 2 };
 
@@ -89,6 +91,7 @@ public:
     int OverlapQuery(const btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q,
                      std::vector<Collider*>* out, std::span<Collider*> span, bool stopAtFirst);
     std::vector<RaycastHit>& ScratchHits() { return scratchHits_; }
+    void NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb);
 
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
     static Rigidbody* BodyOf(const btCollisionObject* o);
@@ -172,6 +175,11 @@ private:
     long syncStep_ = -1;
     unsigned queryStamp_ = 0;
     std::vector<RaycastHit> scratchHits_;
+    struct RayStackEntry {
+        const btDbvtNode* node;
+        btScalar enter;  // where the ray enters the node's box
+    };
+    std::vector<RayStackEntry> rayStack_;
 
     // Contact bookkeeping: touching pairs of this step and the last, sorted by their colliders.
     struct RawPoint {

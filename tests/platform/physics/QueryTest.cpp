@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <set>
 
 #include "tests/platform/physics/PhysicsTestSupport.h"
@@ -202,6 +203,68 @@ TEST_F(PhysicsQueryTest, ColliderGeometryQueries) {
     c->set_enabled(false);
     ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
     EXPECT_EQ(hit.collider(), boxes[1]->GetComponent<Collider>());
+}
+
+// The nearest-hit walk skips boxes beyond the nearest hit so far; it must still find what the
+// every-hit query finds nearest, among boxes (turned too), spheres, a body of two boxes and
+// triggers, with and without a layer mask.
+TEST_F(PhysicsQueryTest, NearestHitOfARayIsTheNearestOfAllItsHits) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int x = 0; x < 8; ++x)
+        for (int z = 0; z < 8; ++z) {
+            Vector3 at(x * 3.0f - 12.0f, u(rng) * 2.0f, z * 3.0f - 12.0f);
+            GameObject* go;
+            switch ((x + z) % 4) {
+                case 0: go = MakeBox("Box", at, Vector3(1.0f + u(rng) * 0.5f, 2.0f, 1.5f)); break;
+                case 1:
+                    go = MakeBox("Turned", at, Vector3(2.0f, 1.0f, 0.5f));
+                    go->transform()->set_rotation(Quaternion::Euler(u(rng) * 90.0f, u(rng) * 90.0f, 0.0f));
+                    break;
+                case 2:
+                    go = GameObject::Create("Sphere");
+                    go->transform()->set_position(at);
+                    go->AddComponent<SphereCollider>()->set_radius(0.8f);
+                    break;
+                default:
+                    go = MakeBox("Trigger", at, Vector3(1.2f, 1.2f, 1.2f));
+                    go->GetComponent<Collider>()->set_isTrigger(true);
+                    break;
+            }
+            go->set_layer((x * 8 + z) % 3);
+        }
+    GameObject* body = MakeBox("Body", Vector3(0.5f, 6.0f, 0.5f), Vector3(1, 1, 1), 1.0f);
+    GameObject* part = MakeBox("Part", Vector3(0.5f, 6.0f, 2.5f), Vector3(1, 1, 1));
+    part->transform()->SetParent(body->transform(), true);
+    Engine::Instance().StepFrame(0.0f);
+
+    struct Case {
+        int mask;
+        QueryTriggerInteraction triggers;
+    };
+    const Case cases[] = {{Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide},
+                          {Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore},
+                          {1 << 1, QueryTriggerInteraction::Collide},
+                          {(1 << 0) | (1 << 2), QueryTriggerInteraction::Ignore}};
+    int compared = 0;
+    for (const Case& c : cases)
+        for (int i = 0; i < 400; ++i) {
+            Vector3 origin(u(rng) * 14.0f, u(rng) * 2.0f, u(rng) * 14.0f);
+            Vector3 direction(u(rng), u(rng) * 0.2f, u(rng));
+            if (direction.magnitude() < 0.1f) continue;
+            float reach = 5.0f + 30.0f * std::fabs(u(rng));
+            auto all = Physics::RaycastAll(origin, direction, reach, c.mask, c.triggers);
+            RaycastHit nearest;
+            bool found = Physics::Raycast(origin, direction, nearest, reach, c.mask, c.triggers);
+            ASSERT_EQ(found, !all.empty()) << "ray " << i << " mask " << c.mask;
+            if (!found) continue;
+            auto best = std::min_element(all.begin(), all.end(), [](auto& a, auto& b) { return a.distance() < b.distance(); });
+            EXPECT_EQ(nearest.collider(), best->collider()) << "ray " << i << " mask " << c.mask;
+            EXPECT_NEAR(nearest.distance(), best->distance(), 1e-3f) << "ray " << i << " mask " << c.mask;
+            ++compared;
+        }
+    // Enough rays hit something for the comparison to cover the walk's pruning.
+    EXPECT_GT(compared, 200);
 }
 
 }  // namespace
