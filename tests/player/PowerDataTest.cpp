@@ -1,6 +1,8 @@
 // The powers' switches and parts come from the body's data.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Material.h"
@@ -9,6 +11,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "player/Rope.h"
+#include "weapons/EGA_Laser.h"
+#include "weapons/FlameController.h"
+#include "weapons/ThrowControllers.h"
 #include "player/AnimationController.h"
 #include "player/ClimbingSensors.h"
 #include "player/SuperKick.h"
@@ -156,6 +161,19 @@ TEST_F(PowerDataTest, ThePlayerBodyCarriesThePowersSwitchesAndParts) {
     EXPECT_GT(c.z - box->size().z * 0.5f, 0.3f) << "clear of the capsule";
     EXPECT_EQ(motor->WallsLayerMask & (1 << kick->gameObject()->layer()), 0);
     EXPECT_EQ(motor->DragLayerMask & (1 << kick->gameObject()->layer()), 0) << "the rope does not catch the body's own volume";
+    // The powers' own rays and thrown objects pass it: beams stop at what they hit, and a throw
+    // starting inside a volume it stops at vanishes at once.
+    const int kickLayer = 1 << kick->gameObject()->layer();
+    auto* laser = motor->Effects[0]->GetComponent<EGA_Laser>();
+    auto* flame = motor->Effects[1]->GetComponent<FlameController>();
+    ASSERT_NE(laser, nullptr);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(laser->layer & kickLayer, 0);
+    EXPECT_EQ(flame->layer & kickLayer, 0);
+    const platform::Vector3 throwFrom = motor->SpawnPoints[2]->position() - kick->transform()->position() - box->center();
+    const platform::Vector3 half = box->size() * 0.5f;
+    const bool inside = std::fabs(throwFrom.x) < half.x && std::fabs(throwFrom.y) < half.y && std::fabs(throwFrom.z) < half.z;
+    EXPECT_TRUE(!inside || !Game::Weapons::ThrownPowerStopsAt(kick->gameObject()->layer())) << "a throw starts clear of what stops it";
 }
 
 }  // namespace
