@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/GameScenes.h"
 #include "camera/CameraManager.h"
@@ -14,7 +18,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/core/Application.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "player/AnimationController.h"
@@ -355,6 +363,96 @@ TEST_F(PowersInGameTest, TheKickKeyFlingsALoosePropAhead) {
     ASSERT_NE(prop->OwnRigidbody(), nullptr);
     EXPECT_GT(Vector3::Dot(prop->OwnRigidbody()->velocity(), forward), 3.0f) << "flung away from the hero";
     EXPECT_FALSE(SuperKick::isInKickState);
+}
+
+// The same powers in a window, seen through the game's own camera: each moment's frame is saved,
+// and the hero is drawn where its chest is (hiding its renderers changes that pixel).
+class PowersWindowTest : public PowersInGameTest {
+protected:
+    void SetUp() override {
+        if (!platform::Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        platform::WindowOptions o;
+        o.width = 640;
+        o.height = 360;
+        o.hidden = true;
+        ASSERT_TRUE(platform::Window::Open(o));
+        PowersInGameTest::SetUp();
+        outDir = std::filesystem::path(platform::Application::generatedDataPath()).parent_path() / "test-output" / "Powers";
+        std::filesystem::create_directories(outDir);
+    }
+    void TearDown() override {
+        if (!platform::Window::IsOpen()) return;  // skipped before the engine started
+        platform::Window::Close();
+        PowersInGameTest::TearDown();
+    }
+    std::vector<std::uint8_t> Read(int& w, int& h) {
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(platform::Window::ReadFrame(w, h, rgba));
+        return rgba;
+    }
+    static int Pixel(const std::vector<std::uint8_t>& rgba, int w, int h, const Vector3& screen, int channel) {
+        const int x = static_cast<int>(screen.x), y = h - 1 - static_cast<int>(screen.y);
+        if (screen.z <= 0.0f || x < 0 || y < 0 || x >= w || y >= h) return -1;
+        return rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(channel)];
+    }
+    // Saves this frame and checks the hero is drawn at its chest.
+    void Checkpoint(const std::string& name) {
+        SCOPED_TRACE(name);
+        Frame(0.001f);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> with = Read(w, h);
+        ASSERT_TRUE(platform::WritePng((outDir / (name + ".png")).string(), w, h, with));
+        platform::Transform* chest = motor->MainAnimator->GetBoneTransform(platform::HumanBone::Chest);
+        ASSERT_NE(chest, nullptr);
+        const Vector3 at = cameras->ViewCamera->WorldToScreenPoint(chest->position());
+        auto renderers = hero->GetComponentsInChildren<platform::Renderer>();
+        ASSERT_FALSE(renderers.empty());
+        for (auto* r : renderers) r->set_enabled(false);
+        Frame(0.001f);
+        std::vector<std::uint8_t> without = Read(w, h);
+        for (auto* r : renderers) r->set_enabled(true);
+        int differs = 0;
+        for (int c = 0; c < 3; ++c) differs += std::abs(Pixel(with, w, h, at, c) - Pixel(without, w, h, at, c));
+        EXPECT_GE(Pixel(with, w, h, at, 0), 0) << "the chest is on screen";
+        EXPECT_GT(differs, 30) << "the hero is drawn where its chest is";
+    }
+    std::filesystem::path outDir;
+};
+
+TEST_F(PowersWindowTest, TheHeroIsSeenOnTheRopeAndFlying) {
+    Checkpoint("standing");
+    // The rope to the wall across the street, seen while the hero flies on it.
+    platform::RaycastHit low;
+    const Vector3 dir = DirectionToAWall(10.0f, 60.0f, low);
+    ASSERT_GT(dir.sqrMagnitude(), 0.5f);
+    platform::RaycastHit high;
+    ASSERT_TRUE(WallAlong(dir, 8.0f, high));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Look(high.point() - Cam()->position()));
+    Tap(KeyCode::Q);
+    ASSERT_TRUE(motor->rope->RopeEnabled());
+    for (int i = 0; i < 60 && motor->ropeState != Motor::RopeShootState::Flying; ++i) Frame();
+    ASSERT_EQ(motor->ropeState, Motor::RopeShootState::Flying);
+    Run(0.1f);
+    EXPECT_TRUE(motor->rope->RopeEnabled()) << "the line holds on during the flight";
+    Checkpoint("rope");
+    for (int i = 0; i < 300 && motor->CurAnimState() != AnimState::WallClimb; ++i) Frame();
+    EXPECT_EQ(motor->CurAnimState(), AnimState::WallClimb);
+    Run(0.5f);
+    Checkpoint("wall");
+
+    // Off the wall and up into flight along the street.
+    Tap(KeyCode::Space);
+    Run(0.3f);
+    Tap(KeyCode::V);
+    ASSERT_TRUE(motor->IsSuperFlying);
+    const Vector3 street = Vector3::Cross(dir, Vector3::up()).normalized();
+    const Vector3 up = (street + Vector3(0, 0.4f, 0)).normalized();
+    InputEvents::KeyDown(KeyCode::W);
+    Look(up, 100);
+    Look(street, 40);
+    InputEvents::KeyUp(KeyCode::W);
+    EXPECT_GT(At().y, 8.0f);
+    Checkpoint("flying");
 }
 
 }  // namespace
