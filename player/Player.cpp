@@ -27,6 +27,7 @@
 #include "player/CharacterStatDisplay.h"
 #include "player/DontGoThroughThings.h"
 #include "player/EntityManager.h"
+#include "player/PlayerDieManager.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
@@ -563,8 +564,11 @@ void Player::OnDieAction(bool notDie) {
     if (notDie) return;
     // Set first, so the shared death below adds no kill record, death notice or kill event.
     Dead = true;
+    // A death at the wheel belongs to the vehicle side, which has no handling for it yet.
     if (playerInteractionsManager && playerInteractionsManager->inVehicle) return;
     Human::OnDie(LastDamageType);
+    if (PlayerDieManager* screen = PlayerDieManager::Instance()) screen->OnPlayerDie();
+    else platform::Debug::LogError("The player died with no death screen in the scene");
 }
 
 void Player::OnDieSpecific() {
@@ -596,6 +600,7 @@ void Player::Resurrect() {
     Dead = false;
     Health.Setup();
     stats.stamina.Setup();
+    CheckReloadOnWakeUp();
     CharacterMotor* m = Motor();
     if (m && m->MainAnimator) {
         m->MainAnimator->set_enabled(true);
@@ -603,7 +608,9 @@ void Player::Resurrect() {
     }
     if (m) {
         m->set_enabled(true);
+        // Reset also ends any rope action and hides the line.
         m->Reset();
+        m->ClimbEnd();
     }
     if (CameraManager* cm = CameraManager::Instance()) {
         cm->SetCameraTarget(transform());

@@ -8,10 +8,12 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "player/DontGoThroughThings.h"
 #include "player/EntityManager.h"
 #include "player/Player.h"
 #include "player/PlayerInfoManager.h"
@@ -180,10 +182,12 @@ void PlayerDieManager::RessurectPlayer() {
     GameObject* point = nullptr;
     HitEntity* killer = p->LastHitOwner.get();
     if (p->LastDamageType == DamageType::Water) {
+        if (LostWeaponAfterDead) p->LostCurrentWeapon();
         point = NearestPort(p->transform()->position());
         // Without a port the hospital takes the drowned, so nobody comes back in the water.
         if (!point) point = HospitalRessurectPoint.get();
     } else if (killer && killer->Faction == Faction::Police) {
+        if (LostWeaponAfterDead) p->LostCurrentWeapon();
         point = PoliceRessurectPoint.get();
         fee = PoliceRessurectCost;
     } else {
@@ -191,8 +195,18 @@ void PlayerDieManager::RessurectPlayer() {
         fee = HospitalRessurectCost;
     }
     if (point) {
+        // A teleport, not a movement: the anti-tunnelling ray must not sweep from the place of death.
+        if (DontGoThroughThings* sweep = p->dontGoThroughThings.get())
+            sweep->previousPosition = point->transform()->position() + sweep->offset;
         p->transform()->set_position(point->transform()->position());
         p->transform()->set_rotation(point->transform()->rotation());
+        // The physics body goes along at once: before the next step it would still report the
+        // place of death to whatever reads it (the anti-tunnelling ray among them).
+        platform::Rigidbody* rb = p->rigidbody ? p->rigidbody.get() : p->GetComponent<platform::Rigidbody>();
+        if (rb) {
+            rb->set_position(point->transform()->position());
+            rb->set_rotation(point->transform()->rotation());
+        }
     } else {
         platform::Debug::LogError("PlayerDieManager: no respawn point");
     }

@@ -15,6 +15,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "player/DontGoThroughThings.h"
 #include "player/Player.h"
 #include "player/PlayerDieManager.h"
 #include "player/PlayerInfoManager.h"
@@ -45,6 +46,7 @@ protected:
         registry = managers->AddComponent<PlayerManager>();
         player = Make<Player>("Player", Vector3(0, 0, 0));
         registry->Player = player;
+        player->dontGoThroughThings = player->gameObject()->AddComponent<DontGoThroughThings>();
         hospital = GameObject::Create("HospitalRessurectPoint");
         hospital->transform()->set_position(Vector3(100, 0.2f, 0));
         police = GameObject::Create("PoliceRessurectPoint");
@@ -118,6 +120,9 @@ TEST_P(RespawnTable, PlaceAndFeeFollowTheCauseAndTheMoney) {
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(player->transform()->position(), expected->transform()->position());
     EXPECT_TRUE(platform::Quaternion::Angle(player->transform()->rotation(), expected->transform()->rotation()) < 0.01f);
+    // The anti-tunnelling ray starts afresh at the respawn point, not at the place of death.
+    const DontGoThroughThings* sweep = player->dontGoThroughThings.get();
+    EXPECT_EQ(sweep->previousPosition, expected->transform()->position() + sweep->offset);
     EXPECT_EQ(PlayerInfoManager::Money(), c.moneyAfter);
     EXPECT_EQ(platform::SettingsStore::GetInt("Money", -1), c.moneyAfter);
     if (c.logLine[0]) {

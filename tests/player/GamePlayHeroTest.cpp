@@ -1,0 +1,167 @@
+// The hero in the generated city, through the real engine frame: injected keys walk, jump and
+// sprint it with the camera behind, and a death brings it back standing at a respawn point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/GameScenes.h"
+#include "camera/CameraManager.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
+#include "player/AnimationController.h"
+#include "player/DontGoThroughThings.h"
+#include "player/Player.h"
+#include "player/PlayerDieManager.h"
+#include "player/PlayerManager.h"
+#include "tests/player/PlayerFixture.h"
+
+using platform::GameObject;
+using platform::InputEvents;
+using platform::KeyCode;
+using platform::Vector3;
+
+namespace {
+
+class GamePlayHeroTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        std::vector<platform::SceneProblem> problems;
+        ASSERT_TRUE(platform::SceneFile::LoadTagsAndLayers(&problems));
+        game_app::RegisterScenes();
+        platform::SceneManager::LoadScene("GamePlay");
+        Run(1.0f);
+        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        PlayerManager* registry = PlayerManager::Instance();
+        ASSERT_NE(registry, nullptr);
+        hero = registry->Player.get();
+        ASSERT_NE(hero, nullptr);
+        ASSERT_TRUE(hero->IsInitialized());
+        motor = hero->Motor();
+        ASSERT_NE(motor, nullptr);
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        PlayerTest::TearDown();
+    }
+    // Puts the hero in the right-hand lane of the avenue along x = 0, facing up the avenue, and
+    // lets the camera settle behind it. (The scene's own start faces a lamp post a few steps away.)
+    void OnTheAvenue() {
+        const Vector3 at(-3.0f, 0.05f, 30.0f);
+        const float clear = 30.0f;
+        ASSERT_FALSE(platform::Physics::SphereCast(platform::Ray(at + Vector3(0, 1.0f, 0), Vector3::forward()), 0.5f, clear,
+                                                  ~0, platform::QueryTriggerInteraction::Ignore))
+            << "the lane ahead is open";
+        hero->rigidbody->set_position(at);
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        Run(1.0f);
+        ASSERT_TRUE(motor->AnimOnGround);
+    }
+    Vector3 At() const { return hero->transform()->position(); }
+    // Ground distance covered while `keys` are held for `seconds`, then released.
+    float Hold(std::initializer_list<KeyCode> keys, float seconds) {
+        const Vector3 start = At();
+        for (KeyCode k : keys) InputEvents::KeyDown(k);
+        Run(seconds);
+        for (KeyCode k : keys) InputEvents::KeyUp(k);
+        Vector3 d = At() - start;
+        d.y = 0.0f;
+        return d.magnitude();
+    }
+    // How far the view camera stands behind the hero along its facing, and how high above its feet.
+    float CameraBehind() const {
+        const Vector3 cam = CameraManager::Instance()->ViewCamera->transform()->position();
+        return -Vector3::Dot(cam - At(), hero->transform()->forward());
+    }
+    float CameraAbove() const { return CameraManager::Instance()->ViewCamera->transform()->position().y - At().y; }
+
+    Player* hero = nullptr;
+    Game::Character::CharacterController::AnimationController* motor = nullptr;
+};
+
+TEST_F(GamePlayHeroTest, SpaceLiftsTheHeroOffTheStreetAndItLandsAgain) {
+    OnTheAvenue();
+    const float ground = At().y;
+    float highest = ground;
+    bool leftGround = false;
+    InputEvents::KeyDown(KeyCode::Space);
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+        highest = std::max(highest, At().y);
+    }
+    InputEvents::KeyUp(KeyCode::Space);
+    for (int i = 0; i < 100; ++i) {
+        Frame();
+        highest = std::max(highest, At().y);
+        leftGround = leftGround || !motor->AnimOnGround;
+    }
+    EXPECT_TRUE(leftGround);
+    EXPECT_GT(highest - ground, 0.3f);
+    EXPECT_TRUE(motor->AnimOnGround);
+    EXPECT_NEAR(At().y, ground, 0.15f);
+    EXPECT_FALSE(hero->Dead);
+    EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "a plain jump does not knock the hero down";
+}
+
+TEST_F(GamePlayHeroTest, ShiftWithForwardOutrunsTheWalkWithTheCameraBehind) {
+    OnTheAvenue();
+    const float walked = Hold({KeyCode::W}, 2.0f);
+    EXPECT_GT(walked, 2.0f);
+    EXPECT_GT(CameraBehind(), 1.0f);
+    Run(1.0f);  // stand still again, stamina refilling
+    const float staminaBefore = hero->stats.stamina.Current;
+    InputEvents::KeyDown(KeyCode::W);
+    InputEvents::KeyDown(KeyCode::LeftShift);
+    Run(0.5f);
+    EXPECT_TRUE(hero->IsSprinting());
+    const float sprinted = Hold({KeyCode::W, KeyCode::LeftShift}, 2.0f);
+    EXPECT_GT(sprinted, walked * 1.25f) << "walked " << walked << ", sprinted " << sprinted;
+    EXPECT_LT(hero->stats.stamina.Current, staminaBefore) << "sprinting spends stamina";
+    EXPECT_GT(CameraBehind(), 1.0f);
+    EXPECT_GT(CameraAbove(), 0.5f);
+}
+
+TEST_F(GamePlayHeroTest, AKilledHeroStandsAgainAtTheHospitalWithFullHealth) {
+    PlayerDieManager* screen = PlayerDieManager::Instance();
+    ASSERT_NE(screen, nullptr);
+    GameObject* hospital = GameObject::Find("HospitalRessurectPoint");
+    ASSERT_NE(hospital, nullptr);
+    ASSERT_EQ(screen->HospitalRessurectPoint.get(), hospital);
+    const Vector3 point = hospital->transform()->position();
+    ASSERT_GT(Vector3::Distance(At(), point), 20.0f) << "the hero starts away from the hospital";
+
+    hero->OnHit(DamageType::Collision, nullptr, 100000.0f, At(), Vector3::up(), 0.0f);
+    ASSERT_TRUE(hero->Dead);
+    EXPECT_TRUE(screen->deadEventTriggered) << "the death starts the death screen";
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the body lies down";
+
+    int frames = 0;
+    while (hero->Dead && frames++ < 1000) Frame();
+    ASSERT_FALSE(hero->Dead);
+    while (screen->deadEventTriggered && frames++ < 2000) Frame();
+    EXPECT_FALSE(screen->deadEventTriggered);
+    Run(1.0f);
+
+    EXPECT_FALSE(hero->Dead);
+    EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max);
+    EXPECT_EQ(hero->CurrentRagdoll(), nullptr);
+    EXPECT_TRUE(hero->gameObject()->activeInHierarchy());
+    EXPECT_LT(std::hypot(At().x - point.x, At().z - point.z), 1.0f);
+    EXPECT_NEAR(At().y, point.y, 0.5f) << "the hero stands on the sidewalk, not under it";
+    EXPECT_TRUE(motor->AnimOnGround);
+    EXPECT_EQ(CameraManager::Instance()->CameraTarget.get(), hero->transform());
+    EXPECT_LT(Vector3::Distance(CameraManager::Instance()->ViewCamera->transform()->position(), At()), 15.0f)
+        << "the camera followed the hero to the hospital";
+
+    // It walks off on its own feet.
+    EXPECT_GT(Hold({KeyCode::W}, 1.0f), 0.5f);
+}
+
+}  // namespace
