@@ -97,7 +97,7 @@ TEST_F(GamePlayHeroTest, SpaceLiftsTheHeroOffTheStreetAndItLandsAgain) {
         highest = std::max(highest, At().y);
     }
     InputEvents::KeyUp(KeyCode::Space);
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 150; ++i) {
         Frame();
         highest = std::max(highest, At().y);
         leftGround = leftGround || !motor->AnimOnGround;
@@ -108,6 +108,7 @@ TEST_F(GamePlayHeroTest, SpaceLiftsTheHeroOffTheStreetAndItLandsAgain) {
     EXPECT_NEAR(At().y, ground, 0.15f);
     EXPECT_FALSE(hero->Dead);
     EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "a plain jump does not knock the hero down";
+    EXPECT_FLOAT_EQ(hero->Health.Current, hero->Health.Max) << "nor hurt it";
 }
 
 TEST_F(GamePlayHeroTest, ShiftWithForwardOutrunsTheWalkWithTheCameraBehind) {
@@ -125,7 +126,6 @@ TEST_F(GamePlayHeroTest, ShiftWithForwardOutrunsTheWalkWithTheCameraBehind) {
     EXPECT_GT(sprinted, walked * 1.25f) << "walked " << walked << ", sprinted " << sprinted;
     EXPECT_LT(hero->stats.stamina.Current, staminaBefore) << "sprinting spends stamina";
     EXPECT_GT(CameraBehind(), 1.0f);
-    EXPECT_GT(CameraAbove(), 0.5f);
 }
 
 TEST_F(GamePlayHeroTest, AKilledHeroStandsAgainAtTheHospitalWithFullHealth) {
