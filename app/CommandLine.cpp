@@ -52,6 +52,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             if (!value(v) || !ReadNumber(a, v, kMinFps, kMaxFps, out.fps, error)) return false;
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
+            out.sceneGiven = true;
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--screenshot") {

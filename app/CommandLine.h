@@ -11,6 +11,7 @@ struct Options {
     float fps = 60.0f;
     bool headless = false;
     std::string scene = "GamePlay";
+    bool sceneGiven = false;
     std::string screenshot;
     bool help = false;
 };

@@ -11,9 +11,12 @@
 #include "app/CommandLine.h"
 #include "app/GameScenes.h"
 #include "app/RegisterTypes.h"
+#include "app/StartScene.h"
+#include "foundation/BackgroundMusic.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "platform/core/Application.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -38,7 +41,8 @@ void PrintHelp() {
         "  --seconds N        run N seconds (0 to 86400), then print a summary (headless default 10;\n"
         "                     in a window, until it is closed)\n"
         "  --fps N            frames per simulated second, 1 to 1000 (default 60)\n"
-        "  --scene NAME       scene to start in (default GamePlay)\n"
+        "  --scene NAME       scene to start in (default GamePlay; until the device has been\n"
+        "                     measured, a default start first runs the short performance test)\n"
         "  --headless         no window even when a display is there\n"
         "  --screenshot FILE  after the run, save the frame as PNG (blank when headless)\n"
         "  --help             show this text\n"
@@ -103,7 +107,7 @@ int main(int argc, char** argv) {
     bool windowed = !options.headless && Window::DisplayAvailable() && Window::Open();
     // Sound only with a window; headless runs mix silently so time and play state still advance.
     bool sound = windowed && AudioSystem::Instance().OpenDevice();
-    SceneManager::LoadScene(scene);
+    SceneManager::LoadScene(game_app::FirstScene(options));
     Engine& engine = Engine::Instance();
     if (windowed && screenshot.empty()) {
         RunWindowed(engine, options.secondsGiven ? options.seconds : 0.0f);
@@ -112,6 +116,10 @@ int main(int argc, char** argv) {
     }
     bool shotOk = true;
     if (!screenshot.empty()) shotOk = RenderSystem::Instance().CaptureNow(screenshot, 1);
+    std::string music = "none";
+    if (BackgroundMusic* player = BackgroundMusic::Instance())
+        if (AudioSource* source = player->GetAudioSource())
+            music = source->isPlaying() && source->clip() ? "playing " + source->clip()->resourcePath() : "stopped";
     // Quitting tells every component (the counters save), then the store writes what is pending.
     engine.Quit();
     const std::string storePath = SettingsStore::CurrentPath();
@@ -143,6 +151,7 @@ int main(int argc, char** argv) {
     add("settings store", storePath.empty() ? std::string("in memory, not saved") : storePath);
     std::snprintf(buf, sizeof buf, "%s, %.2f s mixed", sound ? "sound device" : "silent", AudioSettings::dspTime());
     add("audio", buf);
+    add("music", music);
     if (!screenshot.empty()) add("screenshot", shotOk ? screenshot : screenshot + " (not written)");
 
     std::printf("Hero City — %s run\n", windowed ? "windowed" : "headless");

@@ -7,6 +7,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/scene/SceneLinks.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiAssets.h"
@@ -134,6 +135,10 @@ TypeInfo& DescribeType(TypeTag<Slider::Direction>) {
         .Info();
 }
 
+TypeInfo& DescribeType(TypeTag<ButtonCall>) {
+    return TypeBuilder<ButtonCall>("Platform.ButtonCall").Field("target", &ButtonCall::target).Field("operation", &ButtonCall::operation).Info();
+}
+
 void RegisterPlatformUiTypes() {
     constexpr MemberFlags kSet = MemberFlags::SerializeField;
     TypeOf<Sprite>();
@@ -193,6 +198,7 @@ void RegisterPlatformUiTypes() {
         .Property("interactable", &Selectable::interactable, &Selectable::set_interactable, kSet)
         .Field("targetGraphic", &Selectable::targetGraphic)
         .Field("transition", &Selectable::transition);
+    TypeBuilder<Button>("Platform.Button").Base<Selectable>().Field("onClickCalls", &Button::onClickCalls);
     // Range before value: the value is kept inside the range.
     TypeBuilder<Slider>("Platform.Slider")
         .Base<Selectable>()

@@ -304,4 +304,14 @@ void Slider::Internal_Enable() {
     UpdateVisuals();
 }
 
+bool Button::Click() {
+    if (!IsInteractable()) return false;
+    onClick.Invoke();
+    // A copy: a call may change the list (or destroy the button).
+    std::vector<ButtonCall> calls = onClickCalls;
+    for (const ButtonCall& c : calls)
+        if (GameObject* go = c.target.get()) go->SendMessage(c.operation, SendMessageOptions::RequireReceiver);
+    return true;
+}
+
 }  // namespace platform

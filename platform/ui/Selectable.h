@@ -74,18 +74,23 @@ private:
     bool pointerInside_ = false;
 };
 
+// A message a button sends to an object when clicked, set in data: the operation by its described name.
+struct ButtonCall {
+    Ref<GameObject> target;
+    std::string operation;
+};
+
 class Button : public Selectable, public PointerClickHandler {
 public:
     Button() = default;
     // A copy starts without the original's listeners: they were added to the original at run time.
-    Button(const Button& o) : Selectable(o) {}
+    // The calls set in data are copied.
+    Button(const Button& o) : Selectable(o), onClickCalls(o.onClickCalls) {}
     Event<> onClick;
-    // A press from the pointer system (or from code): raises onClick when the button takes input.
-    bool Click() {
-        if (!IsInteractable()) return false;
-        onClick.Invoke();
-        return true;
-    }
+    std::vector<ButtonCall> onClickCalls;
+    // A press from the pointer system (or from code): raises onClick, then sends the data's calls,
+    // when the button takes input.
+    bool Click();
     void OnPointerClick(PointerEventData& e) override;
 };
 

@@ -23,12 +23,15 @@ TEST(CommandLine, GoodOptionsAreTaken) {
     EXPECT_TRUE(o.secondsGiven);
     EXPECT_FLOAT_EQ(o.fps, 30.0f);
     EXPECT_EQ(o.scene, "Menu");
+    EXPECT_TRUE(o.sceneGiven);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.screenshot, "shot.png");
 
     Options defaults;
     ASSERT_TRUE(ParseCommandLine({}, defaults, error));
     EXPECT_FALSE(defaults.secondsGiven);
+    EXPECT_FALSE(defaults.sceneGiven);
+    EXPECT_EQ(defaults.scene, "GamePlay");
     EXPECT_FLOAT_EQ(defaults.seconds, 10.0f);
     EXPECT_FLOAT_EQ(defaults.fps, 60.0f);
 }

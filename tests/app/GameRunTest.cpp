@@ -126,7 +126,8 @@ TEST_F(GameRun, TheCountersOfOneRunAreThereInTheNext) {
     SettingsStore::SetInt("Money", 1500);
     SettingsStore::Close();
 
-    RunResult first = Run({"--headless", "--seconds", "1"});
+    // Straight to the city: a first start would otherwise begin with the performance test.
+    RunResult first = Run({"--headless", "--seconds", "1", "--scene", "GamePlay"});
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
     EXPECT_NE(first.out.find(Store().string()), std::string::npos) << first.out;
     SettingsStore::Open(Store().string());
@@ -138,12 +139,31 @@ TEST_F(GameRun, TheCountersOfOneRunAreThereInTheNext) {
     SettingsStore::SetInt("Money", 1200);
     SettingsStore::Close();
 
-    RunResult second = Run({"--headless", "--seconds", "1"});
+    RunResult second = Run({"--headless", "--seconds", "1", "--scene", "GamePlay"});
     ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
     SettingsStore::Open(Store().string());
     EXPECT_EQ(StoredCounter(received), 1500);
     EXPECT_EQ(StoredCounter(money), 1200);
     EXPECT_EQ(SettingsStore::GetInt("Money", -1), 1200);
+}
+
+// A first start measures the device, goes on to the city and plays its music; the next start goes
+// straight to the city.
+TEST_F(GameRun, AFirstStartMeasuresTheDeviceThenTheCityPlaysItsMusic) {
+    RunResult first = Run({"--headless", "--seconds", "4"});
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    EXPECT_NE(first.out.find("scene            GamePlay"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("music            playing Music/gameplay.ogg"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(", 0 errors"), std::string::npos) << first.out << first.err;
+    SettingsStore::Open(Store().string());
+    EXPECT_TRUE(BaseProfile::HasKey("PerformanceDetected"));
+    EXPECT_TRUE(BaseProfile::ResolveValueWitoutDefault<bool>("PerformanceDetected"));
+    EXPECT_GE(BaseProfile::ResolveValueWitoutDefault<int>("QualityLevel"), 6);
+    SettingsStore::Close();
+
+    RunResult second = Run({"--headless", "--seconds", "0.5"});
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    EXPECT_NE(second.out.find("scene            GamePlay"), std::string::npos) << second.out;
 }
 
 TEST_F(GameRun, BadCommandLinesExitWithStatusTwoBeforeStarting) {

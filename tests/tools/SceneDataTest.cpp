@@ -13,6 +13,7 @@
 #include "camera/ControlsPanelManager.h"
 #include "foundation/AmbientSoundPoint.h"
 #include "foundation/BackgroundMusic.h"
+#include "foundation/BaseProfile.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
 #include "weapons/HitEffects.h"
@@ -25,6 +26,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/store/SettingsStore.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -94,6 +96,10 @@ TEST_F(SceneDataTest, EverySceneAndTemplateFileLoadsCleanAndWritesBackTheSameTex
 
 TEST_F(SceneDataTest, EachSceneLoadsByNameWithoutAnErrorLine) {
     game_app::RegisterScenes();
+    // A measured device: the menu stays the menu (a fresh profile is sent to the performance test,
+    // which hands over only after its groups have run, longer than the second here).
+    SettingsStore::OpenInMemory();
+    BaseProfile::StoreValue(true, "PerformanceDetected");
     for (const char* scene : {"Menu", "PerformanceDetecting", "GamePlay"}) {
         SCOPED_TRACE(scene);
         log.Clear();
