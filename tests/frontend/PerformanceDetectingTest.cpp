@@ -20,6 +20,7 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -416,6 +417,36 @@ TEST_F(PerformanceDetectingTest, AnAsynchronousLoadFillsTheBarToNinetyPercentThe
     EXPECT_EQ(MApplication::MenuState, Constants::MenuState::None);
 }
 
+TEST_F(PerformanceDetectingTest, TheLoadingPicturesCrossFadeEveryOneAndAHalfSeconds) {
+    SceneManager::LoadScene("GamePlay");
+    GameObject* go = GameObject::Create("Loader");
+    auto* first = GameObject::Create("Picture1")->AddComponent<Image>();
+    auto* second = GameObject::Create("Picture2")->AddComponent<Image>();
+    first->set_color(Color(1.0f, 1.0f, 1.0f, 0.0f));
+    second->set_color(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    auto* loader = go->AddComponent<LoadSceneController>();
+    loader->image1 = first;
+    loader->image2 = second;
+    struct Step {
+        float until;           // seconds since the scene started
+        float alpha1, alpha2;  // what the pictures show then; -1: on the way
+    } steps[] = {{1.2f, 1.0f, 0.0f}, {2.0f, -1.0f, -1.0f}, {2.7f, 0.0f, 1.0f}, {3.5f, -1.0f, -1.0f}, {4.2f, 1.0f, 0.0f}};
+    float now = 0.0f;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.until);
+        Run(st.until - now);
+        now = st.until;
+        for (auto [image, alpha] : {std::pair{first, st.alpha1}, std::pair{second, st.alpha2}}) {
+            if (alpha >= 0.0f) {
+                EXPECT_NEAR(image->color().a, alpha, 0.02f);
+            } else {
+                EXPECT_GT(image->color().a, 0.05f);
+                EXPECT_LT(image->color().a, 0.95f);
+            }
+        }
+    }
+}
+
 TEST_F(PerformanceDetectingTest, TheMenuHandsAFreshProfileToThePerformanceSceneOnly) {
     for (bool measured : {false, true}) {
         SCOPED_TRACE(measured);
@@ -473,6 +504,30 @@ TEST_F(PerformanceDetectingTest, TheSceneFromTheDataMeasuresStoresAndHandsOverTo
     EXPECT_TRUE(music->GetAudioSource()->isPlaying());
     ASSERT_NE(music->GetAudioSource()->clip(), nullptr);
     EXPECT_EQ(music->GetAudioSource()->clip(), music->gameplayBGSound);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+}
+
+// Too little memory in the scene from the data: the panel at once, and its button plays anyway.
+TEST_F(PerformanceDetectingTest, TheDataScenesPanelButtonPlaysAnywayOnALowMemoryDevice) {
+    game_app::RegisterScenes();
+    SystemInfo::SetSystemMemorySize(512);
+    SceneManager::LoadScene("PerformanceDetecting");
+    Run(0.5f, 1.0f / 60.0f);
+    auto* detector = FindObjectOfType<PerformanceDetecting>();
+    ASSERT_NE(detector, nullptr);
+    ASSERT_NE(detector->ResultPanel.get(), nullptr);
+    EXPECT_TRUE(detector->ResultPanel->activeInHierarchy());
+    EXPECT_TRUE(detector->testEnd);
+    EXPECT_FALSE(Detected());
+    EXPECT_EQ(QualityManager::QualityLevel(), 6);
+    Run(2.0f, 1.0f / 60.0f);
+    EXPECT_EQ(Active(), "PerformanceDetecting");  // waits for the player
+    auto* button = detector->ResultPanel->GetComponentInChildren<Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->Click());
+    EXPECT_TRUE(Detected());
+    Run(0.2f, 1.0f / 60.0f);
+    EXPECT_EQ(Active(), "GamePlay");
     EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
 }
 
