@@ -35,14 +35,24 @@ void DontGoThroughThings::FixedUpdate() {
     if (!onGround && now - previousTime < minDeltaTime) {
         const Vector3 movement = rb->position() + offset - previousPosition;
         const float length = movement.magnitude();
-        platform::RaycastHit hit;
-        if (length > 1e-5f && platform::Physics::Raycast(previousPosition, movement / length, hit, length, layerMask.value)) {
+        // The nearest hit that is not the body's own: its sensor volumes move with it and would
+        // otherwise stand in the ray's way every time.
+        platform::RaycastHit hits[8];
+        const int n = length > 1e-5f ? platform::Physics::RaycastNonAlloc(previousPosition, movement / length, hits, length, layerMask.value) : 0;
+        const platform::RaycastHit* nearest = nullptr;
+        for (int i = 0; i < n; ++i) {
+            platform::Collider* c = hits[i].collider();
+            if (!c || c->transform()->IsChildOf(transform())) continue;
+            if (!nearest || hits[i].distance() < nearest->distance()) nearest = &hits[i];
+        }
+        if (nearest) {
+            const platform::RaycastHit& hit = *nearest;
             platform::Collider* c = hit.collider();
             if (c && c->isTrigger()) {
                 // The same notice as a trigger entry, to everything on the trigger's object.
                 if (myCollider)
                     for (platform::GameBehaviour* b : c->gameObject()->GetComponents<platform::GameBehaviour>()) b->OnTriggerEnter(myCollider.get());
-            } else if (c && c != myCollider.get()) {
+            } else {
                 // The body's origin goes where its tested point stops short of the wall.
                 rb->set_position(hit.point() - movement / length * partialExtent - offset);
                 if (rb->velocity().magnitude() > MaxSpeedAfterCatch) rb->set_velocity(rb->velocity().normalized() * MaxSpeedAfterCatch);
