@@ -245,13 +245,18 @@ TEST_F(ConfigTest, CopyIsDeepAndKeepsOptions) {
 
 namespace {
 
-// The build writes the packaged files from the defaults; reading one must change nothing.
-TEST(PackagedConfigTest, BuildWritesEveryClassFromItsDefaults) {
+// The build writes the packaged files (the defaults with the game's tuning); reading one back
+// must change nothing.
+TEST(PackagedConfigTest, BuildWritesEveryClassAndReadingOneBackChangesNothing) {
     platform::Engine::Instance().Reset();
     auto text = platform::Resources::LoadText("Config/ThirdPersonConfig");
     ASSERT_TRUE(text.has_value()) << "the build did not write the packaged camera parameter files";
     auto* config = GameObject::Create("Config")->AddComponent<ThirdPersonConfig>();
     EXPECT_EQ(config->SerializeToText(), *text);
+    // Bodies stand on their feet: the on-foot camera looks at head height, crouching a little lower.
+    EXPECT_FLOAT_EQ(config->GetVector3("Default", "TargetOffset").y, 1.6f);
+    EXPECT_FLOAT_EQ(config->GetVector3("Crouch", "TargetOffset").y, 1.1f);
+    EXPECT_FLOAT_EQ(config->GetFloat("Default", "DefaultYRotation"), 0.0f) << "level, so throws leave along the view";
     for (const char* cls : {"CollisionConfig", "CarConfig", "FlyConfig", "DeadConfig", "RTSConfig"})
         EXPECT_TRUE(platform::Resources::LoadText(std::string("Config/") + cls).has_value()) << cls;
     platform::Engine::Instance().Reset();

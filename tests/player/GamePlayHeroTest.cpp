@@ -126,6 +126,7 @@ TEST_F(GamePlayHeroTest, ShiftWithForwardOutrunsTheWalkWithTheCameraBehind) {
     EXPECT_GT(sprinted, walked * 1.25f) << "walked " << walked << ", sprinted " << sprinted;
     EXPECT_LT(hero->stats.stamina.Current, staminaBefore) << "sprinting spends stamina";
     EXPECT_GT(CameraBehind(), 1.0f);
+    EXPECT_GT(CameraAbove(), 1.2f) << "the camera looks at the hero's upper body, not its feet";
 }
 
 TEST_F(GamePlayHeroTest, AKilledHeroStandsAgainAtTheHospitalWithFullHealth) {

@@ -1,5 +1,5 @@
-// Writes the packaged camera parameter files from the built-in default tables, so the two always
-// agree: <out>/Resources/Config/<class>.json for every parameter-set class.
+// Writes the packaged camera parameter files from the built-in default tables and the game's own
+// tuning over them: <out>/Resources/Config/<class>.json for every parameter-set class.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,10 +15,26 @@
 
 namespace fs = std::filesystem;
 
+// The game's own tuning over the built-in tables: the on-foot bodies stand on their feet, so the
+// camera orbits their head height (the collision's head point) instead of the ground they stand
+// on. The pitch stays level: throws and beams leave along the camera's view.
+static void TuneOnFoot(Config& config) {
+    for (const char* set : {"Default", "Aim", "Sprint", "Ragdoll", "MeleeAim", "WallClimb", "BigFoot", "MechSpider", "SuperFly",
+                            "SuperFlySprint", "SuperFlyNearWalls"})
+        config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 1.6f, 0.0f));
+    config.SetVector3("Crouch", "TargetOffset", platform::Vector3(0.0f, 1.1f, 0.0f));
+}
+
+// Flights and glides follow the same body: the camera looks at its middle.
+static void TuneFlight(Config& config) {
+    for (const char* set : {"Default", "Glide"}) config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 1.0f, 0.0f));
+}
+
 template <class C>
-static bool Write(const fs::path& folder) {
+static bool Write(const fs::path& folder, void (*tune)(Config&) = nullptr) {
     auto* go = platform::GameObject::Create("Config");
     C* config = go->template AddComponent<C>();
+    if (tune) tune(*config);
     return config->Serialize((folder / (config->ClassName() + ".json")).string());
 }
 
@@ -34,7 +50,7 @@ int main(int argc, char** argv) {
     platform::Application::SetDataPath(empty.string());
     platform::Application::SetGeneratedDataPath(empty.string());
     RegisterGameTypes();
-    bool ok = Write<ThirdPersonConfig>(folder) && Write<ThirdPersonConfigBIG>(folder) && Write<FlyConfig>(folder) &&
+    bool ok = Write<ThirdPersonConfig>(folder, TuneOnFoot) && Write<ThirdPersonConfigBIG>(folder, TuneOnFoot) && Write<FlyConfig>(folder, TuneFlight) &&
               Write<CarConfig>(folder) && Write<CollisionConfig>(folder) && Write<DeadConfig>(folder) &&
               Write<DebugConfig>(folder) && Write<EmptyConfig>(folder) && Write<FPSConfig>(folder) &&
               Write<LookAtConfig>(folder) && Write<OrbitConfig>(folder) && Write<RPGConfig>(folder) &&
