@@ -135,7 +135,9 @@ bool AnimationController::NeedSpeedCheckInCurrentState() const {
 }
 
 bool AnimationController::NeedCollisionCheckInCurrentState() const {
-    if (RopeIsActive() || isGliding) return false;
+    // A wall climb presses the body into its wall at the climbing speed: that contact is the climb
+    // itself, not a hit that should knock the climber off.
+    if (RopeIsActive() || isGliding || animState == AnimState::WallClimb) return false;
     return !(IsSuperFlying && RDCollInvulOnFly);
 }
 

@@ -299,6 +299,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, LandingTable,
                                            LandingCase{"AtTwentyInWater", 20.0f, 75.0f, true, 0.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PlayerRulesTest, AHeroKnockedDownByAHardLandingGetsUpAgainWhereItLies) {
+    GameObject::Create("Pools")->AddComponent<PoolManager>();  // the get-up pieces are pooled
+    s.body->set_mass(75.0f);
+    motor->OnFallImpactCallback(Vector3(0, -20.0f, 0));
+    ASSERT_NE(p->CurrentRagdoll(), nullptr);
+    EXPECT_FALSE(p->gameObject()->activeSelf()) << "the ragdoll lies in the body's place";
+    for (int i = 0; i < 1000 && p->CurrentRagdoll(); ++i) Frame();
+    EXPECT_EQ(p->CurrentRagdoll(), nullptr) << "the get-up template stands the body up";
+    EXPECT_TRUE(p->gameObject()->activeSelf());
+    EXPECT_FALSE(p->Dead);
+    EXPECT_NEAR(p->Health.Current, p->Health.Max - 100.0f, 10.0f) << "the landing's damage stays, less a little regeneration";
+    EXPECT_LT(Vector3::Distance(p->transform()->position(), Vector3(0, 0, 0)), 2.0f);
+}
+
 TEST_F(PlayerRulesTest, TheLandingShakeWaitsForTheFirstFiveSecondsAndThenComesEvenInWater) {
     p->IsInWater = true;
     motor->OnFallImpactCallback(Vector3(0, -8.0f, 0));
