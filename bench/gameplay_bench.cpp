@@ -1,0 +1,95 @@
+// The whole headless GamePlay frame (scripts, the player step and motor, camera, sector streaming,
+// physics, animation, interface) with the hero walking up an avenue of the generated city under a
+// held W key. Each frame is timed on its own: the mean and the 99th percentile are reported.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/GameScenes.h"
+#include "app/RegisterTypes.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/store/SettingsStore.h"
+#include "player/Player.h"
+#include "player/PlayerManager.h"
+
+namespace {
+
+using platform::Vector3;
+
+// The right-hand lane of the avenue along x = 0; the walk starts here again every five seconds.
+const Vector3 kStart(-3.0f, 0.05f, 30.0f);
+
+void BM_GamePlayFrameWalking(benchmark::State& state) {
+    platform::Debug::SetConsoleOutput(false);
+    RegisterGameTypes();
+    // A fresh profile, as on a first run, kept in memory.
+    platform::SettingsStore::OpenInMemory();
+    std::vector<platform::SceneProblem> problems;
+    platform::SceneFile::LoadTagsAndLayers(&problems);
+    game_app::RegisterScenes();
+    platform::Engine& engine = platform::Engine::Instance();
+    engine.Reset();
+    platform::SceneManager::LoadScene("GamePlay");
+    engine.Run(1.0f, 1.0f / 60.0f);
+    PlayerManager* registry = PlayerManager::Instance();
+    Player* hero = registry ? registry->Player.get() : nullptr;
+    if (!hero || !hero->rigidbody) {
+        state.SkipWithError("the GamePlay scene has no player");
+        return;
+    }
+    auto restart = [&] {
+        hero->rigidbody->set_position(kStart);
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+    };
+    restart();
+    engine.Run(1.0f, 1.0f / 60.0f);
+    platform::InputEvents::KeyDown(platform::KeyCode::W);
+
+    std::vector<double> frameMs;
+    frameMs.reserve(static_cast<size_t>(state.max_iterations));
+    long frame = 0;
+    double walked = 0.0;
+    int walks = 0;
+    for (auto _ : state) {
+        if (++frame % 300 == 0) {
+            state.PauseTiming();
+            walked += Vector3::Distance(hero->transform()->position(), kStart);
+            ++walks;
+            restart();
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.StepFrame(1.0f / 60.0f);
+        const auto t1 = std::chrono::steady_clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    platform::InputEvents::Reset();
+    if (!frameMs.empty()) {
+        double sum = 0.0;
+        for (double ms : frameMs) sum += ms;
+        std::vector<double> sorted = frameMs;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t p99 = std::min(sorted.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(sorted.size())));
+        state.counters["mean_ms"] = sum / static_cast<double>(frameMs.size());
+        state.counters["median_ms"] = sorted[sorted.size() / 2];
+        state.counters["p99_ms"] = sorted[p99];
+        state.counters["max_ms"] = sorted.back();
+    }
+    // How far each five-second walk got: the hero really walks the city.
+    if (walks > 0) state.counters["walk_m"] = walked / walks;
+    engine.Reset();
+}
+// Fifty seconds of play at 60 frames a second.
+BENCHMARK(BM_GamePlayFrameWalking)->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
