@@ -229,6 +229,43 @@ TEST_F(PowersInGameTest, TheRopeKeyFliesTheHeroToTheWallItIsAimedAt) {
     EXPECT_EQ(cameras->GetCurrentCameraMode()->Configuration()->GetCurrentMode(), "WallClimb");
 }
 
+// Aimed at a loose crate out in the street, Q pulls it towards the hero.
+TEST_F(PowersInGameTest, TheRopeKeyPullsALoosePropTowardsTheHero) {
+    GameObject* crate = GameObject::Create("Crate");
+    crate->set_layer(platform::LayerNames::NameToLayer("SmallDynamic"));
+    crate->AddComponent<platform::BoxCollider>()->set_size(Vector3(2.0f, 2.0f, 2.0f));
+    auto* prop = crate->AddComponent<PseudoDynamicObject>();
+    // Somewhere 10 units off with nothing else in the line of sight.
+    bool clear = false;
+    for (const Vector3& d : {Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(0, 0, -1), Vector3(-1, 0, 0)}) {
+        crate->transform()->set_position(At() + d * 10.0f + Vector3(0, 1.0f, 0));
+        Frame();
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(Look(crate->transform()->position() - Cam()->position()));
+        auto hits = platform::Physics::RaycastAll(Cam()->position(), Cam()->forward(), 40.0f, motor->WallsLayerMask | motor->DragLayerMask);
+        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance() < b.distance(); });
+        for (const auto& h : hits) {
+            if (h.collider()->gameObject()->CompareTag("Player") || h.distance() < 1.0f) continue;
+            clear = h.collider()->gameObject() == crate;
+            break;
+        }
+        if (clear) break;
+    }
+    ASSERT_TRUE(clear) << "a free line of sight to the crate";
+    Tap(KeyCode::Q);
+    ASSERT_EQ(motor->ropeState, Motor::RopeShootState::DragStarting);
+    EXPECT_TRUE(motor->rope->RopeEnabled());
+    EXPECT_EQ(motor->target.collider.get(), crate->GetComponent<platform::BoxCollider>());
+    EXPECT_FALSE(prop->IsDynamic()) << "the pull waits for the rope";
+    Run(0.6f);
+    ASSERT_TRUE(prop->IsDynamic());
+    ASSERT_NE(prop->OwnRigidbody(), nullptr);
+    const Vector3 v = prop->OwnRigidbody()->velocity();
+    const Vector3 toHero = At() - crate->transform()->position();
+    EXPECT_GT(Vector3::Dot(v, Vector3(toHero.x, 0.0f, toHero.z).normalized()), 3.0f) << "towards the hero";
+    EXPECT_GT(v.y, 0.0f) << "and up";
+    EXPECT_FALSE(motor->RopeIsActive());
+}
+
 // Facing a wall, Space jumps onto it and W climbs it; Space again jumps off. A low block ahead
 // is vaulted instead.
 TEST_F(PowersInGameTest, SpaceAtAWallStartsAClimbAndBeforeALowBlockAVault) {
