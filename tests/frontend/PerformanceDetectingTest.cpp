@@ -80,10 +80,10 @@ protected:
         panel->SetActive(false);
         d->ResultPanel = panel;
         // On an object of its own, so that a detector not started yet can still load; the delay
-        // keeps the load inside a frame.
+        // keeps the load inside a frame and the scene's objects alive for the checks before it.
         loader = GameObject::Create("Loader")->AddComponent<LoadSceneController>();
         loader->SceneToLoad = Constants::Scenes::GamePlay;
-        loader->Delay = 0.05f;
+        loader->Delay = 1.0f;
         d->MainMenuLoader = loader;
         for (const auto& scores : groups) {
             TestGroup g;
@@ -125,7 +125,7 @@ TEST_F(PerformanceDetectingTest, TheScorePicksTheQualityLevelOrShowsThePanel) {
         panel->SetActive(!c.detected);
         d->Сonclude(c.score);
         EXPECT_TRUE(d->testEnd);
-        Run(0.2f);
+        Run(1.2f);
         EXPECT_EQ(QualityManager::QualityLevel(), c.level);
         EXPECT_EQ(QualityManager::FarClipPlane(), c.farClip);
         EXPECT_EQ(QualityManager::CountVehicles(), c.traffic);
@@ -342,7 +342,7 @@ TEST_F(PerformanceDetectingTest, PlayAnywayStoresTheMeasureAndTheBonusGameDoesNo
     d->PlayAnyway();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_TRUE(Detected());
-    Run(0.2f);
+    Run(1.2f);
     EXPECT_EQ(Active(), "GamePlay");
 }
 
