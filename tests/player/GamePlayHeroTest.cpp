@@ -4,14 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/GameScenes.h"
 #include "camera/CameraManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Application.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
@@ -163,6 +171,79 @@ TEST_F(GamePlayHeroTest, AKilledHeroStandsAgainAtTheHospitalWithFullHealth) {
 
     // It walks off on its own feet.
     EXPECT_GT(Hold({KeyCode::W}, 1.0f), 0.5f);
+}
+
+// The same death in a window, through the game's own camera: the death screen covers the city,
+// and after the respawn the hero is seen again in front of the camera. The frames are saved.
+class GamePlayHeroWindowTest : public GamePlayHeroTest {
+protected:
+    void SetUp() override {
+        if (!platform::Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        platform::WindowOptions o;
+        o.width = 320;
+        o.height = 240;
+        o.hidden = true;
+        ASSERT_TRUE(platform::Window::Open(o));
+        GamePlayHeroTest::SetUp();
+        outDir = std::filesystem::path(platform::Application::generatedDataPath()).parent_path() / "test-output" / "GamePlayHero";
+        std::filesystem::create_directories(outDir);
+    }
+    void TearDown() override {
+        if (!platform::Window::IsOpen()) return;  // skipped before the engine started
+        platform::Window::Close();
+        GamePlayHeroTest::TearDown();
+    }
+    std::vector<std::uint8_t> Shot(const std::string& name, int& w, int& h) {
+        Frame(0.001f);
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(platform::Window::ReadFrame(w, h, rgba));
+        EXPECT_TRUE(platform::WritePng((outDir / (name + ".png")).string(), w, h, rgba));
+        return rgba;
+    }
+    static double MeanBrightness(const std::vector<std::uint8_t>& rgba) {
+        double sum = 0.0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) sum += (rgba[i] + rgba[i + 1] + rgba[i + 2]) / 3.0;
+        return rgba.empty() ? 0.0 : sum / static_cast<double>(rgba.size() / 4);
+    }
+    std::filesystem::path outDir;
+};
+
+TEST_F(GamePlayHeroWindowTest, TheDeathScreenCoversTheCityAndTheRespawnedHeroIsSeenAgain) {
+    PlayerDieManager* screen = PlayerDieManager::Instance();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->Links.BlackScreen);
+    auto cover = [screen] { return screen->Links.BlackScreen->color().a; };
+    int w = 0, h = 0;
+    const double alive = MeanBrightness(Shot("alive", w, h));
+    hero->OnHit(DamageType::Bullet, nullptr, 100000.0f, At(), Vector3::up(), 0.0f);
+    ASSERT_TRUE(hero->Dead);
+    for (int i = 0; i < 60 && cover() < screen->BlackScreenLevel; ++i) Frame();
+    const double dark = MeanBrightness(Shot("dead", w, h));
+    EXPECT_LT(dark, alive * 0.5) << "the black cover is drawn over the city";
+
+    int frames = 0;
+    while ((hero->Dead || screen->deadEventTriggered || cover() > 0.0f) && frames++ < 2000) Frame();
+    ASSERT_FALSE(hero->Dead);
+    Run(1.0f);
+    std::vector<std::uint8_t> with = Shot("respawned", w, h);
+    platform::Camera* cam = CameraManager::Instance()->ViewCamera.get();
+    ASSERT_NE(cam, nullptr);
+    platform::Transform* chestBone = motor->MainAnimator ? motor->MainAnimator->GetBoneTransform(platform::HumanBone::Chest) : nullptr;
+    ASSERT_NE(chestBone, nullptr);
+    const Vector3 chest = cam->WorldToScreenPoint(chestBone->position());
+    const int x = static_cast<int>(chest.x), y = h - 1 - static_cast<int>(chest.y);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < w && y < h && chest.z > 0.0f) << "the chest is on screen";
+    auto renderers = hero->GetComponentsInChildren<platform::Renderer>();
+    ASSERT_FALSE(renderers.empty());
+    for (auto* r : renderers) r->set_enabled(false);
+    int w2 = 0, h2 = 0;
+    std::vector<std::uint8_t> without = Shot("respawned-hidden", w2, h2);
+    for (auto* r : renderers) r->set_enabled(true);
+    ASSERT_EQ(w2, w);
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    int differs = 0;
+    for (int c = 0; c < 3; ++c) differs += std::abs(static_cast<int>(with[at + c]) - static_cast<int>(without[at + c]));
+    EXPECT_GT(differs, 30) << "the hero is drawn where its chest is";
 }
 
 }  // namespace
