@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/PoolManager.h"
+#include "foundation/GameManager.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/MenuPanelManager.h"
 #include "missions/GameEventManager.h"
@@ -144,6 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RespawnCase{"Broke", DamageType::Collision, Faction::NoneFaction, false, 0, "HospitalRessurectPoint", 0, ""},
                       RespawnCase{"Transformer", DamageType::Bullet, Faction::Gang, true, 1500, "HospitalRessurectPoint", 1500, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Drowned or shot by the police, the respawn asks to lose the weapon (which for now only says so
+// with the debug switch on); other deaths, or the designer switch off, ask nothing.
+TEST_F(PlayerDieManagerTest, TheRespawnAsksToLoseTheWeaponAfterWaterOrPolice) {
+    struct Case {
+        DamageType damage;
+        Faction killer;
+        bool lostWeaponAfterDead;
+        bool asks;
+    };
+    const bool debugs = Game::Managers::GameManager::ShowDebugs;
+    Game::Managers::GameManager::ShowDebugs = true;
+    for (const Case& c : {Case{DamageType::Water, Faction::NoneFaction, true, true}, Case{DamageType::Bullet, Faction::Police, true, true},
+                          Case{DamageType::Bullet, Faction::Gang, true, false}, Case{DamageType::Water, Faction::NoneFaction, false, false}}) {
+        log.Clear();
+        die->LostWeaponAfterDead = c.lostWeaponAfterDead;
+        Kill(c.damage, c.killer);
+        die->RessurectPlayer();
+        EXPECT_EQ(log.Contains(platform::LogType::Log, "Need implement this function in weapon controlle"), c.asks)
+            << static_cast<int>(c.damage) << " " << static_cast<int>(c.killer) << " " << c.lostWeaponAfterDead;
+    }
+    Game::Managers::GameManager::ShowDebugs = debugs;
+}
 
 TEST_F(PlayerDieManagerTest, PortsAtEqualDistanceGiveTheOneListedFirst) {
     GameObject* a = GameObject::Create("A");
