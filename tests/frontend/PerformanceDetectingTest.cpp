@@ -531,6 +531,21 @@ TEST_F(PerformanceDetectingTest, TheDataScenesPanelButtonPlaysAnywayOnALowMemory
     EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
 }
 
+// A measured device in the menu from the data: no hand-over, and the menu's playlist plays.
+TEST_F(PerformanceDetectingTest, TheMenuOfAMeasuredDevicePlaysItsPlaylist) {
+    game_app::RegisterScenes();
+    BaseProfile::StoreValue(true, "PerformanceDetected");
+    SceneManager::LoadScene("Menu");
+    Run(1.0f, 1.0f / 60.0f);
+    EXPECT_EQ(Active(), "Menu");
+    BackgroundMusic* music = BackgroundMusic::Instance();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->GetAudioSource()->isPlaying());
+    ASSERT_FALSE(music->Clips.empty());
+    EXPECT_NE(std::find(music->Clips.begin(), music->Clips.end(), music->GetAudioSource()->clip()), music->Clips.end());
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+}
+
 // Without the measure the city stays silent: the music waits for the first-run test.
 TEST_F(PerformanceDetectingTest, TheCityWithoutTheMeasureHasNoMusic) {
     game_app::RegisterScenes();
