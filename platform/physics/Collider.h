@@ -91,6 +91,9 @@ private:
     // World state (never copied).
     std::unique_ptr<physics_detail::BuiltShape> shape_;
     std::unique_ptr<physics_detail::CollisionObject> object_;  // static and trigger colliders own one
+    // Kept while out of the world: a copy taken from a pool again reuses them.
+    std::unique_ptr<physics_detail::BuiltShape> spareShape_;
+    std::unique_ptr<physics_detail::CollisionObject> spareObject_;
     Rigidbody* body_ = nullptr;
     bool joined_ = false;
     bool inCompound_ = false;

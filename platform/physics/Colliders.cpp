@@ -196,6 +196,7 @@ btBoxShape* MakeBox(const btVector3& half) {
 
 std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& d) {
     auto built = std::make_unique<BuiltShape>();
+    built->description = d;
     switch (d.kind) {
         case ColliderShape::Kind::None:
             return nullptr;

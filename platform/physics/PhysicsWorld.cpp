@@ -3,12 +3,71 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
+#include <new>
 
 #include "platform/core/Log.h"
 #include "platform/scene/GameBehaviour.h"
 
 namespace platform {
 namespace {
+
+// Bullet's own memory (bodies, shapes, broadphase proxies, tree nodes) goes back to small lists
+// per size instead of the heap, so a body or collider leaving the world and joining again (a
+// pooled copy given back and taken) reuses the same memory. Fresh memory comes from operator new,
+// where allocation counters see it.
+namespace bullet_memory {
+constexpr size_t kGranule = 16;
+constexpr size_t kClasses = 64;  // blocks up to 1 KB are kept
+constexpr int kKeptPerClass = 256;
+struct alignas(16) Header {
+    size_t sizeClass;
+};
+struct FreeBlock {
+    FreeBlock* next;
+};
+std::mutex lock;
+FreeBlock* kept[kClasses];
+int keptCount[kClasses];
+
+void* Allocate(size_t bytes) {
+    size_t cls = (bytes + kGranule - 1) / kGranule;
+    if (cls < kClasses) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (FreeBlock* b = kept[cls]) {
+            kept[cls] = b->next;
+            --keptCount[cls];
+            return b;
+        }
+    }
+    size_t size = cls < kClasses ? cls * kGranule : bytes;
+    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + std::max<size_t>(size, sizeof(FreeBlock))));
+    h->sizeClass = cls;
+    return h + 1;
+}
+
+void Release(void* p) {
+    if (!p) return;
+    Header* h = static_cast<Header*>(p) - 1;
+    size_t cls = h->sizeClass;
+    if (cls < kClasses) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (keptCount[cls] < kKeptPerClass) {
+            auto* b = static_cast<FreeBlock*>(p);
+            b->next = kept[cls];
+            kept[cls] = b;
+            ++keptCount[cls];
+            return;
+        }
+    }
+    ::operator delete(h);
+}
+
+// Installed before anything can reach Bullet, so every block Bullet frees came from Allocate.
+struct Install {
+    Install() { btAlignedAllocSetCustom(&Allocate, &Release); }
+} install;
+}  // namespace bullet_memory
 
 int CombinePriority(PhysicMaterialCombine c) {
     switch (c) {
@@ -230,6 +289,22 @@ std::unique_ptr<physics_detail::BuiltShape> PhysicsWorld::MakeShape(const Collid
     return physics_detail::BuildShape(c->DescribeShape(Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z))));
 }
 
+namespace {
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.size == b.size && a.radius == b.radius && a.height == b.height && a.direction == b.direction &&
+           a.mesh == b.mesh && a.scale == b.scale;
+}
+}  // namespace
+
+std::unique_ptr<physics_detail::BuiltShape> PhysicsWorld::TakeShape(Collider* c) {
+    std::unique_ptr<physics_detail::BuiltShape> spare = std::move(c->spareShape_);
+    if (!spare) return MakeShape(c);
+    Vector3 s = c->transform()->lossyScale();
+    ColliderShape d = c->DescribeShape(Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
+    if (SameShape(d, spare->description)) return spare;
+    return physics_detail::BuildShape(d);
+}
+
 Rigidbody* PhysicsWorld::FindBody(const Collider* c) const {
     for (Transform* t = c->transform(); t; t = t->parent()) {
         Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
@@ -248,7 +323,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
         return;
     }
     Vector3 scale = c->transform()->lossyScale();
-    c->shape_ = MakeShape(c);
+    c->shape_ = TakeShape(c);
     if (!c->shape_) return;
     c->syncedScale_ = scale;
     c->syncedVersion_ = c->transform()->version();
@@ -268,7 +343,14 @@ void PhysicsWorld::AddCollider(Collider* c) {
 
 void PhysicsWorld::MakeOwnObject(Collider* c) {
     EnsureFreshWorld();
-    auto o = std::make_unique<physics_detail::CollisionObject>();
+    std::unique_ptr<physics_detail::CollisionObject> o = std::move(c->spareObject_);
+    if (o) {
+        // A fresh object in the kept storage.
+        o->~CollisionObject();
+        ::new (static_cast<void*>(o.get())) physics_detail::CollisionObject();
+    } else {
+        o = std::make_unique<physics_detail::CollisionObject>();
+    }
     o->setCollisionShape(ShapeOf(c));
     o->setWorldTransform(ColliderPose(c));
     o->setInterpolationWorldTransform(o->getWorldTransform());
@@ -304,14 +386,14 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
         world_->removeCollisionObject(c->object_.get());
         SwapRemove(owned_, c, c->worldIndex_);
         if (rb) rb->triggers_.erase(std::remove(rb->triggers_.begin(), rb->triggers_.end(), c), rb->triggers_.end());
-        c->object_.reset();
+        c->spareObject_ = std::move(c->object_);
         c->transform()->Unwatch();
     } else if (c->inCompound_ && rb) {
         rb->shapes_.erase(std::remove(rb->shapes_.begin(), rb->shapes_.end(), c), rb->shapes_.end());
         c->inCompound_ = false;
         RebuildBody(rb);
     }
-    c->shape_.reset();
+    c->spareShape_ = std::move(c->shape_);
     c->body_ = nullptr;
     c->joined_ = false;
     c->inCompound_ = false;
@@ -366,19 +448,27 @@ void PhysicsWorld::AddToWorld(Rigidbody* rb) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->joined_ || !rb->IsRunning()) return;
-    rb->compound_ = std::make_unique<physics_detail::CompoundShape>();
+    // The compound kept from the last time has no children left.
+    rb->compound_ = rb->spareCompound_ ? std::move(rb->spareCompound_) : std::make_unique<physics_detail::CompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(rb->settings_.mass, nullptr, rb->compound_.get(), btVector3(1, 1, 1));
-    rb->body_ = std::make_unique<physics_detail::Body>(info);
+    if (rb->spareBody_) {
+        // A fresh body in the kept storage.
+        rb->body_ = std::move(rb->spareBody_);
+        rb->body_->~Body();
+        ::new (static_cast<void*>(rb->body_.get())) physics_detail::Body(info);
+    } else {
+        rb->body_ = std::make_unique<physics_detail::Body>(info);
+    }
     rb->body_->setUserPointer(rb);
     rb->body_->setUserIndex(kBodyObject);
     rb->joined_ = true;
     rb->syncedVersion_ = rb->transform()->version();
     // Colliders below that belonged to the world or to a body higher up now belong to this one.
-    std::vector<Collider*> below;
-    rb->gameObject()->GetComponentsInChildren<Collider>(below);
-    std::vector<Collider*> adopt;
-    for (Collider* c : below)
-        if (c->joined_ && c->body_ != rb && FindBody(c) == rb) adopt.push_back(c);
+    std::vector<Collider*>& adopt = scratchBelow_;
+    adopt.clear();
+    rb->gameObject()->GetComponentsInChildren<Collider>(adopt);
+    adopt.erase(std::remove_if(adopt.begin(), adopt.end(), [this, rb](Collider* c) { return !c->joined_ || c->body_ == rb || FindBody(c) != rb; }),
+                adopt.end());
     for (Collider* c : adopt) RemoveCollider(c);
     for (Collider* c : adopt) AddCollider(c);
     RebuildBody(rb);
@@ -395,17 +485,18 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     for (Joint* j : joints_)
         if (j->builtA_ == rb || j->builtB_ == rb) DestroyConstraint(j);
     RemoveFromWorld(rb);
-    std::vector<Collider*> detached(rb->shapes_);
+    std::vector<Collider*>& detached = scratchDetached_;
+    detached.assign(rb->shapes_.begin(), rb->shapes_.end());
     detached.insert(detached.end(), rb->triggers_.begin(), rb->triggers_.end());
     for (Collider* c : detached) {
         PurgePairs(c);
         if (c->object_) {
             world_->removeCollisionObject(c->object_.get());
             SwapRemove(owned_, c, c->worldIndex_);
-            c->object_.reset();
+            c->spareObject_ = std::move(c->object_);
             c->transform()->Unwatch();
         }
-        c->shape_.reset();
+        c->spareShape_ = std::move(c->shape_);
         c->joined_ = false;
         c->inCompound_ = false;
         c->body_ = nullptr;
@@ -414,13 +505,17 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     rb->triggers_.clear();
     rb->joined_ = false;
     rb->childObjects_ = false;
-    rb->body_.reset();
-    rb->compound_.reset();
+    // Body and compound are kept for the next time; the compound lets go of the shapes now.
+    btCompoundShape& compound = *rb->compound_;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    rb->spareBody_ = std::move(rb->body_);
+    rb->spareCompound_ = std::move(rb->compound_);
     for (WheelCollider* w : wheels_)
         if (w->body_ == rb) w->body_ = nullptr;
-    // What stays enabled becomes static or joins a body higher up.
+    // What stays enabled becomes static or joins a body higher up; colliders on objects going
+    // inactive (a copy given back to its pool) leave with them.
     for (Collider* c : detached)
-        if (c->IsAlive() && c->IsRunning()) AddCollider(c);
+        if (c->IsAlive() && c->IsRunning() && c->gameObject()->activeInHierarchy()) AddCollider(c);
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody* rb) {
@@ -435,8 +530,8 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     btVector3 weighted(0, 0, 0);
     btScalar volume = 0;
     rb->childObjects_ = false;
-    std::vector<btTransform> rel;
-    rel.reserve(rb->shapes_.size());
+    std::vector<btTransform>& rel = scratchPoses_;
+    rel.clear();
     for (Collider* c : rb->shapes_) {
         btTransform r = inv * ColliderPose(c);
         rel.push_back(r);

@@ -122,6 +122,9 @@ private:
     // World state (never copied).
     std::unique_ptr<physics_detail::Body> body_;
     std::unique_ptr<physics_detail::CompoundShape> compound_;
+    // Kept while out of the world: a copy taken from a pool again reuses them.
+    std::unique_ptr<physics_detail::Body> spareBody_;
+    std::unique_ptr<physics_detail::CompoundShape> spareCompound_;
     std::vector<Collider*> shapes_;    // compound children, in child order
     std::vector<Collider*> triggers_;  // trigger colliders that follow the body
     bool joined_ = false;

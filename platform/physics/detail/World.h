@@ -36,6 +36,7 @@ struct CollisionObject : btCollisionObject {};
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> triangles;
+    ColliderShape description;  // what it was built from
 };
 struct Constraint {
     std::unique_ptr<btTypedConstraint> constraint;
@@ -106,6 +107,8 @@ public:
     static btCollisionShape* ShapeOf(const Collider* c) { return c->shape_ ? c->shape_->shape.get() : nullptr; }
     // The collider's shape for its object's current world scale; null for colliders without one.
     static std::unique_ptr<physics_detail::BuiltShape> MakeShape(const Collider* c);
+    // The same, reusing the shape the collider kept from its last time in the world when it still fits.
+    static std::unique_ptr<physics_detail::BuiltShape> TakeShape(Collider* c);
     static unsigned& StampOf(Collider* c) { return c->queryStamp_; }
     static bool Live(const Collider* c) { return c->IsAlive() && c->joined_; }
     template <class T>
@@ -175,6 +178,9 @@ private:
     long syncStep_ = -1;
     unsigned queryStamp_ = 0;
     std::vector<RaycastHit> scratchHits_;
+    // Kept buffers of the membership changes, so a pooled body rejoining allocates nothing.
+    std::vector<Collider*> scratchBelow_, scratchDetached_;
+    std::vector<btTransform> scratchPoses_;
     struct RayStackEntry {
         const btDbvtNode* node;
         btScalar enter;  // where the ray enters the node's box

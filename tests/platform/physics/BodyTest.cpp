@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
@@ -153,6 +154,78 @@ TEST_F(PhysicsBodyTest, SettingThePositionTeleportsAndInactiveBodiesLeaveTheWorl
     EXPECT_EQ(go->transform()->position(), held);
     go->SetActive(true);
     EXPECT_TRUE(Physics::CheckSphere(held, 1.0f));
+}
+
+// A collider out of the world keeps its built shape for when it comes back (a pooled copy taken
+// again); a change made meanwhile must still reach the world.
+struct RejoinCase {
+    const char* name;
+    bool onBody;
+    Vector3 size;   // the box's size set while out of the world
+    Vector3 scale;  // its object's scale set while out of the world
+    float expectedDistance;
+};
+
+class PhysicsRejoinTest : public testing_support::EngineTest, public ::testing::WithParamInterface<RejoinCase> {};
+
+TEST_P(PhysicsRejoinTest, ARejoiningColliderHasItsShapeOfNow) {
+    const RejoinCase& c = GetParam();
+    Physics::set_gravity(Vector3::zero());
+    GameObject* go = MakeBox("Box", Vector3(0, 0, 10), Vector3::one(), c.onBody ? 1.0f : 0.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance(), 9.5f, 1e-3f);
+    go->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    go->GetComponent<BoxCollider>()->set_size(c.size);
+    go->transform()->set_localScale(c.scale);
+    go->SetActive(true);
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance(), c.expectedDistance, 1e-3f);
+    EXPECT_EQ(hit.rigidbody(), c.onBody ? go->GetComponent<Rigidbody>() : nullptr);
+    // And once more, after a step.
+    Frame();
+    ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance(), c.expectedDistance, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsRejoinTest,
+                         ::testing::Values(RejoinCase{"StaticUnchanged", false, Vector3::one(), Vector3::one(), 9.5f},
+                                           RejoinCase{"StaticResized", false, Vector3(1, 1, 3), Vector3::one(), 8.5f},
+                                           RejoinCase{"StaticScaled", false, Vector3::one(), Vector3(5, 5, 5), 7.5f},
+                                           RejoinCase{"BodyUnchanged", true, Vector3::one(), Vector3::one(), 9.5f},
+                                           RejoinCase{"BodyResized", true, Vector3(1, 1, 3), Vector3::one(), 8.5f},
+                                           RejoinCase{"BodyScaled", true, Vector3::one(), Vector3(5, 5, 5), 7.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A body given back (made inactive) after it fell, slept and was pushed, then taken again, moves
+// exactly as a body made new in its place: nothing of its last time in the world is left.
+TEST_F(PhysicsBodyTest, ABodyTakenAgainMovesLikeANewOne) {
+    MakeGround();
+    GameObject* reused = MakeBox("Reused", Vector3(0, 2, 0), Vector3::one(), 1.0f);
+    Rigidbody* rb = reused->GetComponent<Rigidbody>();
+    Run(3.0f);  // lands and falls asleep
+    rb->AddTorque(Vector3(0, 50, 0));
+    rb->AddForce(Vector3(0, 0, 200));
+    Frame();  // spinning and sliding when given back
+    reused->SetActive(false);
+    reused->transform()->SetPositionAndRotation(Vector3(-10, 5, 0), Quaternion::Euler(0, 30, 0));
+    rb->set_velocity(Vector3(1, 0, 0));
+    rb->set_angularVelocity(Vector3::zero());
+    GameObject* fresh = MakeBox("Fresh", Vector3(10, 5, 0), Vector3::one(), 1.0f);
+    fresh->transform()->set_rotation(Quaternion::Euler(0, 30, 0));
+    fresh->GetComponent<Rigidbody>()->set_velocity(Vector3(1, 0, 0));
+    reused->SetActive(true);
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        Vector3 a = reused->transform()->position(), b = fresh->transform()->position();
+        ASSERT_NEAR(a.x + 20.0f, b.x, 1e-4f) << "step " << i;
+        ASSERT_NEAR(a.y, b.y, 1e-4f) << "step " << i;
+        ASSERT_NEAR(a.z, b.z, 1e-4f) << "step " << i;
+        ASSERT_LT(Quaternion::Angle(reused->transform()->rotation(), fresh->transform()->rotation()), 0.01f) << "step " << i;
+    }
+    // It fell onto the ground meanwhile.
+    EXPECT_LT(reused->transform()->position().y, 1.0f);
 }
 
 }  // namespace
