@@ -15,6 +15,8 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
 #include "player/DontGoThroughThings.h"
+#include "player/PlayerInteractionsManager.h"
+#include "vehicles/DrivableVehicle.h"
 #include "tests/player/PlayerFixture.h"
 #include "tests/player/PlayerScene.h"
 
@@ -403,6 +405,28 @@ TEST_P(ThinWallTable, ABodyShotThroughAThinWallInOneStepIsPutBackInFrontOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThinWallTable, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "Guarded" : "Unguarded"); });
+
+// ---- the proximity sensor ----
+
+TEST_F(PlayerRulesTest, TheBodysProximitySensorOffersTheVehiclesWithinReachOnly) {
+    PlayerInteractionsManager* manager = PlayerInteractionsManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    auto car = [](const char* name, const Vector3& at) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->set_position(at);
+        go->AddComponent<platform::Rigidbody>()->set_isKinematic(true);
+        auto* vehicle = go->AddComponent<DrivableVehicle>();
+        GameObject* shell = GameObject::Create("Body");
+        shell->transform()->SetParent(go->transform(), false);
+        shell->AddComponent<platform::BoxCollider>()->set_size(Vector3(2, 1.5f, 4));
+        return vehicle;
+    };
+    DrivableVehicle* near = car("Near", p->transform()->position() + Vector3(2.0f, 0.75f, 0));
+    car("Far", p->transform()->position() + Vector3(8.0f, 0.75f, 0));
+    Run(0.3f);
+    ASSERT_EQ(manager->nearestVehicles.size(), 1u);
+    EXPECT_EQ(manager->nearestVehicles[0].get(), near);
+}
 
 // ---- the body swap and the skeleton ----
 
