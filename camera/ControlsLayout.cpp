@@ -14,8 +14,12 @@
 #include "camera/TouchPad.h"
 #include "camera/VehicleControlPanels.h"
 #include "camera/Wheel.h"
+#include "frontend/HudLayout.h"
 #include "frontend/MenuPanelManager.h"
+#include "player/Player.h"
+#include "weapons/AmmoHud.h"
 #include "weapons/CrosshairHud.h"
+#include "weapons/WeaponController.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/render/Texture.h"
@@ -304,7 +308,7 @@ GameObject* ControlsLayout::Build(Transform* game) {
     return go;
 }
 
-GameObject* ControlsLayout::BuildInterface(bool asTemplate) {
+GameObject* ControlsLayout::BuildInterface(bool asTemplate, GameObject* playerBody) {
     auto make = [asTemplate](const char* name) { return asTemplate ? GameObject::CreateTemplate(name) : GameObject::Create(name); };
     GameObject* ui = make("UI");
     GameObject* canvasObject = make("Canvas");
@@ -322,6 +326,8 @@ GameObject* ControlsLayout::BuildInterface(bool asTemplate) {
     gameRect->set_sizeDelta(Vector2(0.0f, 0.0f));
     Build(gameRect);
     CrosshairHud::Build(gameRect);
+    AmmoHud::Build(gameRect, playerBody ? playerBody->GetComponent<WeaponController>() : nullptr);
+    HudLayout::Build(canvasObject->transform(), playerBody ? playerBody->GetComponent<::Player>() : nullptr);
     return ui;
 }
 

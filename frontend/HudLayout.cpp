@@ -6,7 +6,6 @@
 #include "frontend/MenuPanelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Instantiate.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -83,7 +82,7 @@ Game::Character::Stats::StatBar* Bar(Transform* parent, const std::string& name,
 
 }  // namespace
 
-RectTransform* HudLayout::Build(Transform* canvas) {
+RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     RectTransform* root = Stretched(canvas, RootName);
     auto* panels = root->gameObject()->AddComponent<MenuPanelManager>();
 
@@ -92,16 +91,16 @@ RectTransform* HudLayout::Build(Transform* canvas) {
     auto* gamePanel = game->gameObject()->AddComponent<Animator>();
     auto* healthBar = Bar(game, HealthBarName, Vector2(40.0f, -36.0f), Vector2(420.0f, 30.0f), kHealth);
     auto* staminaBar = Bar(game, StaminaBarName, Vector2(40.0f, -74.0f), Vector2(320.0f, 18.0f), kStamina);
-    // The scene's player shows its health and stamina here unless its data names other displays;
-    // a later body takes the same displays from it.
-    if (::Player* player = FindObjectOfType<::Player>(true)) {
+    if (player) {
+        // A live body shows its values at once; a template body does when it is set up.
+        const bool live = !player->gameObject()->isTemplate();
         if (!player->Health.StatDisplay) {
             player->Health.StatDisplay = healthBar;
-            player->Health.Setup(player->Health.Current, player->Health.Max);
+            if (live) player->Health.Setup(player->Health.Current, player->Health.Max);
         }
         if (!player->stats.stamina.StatDisplay) {
             player->stats.stamina.StatDisplay = staminaBar;
-            player->stats.stamina.Setup(player->stats.stamina.Current, player->stats.stamina.Max);
+            if (live) player->stats.stamina.Setup(player->stats.stamina.Current, player->stats.stamina.Max);
         }
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The gameplay HUD laid out for a 1920 x 1080 reference under the screen canvas: the health and
 // stamina bars, the message log and the death screen, switched by their own panel manager. The
-// scene's death manager sits on the HUD root with its links to the screen.
+// scene's death manager sits on the HUD root with its links to the screen. Under a template (the
+// scene generator's interface) every part is a template, written into the scene with its links.
 #include "platform/scene/Transform.h"
 #include "platform/ui/RectTransform.h"
+
+class Player;
 
 class HudLayout {
 public:
@@ -12,6 +15,8 @@ public:
     static constexpr const char* StaminaBarName = "StaminaBar";
     static constexpr const char* DeathMessage = "Back on your feet";
 
-    // Builds the HUD as the last child of `canvas` and answers its root.
-    static platform::RectTransform* Build(platform::Transform* canvas);
+    // Builds the HUD as the last child of `canvas` and answers its root. `player` (optional) shows its
+    // health and stamina on the bars unless it names other displays; a later body takes the same
+    // displays from it when it is set up.
+    static platform::RectTransform* Build(platform::Transform* canvas, ::Player* player = nullptr);
 };

@@ -4,12 +4,26 @@
 
 #include "economy/HelpfullAdsManager.h"
 #include "foundation/SlowUpdateProc.h"
+#include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "player/CharacterStatDisplay.h"
+#include "platform/scene/SceneLinks.h"
 
 namespace Game::Character::Stats {
+
+// The designer's values and the display a stat drives (a HUD bar linked in the scene's file).
+platform::TypeInfo& DescribeType(platform::TypeTag<CharacterStat>) {
+    return platform::TypeBuilder<CharacterStat>("Game.Character.Stats.CharacterStat")
+        .Field("Name", &CharacterStat::Name)
+        .Field("Max", &CharacterStat::Max)
+        .Field("Current", &CharacterStat::Current)
+        .Field("RegenPerSecond", &CharacterStat::RegenPerSecond)
+        .Field("StatDisplay", &CharacterStat::StatDisplay)
+        .Field("healthstr", &CharacterStat::healthstr)
+        .Info();
+}
 
 CharacterStat::CharacterStat() = default;
 CharacterStat::~CharacterStat() = default;

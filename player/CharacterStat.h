@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/TypeInfo.h"
 #include "platform/scene/Ref.h"
 
 class SlowUpdateProc;
@@ -36,6 +37,8 @@ public:
     void SetAmount(float amount);
     void DoFixedUpdate();
     float RegenModifier();
+
+    friend platform::TypeInfo& DescribeType(platform::TypeTag<CharacterStat>);
 
 private:
     void RefreshDisplay();

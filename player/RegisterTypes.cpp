@@ -379,8 +379,15 @@ void RegisterPlayerTypes() {
         .Field("increasingTime", &RopeNamespace::Rope::increasingTime)
         .Field("straighteningTime", &RopeNamespace::Rope::straighteningTime)
         .Field("dragDecreasingTime", &RopeNamespace::Rope::dragDecreasingTime);
-    platform::TypeBuilder<Human>("Human")
+    // The health stat links its display in data (the player's HUD bar in the gameplay scene).
+    platform::TypeBuilder<HitEntity>("HitEntity")
         .Base<platform::GameBehaviour>()
+        .Field("Immortal", &HitEntity::Immortal)
+        .Field("Health", &HitEntity::Health)
+        .Field("ExperienceForAKill", &HitEntity::ExperienceForAKill)
+        .Field("NpcShootVectorOffset", &HitEntity::NpcShootVectorOffset);
+    platform::TypeBuilder<Human>("Human")
+        .Base<HitEntity>()
         .Field("SwimOffset", &Human::SwimOffset)
         .Field("SwimLerpMult", &Human::SwimLerpMult)
         .Field("DamagePerDrow", &Human::DamagePerDrow)

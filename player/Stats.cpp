@@ -80,6 +80,7 @@ platform::TypeInfo& DescribeType(platform::TypeTag<UpgradeList>) {
 platform::TypeInfo& DescribeType(platform::TypeTag<StatsManager>) {
     return platform::TypeBuilder<StatsManager>("Game.Character.Stats.StatsManager")
         .Field("TimeForFullStaminaRegeneration", &StatsManager::TimeForFullStaminaRegeneration)
+        .Field("stamina", &StatsManager::stamina)
         .Field("upgradeValues", &StatsManager::upgradeValues)
         .Info();
 }

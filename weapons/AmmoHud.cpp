@@ -14,7 +14,10 @@ using platform::Vector2;
 namespace AmmoHud {
 
 platform::Text* Build(platform::RectTransform* gameUi, WeaponController* controller) {
-    auto* go = platform::GameObject::Create(TextName);
+    // Under a template (the scene generator's interface) the text is a template too, written into
+    // the scene with its controller's link.
+    const bool asTemplate = gameUi->gameObject()->isTemplate();
+    auto* go = asTemplate ? platform::GameObject::CreateTemplate(TextName) : platform::GameObject::Create(TextName);
     auto* rt = go->AddComponent<platform::RectTransform>();
     rt->SetParent(gameUi, false);
     rt->set_anchorMin(Vector2(1.0f, 1.0f));
@@ -29,6 +32,10 @@ platform::Text* Build(platform::RectTransform* gameUi, WeaponController* control
     // Shown only while a gun that counts rounds is current.
     text->set_enabled(false);
 
+    if (asTemplate) {
+        if (controller) controller->AmmoText = text;
+        return text;
+    }
     if (!controller)
         if (PlayerManager* pm = PlayerManager::Instance()) controller = pm->DefaultWeaponController.get();
     if (!controller)

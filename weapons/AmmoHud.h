@@ -11,8 +11,8 @@ namespace AmmoHud {
 
 constexpr const char* TextName = "AmmoText";
 
-// Adds the text under the game interface and hands it to the controller given, else to the
-// player's when one exists.
+// Adds the text under the game interface and hands it to the controller given, else (in a live
+// scene) to the player's when one exists.
 platform::Text* Build(platform::RectTransform* gameUi, WeaponController* controller = nullptr);
 
 }  // namespace AmmoHud

@@ -316,7 +316,10 @@ void RegisterWeaponsTypes() {
         .Field("DebugLog", &WeaponController::DebugLog)
         .Field("AudioSource", &WeaponController::AudioSource)
         .Field("Weapons", &WeaponController::Weapons)
-        .Field("WeaponSet", &WeaponController::WeaponSet);
+        .Field("WeaponSet", &WeaponController::WeaponSet)
+        .Field("AmmoText", &WeaponController::AmmoText)
+        .Field("WeaponImage", &WeaponController::WeaponImage)
+        .Field("ControllerWeaponImage", &WeaponController::ControllerWeaponImage);
     TypeBuilder<ShootingAssistant>("ShootingAssistant").Base<platform::StateBehaviour>();
     TypeBuilder<Game::Weapons::Effect>("Game.Weapons.Effect").Base<GameBehaviour>();
     using Game::Weapons::Explosion;

@@ -13,7 +13,11 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "player/CharacterStatDisplay.h"
+#include "player/Player.h"
+#include "player/PlayerDieManager.h"
 #include "tests/TestSupport.h"
+#include "weapons/WeaponController.h"
 
 using namespace platform;
 
@@ -146,6 +150,50 @@ TEST_P(ControlsLayoutTest, AFingerOnTheShownStickMovesThePlayer) {
     InputEvents::TouchUp(1, Vector2(360.0f, 300.0f));
     Frame();
     EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 0.0f);
+}
+
+// The interface templates the scene generator writes (with the scene's player body beside them, as
+// in the gameplay scene) read back to the same text, links to the body included.
+TEST(InterfaceText, TheInterfaceAndThePlayerBodyReadBackToTheSameText) {
+    Engine::Instance().Reset();
+    std::string text;
+    {
+        GameObject* body = GameObject::CreateTemplate("Player");
+        body->AddComponent<Player>();
+        body->AddComponent<WeaponController>();
+        GameObject* ui = ControlsLayout::BuildInterface(true, body);
+        std::vector<SceneProblem> problems;
+        text = SceneFile::Write({body, ui}, false, &problems);
+        for (const auto& p : problems) ADD_FAILURE() << p.Text();
+        Object::DestroyImmediate(body);
+        Object::DestroyImmediate(ui);
+    }
+    SceneLoad load = SceneFile::Read(text, "interface.json", true);
+    for (const auto& p : load.problems) ADD_FAILURE() << p.Text();
+    ASSERT_EQ(load.roots.size(), 2u);
+    EXPECT_EQ(SceneFile::Write(load.roots, false), text);
+
+    // What the generator linked is in the text: the body's displays and count, the death screen's parts.
+    Transform* ui = load.roots[1]->transform();
+    auto* player = load.roots[0]->GetComponent<Player>();
+    auto* controller = load.roots[0]->GetComponent<WeaponController>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(controller, nullptr);
+    Transform* health = ui->Find("Canvas/Hud/HudPanel/HealthBar");
+    Transform* stamina = ui->Find("Canvas/Hud/HudPanel/StaminaBar");
+    Transform* ammo = ui->Find("Canvas/Game/AmmoText");
+    Transform* hud = ui->Find("Canvas/Hud");
+    ASSERT_TRUE(health && stamina && ammo && hud);
+    EXPECT_EQ(player->Health.StatDisplay.get(), health->gameObject()->GetComponent<Game::Character::Stats::StatBar>());
+    EXPECT_EQ(player->stats.stamina.StatDisplay.get(), stamina->gameObject()->GetComponent<Game::Character::Stats::StatBar>());
+    EXPECT_EQ(controller->AmmoText.get(), ammo->gameObject()->GetComponent<Text>());
+    auto* die = hud->gameObject()->GetComponent<PlayerDieManager>();
+    ASSERT_NE(die, nullptr);
+    ASSERT_NE(die->Links.DeadPanel.get(), nullptr);
+    EXPECT_EQ(die->Links.DeadPanel->gameObject(), hud->Find("DeadPanel")->gameObject());
+    ASSERT_NE(die->Links.DeadMessageText.get(), nullptr);
+    EXPECT_EQ(die->Links.DeadMessageText->gameObject(), hud->Find("DeadPanel/DeadMessageText")->gameObject());
+    Engine::Instance().Reset();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The gameplay HUD in a small scene: the bars follow the stats they are given, the death screen
-// takes the place of the HUD and gives it back, and the fee line waits for the HUD to show.
+// The gameplay HUD in a small scene, built in code and read back from the text the scene generator
+// writes for it: the bars follow the stats they are given, the death screen takes the place of the
+// HUD and gives it back, and the fee line waits for the HUD to show.
 #include <gtest/gtest.h>
 
 #include "foundation/PoolManager.h"
 #include "frontend/HudLayout.h"
 #include "frontend/InGameLogManager.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -26,15 +28,37 @@ using Game::Character::Stats::StatBar;
 
 namespace {
 
-class HudLayoutTest : public testing_support::EngineTest {
+// The HUD's text as the scene generator writes it: laid out under a template canvas.
+std::string HudText() {
+    GameObject* canvas = GameObject::CreateTemplate("Canvas");
+    canvas->AddComponent<Canvas>();
+    HudLayout::Build(canvas->transform());
+    std::vector<SceneProblem> problems;
+    std::string text = SceneFile::Write({canvas}, false, &problems);
+    for (const auto& p : problems) ADD_FAILURE() << p.Text();
+    Object::DestroyImmediate(canvas);
+    return text;
+}
+
+class HudLayoutTest : public testing_support::EngineTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         SettingsStore::OpenInMemory();
         EntityManager::Instance().Clear();
-        GameObject* canvas = GameObject::Create("Canvas");
-        canvas->AddComponent<Canvas>();
-        hud = HudLayout::Build(canvas->transform());
+        if (GetParam()) {
+            SceneLoad load = SceneFile::Read(HudText(), "hud.json");
+            for (const auto& p : load.problems) ADD_FAILURE() << p.Text();
+            ASSERT_EQ(load.roots.size(), 1u);
+            Transform* root = load.roots[0]->transform()->Find(HudLayout::RootName);
+            ASSERT_NE(root, nullptr);
+            hud = dynamic_cast<RectTransform*>(root);
+        } else {
+            GameObject* canvas = GameObject::Create("Canvas");
+            canvas->AddComponent<Canvas>();
+            hud = HudLayout::Build(canvas->transform());
+        }
+        ASSERT_NE(hud, nullptr);
         Frame();
     }
     void TearDown() override {
@@ -51,9 +75,12 @@ protected:
     RectTransform* hud = nullptr;
 };
 
+INSTANTIATE_TEST_SUITE_P(BuiltOrRead, HudLayoutTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "ReadFromSceneText" : "BuiltInCode"; });
+
 }  // namespace
 
-TEST_F(HudLayoutTest, TheBarsShowTheStatsTheyAreGiven) {
+TEST_P(HudLayoutTest, TheBarsShowTheStatsTheyAreGiven) {
     CharacterStat health, stamina;
     health.StatDisplay = Part("HudPanel/HealthBar")->GetComponent<StatBar>();
     stamina.StatDisplay = Part("HudPanel/StaminaBar")->GetComponent<StatBar>();
@@ -71,7 +98,7 @@ TEST_F(HudLayoutTest, TheBarsShowTheStatsTheyAreGiven) {
     EXPECT_NEAR(fill->anchorMax().x, 0.15f, 1e-5f);
 }
 
-TEST_F(HudLayoutTest, TheDeathScreenReplacesTheHudAndTheFeeLineShowsOnceTheHudIsBack) {
+TEST_P(HudLayoutTest, TheDeathScreenReplacesTheHudAndTheFeeLineShowsOnceTheHudIsBack) {
     GameObject::Create("Pools")->AddComponent<PoolManager>();
     GameObject::Create("Info")->AddComponent<PlayerInfoManager>();
     auto* registry = GameObject::Create("Players")->AddComponent<PlayerManager>();
@@ -133,7 +160,7 @@ TEST(InGameLogFormat, EachTypePutsTheTextIntoItsFormat) {
     EXPECT_EQ(InGameLogManager::ColorOf(MessageType::QuestFailed), Color(1, 0, 0, 1));
 }
 
-TEST_F(HudLayoutTest, LogLinesShowOneAtATimeAndTheOldestGoesWhenTheFourthShows) {
+TEST_P(HudLayoutTest, LogLinesShowOneAtATimeAndTheOldestGoesWhenTheFourthShows) {
     GameObject::Create("Pools")->AddComponent<PoolManager>();
     auto* log = Part("HudPanel/InGameLog")->GetComponent<InGameLogManager>();
     log->StartedShowTime = 0.5f;
@@ -160,7 +187,7 @@ TEST_F(HudLayoutTest, LogLinesShowOneAtATimeAndTheOldestGoesWhenTheFourthShows) 
     EXPECT_TRUE(log->Waiting().empty());
 }
 
-TEST(HudLayoutPlayer, TheScenesPlayerShowsItsHealthAndStaminaOnTheBarsUnlessItNamesOthers) {
+TEST(HudLayoutPlayer, ThePlayerGivenShowsItsHealthAndStaminaOnTheBarsUnlessItNamesOthers) {
     Engine::Instance().Reset();
     SettingsStore::OpenInMemory();
     auto* player = GameObject::Create("Player")->AddComponent<Player>();
@@ -168,7 +195,7 @@ TEST(HudLayoutPlayer, TheScenesPlayerShowsItsHealthAndStaminaOnTheBarsUnlessItNa
     player->stats.stamina.Setup(50.0f, 100.0f);
     GameObject* canvas = GameObject::Create("Canvas");
     canvas->AddComponent<Canvas>();
-    RectTransform* hud = HudLayout::Build(canvas->transform());
+    RectTransform* hud = HudLayout::Build(canvas->transform(), player);
     auto* health = hud->transform()->Find("HudPanel/HealthBar")->gameObject()->GetComponent<StatBar>();
     auto* stamina = hud->transform()->Find("HudPanel/StaminaBar")->gameObject()->GetComponent<StatBar>();
     EXPECT_EQ(player->Health.StatDisplay.get(), health);
@@ -187,7 +214,54 @@ TEST(HudLayoutPlayer, TheScenesPlayerShowsItsHealthAndStaminaOnTheBarsUnlessItNa
     other->Health.StatDisplay = own;
     GameObject* canvas2 = GameObject::Create("Canvas");
     canvas2->AddComponent<Canvas>();
-    HudLayout::Build(canvas2->transform());
+    RectTransform* hud2 = HudLayout::Build(canvas2->transform(), other);
     EXPECT_EQ(other->Health.StatDisplay.get(), own);
+    EXPECT_EQ(other->stats.stamina.StatDisplay.get(), hud2->transform()->Find("HudPanel/StaminaBar")->gameObject()->GetComponent<StatBar>());
+    Engine::Instance().Reset();
+}
+
+// The scene generator lays the HUD out for the scene's player body and writes both: read back, the
+// body's stats drive the bars through the links in the text.
+TEST(HudLayoutPlayer, ReadFromTheSceneTextThePlayersBarsFollowItsHealthAndStamina) {
+    Engine::Instance().Reset();
+    SettingsStore::OpenInMemory();
+    std::string text;
+    {
+        GameObject* body = GameObject::CreateTemplate("Player");
+        auto* player = body->AddComponent<Player>();
+        GameObject* canvas = GameObject::CreateTemplate("Canvas");
+        canvas->AddComponent<Canvas>();
+        HudLayout::Build(canvas->transform(), player);
+        std::vector<SceneProblem> problems;
+        text = SceneFile::Write({body, canvas}, false, &problems);
+        for (const auto& p : problems) ADD_FAILURE() << p.Text();
+        Object::DestroyImmediate(body);
+        Object::DestroyImmediate(canvas);
+    }
+    SceneLoad load = SceneFile::Read(text, "gameplay.json");
+    for (const auto& p : load.problems) ADD_FAILURE() << p.Text();
+    ASSERT_EQ(load.roots.size(), 2u);
+    auto* player = load.roots[0]->GetComponent<Player>();
+    ASSERT_NE(player, nullptr);
+    GameObject* healthObject = GameObject::Find("Canvas/Hud/HudPanel/HealthBar");
+    GameObject* staminaObject = GameObject::Find("Canvas/Hud/HudPanel/StaminaBar");
+    ASSERT_NE(healthObject, nullptr);
+    ASSERT_NE(staminaObject, nullptr);
+    EXPECT_EQ(player->Health.StatDisplay.get(), healthObject->GetComponent<StatBar>());
+    EXPECT_EQ(player->stats.stamina.StatDisplay.get(), staminaObject->GetComponent<StatBar>());
+
+    struct Step {
+        float health, stamina;  // changes
+        float healthShown, staminaShown;
+    };
+    player->Health.Setup(30.0f, 120.0f);
+    player->stats.stamina.Setup(50.0f, 100.0f);
+    const Step steps[] = {{0.0f, 0.0f, 0.25f, 0.5f}, {60.0f, -25.0f, 0.75f, 0.25f}, {-200.0f, 500.0f, 0.0f, 1.0f}};
+    for (const Step& s : steps) {
+        player->Health.Change(s.health);
+        player->stats.stamina.Change(s.stamina);
+        EXPECT_NEAR(healthObject->GetComponent<Slider>()->value(), s.healthShown, 1e-5f) << s.health;
+        EXPECT_NEAR(staminaObject->GetComponent<Slider>()->value(), s.staminaShown, 1e-5f) << s.stamina;
+    }
     Engine::Instance().Reset();
 }

@@ -16,6 +16,12 @@
 #include "foundation/BaseProfile.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
+#include "frontend/InGameLogManager.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "player/CharacterStatDisplay.h"
+#include "player/PlayerDieManager.h"
+#include "weapons/WeaponController.h"
 #include "weapons/HitEffects.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
@@ -191,6 +197,52 @@ TEST_F(SceneDataTest, TheScenesHoldTheirSoundInterfaceAndHitEffectObjects) {
     ASSERT_NE(BackgroundMusic::Instance(), nullptr);
     EXPECT_EQ(BackgroundMusic::Instance()->Clips.size(), 2u);
     EXPECT_EQ(log.Count(LogType::Error), 0u);
+}
+
+// The HUD is data of the gameplay scene: the player's health and stamina drive its bars, the death
+// manager switches to its death screen, and the ammunition count belongs to the player's weapons.
+TEST_F(SceneDataTest, TheGamePlayHudIsLinkedToThePlayerInTheSceneFile) {
+    using Game::Character::Stats::StatBar;
+    game_app::RegisterScenes();
+    SceneManager::LoadScene("GamePlay");
+    Run(0.1f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    auto* player = FindObjectOfType<Player>();
+    ASSERT_NE(player, nullptr);
+    GameObject* health = GameObject::Find("UI/Canvas/Hud/HudPanel/HealthBar");
+    GameObject* stamina = GameObject::Find("UI/Canvas/Hud/HudPanel/StaminaBar");
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(stamina, nullptr);
+    EXPECT_EQ(player->Health.StatDisplay.get(), health->GetComponent<StatBar>());
+    EXPECT_EQ(player->stats.stamina.StatDisplay.get(), stamina->GetComponent<StatBar>());
+    // Set up full, the bars follow each change.
+    EXPECT_NEAR(health->GetComponent<Slider>()->value(), player->Health.Current / player->Health.Max, 1e-5f);
+    player->Health.Change(-player->Health.Max * 0.5f);
+    player->stats.stamina.Change(-player->stats.stamina.Max * 0.75f);
+    EXPECT_NEAR(health->GetComponent<Slider>()->value(), 0.5f, 1e-5f);
+    EXPECT_NEAR(stamina->GetComponent<Slider>()->value(), 0.25f, 1e-5f);
+
+    ASSERT_NE(InGameLogManager::InstanceOrNull(), nullptr);
+    EXPECT_EQ(InGameLogManager::InstanceOrNull()->gameObject(), GameObject::Find("UI/Canvas/Hud/HudPanel/InGameLog"));
+    PlayerDieManager* die = PlayerDieManager::Instance();
+    ASSERT_NE(die, nullptr);
+    EXPECT_EQ(die->gameObject(), GameObject::Find("UI/Canvas/Hud"));
+    GameObject* hudPanel = GameObject::Find("UI/Canvas/Hud/HudPanel");
+    Transform* deadTransform = die->transform()->Find("DeadPanel");  // hidden, so only its parent finds it
+    ASSERT_NE(hudPanel, nullptr);
+    ASSERT_NE(deadTransform, nullptr);
+    GameObject* deadPanel = deadTransform->gameObject();
+    EXPECT_FALSE(deadPanel->activeSelf());
+    player->Dead = true;
+    die->OnPlayerDie();
+    EXPECT_TRUE(deadPanel->activeSelf());
+    EXPECT_FALSE(hudPanel->activeSelf());
+
+    GameObject* ammo = GameObject::Find("UI/Canvas/Game/AmmoText");
+    ASSERT_NE(ammo, nullptr);
+    if (auto* controller = player->GetComponent<WeaponController>()) {
+        EXPECT_EQ(controller->AmmoText.get(), ammo->GetComponent<Text>());
+    }
 }
 
 // Only the stashed objects of active sectors are awake; moving the viewer wakes the new ones.

@@ -624,6 +624,7 @@ CityOutput GenerateCity(const CityOptions& options) {
         if (go->GetComponent<StashManager>()) stash = go;
     // The player is its template, placed where the scene part's "Player" stands; the camera rig
     // comes from its template, following the player, right after it.
+    GameObject* playerBody = nullptr;
     for (size_t i = 0; i < base.roots.size(); ++i) {
         if (base.roots[i]->tag() != "Player") continue;
         if (!base.roots[i]->GetComponent<Player>()) {
@@ -637,6 +638,7 @@ CityOutput GenerateCity(const CityOptions& options) {
                 Object::DestroyImmediate(placeholder);
             }
         }
+        playerBody = base.roots[i];
         SceneLoad rig = SceneFile::ReadFile(SceneFile::TemplatePath(CameraRig::TemplateName), true);
         out.problems.insert(out.problems.end(), rig.problems.begin(), rig.problems.end());
         if (rig.roots.empty()) break;
@@ -650,8 +652,9 @@ CityOutput GenerateCity(const CityOptions& options) {
         out.problems.insert(out.problems.end(), t.problems.begin(), t.problems.end());
         base.roots.insert(base.roots.end(), t.roots.begin(), t.roots.end());
     }
-    // The gameplay interface is laid out in code and written into the scene with it.
-    base.roots.push_back(ControlsLayout::BuildInterface(true));
+    // The gameplay interface is laid out in code and written into the scene with it, its HUD
+    // linked to the player's stats and weapon controller.
+    base.roots.push_back(ControlsLayout::BuildInterface(true, playerBody));
     City city(options.seed, out);
     city.Build(stash);
     std::vector<GameObject*> roots = base.roots;
