@@ -16,6 +16,7 @@
 #include "camera/Wheel.h"
 #include "frontend/HudLayout.h"
 #include "frontend/MenuPanelManager.h"
+#include "frontend/UIGame.h"
 #include "player/Player.h"
 #include "weapons/AmmoHud.h"
 #include "weapons/CrosshairHud.h"
@@ -311,6 +312,8 @@ GameObject* ControlsLayout::Build(Transform* game) {
 GameObject* ControlsLayout::BuildInterface(bool asTemplate, GameObject* playerBody) {
     auto make = [asTemplate](const char* name) { return asTemplate ? GameObject::CreateTemplate(name) : GameObject::Create(name); };
     GameObject* ui = make("UI");
+    // The in-game screen: the root searched for the interface's elements.
+    ui->AddComponent<Game::UI::UIGame>();
     GameObject* canvasObject = make("Canvas");
     canvasObject->transform()->SetParent(ui->transform(), false);
     canvasObject->AddComponent<Canvas>();

@@ -10,7 +10,7 @@ class ControlsLayout {
 public:
     // Builds "Controls" (panel switchers and panels) under `game` and returns it.
     static platform::GameObject* Build(platform::Transform* game);
-    // The gameplay interface: "UI" with its canvas scaled from 1920 x 1080, "Game" holding the
+    // The gameplay interface: "UI" (the in-game screen, `UIGame`) with its canvas scaled from 1920 x 1080, "Game" holding the
     // controls, the crosshair and the ammunition count, and the HUD (bars, message log, death screen);
     // as templates for the scene generator, which writes it into the scene. `playerBody` (optional)
     // is the scene's player: its health, stamina and weapon controller are linked to the HUD.

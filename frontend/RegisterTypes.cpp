@@ -4,6 +4,7 @@
 #include "frontend/MenuPanelManager.h"
 #include "frontend/PerformanceDetecting.h"
 #include "frontend/QualityManager.h"
+#include "frontend/UIGame.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -106,4 +107,9 @@ void RegisterFrontendTypes() {
         .Field("MaxMessageCount", &InGameLogManager::MaxMessageCount)
         .Field("StartedShowTime", &InGameLogManager::StartedShowTime)
         .Field("MessageLifeTime", &InGameLogManager::MessageLifeTime);
+    platform::TypeBuilder<Game::UI::UIGame>("Game.UI.UIGame")
+        .Base<platform::GameBehaviour>()
+        .Field("netTimerText", &Game::UI::UIGame::netTimerText)
+        .Field("ballonTimerText", &Game::UI::UIGame::ballonTimerText)
+        .Field("bubbleTimerText", &Game::UI::UIGame::bubbleTimerText);
 }

@@ -9,6 +9,8 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CameraRig.h"
+#include "frontend/UIGame.h"
+#include "player/PlayerManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/JsonParser.h"
 #include "platform/scene/SceneFile.h"
@@ -143,6 +145,24 @@ TEST_F(CityGeneratorTest, TheGamePlayCameraRigIsTheTemplateFollowingThePlayer) {
     int rigs = 0;
     for (GameObject* go : load.roots) rigs += go->name() == "GameCamera";
     EXPECT_EQ(rigs, 1);
+}
+
+// The in-game screen registers before the player's set-up, which subscribes the weapon controller to it.
+TEST_F(CityGeneratorTest, TheInGameScreenComesBeforeThePlayersRegistry) {
+    auto out = Generate(1);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    auto indexOf = [&](const std::function<bool(GameObject*)>& has) {
+        for (size_t i = 0; i < load.roots.size(); ++i)
+            if (has(load.roots[i])) return static_cast<int>(i);
+        return -1;
+    };
+    int screen = indexOf([](GameObject* go) { return go->GetComponent<Game::UI::UIGame>() != nullptr; });
+    int registry = indexOf([](GameObject* go) { return go->GetComponent<PlayerManager>() != nullptr; });
+    ASSERT_GE(screen, 0);
+    ASSERT_GE(registry, 0);
+    EXPECT_LT(screen, registry);
+    EXPECT_EQ(load.roots[static_cast<size_t>(screen)]->name(), "UI");
 }
 
 }  // namespace

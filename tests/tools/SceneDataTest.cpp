@@ -17,6 +17,7 @@
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
 #include "frontend/InGameLogManager.h"
+#include "frontend/UIGame.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/CharacterStatDisplay.h"
@@ -237,6 +238,9 @@ TEST_F(SceneDataTest, TheGamePlayHudIsLinkedToThePlayerInTheSceneFile) {
     die->OnPlayerDie();
     EXPECT_TRUE(deadPanel->activeSelf());
     EXPECT_FALSE(hudPanel->activeSelf());
+
+    ASSERT_NE(Game::UI::UIGame::Instance(), nullptr);
+    EXPECT_EQ(Game::UI::UIGame::Instance()->gameObject(), GameObject::Find("UI"));
 
     GameObject* ammo = GameObject::Find("UI/Canvas/Game/AmmoText");
     ASSERT_NE(ammo, nullptr);

@@ -12,6 +12,7 @@
 
 #include "camera/CameraRig.h"
 #include "player/Player.h"
+#include "player/PlayerManager.h"
 #include "camera/ControlsLayout.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/SectorManager.h"
@@ -653,8 +654,11 @@ CityOutput GenerateCity(const CityOptions& options) {
         base.roots.insert(base.roots.end(), t.roots.begin(), t.roots.end());
     }
     // The gameplay interface is laid out in code and written into the scene with it, its HUD
-    // linked to the player's stats and weapon controller.
-    base.roots.push_back(ControlsLayout::BuildInterface(true, playerBody));
+    // linked to the player's stats and weapon controller. Its screen registers before the managers
+    // that subscribe to it (the player's set-up, the mission hub), so it goes before the first of them.
+    size_t managers = 0;
+    while (managers < base.roots.size() && !base.roots[managers]->GetComponent<PlayerManager>()) ++managers;
+    base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(managers), ControlsLayout::BuildInterface(true, playerBody));
     City city(options.seed, out);
     city.Build(stash);
     std::vector<GameObject*> roots = base.roots;
