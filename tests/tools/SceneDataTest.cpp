@@ -16,6 +16,9 @@
 #include "foundation/BaseProfile.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
+#include "foundation/ObjectRespawner.h"
+#include "foundation/UnderwaterEffect.h"
+#include "missions/CollectionPickUpsManager.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/UIGame.h"
 #include "platform/ui/Selectable.h"
@@ -247,6 +250,26 @@ TEST_F(SceneDataTest, TheGamePlayHudIsLinkedToThePlayerInTheSceneFile) {
     if (auto* controller = player->GetComponent<WeaponController>()) {
         EXPECT_EQ(controller->AmmoText.get(), ammo->GetComponent<Text>());
     }
+}
+
+// The gameplay managers found through the scene are in it: the collections know each placed item's
+// respawn point, and the underwater effect is there for the player's surface sensor.
+TEST_F(SceneDataTest, TheGamePlayCollectionsAndUnderwaterEffectAreSceneManagers) {
+    game_app::RegisterScenes();
+    SceneManager::LoadScene("GamePlay");
+    Run(1.0f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    ASSERT_NE(Game::GlobalComponent::UnderwaterEffect::Instance(), nullptr);
+    CollectionPickUpsManager* collections = CollectionPickUpsManager::Instance();
+    ASSERT_NE(collections, nullptr);
+    int placed = 0;
+    for (ObjectRespawner* r : FindObjectsOfType<ObjectRespawner>()) {
+        if (r->ObjectType != RespawnedObjectType::CollectionItem || !r->ControlledObject()) continue;
+        ++placed;
+        EXPECT_EQ(collections->RespawnerOf(r->ControlledObject()), r);
+        EXPECT_EQ(collections->PickUpOf(r), r->ControlledObject());
+    }
+    EXPECT_GT(placed, 0);  // the active sectors hold collection points
 }
 
 // Only the stashed objects of active sectors are awake; moving the viewer wakes the new ones.
