@@ -21,6 +21,8 @@
 #include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
 #include "vehicles/VehicleStatus.h"
+#include "weapons/MeleeWeapon.h"
+#include "weapons/RangedWeapon.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponController.h"
 
@@ -402,14 +404,48 @@ void Human::Swim() {
     Vector3 p = transform()->position();
     p.y += (target - p.y) * std::clamp(SwimLerpMult * platform::Time::deltaTime(), 0.0f, 1.0f);
     transform()->set_position(p);
+    // Swimmers fight with their fists only.
+    if (weaponController)
+        if (Weapon* w = weaponController->CurrentWeapon(); w && w->Name != "Fists") weaponController->ActivateFists();
 }
 
-const AttackState& Human::UpdateAttackState(bool) {
+const AttackState& Human::UpdateAttackState(bool attack) {
     attackState.Aim = false;
     attackState.CanAttack = false;
     attackState.MeleeAttackState = ::MeleeAttackState::None;
     attackState.RangedAttackState = ::RangedAttackState::None;
     attackState.RangedWeaponType = ::RangedWeaponType::None;
     attackState.MeleeWeaponType = MeleeWeapon::MeleeWeaponType::Hand;
+    Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
+    auto* ranged = dynamic_cast<RangedWeapon*>(weapon);
+    if (ranged) attackState.RangedWeaponType = ranged->RangedWeaponType;
+    if (!attack) return attackState;
+    if (ranged) {
+        attackState.Aim = true;
+        attackState.RangedAttackState = ranged->GetRangedAttackState();
+        attackState.CanAttack = attackState.RangedAttackState == ::RangedAttackState::Shoot;
+    } else if (auto* melee = dynamic_cast<MeleeWeapon*>(weapon)) {
+        attackState.MeleeWeaponType = melee->MeleeType;
+        if (melee->IsOnCooldown()) {
+            attackState.MeleeAttackState = ::MeleeAttackState::Idle;
+            attackState.Aim = true;
+        } else {
+            attackState.MeleeAttackState = melee->GetMeleeAttackState();
+            if (attackState.MeleeAttackState != ::MeleeAttackState::None && attackState.MeleeAttackState != ::MeleeAttackState::Idle) {
+                attackState.Aim = true;
+                attackState.CanAttack = true;
+            }
+        }
+    }
     return attackState;
+}
+
+void Human::Aim(bool aim) {
+    if (!weaponController) return;
+    if (aim) weaponController->Aim();
+    else weaponController->Hold();
+}
+
+void Human::Attack(HitEntity* target) {
+    if (weaponController) weaponController->Attack(target);
 }

@@ -122,6 +122,9 @@ public:
     static platform::Transform* GetHipsTransform(platform::GameObject* model);
     platform::Transform* GetMetarig();
     const AttackState& UpdateAttackState(bool attack);
+    // Holds the current weapon ready (true) or lowered (false).
+    void Aim(bool aim);
+    void Attack(HitEntity* target);
     HitEntity* FindCollisionDriver(const platform::Collision& collision) const;
     void SetRootModel(platform::GameObject* model) { rootModel = model; }
 

@@ -32,6 +32,7 @@
 #include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
 #include "weapons/Explosion.h"
+#include "weapons/RangedWeapon.h"
 #include "weapons/TargetManager.h"
 #include "weapons/WeaponController.h"
 
@@ -117,6 +118,7 @@ void Player::Initialization(bool setUpHealth) {
     if (CameraManager* cm = CameraManager::Instance())
         if (cm->ViewCamera) cam = cm->ViewCamera->transform();
     inputManager = InputManager::Instance();
+    if (::WeaponController* wc = WeaponController()) wc->Hold();
     UpdateOnFallImpact();
     state = MoveState::Default;
     if (CharacterMotor* m = Motor()) m->JumpEvent.Add(platform::Delegate<void()>::Bind(this, &Player::ChangeStaminaForJump));
@@ -132,6 +134,7 @@ void Player::UpdateStats(bool resetCurrent) {
     Defence.SetValue(DamageType::Explosion, stats.GetPlayerStat(StatsList::ExplosionsDefence));
     stats.UpdateStats(resetCurrent);
     if (CharacterMotor* m = Motor()) m->UpdatePlayerStats();
+    if (::WeaponController* wc = WeaponController()) wc->UpdatePlayerStats();
 }
 
 void Player::ResetMoveState() {
@@ -410,17 +413,20 @@ void Player::FixedUpdate() {
     }
     const bool attack = button(InputType::Fire) && !Dead && motor && motor->CanShootInCurrentState();
     isShooting = attack;
-    // No weapon kind answers "ranged" yet, so the aim button alone asks for no aim.
-    const bool aimRequest = false;
+    ::WeaponController* weapons = WeaponController();
+    const bool aimRequest = button(InputType::Aim) && !Dead && !inputs.shootRope && motor &&
+                            (motor->AnimOnGround || defMoveState == MoveState::Fly) && weapons &&
+                            dynamic_cast<RangedWeapon*>(weapons->CurrentWeapon());
     if (TargetManager* aiming = TargetManager::Instance(); aiming && aiming->UseAutoAim) {
         aiming->MoveCrosshair = !attack && aiming->AutoAimTarget;
         aiming->ColorCrosshair = aiming->MoveCrosshair;
     }
-    UpdateAttackState(attack);
+    if (UpdateAttackState(attack).CanAttack && weapons) weapons->Attack();
     // The skeleton's root stays aligned with the body: the animation turns only the bones below it.
     if (Transform* rig = GetMetarig()) rig->set_localRotation(platform::Quaternion::identity());
     DecideMoveState(aimRequest);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
+    Aim(attackState.Aim);
     lookPos = transform()->position() + LookVector() * 100.0f;
     const bool inVehicle = playerInteractionsManager && playerInteractionsManager->inVehicle;
     if (MoveToCar || inVehicle || IsSwiming) {

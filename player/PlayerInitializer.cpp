@@ -11,8 +11,10 @@ void PlayerInitializer::Initialaize() {
     if (!PlayerWc) PlayerWc = GetComponent<WeaponController>();
     if (!PlayerStatus) PlayerStatus = GetComponent<Player>();
     if (!WaterSensor) WaterSensor = GetComponentInChildren<SurfaceSensor>();
-    // The motor first (the player reads its animator and sensor), the player before the sensor.
+    // The motor first (the player reads its animator and sensor), then the weapons (the player's
+    // stats reach the current weapon), the player before the sensor.
     if (PlayerAm) PlayerAm->Initialization();
+    if (PlayerWc) PlayerWc->Initialization();
     if (PlayerStatus) PlayerStatus->Initialization(true);
     if (WaterSensor) WaterSensor->Init();
 }

@@ -315,6 +315,7 @@ void RegisterWeaponsTypes() {
         .Base<GameBehaviour>()
         .Field("DebugLog", &WeaponController::DebugLog)
         .Field("AudioSource", &WeaponController::AudioSource)
+        .Field("Owner", &WeaponController::Owner)
         .Field("Weapons", &WeaponController::Weapons)
         .Field("WeaponSet", &WeaponController::WeaponSet)
         .Field("AmmoText", &WeaponController::AmmoText)

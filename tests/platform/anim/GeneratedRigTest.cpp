@@ -9,6 +9,7 @@
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Cloth.h"
+#include "platform/anim/RigBody.h"
 #include "platform/core/Serializer.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameBehaviour.h"
@@ -143,6 +144,37 @@ TEST_F(AnimationSceneFileTest, AMissingControllerFileIsAWarningAndLeavesNoContro
     a->set_controllerFile("Animation/Controllers/Nothing.controller.json");
     EXPECT_EQ(a->runtimeAnimatorController(), nullptr);
     EXPECT_TRUE(log.Contains(LogType::Warning, "no file Animation/Controllers/Nothing.controller.json"));
+}
+
+}  // namespace
+
+namespace {
+
+class RigBodyFileTest : public EngineTest {};
+
+// A child the template names moves under its bone once the bones exist, keeping its local pose; a
+// name that finds no bone or no child is an error and the child stays where it was.
+TEST_F(RigBodyFileTest, NamedChildrenMoveUnderTheirBonesWhenTheRigIsBuilt) {
+    const std::string text = R"({"objects":[{"name":"Body","components":[
+        {"$type":"Platform.RigBody","rig":"Animation/Rigs/Humanoid.rig.json","attach":[
+            {"child":"Holder","bone":"mixamorig:RightHand"},
+            {"child":"Stray","bone":"mixamorig:Tail"},
+            {"child":"Missing","bone":"mixamorig:LeftHand"}]}],
+        "children":[{"name":"Holder","position":{"x":0.1,"y":0.0,"z":0.2}},{"name":"Stray"}]}]})";
+    SceneLoad load = SceneFile::Read(text, "body.json");
+    for (const auto& p : load.problems) ADD_FAILURE() << p.Text();
+    ASSERT_EQ(load.roots.size(), 1u);
+    Transform* body = load.roots.front()->transform();
+    Transform* hand = RigBody::FindBone(body, "mixamorig:RightHand");
+    ASSERT_NE(hand, nullptr);
+    Transform* holder = RigBody::FindBone(body, "Holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->parent(), hand);
+    EXPECT_NEAR(holder->localPosition().x, 0.1f, 1e-5f);
+    EXPECT_NEAR(holder->localPosition().z, 0.2f, 1e-5f);
+    ASSERT_NE(body->Find("Stray"), nullptr);
+    EXPECT_TRUE(log.Contains(LogType::Error, "Rig Animation/Rigs/Humanoid.rig.json: cannot put Stray under bone mixamorig:Tail (no such bone)"));
+    EXPECT_TRUE(log.Contains(LogType::Error, "Rig Animation/Rigs/Humanoid.rig.json: cannot put Missing under bone mixamorig:LeftHand (no such child)"));
 }
 
 }  // namespace
