@@ -206,9 +206,10 @@ void EnsureBuiltins() {
 
 int64_t LoadEnum(const TypeInfo& t, const void* p) {
     switch (t.enumSize) {
-    case 1: return t.enumSigned ? *static_cast<const int8_t*>(p) : *static_cast<const uint8_t*>(p);
-    case 2: return t.enumSigned ? *static_cast<const int16_t*>(p) : *static_cast<const uint16_t*>(p);
-    case 4: return t.enumSigned ? *static_cast<const int32_t*>(p) : *static_cast<const uint32_t*>(p);
+    // Each branch widens on its own: a shared conditional would turn a signed 32-bit -1 unsigned.
+    case 1: return t.enumSigned ? int64_t{*static_cast<const int8_t*>(p)} : int64_t{*static_cast<const uint8_t*>(p)};
+    case 2: return t.enumSigned ? int64_t{*static_cast<const int16_t*>(p)} : int64_t{*static_cast<const uint16_t*>(p)};
+    case 4: return t.enumSigned ? int64_t{*static_cast<const int32_t*>(p)} : int64_t{*static_cast<const uint32_t*>(p)};
     default: return *static_cast<const int64_t*>(p);
     }
 }

@@ -103,6 +103,20 @@ TypeInfo& DescribeType(TypeTag<Powers>) {
         .Info();
 }
 
+// Negative members, as "none" values are (-1, -2), in every storage width.
+enum class Signed32 : int32_t { None = -1, Far = -2000000000, One = 1 };
+TypeInfo& DescribeType(TypeTag<Signed32>) {
+    return TypeBuilder<Signed32>("Game.Signed32").Value("None", Signed32::None).Value("Far", Signed32::Far).Value("One", Signed32::One).Info();
+}
+enum class Signed8 : int8_t { None = -1, One = 1 };
+TypeInfo& DescribeType(TypeTag<Signed8>) {
+    return TypeBuilder<Signed8>("Game.Signed8").Value("None", Signed8::None).Value("One", Signed8::One).Info();
+}
+enum class Wide32 : uint32_t { Top = 0xFFFFFFFFu, One = 1 };
+TypeInfo& DescribeType(TypeTag<Wide32>) {
+    return TypeBuilder<Wide32>("Game.Wide32").Value("Top", Wide32::Top).Value("One", Wide32::One).Info();
+}
+
 class Animal {
 public:
     virtual ~Animal() = default;
@@ -315,6 +329,16 @@ TEST(JsonSerializer, TopLevelValuesAreWrappedWithTheirType) {
     EXPECT_EQ(Write(100000000.0), R"({"$content":100000000.0,"$type":"System.Double"})");
     EXPECT_EQ(Write(Mode::Drive), R"({"$content":"Drive","$type":"Game.Mode"})");
     EXPECT_EQ(Write(Box()), "null");
+}
+
+TEST(JsonSerializer, NegativeEnumerationMembersAreWrittenByNameAndReadBack) {
+    EXPECT_EQ(Write(Signed32::None), R"({"$content":"None","$type":"Game.Signed32"})");
+    EXPECT_EQ(Write(Signed32::Far), R"({"$content":"Far","$type":"Game.Signed32"})");
+    EXPECT_EQ(Write(Signed8::None), R"({"$content":"None","$type":"Game.Signed8"})");
+    EXPECT_EQ(Write(Wide32::Top), R"({"$content":"Top","$type":"Game.Wide32"})");
+    EXPECT_EQ(Write(std::vector<Signed32>{Signed32::One, Signed32::None}), R"({"$content":["One","None"],"$type":"Game.Signed32[]"})");
+    EXPECT_EQ(DeserializeAs<Signed32>(Write(Signed32::None)), Signed32::None);
+    EXPECT_EQ(DeserializeAs<Signed32>("-1"), Signed32::None);
 }
 
 TEST(JsonSerializer, DialogAsInTheMissionData) {
