@@ -20,6 +20,7 @@
 #include "player/Player.h"
 #include "weapons/AmmoHud.h"
 #include "weapons/CrosshairHud.h"
+#include "weapons/WeaponPanelLayout.h"
 #include "weapons/WeaponController.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
@@ -329,6 +330,7 @@ GameObject* ControlsLayout::BuildInterface(bool asTemplate, GameObject* playerBo
     gameRect->set_sizeDelta(Vector2(0.0f, 0.0f));
     Build(gameRect);
     CrosshairHud::Build(gameRect);
+    WeaponPanelLayout::Build(gameRect);
     AmmoHud::Build(gameRect, playerBody ? playerBody->GetComponent<WeaponController>() : nullptr);
     HudLayout::Build(canvasObject->transform(), playerBody ? playerBody->GetComponent<::Player>() : nullptr);
     return ui;

@@ -1,4 +1,5 @@
 #include "app/RegisterTypes.h"
+#include "frontend/ChooseWeaponPanel.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
@@ -112,4 +113,8 @@ void RegisterFrontendTypes() {
         .Field("netTimerText", &Game::UI::UIGame::netTimerText)
         .Field("ballonTimerText", &Game::UI::UIGame::ballonTimerText)
         .Field("bubbleTimerText", &Game::UI::UIGame::bubbleTimerText);
+    platform::TypeBuilder<ChooseWeaponPanel>("ChooseWeaponPanel")
+        .Base<platform::GameBehaviour>()
+        .Op("OpenPanel", &ChooseWeaponPanel::OpenPanel)
+        .Op("ClosePanel", &ChooseWeaponPanel::ClosePanel);
 }

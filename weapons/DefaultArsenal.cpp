@@ -18,12 +18,6 @@ using Game::Shop::Loadout;
 using Game::Shop::PlayerStoreProfile;
 using Game::Shop::ShopManager;
 
-DefaultArsenal* DefaultArsenal::Place() {
-    platform::GameObject* tpl = platform::SceneFile::FindTemplate("Weapons/Arsenal");
-    if (!tpl) return nullptr;
-    return platform::Instantiate(tpl)->GetComponent<DefaultArsenal>();
-}
-
 GameItemWeapon* DefaultArsenal::ItemById(int id) const {
     for (const auto& r : Weapons)
         if (GameItemWeapon* item = r.get(); item && item->ID == id) return item;

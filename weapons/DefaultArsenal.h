@@ -2,7 +2,8 @@
 // The player's weapons and ammunition until the shop exists: the weapon and ammunition items on
 // offer, put into the player's slots from the stored loadout ("WeaponSlot" + index -> item ID). A
 // slot the loadout has never named gets the first offered weapon of its type; one emptied (ID 0)
-// stays empty. Every ammunition item gets its shared reserve, starting with one stack.
+// stays empty. Every ammunition item gets its shared reserve, starting with one stack. The gameplay
+// scene holds one (the "Weapons/Arsenal" template, written in by the scene generator).
 #include <vector>
 
 #include "economy/GameItem.h"
@@ -15,9 +16,6 @@ class DefaultArsenal : public platform::GameBehaviour {
 public:
     std::vector<platform::Ref<Game::Items::GameItemWeapon>> Weapons;
     std::vector<platform::Ref<Game::Items::GameItemAmmo>> Ammo;
-
-    // Places a copy of the "Weapons/Arsenal" template in the scene being built.
-    static DefaultArsenal* Place();
 
     // Arms the controller; the fists are current afterwards (the first filled slot when the fists
     // slot holds nothing).

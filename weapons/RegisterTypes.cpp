@@ -18,7 +18,11 @@
 #include "weapons/ThrowControllers.h"
 #include "weapons/TargetManager.h"
 #include "weapons/WeaponController.h"
+#include "platform/ui/UiAssets.h"
+#include "weapons/UIWeaponHelper.h"
 #include "weapons/WeaponManager.h"
+#include "frontend/ChooseWeaponPanel.h"
+#include "weapons/WeaponPanelLayout.h"
 
 platform::TypeInfo& DescribeType(platform::TypeTag<WeaponArchetype>) {
     return platform::TypeBuilder<WeaponArchetype>("WeaponArchetype")
@@ -217,6 +221,7 @@ void RegisterWeaponsTypes() {
         .Field("AttackDelay", &Weapon::AttackDelay)
         .Field("SoundAttack", &Weapon::SoundAttack)
         .Field("SoundHit", &Weapon::SoundHit)
+        .Field("image", &Weapon::image)
         .Field("WeaponObjects", &Weapon::WeaponObjects)
         .Field("AimOffset", &Weapon::AimOffset);
     TypeBuilder<RangedWeapon>("RangedWeapon")
@@ -322,6 +327,20 @@ void RegisterWeaponsTypes() {
         .Field("WeaponImage", &WeaponController::WeaponImage)
         .Field("ControllerWeaponImage", &WeaponController::ControllerWeaponImage);
     TypeBuilder<ShootingAssistant>("ShootingAssistant").Base<platform::StateBehaviour>();
+    TypeBuilder<UIWeaponHelper>("UIWeaponHelper")
+        .Base<GameBehaviour>()
+        .Field("RelatedSlotIndex", &UIWeaponHelper::RelatedSlotIndex)
+        .Field("Button", &UIWeaponHelper::Button)
+        .Field("ButtonIcon", &UIWeaponHelper::ButtonIcon)
+        .Field("WeaponIcon", &UIWeaponHelper::WeaponIcon)
+        .Field("EmptySlotIcon", &UIWeaponHelper::EmptySlotIcon)
+        .Field("WaterMark", &UIWeaponHelper::WaterMark)
+        .Field("AdTxt", &UIWeaponHelper::AdTxt)
+        .Op("OnClick", &UIWeaponHelper::OnClick);
+    TypeBuilder<WeaponPanelKeys>("WeaponPanelKeys")
+        .Base<GameBehaviour>()
+        .Field("Panel", &WeaponPanelKeys::Panel)
+        .Field("Slots", &WeaponPanelKeys::Slots);
     TypeBuilder<Game::Weapons::Effect>("Game.Weapons.Effect").Base<GameBehaviour>();
     using Game::Weapons::Explosion;
     TypeBuilder<Explosion>("Game.Weapons.Explosion")

@@ -225,7 +225,7 @@ TEST_F(ArsenalTest, ALaterSessionRestoresTheStoredLoadoutAndKeepsEmptiedSlotsEmp
 }
 
 TEST_F(ArsenalTest, ThePlacedArsenalArmsAPlayerSetUpAfterIt) {
-    DefaultArsenal* placed = DefaultArsenal::Place();
+    DefaultArsenal* placed = Instantiate(arsenalTemplate)->GetComponent<DefaultArsenal>();
     ASSERT_NE(placed, nullptr);
     Run(0.6f);
     EXPECT_FALSE(placed->Armed());

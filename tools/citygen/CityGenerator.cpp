@@ -14,6 +14,7 @@
 #include "player/Player.h"
 #include "player/PlayerManager.h"
 #include "camera/ControlsLayout.h"
+#include "weapons/WeaponPanelLayout.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
@@ -647,8 +648,9 @@ CityOutput GenerateCity(const CityOptions& options) {
         base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(i) + 1, rig.roots.begin(), rig.roots.end());
         break;
     }
-    // Scene objects kept as templates of their own (the hit effects), written into the scene whole.
-    for (const char* name : {"BloodHitEffect", "SparksHitEffect"}) {
+    // Scene objects kept as templates of their own (the hit effects, the player's default arsenal),
+    // written into the scene whole.
+    for (const char* name : {"BloodHitEffect", "SparksHitEffect", "Weapons/Arsenal"}) {
         SceneLoad t = SceneFile::ReadFile(SceneFile::TemplatePath(name), true);
         out.problems.insert(out.problems.end(), t.problems.begin(), t.problems.end());
         base.roots.insert(base.roots.end(), t.roots.begin(), t.roots.end());
@@ -659,6 +661,7 @@ CityOutput GenerateCity(const CityOptions& options) {
     size_t managers = 0;
     while (managers < base.roots.size() && !base.roots[managers]->GetComponent<PlayerManager>()) ++managers;
     base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(managers), ControlsLayout::BuildInterface(true, playerBody));
+    WeaponPanelLayout::Link(base.roots);
     City city(options.seed, out);
     city.Build(stash);
     std::vector<GameObject*> roots = base.roots;

@@ -1,5 +1,6 @@
 // Draws the on-screen control icons and the crosshair: white shapes with soft edges that the
-// interface tints. Writes <out>/UI/Controls/{ring,knob,button,wheel}.png and <out>/UI/HUD/crosshair.png.
+// interface tints. Writes <out>/UI/Controls/{ring,knob,button,wheel}.png, <out>/UI/HUD/crosshair.png and
+// the weapon icons <out>/UI/Weapons/<weapon>.png.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -90,6 +91,42 @@ int main(int argc, char** argv) {
     if (!ok) {
         std::fprintf(stderr, "controlicons: cannot write into %s\n", hud.string().c_str());
         return 1;
+    }
+    // Weapon icons for the HUD and the weapon choice panel: side views built of boxes, muzzle to the
+    // right, plus the marks of an empty and of a locked slot.
+    fs::path weapons = fs::path(argv[1]) / "UI" / "Weapons";
+    fs::create_directories(weapons);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxes = [](std::vector<Box> parts) {
+        return [parts](float x, float y) {
+            float a = 0.0f;
+            for (const Box& b : parts) {
+                float cx = std::min(std::clamp(x - b.x0 + 0.5f, 0.0f, 1.0f), std::clamp(b.x1 - x + 0.5f, 0.0f, 1.0f));
+                float cy = std::min(std::clamp(y - b.y0 + 0.5f, 0.0f, 1.0f), std::clamp(b.y1 - y + 0.5f, 0.0f, 1.0f));
+                a = std::max(a, std::min(cx, cy));
+            }
+            return a;
+        };
+    };
+    const std::pair<const char*, std::vector<Box>> icons[] = {
+        {"Pistol", {{-34, 4, 30, 22}, {-30, -30, -12, 6}, {-12, -8, 0, 4}}},
+        {"SMG", {{-40, 2, 40, 20}, {40, 8, 56, 14}, {-22, -26, -8, 4}, {4, -34, 14, 4}}},
+        {"Rifle", {{-60, -2, -34, 14}, {-34, 0, 30, 16}, {30, 6, 60, 12}, {-10, -28, 2, 2}, {8, -22, 18, 2}, {-20, 16, 10, 22}}},
+        {"Shotgun", {{-60, -4, -30, 12}, {-30, 0, 58, 14}, {0, -8, 40, 0}, {-20, -22, -10, 0}}},
+        {"Launcher", {{-58, -6, 50, 14}, {50, -10, 60, 18}, {-20, -30, -8, -6}, {10, -26, 20, -6}, {-6, 14, 14, 22}}},
+        {"Knife", {{-44, -6, -10, 6}, {-10, -12, -4, 12}, {-4, -5, 46, 7}, {46, -2, 54, 6}}},
+        {"Bat", {{-56, -4, -28, 4}, {-28, -6, 10, 6}, {10, -10, 56, 10}}},
+        {"Fists", {{-26, -18, 26, 18}, {-26, 18, -14, 30}, {-12, 18, 0, 32}, {2, 18, 14, 32}, {16, 18, 26, 28}, {-38, -10, -26, 10}}},
+        {"EmptySlot", {{-40, -2, 40, 2}}},
+        {"LockedSlot", {{-24, -30, 24, 6}, {-18, 6, -10, 26}, {10, 6, 18, 26}, {-18, 22, 18, 30}}},
+    };
+    for (const auto& [name, parts] : icons) {
+        if (!Write(weapons / (std::string(name) + ".png"), boxes(parts))) {
+            std::fprintf(stderr, "controlicons: cannot write into %s\n", weapons.string().c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,0 +1,195 @@
+// The hero fights in the generated gameplay scene, driven by desktop key and mouse events through the
+// engine's frames: the arsenal in the scene arms it, the choice panel switches weapons, the mouse
+// button fires guns (reloading when the cartridge runs dry), swings the fists and launches rockets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameScenes.h"
+#include "camera/CameraManager.h"
+#include "economy/PlayerStoreProfile.h"
+#include "economy/ShopManager.h"
+#include "frontend/ChooseWeaponPanel.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "player/EntityManager.h"
+#include "player/HitEntity.h"
+#include "player/Player.h"
+#include "player/PlayerManager.h"
+#include "tests/TestSupport.h"
+#include "weapons/DefaultArsenal.h"
+#include "weapons/RangedWeapon.h"
+#include "weapons/UIWeaponHelper.h"
+#include "weapons/WeaponController.h"
+#include "weapons/WeaponPanelLayout.h"
+
+using namespace platform;
+
+namespace {
+
+class GamePlayCombat : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SettingsStore::OpenInMemory();
+        SettingsStore::DeleteAll();
+        EntityManager::Instance().Clear();
+        Game::Shop::ShopManager::BoughtItemsCoins.clear();
+        Game::Shop::ShopManager::LoadBI();
+        Game::Shop::PlayerStoreProfile::CurrentLoadout = Game::Shop::Loadout();
+        std::vector<SceneProblem> problems;
+        ASSERT_TRUE(SceneFile::LoadTagsAndLayers(&problems));
+        game_app::RegisterScenes();
+        SceneManager::LoadScene("GamePlay");
+        Run(1.0f);
+        ASSERT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
+        PlayerManager* pm = PlayerManager::Instance();
+        ASSERT_NE(pm, nullptr);
+        wc = pm->WeaponController.get();
+        ASSERT_NE(wc, nullptr);
+        player = pm->Player.get();
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        EntityManager::Instance().Clear();
+        SettingsStore::DeleteAll();
+        EngineTest::TearDown();
+    }
+    void Tap(KeyCode key) {
+        InputEvents::KeyDown(key);
+        Frame();
+        InputEvents::KeyUp(key);
+        Frame();
+    }
+    // The desktop way to a slot: Tab opens the panel, the slot's number key chooses it.
+    void Choose(int slot) {
+        Tap(KeyCode::Tab);
+        Tap(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + slot));
+    }
+    // A body on the "Character" layer `distance` along the camera's view, under the crosshair.
+    HitEntity* TargetInView(float distance) {
+        CameraManager* cm = CameraManager::Instance();
+        EXPECT_TRUE(cm && cm->ViewCamera);
+        if (!cm || !cm->ViewCamera) return nullptr;
+        Transform* cam = cm->ViewCamera->transform();
+        auto* go = GameObject::Create("Target");
+        go->set_layer(LayerNames::NameToLayer("Character"));
+        go->transform()->set_position(cam->position() + cam->forward() * distance);
+        go->AddComponent<BoxCollider>()->set_size(Vector3(2.0f, 2.0f, 2.0f));
+        auto* e = go->AddComponent<HitEntity>();
+        e->Faction = Faction::Gang;
+        e->Initialization(true);
+        e->Health.Setup(10000.0f, 10000.0f);
+        return e;
+    }
+    void Fire(float seconds) {
+        InputEvents::MouseButtonDown(0);
+        Run(seconds);
+        InputEvents::MouseButtonUp(0);
+        Frame();
+    }
+    std::string Current() const { return wc->CurrentWeapon() ? wc->CurrentWeapon()->Name : ""; }
+
+    WeaponController* wc = nullptr;
+    Player* player = nullptr;
+};
+
+TEST_F(GamePlayCombat, TheScenesArsenalArmsTheHeroWithTheFistsInHand) {
+    ASSERT_NE(GameObject::Find("DefaultArsenal"), nullptr) << "the arsenal is scene data";
+    EXPECT_EQ(Current(), "Fists");
+    const char* expected[] = {"Fists", "Knife", "Pistol", "Rifle", "Launcher"};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const Weapon* w = wc->WeaponSet.Slots[i].WeaponInstance.get();
+        ASSERT_NE(w, nullptr) << "slot " << i;
+        EXPECT_EQ(w->Name, expected[i]);
+    }
+    EXPECT_TRUE(wc->WeaponSet.SlotIsEmpty(5));
+    // The HUD shows the weapon in hand and its ammunition count only for guns.
+    ASSERT_NE(wc->WeaponImage.get(), nullptr);
+    EXPECT_EQ(wc->WeaponImage->sprite(), wc->CurrentWeapon()->image);
+    EXPECT_NE(wc->CurrentWeapon()->image, nullptr);
+}
+
+TEST_F(GamePlayCombat, ThePanelShowsEachSlotAndItsNumberKeyTakesThatWeapon) {
+    GameObject* panel = GameObject::Find(std::string("UI/Canvas/Game/") + WeaponPanelLayout::PanelName);
+    EXPECT_EQ(panel, nullptr) << "hidden until asked for";
+    Tap(KeyCode::Tab);
+    panel = GameObject::Find(std::string("UI/Canvas/Game/") + WeaponPanelLayout::PanelName);
+    ASSERT_NE(panel, nullptr) << "Tab opens it";
+    std::vector<UIWeaponHelper*> slots;
+    panel->GetComponentsInChildren(slots);
+    ASSERT_EQ(slots.size(), 6u);
+    for (UIWeaponHelper* s : slots) {
+        const Weapon* w = wc->WeaponSet.WeaponInSlot(s->RelatedSlotIndex);
+        EXPECT_EQ(s->Button->interactable(), w != nullptr) << "slot " << s->RelatedSlotIndex;
+        EXPECT_EQ(s->WaterMark->activeSelf(), w == nullptr) << "slot " << s->RelatedSlotIndex;
+        EXPECT_EQ(s->WeaponIcon->sprite(), w ? w->image : s->EmptySlotIcon) << "slot " << s->RelatedSlotIndex;
+        EXPECT_FALSE(s->AdTxt->gameObject()->activeSelf()) << "no slot is locked";
+    }
+    Tap(KeyCode::Alpha6);
+    EXPECT_EQ(Current(), "Fists") << "the empty slot's button takes no press";
+    EXPECT_TRUE(panel->activeSelf());
+    Tap(KeyCode::Alpha3);
+    EXPECT_EQ(Current(), "Pistol");
+    EXPECT_FALSE(panel->activeSelf()) << "choosing closes the panel";
+    EXPECT_EQ(wc->WeaponImage->sprite(), wc->CurrentWeapon()->image);
+    Choose(3);
+    EXPECT_EQ(Current(), "Rifle");
+}
+
+TEST_F(GamePlayCombat, TheMouseButtonFiresTheRifleIntoATargetAndAnEmptyCartridgeReloads) {
+    Choose(3);
+    ASSERT_EQ(Current(), "Rifle");
+    auto* rifle = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+    ASSERT_NE(rifle, nullptr);
+    HitEntity* target = TargetInView(14.0f);
+    ASSERT_NE(target, nullptr);
+    const int full = rifle->AmmoInCartridgeCount();
+    Fire(0.6f);
+    EXPECT_LT(rifle->AmmoInCartridgeCount(), full) << "shots left the rifle";
+    EXPECT_LT(target->Health.Current, 10000.0f) << "and hit the target in front";
+    const float afterShots = target->Health.Current;
+    // A dry cartridge is refilled from the shared reserve while the button stays held.
+    rifle->set_AmmoInCartridgeCount(0);
+    Fire(4.0f);
+    EXPECT_GT(rifle->AmmoInCartridgeCount(), 0);
+    EXPECT_LT(target->Health.Current, afterShots) << "firing goes on after the reload";
+}
+
+TEST_F(GamePlayCombat, TheFistsSwingAtABodyInReach) {
+    ASSERT_EQ(Current(), "Fists");
+    auto* go = GameObject::Create("Target");
+    go->set_layer(LayerNames::NameToLayer("Character"));
+    go->transform()->set_position(player->transform()->position() + player->transform()->forward() * 0.9f);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->set_size(Vector3(0.8f, 2.0f, 0.8f));
+    box->set_center(Vector3(0.0f, 1.0f, 0.0f));
+    auto* e = go->AddComponent<HitEntity>();
+    e->Faction = Faction::Gang;
+    e->Initialization(true);
+    e->Health.Setup(10000.0f, 10000.0f);
+    Fire(2.0f);
+    EXPECT_LT(e->Health.Current, 10000.0f);
+}
+
+TEST_F(GamePlayCombat, TheLauncherSendsARocketThatBlowsUpAtTheTarget) {
+    Choose(4);
+    ASSERT_EQ(Current(), "Launcher");
+    HitEntity* target = TargetInView(16.0f);
+    ASSERT_NE(target, nullptr);
+    Fire(0.3f);
+    Run(2.0f);
+    EXPECT_LT(target->Health.Current, 10000.0f);
+    EXPECT_EQ(target->LastDamageType, DamageType::Explosion);
+}
+
+}  // namespace
