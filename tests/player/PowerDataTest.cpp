@@ -118,7 +118,12 @@ TEST_F(PowerDataTest, ThePlayerBodyCarriesThePowersSwitchesAndParts) {
     EXPECT_EQ(line->sharedMaterial()->name, "Rope");
     ASSERT_NE(motor->rope->HookPlaceholder.get(), nullptr);
     EXPECT_NE(motor->rope->HookPlaceholder.get(), motor->rope->transform()) << "the rope object moves to the hook";
-    EXPECT_TRUE(motor->rope->HookPlaceholder->IsChildOf(hero->transform()));
+    // The line leaves from the right hand: the hook rides on the hand's bone once the rig is built.
+    ASSERT_NE(motor->MainAnimator.get(), nullptr);
+    platform::Transform* hand = motor->MainAnimator->GetBoneTransform(platform::HumanBone::RightHand);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(motor->rope->HookPlaceholder->IsChildOf(hand));
+    EXPECT_LT(platform::Vector3::Distance(motor->rope->HookPlaceholder->position(), hand->position()), 0.2f);
 
     // The five powers in their slots, each created ahead of the body at chest height or above.
     const char* effects[] = {"LaserBeam", "FlameBreath", "NetThrow", "BalloonThrow", "BubbleThrow"};

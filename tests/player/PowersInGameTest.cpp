@@ -197,6 +197,9 @@ TEST_F(PowersInGameTest, TheRopeKeyFliesTheHeroToTheWallItIsAimedAt) {
     EXPECT_EQ(motor->ropeState, Motor::RopeShootState::FlyStarting);
     ASSERT_NE(motor->rope.get(), nullptr);
     EXPECT_TRUE(motor->rope->RopeEnabled()) << "the line shoots out";
+    platform::Transform* hand = motor->MainAnimator->GetBoneTransform(platform::HumanBone::RightHand);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_LT(Vector3::Distance(motor->rope->transform()->position(), hand->position()), 0.3f) << "from the hand";
     // It holds on to the aimed face, near where the crosshair was.
     const Vector3 held = motor->target.point + motor->targetOffset;
     EXPECT_NEAR(Vector3::Dot(held - aimAt, dir), 0.0f, 0.1f);
