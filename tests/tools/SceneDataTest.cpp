@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "player/CharacterStatDisplay.h"
 #include "player/PlayerDieManager.h"
+#include "weapons/RangedWeapon.h"
 #include "weapons/WeaponController.h"
 #include "weapons/HitEffects.h"
 #include "foundation/PoolManager.h"
@@ -247,9 +248,24 @@ TEST_F(SceneDataTest, TheGamePlayHudIsLinkedToThePlayerInTheSceneFile) {
 
     GameObject* ammo = GameObject::Find("UI/Canvas/Game/AmmoText");
     ASSERT_NE(ammo, nullptr);
-    if (auto* controller = player->GetComponent<WeaponController>()) {
-        EXPECT_EQ(controller->AmmoText.get(), ammo->GetComponent<Text>());
-    }
+    auto* controller = player->GetComponent<WeaponController>();
+    ASSERT_NE(controller, nullptr);
+    auto* count = ammo->GetComponent<Text>();
+    EXPECT_EQ(controller->AmmoText.get(), count);
+    // The arsenal armed the player: a gun in hand shows its rounds, the fists hide the count.
+    int gunSlot = -1;
+    for (size_t i = 0; i < controller->WeaponSet.Slots.size() && gunSlot < 0; ++i)
+        if (auto* gun = dynamic_cast<RangedWeapon*>(controller->WeaponSet.Slots[i].WeaponInstance.get()); gun && gun->EnergyCost == 0.0f)
+            gunSlot = static_cast<int>(i);
+    ASSERT_GE(gunSlot, 0);
+    controller->ChooseSlot(gunSlot);
+    auto* gun = dynamic_cast<RangedWeapon*>(controller->CurrentWeapon());
+    ASSERT_NE(gun, nullptr);
+    EXPECT_TRUE(count->enabled());
+    EXPECT_EQ(count->text(), gun->AmmoCountText());
+    EXPECT_FALSE(count->text().empty());
+    controller->ActivateFists();
+    EXPECT_FALSE(count->enabled());
 }
 
 // The gameplay managers found through the scene are in it: the collections know each placed item's
