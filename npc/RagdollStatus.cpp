@@ -1,5 +1,7 @@
 #include "npc/RagdollStatus.h"
 
+#include "npc/HumanoidStatusNPC.h"
+
 #include <algorithm>
 
 #include "camera/CameraManager.h"
@@ -35,7 +37,8 @@ void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp,
     mainObject = rootObject;
     mainHitEntity = rootObject ? rootObject->GetComponent<HitEntity>() : nullptr;
     mainHuman = rootObject ? rootObject->GetComponent<Human>() : nullptr;
-    ragDollDestroyTime = mainHuman ? mainHuman->DestroyTime : 0.0f;
+    auto* npc = rootObject ? rootObject->GetComponent<HumanoidStatusNPC>() : nullptr;
+    ragDollDestroyTime = mainHuman ? mainHuman->DestroyTime : npc ? npc->RagdollDestroyTime : 0.0f;
     CurrentState = RagdollState::Ragdolled;
     rdStatus = GetComponent<RagdollStatus>();
     if (!rdStatus) rdStatus = gameObject()->AddComponent<RagdollStatus>();

@@ -4,12 +4,14 @@
 #include "platform/scene/Resources.h"
 #include "npc/BaseNPC.h"
 #include "npc/FactionsManager.h"
+#include "npc/HumanoidStatusNPC.h"
 #include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollDrowning.h"
 #include "npc/RagdollMark.h"
 #include "npc/RagdollStatus.h"
 #include "npc/SmartHumanoidController.h"
 #include "player/Human.h"
+#include "player/HitEntity.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
 #include "platform/core/TypeInfo.h"
@@ -35,6 +37,13 @@ void RegisterNpcTypes() {
         .Field("WakeUpFromChestAnimLength", &RagdollWakeUper::WakeUpFromChestAnimLength)
         .Field("WakeUpFromBackAnimationLength", &RagdollWakeUper::WakeUpFromBackAnimationLength);
     platform::TypeBuilder<RagdollStatus>("RagdollStatus").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<HumanoidStatusNPC>("HumanoidStatusNPC")
+        .Base<HitEntity>()
+        .Field("Ragdollable", &HumanoidStatusNPC::Ragdollable)
+        .Field("Ragdoll", &HumanoidStatusNPC::Ragdoll)
+        .Field("RagdollDestroyTime", &HumanoidStatusNPC::RagdollDestroyTime)
+        .Field("RagdollWakeUper", &HumanoidStatusNPC::RagdollWakeUper)
+        .Field("IsTransformer", &HumanoidStatusNPC::IsTransformer);
     platform::TypeBuilder<RagdollDrowning>("RagdollDrowning").Base<platform::GameBehaviour>();
     platform::TypeBuilder<RagdollMark>("RagdollMark").Base<platform::GameBehaviour>();
     platform::TypeBuilder<RagdollDamageReciever>("RagdollDamageReciever")

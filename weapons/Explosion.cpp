@@ -8,6 +8,7 @@
 #include "foundation/PoolManager.h"
 #include "npc/BodyPartDamageReciever.h"
 #include "npc/RagdollMark.h"
+#include "npc/HumanoidStatusNPC.h"
 #include "npc/RagdollStatus.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Random.h"
@@ -153,6 +154,8 @@ void Explosion::AffectEntity(HitEntity* entity, bool blocked) {
     if (human && !human->IsDead() && !human->RDExpInvul()) {
         // Thrown with a little lift so the body leaves the ground; it may get up again.
         human->ReplaceOnRagdoll(true, currentDirection * currentForce * ForceMultipliers.human + Vector3::up(), false);
+    } else if (auto* npc = dynamic_cast<HumanoidStatusNPC*>(entity); npc && !npc->IsDead() && npc->Ragdollable) {
+        npc->ReplaceOnRagdoll(true, currentDirection * currentForce * ForceMultipliers.human + Vector3::up(), DamageType::Bullet);
     } else if (auto* ragdoll = dynamic_cast<RagdollStatus*>(entity)) {
         Push(ragdoll->GetComponent<Rigidbody>(), currentDirection * currentForce * ForceMultipliers.ragdoll, Vector3::zero(), false);
     } else if (auto* vehicle = dynamic_cast<Game::Vehicle::VehicleStatus*>(entity)) {

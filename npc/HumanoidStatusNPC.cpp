@@ -1,0 +1,152 @@
+#include "npc/HumanoidStatusNPC.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/PoolManager.h"
+#include "npc/FactionsManager.h"
+#include "npc/RagdollDrowning.h"
+#include "npc/RagdollMark.h"
+#include "npc/RagdollStatus.h"
+#include "platform/core/Exception.h"
+#include "platform/physics/Rigidbody.h"
+#include "player/EntityManager.h"
+#include "player/PlayerDieManager.h"
+
+using platform::GameObject;
+using platform::Rigidbody;
+using platform::Transform;
+using platform::Vector3;
+
+namespace {
+
+constexpr float AlarmShoutRange = 20.0f;
+
+// The ragdoll part takes the body part's world pose, the small-dynamic layer and the start velocity,
+// then each of its children does the same from the body's child of the same name.
+void CopyPose(Transform* source, Transform* target, int layer, const Vector3& velocity) {
+    target->set_position(source->position());
+    target->set_rotation(source->rotation());
+    target->set_localScale(source->localScale());
+    if (layer >= 0) target->gameObject()->set_layer(layer);
+    if (Rigidbody* rb = target->gameObject()->GetComponent<Rigidbody>()) rb->set_velocity(velocity);
+    for (int i = 0; i < target->childCount(); ++i) {
+        Transform* child = target->GetChild(i);
+        for (int j = 0; j < source->childCount(); ++j)
+            if (source->GetChild(j)->gameObject()->name() == child->gameObject()->name()) {
+                CopyPose(source->GetChild(j), child, layer, velocity);
+                break;
+            }
+    }
+}
+
+}  // namespace
+
+void HumanoidStatusNPC::OnHit(DamageType damageType, HitEntity* owner, float damage, const Vector3& hitPos,
+                              const Vector3& hitVector, float defenceReduction) {
+    if (owner && owner->Faction == ::Faction::Player)
+        if (auto* factions = Game::Factions::FactionsManager::Instance()) factions->PlayerAttackHuman(this);
+    if (owner) EntityManager::Instance().OverallAlarm(owner, this, transform()->position(), AlarmShoutRange);
+    HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+}
+
+void HumanoidStatusNPC::Drowning(float waterHeight, float counter) {
+    IsInWater = true;
+    OnHit(DamageType::Water, nullptr, DeductedHpForDrowning * counter, Vector3::zero(), Vector3::zero(), 0.0f);
+    LastWaterHeight = waterHeight;
+}
+
+void HumanoidStatusNPC::OnDie(DamageType damageType) {
+    if (HitEntity* last = LastHitOwner.get(); last && last->Faction == ::Faction::Player)
+        if (auto* factions = Game::Factions::FactionsManager::Instance()) factions->CommitedACrime();
+    if (!currentRagdoll) ReplaceOnRagdoll(false, damageType);
+    else if (::RagdollWakeUper* wake = currentWakeUper.get()) wake->DeInitRagdoll(true, false, false);
+    HitEntity::OnDie(damageType);
+}
+
+void HumanoidStatusNPC::KnockDown() {
+    if (Ragdollable) ReplaceOnRagdoll(!Dead, DamageType::Bullet);
+}
+
+void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, DamageType damageType) {
+    GameObject* ignored = nullptr;
+    ReplaceOnRagdoll(canWakeUp, ignored, damageType);
+}
+
+void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const Vector3& force, DamageType damageType) {
+    GameObject* ragdoll = nullptr;
+    ReplaceOnRagdoll(canWakeUp, ragdoll, damageType);
+    if (!ragdoll) return;
+    if (Transform* hips = ragdoll->transform()->Find(HipsPath))
+        if (Rigidbody* rb = hips->gameObject()->GetComponent<Rigidbody>()) rb->AddForce(force, platform::ForceMode::Impulse);
+}
+
+void HumanoidStatusNPC::ReplaceOnRagdoll(float health, GameObject*& ragdoll) { Swap(health > 0.0f, ragdoll); }
+
+void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, GameObject*& ragdoll, DamageType) {
+    // The ragdolls carry no effect selector yet, so the damage type changes nothing here.
+    Swap(canWakeUp, ragdoll);
+}
+
+void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll) {
+    ragdoll = nullptr;
+    if (!Ragdoll || currentRagdoll) return;
+    PoolManager* pool = PoolManager::InstanceOrNull();
+    if (!pool) return;
+    GameObject* templ = Ragdoll.get();
+    if (!canWakeUp && !IsTransformer)
+        if (PlayerDieManager* die = PlayerDieManager::Instance())
+            if (GameObject* specific = die->GetSpecificRagdoll(LastDamageType)) templ = specific;
+    GameObject* copy = pool->GetFromPool(templ);
+    if (!copy) throw platform::Exception("Current ragdoll for object " + gameObject()->name() + " not inited!");
+    currentRagdoll = copy;
+    platform::Ref<HumanoidStatusNPC> self = this;
+    pool->AddBeforeReturnEvent(copy, PoolEventProcessor::PoolEvent([self](GameObject* back) {
+        if (HumanoidStatusNPC* npc = self.get(); npc && npc->currentRagdoll.get() == back) npc->currentRagdoll = nullptr;
+    }));
+    copy->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
+    if (LastDamage > VelocityTreshold) LastDamage = VelocityTreshold;
+    ragdollStartVelocity = LastHitVector * (LastDamage / VelocityReduction);
+    copy->SetActive(false);
+    CopyPose(transform(), copy->transform(), platform::LayerNames::NameToLayer("SmallDynamic"), ragdollStartVelocity);
+    copy->SetActive(true);
+    copy->transform()->SetParent(nullptr, true);
+    ragdoll = copy;
+    gameObject()->SetActive(false);
+    if (IsInWater) {
+        auto* drowning = copy->AddComponent<::RagdollDrowning>();
+        drowning->Init(copy->transform()->Find(HipsPath), LastWaterHeight);
+        platform::Ref<::RagdollDrowning> link = drowning;
+        pool->AddBeforeReturnEvent(copy, PoolEventProcessor::PoolEvent([link](GameObject*) {
+            if (::RagdollDrowning* d = link.get()) platform::Object::Destroy(d);
+        }));
+    }
+    if (!canWakeUp) {
+        if (Transform* hips = copy->transform()->Find(HipsPath)) RagdollMark::Setup(hips->gameObject());
+        if (RagdollDestroyTime > 0.0f) pool->ReturnToPoolWithDelay(copy, RagdollDestroyTime);
+        return;
+    }
+    if (!RagdollWakeUper) return;
+    ::RagdollWakeUper* wake = copy->GetComponentInChildren<::RagdollWakeUper>(true);
+    if (!wake) {
+        wake = pool->GetFromPool(RagdollWakeUper.get());
+        if (!wake) return;
+        Transform* hips = copy->transform()->Find(HipsPath);
+        wake->transform()->SetParent(hips ? hips : copy->transform(), false);
+        wake->transform()->set_localPosition(Vector3::zero());
+        wake->transform()->set_localRotation(platform::Quaternion::identity());
+    }
+    currentWakeUper = wake;
+    wake->Init(gameObject(), Health.Max, Health.Current, Defence, Faction);
+}
+
+Transform* HumanoidStatusNPC::GetRagdollHips() const {
+    GameObject* r = currentRagdoll.get();
+    return r ? r->transform()->Find(HipsPath) : nullptr;
+}
+
+void HumanoidStatusNPC::DeInit() {
+    IsInWater = false;
+    currentRagdoll = nullptr;
+    currentWakeUper = nullptr;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The hit entity of a human NPC: the player's hits and kills on it are crimes, it drowns, and it is
+// knocked down (or killed) into a pooled ragdoll posed like its body, which may get up again.
+#include "npc/BaseStatusNPC.h"
+#include "npc/RagdollStatus.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+
+class HumanoidStatusNPC : public BaseStatusNPC {
+public:
+    static constexpr float DeductedHpForDrowning = 12.0f;
+    static constexpr float VelocityTreshold = 30.0f;
+    static constexpr float VelocityReduction = 5.0f;
+    static constexpr const char* HipsPath = "metarig/hips";
+
+    // False: contacts and speed never knock the NPC down.
+    bool Ragdollable = true;
+    platform::Ref<platform::GameObject> Ragdoll;
+    // Seconds a dead ragdoll stays before it goes back to the pool; 0 or less: it stays.
+    float RagdollDestroyTime = 0.0f;
+    platform::Ref<::RagdollWakeUper> RagdollWakeUper;
+    // Robots: their death ragdoll is never replaced by a damage-type ragdoll.
+    bool IsTransformer = false;
+    float LastWaterHeight = 0.0f;
+
+    platform::GameObject* CurrentRagdoll() const { return currentRagdoll.get(); }
+    ::RagdollWakeUper* CurrentWakeUper() const { return currentWakeUper.get(); }
+    const platform::Vector3& RagdollStartVelocity() const { return ragdollStartVelocity; }
+
+    void OnHit(DamageType damageType, HitEntity* owner, float damage, const platform::Vector3& hitPos,
+               const platform::Vector3& hitVector, float defenceReduction) override;
+    void Drowning(float waterHeight, float counter) override;
+    void OnDie(DamageType damageType) override;
+    // Knocked down by a contact or a sudden speed: a ragdoll that may get up while alive.
+    void KnockDown();
+
+    void ReplaceOnRagdoll(bool canWakeUp, DamageType damageType);
+    // The swap, then `force` as an impulse on the ragdoll's hips body (blasts).
+    void ReplaceOnRagdoll(bool canWakeUp, const platform::Vector3& force, DamageType damageType);
+    void ReplaceOnRagdoll(float health, platform::GameObject*& ragdoll);
+    // The ragdoll now standing in, or none when nothing happened.
+    void ReplaceOnRagdoll(bool canWakeUp, platform::GameObject*& ragdoll, DamageType damageType);
+    platform::Transform* GetRagdollHips() const;
+
+    // Pool return: the ragdoll keeps its own lifetime.
+    void DeInit();
+
+private:
+    void Swap(bool canWakeUp, platform::GameObject*& ragdoll);
+
+    platform::Ref<platform::GameObject> currentRagdoll;
+    platform::Ref<::RagdollWakeUper> currentWakeUper;
+    platform::Vector3 ragdollStartVelocity;
+};
