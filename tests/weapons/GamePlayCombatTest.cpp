@@ -3,6 +3,8 @@
 // button fires guns (reloading when the cartridge runs dry), swings the fists and launches rockets.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,11 @@
 #include "economy/ShopManager.h"
 #include "frontend/ChooseWeaponPanel.h"
 #include "platform/input/Input.h"
+#include "platform/core/Application.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -190,6 +196,55 @@ TEST_F(GamePlayCombat, TheLauncherSendsARocketThatBlowsUpAtTheTarget) {
     Run(2.0f);
     EXPECT_LT(target->Health.Current, 10000.0f);
     EXPECT_EQ(target->LastDamageType, DamageType::Explosion);
+}
+
+// In a window: the rifle in the hero's hand is drawn through the game's own camera (hiding the
+// rifle's renderers changes the pixel where its middle is); the frame is saved for a look.
+class GamePlayCombatWindow : public GamePlayCombat {
+protected:
+    void SetUp() override {
+        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        WindowOptions o;
+        o.width = 640;
+        o.height = 360;
+        o.hidden = true;
+        ASSERT_TRUE(Window::Open(o));
+        GamePlayCombat::SetUp();
+    }
+    void TearDown() override {
+        if (!Window::IsOpen()) return;  // skipped before the engine started
+        Window::Close();
+        GamePlayCombat::TearDown();
+    }
+};
+
+TEST_F(GamePlayCombatWindow, TheHeroHoldsTheChosenRifleOnScreen) {
+    Choose(3);
+    ASSERT_EQ(Current(), "Rifle");
+    Run(0.5f);
+    CameraManager* cm = CameraManager::Instance();
+    ASSERT_TRUE(cm && cm->ViewCamera);
+    Frame(0.001f);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> with, without;
+    ASSERT_TRUE(Window::ReadFrame(w, h, with));
+    const auto out = std::filesystem::path(Application::generatedDataPath()).parent_path() / "test-output" / "Combat";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(WritePng((out / "rifle-in-hand.png").string(), w, h, with));
+    auto renderers = wc->CurrentWeapon()->gameObject()->GetComponentsInChildren<Renderer>();
+    ASSERT_FALSE(renderers.empty());
+    const Vector3 middle = cm->ViewCamera->WorldToScreenPoint(renderers.front()->transform()->position());
+    for (auto* r : renderers) r->set_enabled(false);
+    Frame(0.001f);
+    ASSERT_TRUE(Window::ReadFrame(w, h, without));
+    const int x = static_cast<int>(middle.x), y = h - 1 - static_cast<int>(middle.y);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < w && y < h) << "the rifle is in view";
+    int differs = 0;
+    for (int c = 0; c < 3; ++c) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c);
+        differs += std::abs(static_cast<int>(with[i]) - static_cast<int>(without[i]));
+    }
+    EXPECT_GT(differs, 20) << "the rifle is drawn in the hand";
 }
 
 }  // namespace
