@@ -104,10 +104,6 @@ private:
     Quaternion relRot_;
     unsigned queryStamp_ = 0;
     int pairCount_ = 0;  // touching pairs of the last step it is in
-    // Whether the object has behaviours to tell, for the component list it was worked out on.
-    int receiverCount_ = -1;
-    const void* receiverLast_ = nullptr;
-    bool hasReceivers_ = false;
 };
 
 class BoxCollider : public Collider {

@@ -802,6 +802,34 @@ void PhysicsWorld::DispatchContacts() {
         const btCollisionObject* o0 = man->getBody0();
         const btCollisionObject* o1 = man->getBody1();
         bool trigger = IsTriggerObject(o0) || IsTriggerObject(o1);
+        Collider* sole0 = SoleColliderOf(o0);
+        Collider* sole1 = SoleColliderOf(o1);
+        if (sole0 && sole1) {
+            // One collider on each side (most pairs): every point is theirs, and the points are
+            // kept only when a behaviour on either side will read them.
+            if (sole0 == sole1) continue;
+            bool swap = sole1 < sole0;
+            Pair pair{swap ? sole1 : sole0, swap ? sole0 : sole1, trigger, -1, -1, 0};
+            float limit = trigger ? 0.0f : std::max(sole0->colliderSettings_.contactOffset, sole1->colliderSettings_.contactOffset);
+            bool keep = !trigger && (HasReceivers(sole0) || HasReceivers(sole1));
+            for (int k = 0; k < count; ++k) {
+                const btManifoldPoint& q = man->getContactPoint(k);
+                if (q.getDistance() > limit) continue;
+                pair.count++;
+                if (!keep) continue;
+                RawPoint rp{swap ? q.m_positionWorldOnB : q.m_positionWorldOnA, swap ? q.m_positionWorldOnA : q.m_positionWorldOnB,
+                            swap ? -q.m_normalWorldOnB : q.m_normalWorldOnB, q.m_appliedImpulse, q.getDistance(), -1};
+                int idx = static_cast<int>(points_.size());
+                points_.push_back(rp);
+                if (pair.last >= 0)
+                    points_[static_cast<size_t>(pair.last)].next = idx;
+                else
+                    pair.first = idx;
+                pair.last = idx;
+            }
+            if (pair.count > 0) current_.push_back(pair);
+            continue;
+        }
         unsigned used = 0;
         for (int i = 0; i < count; ++i) {
             if (used >> i & 1u) continue;
@@ -836,10 +864,17 @@ void PhysicsWorld::DispatchContacts() {
     size_t w = 0;
     for (size_t r = 0; r < current_.size(); ++r) {
         if (w > 0 && current_[w - 1].SameKey(current_[r])) {
+            // Pairs whose points were not kept have no list to join.
             Pair& into = current_[w - 1];
-            points_[static_cast<size_t>(into.last)].next = current_[r].first;
-            into.last = current_[r].last;
-            into.count += current_[r].count;
+            const Pair& from = current_[r];
+            if (from.first >= 0) {
+                if (into.last >= 0)
+                    points_[static_cast<size_t>(into.last)].next = from.first;
+                else
+                    into.first = from.first;
+                into.last = from.last;
+            }
+            into.count += from.count;
             continue;
         }
         current_[w++] = current_[r];
@@ -887,25 +922,24 @@ void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), Arg arg) {
     }
 }
 
-bool HasBehaviour(const GameObject* go) {
-    for (int i = 0; i < go->componentCount(); ++i)
-        if (dynamic_cast<GameBehaviour*>(go->GetComponentAtIndex(i))) return true;
-    return false;
-}
-
-// Objects with only engine components are common (props, the ground); skip them cheaply.
-bool HasBehaviourCached(const GameObject* go, int& count, const void*& last, bool& has) {
-    int n = go->componentCount();
-    const void* tail = n > 0 ? go->GetComponentAtIndex(n - 1) : nullptr;
-    if (n != count || tail != last) {
-        count = n;
-        last = tail;
-        has = HasBehaviour(go);
-    }
-    return has;
-}
 
 }  // namespace
+
+// The one collider behind a collision object, or null when it stands for several (a compound body).
+Collider* PhysicsWorld::SoleColliderOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() == kBodyObject) {
+        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+        return rb->shapes_.size() == 1 ? rb->shapes_.front() : nullptr;
+    }
+    return nullptr;
+}
+
+// Objects with only engine components are common (props, the ground): their contacts tell no one.
+bool PhysicsWorld::HasReceivers(const Collider* c) {
+    GameObject* go = c->gameObject();
+    return go->HasBehaviours() || (c->body_ && c->body_->gameObject() != go && c->body_->gameObject()->HasBehaviours());
+}
 
 void PhysicsWorld::Deliver(Phase phase, const Pair& p) {
     if (!Live(p.lo) || !Live(p.hi)) return;
@@ -932,8 +966,7 @@ void PhysicsWorld::DeliverCollision(Phase phase, const Pair& p, bool toLo) {
     Collider* other = toLo ? p.hi : p.lo;
     GameObject* go = self->gameObject();
     GameObject* bodyGo = self->body_ && self->body_->gameObject() != go ? self->body_->gameObject() : nullptr;
-    if (!HasBehaviourCached(go, self->receiverCount_, self->receiverLast_, self->hasReceivers_) && !(bodyGo && HasBehaviour(bodyGo)))
-        return;
+    if (!HasReceivers(self)) return;
     Collision& c = collision_;
     c.collider_ = other;
     c.rigidbody_ = other->body_;

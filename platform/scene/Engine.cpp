@@ -236,6 +236,7 @@ void Engine::DestroyComponent(Component* c) {
     auto& comps = go->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
+            if (dynamic_cast<GameBehaviour*>(c)) --go->behaviourCount_;
             graveyard_.emplace_back(it->release());
             comps.erase(it);
             break;

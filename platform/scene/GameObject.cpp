@@ -8,6 +8,7 @@
 #include "platform/math/LayerMask.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameBehaviour.h"
 
 namespace platform {
 
@@ -117,6 +118,7 @@ void GameObject::AdoptTransform(Transform* t) {
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
     components_.emplace_back(c);
+    if (dynamic_cast<GameBehaviour*>(c)) ++behaviourCount_;
     Engine::Instance().OnComponentAdded(c);
 }
 

@@ -142,6 +142,9 @@ public:
     void BroadcastMessage(std::string_view operation, SendMessageOptions options = SendMessageOptions::RequireReceiver);
     void SendMessageUpwards(std::string_view operation, SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
+    // Whether any component is a game behaviour (physics messages skip objects without one).
+    bool HasBehaviours() const { return behaviourCount_ > 0; }
+
     // First active object with that name in the loaded scenes ("a/b" searches by path from a root).
     static GameObject* Find(std::string_view name);
     static GameObject* FindWithTag(std::string_view tag);
@@ -166,6 +169,7 @@ private:
     bool destroyed_ = false;
     int sceneHandle_ = 0;
     size_t registryIndex_ = 0;
+    int behaviourCount_ = 0;  // components that are game behaviours
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/scene/GameBehaviour.h"
 
 namespace platform {
 
@@ -67,6 +68,7 @@ public:
             copy->clone_ = c->clone_;
             copy->gameObject_ = dst;
             dst->components_.emplace_back(copy);
+            if (dynamic_cast<GameBehaviour*>(copy)) ++dst->behaviourCount_;
             cp.components.push_back(copy);
             cp.Note(c.get(), copy);
         }

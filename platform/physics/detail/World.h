@@ -152,6 +152,8 @@ private:
     void UpdateWheels(float dt);
     void WriteBack();
     void DispatchContacts();
+    static Collider* SoleColliderOf(const btCollisionObject* o);
+    static bool HasReceivers(const Collider* c);
     void PurgePairs(const Collider* c);
     void RemoveFromWorld(Rigidbody* rb);
     void AddToWorld(Rigidbody* rb);

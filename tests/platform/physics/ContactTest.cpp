@@ -170,4 +170,38 @@ TEST_F(PhysicsContactTest, BouncyMaterialBouncesAndCombineModesApply) {
     EXPECT_GT(highest, 2.0f);
 }
 
+// Counts what a resting contact tells it.
+class ContactCounter : public GameBehaviour {
+public:
+    int enters = 0, stays = 0, staysWithoutPoints = 0;
+    void OnCollisionEnter(const Collision&) override { ++enters; }
+    void OnCollisionStay(const Collision& c) override {
+        ++stays;
+        if (c.contactCount() == 0) ++staysWithoutPoints;
+    }
+};
+
+// Contacts of objects without behaviours are tracked but their points are not kept; a behaviour
+// added later hears the contact go on (no second Enter) with its points, and one of two removed
+// leaves the other hearing it.
+TEST_F(PhysicsContactTest, ABehaviourAddedToAnUntoldContactHearsItGoOnWithItsPoints) {
+    MakeGround();
+    GameObject* box = MakeBox("Box", Vector3(0, 0.6f, 0), Vector3::one(), 1.0f);
+    box->GetComponent<Rigidbody>()->set_sleepThreshold(0);
+    Run(1.0f);
+    auto* first = box->AddComponent<ContactCounter>();
+    auto* second = box->AddComponent<ContactCounter>();
+    Run(0.2f);
+    EXPECT_EQ(first->enters, 0);
+    EXPECT_GE(first->stays, 9);
+    EXPECT_EQ(first->staysWithoutPoints, 0);
+    Object::Destroy(first);
+    Frame();
+    int before = second->stays;
+    Run(0.2f);
+    EXPECT_GE(second->stays - before, 9);
+    EXPECT_EQ(second->staysWithoutPoints, 0);
+    EXPECT_EQ(second->enters, 0);
+}
+
 }  // namespace
