@@ -55,8 +55,8 @@ public:
         }
         // The mouse looks around only while the game holds the cursor.
         bool look = CursorLocking::IsLocked();
-        VirtualInput::SetAxis("Mouse X", look ? Input::GetAxisRaw("Mouse X") : 0.0f);
-        VirtualInput::SetAxis("Mouse Y", look ? Input::GetAxisRaw("Mouse Y") : 0.0f);
+        VirtualInput::SetAxis("Mouse X", look ? Input::GetAxisRaw("Mouse X") * DesktopControls::kMouseLookScale : 0.0f);
+        VirtualInput::SetAxis("Mouse Y", look ? Input::GetAxisRaw("Mouse Y") * DesktopControls::kMouseLookScale : 0.0f);
     }
 
     void ReleaseAll() {

@@ -15,6 +15,12 @@ public:
     };
     static std::span<const Binding> Bindings();
 
+    // The look axes per unit of the desktop's mouse axis. The cameras turn "RotationSpeedX/Y"
+    // radians per unit of look axis and frame (8 and 5 by default), tuned for the look pad's small
+    // per-frame values; the raw mouse axis is a tenth of a pixel per unit, which would turn the view
+    // about 46 degrees per pixel. This scale makes one pixel turn it about a fifth of a degree.
+    static constexpr float kMouseLookScale = 0.00436f;
+
     // Joins the frame once; inactive until SetActive(true).
     static void Install();
     // Off on touch devices. Switching off releases what the keys hold.

@@ -99,12 +99,13 @@ TEST_F(DesktopControlsTest, MouseFeedsTheLookAxesOnlyWhileTheCursorIsLocked) {
     CursorLocking::Lock(true);
     InputEvents::MouseDelta(Vector2(10.0f, -5.0f));
     Frame();
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse X"), platform::Input::GetAxisRaw("Mouse X"));
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse Y"), platform::Input::GetAxisRaw("Mouse Y"));
+    const float k = DesktopControls::kMouseLookScale;
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse X"), platform::Input::GetAxisRaw("Mouse X") * k);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse Y"), platform::Input::GetAxisRaw("Mouse Y") * k);
     EXPECT_GT(VirtualInput::GetAxis("Mouse X"), 0.0f);
     manager->GameUpdate();
     EXPECT_EQ(manager->GetInput<Vector2>(InputType::Rotate, Vector2()),
-              Vector2(platform::Input::GetAxisRaw("Mouse X"), platform::Input::GetAxisRaw("Mouse Y")));
+              Vector2(platform::Input::GetAxisRaw("Mouse X") * k, platform::Input::GetAxisRaw("Mouse Y") * k));
     CursorLocking::Lock(false);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/GameScenes.h"
 #include "camera/CameraManager.h"
+#include "camera/DesktopControls.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Application.h"
 #include "platform/input/Input.h"
@@ -135,6 +136,26 @@ TEST_F(GamePlayHeroTest, ShiftWithForwardOutrunsTheWalkWithTheCameraBehind) {
     EXPECT_LT(hero->stats.stamina.Current, staminaBefore) << "sprinting spends stamina";
     EXPECT_GT(CameraBehind(), 1.0f);
     EXPECT_GT(CameraAbove(), 1.2f) << "the camera looks at the hero's upper body, not its feet";
+}
+
+// A desktop player turns the view with the mouse: a hundred pixels of travel is a fair part of a
+// turn, not several turns (the cameras were tuned for the look pad's small values).
+TEST_F(GamePlayHeroTest, AHundredPixelsOfMouseTravelTurnTheViewByTensOfDegrees) {
+    OnTheAvenue();
+    auto yaw = [] {
+        const Vector3 f = CameraManager::Instance()->ViewCamera->transform()->forward();
+        return std::atan2(f.x, f.z) * 57.29578f;
+    };
+    // Summed frame by frame, so several whole turns cannot pass for a small one.
+    float turned = 0.0f, last = yaw();
+    for (int i = 0; i < 15; ++i) {
+        if (i < 10) InputEvents::MouseDelta(platform::Vector2(10.0f, 0.0f));
+        Frame();
+        turned += std::remainder(yaw() - last, 360.0f);
+        last = yaw();
+    }
+    EXPECT_GT(std::fabs(turned), 5.0f);
+    EXPECT_LT(std::fabs(turned), 60.0f);
 }
 
 TEST_F(GamePlayHeroTest, AKilledHeroStandsAgainAtTheHospitalWithFullHealth) {

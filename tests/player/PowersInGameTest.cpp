@@ -13,6 +13,7 @@
 #include "app/GameScenes.h"
 #include "camera/CameraManager.h"
 #include "camera/Config.h"
+#include "camera/DesktopControls.h"
 #include "foundation/PseudoDynamicObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -89,7 +90,8 @@ protected:
             const float yawErr = std::remainder(yaw, 6.2831853f) * kDeg;
             const float pitchErr = (std::asin(std::clamp(want.y, -1.0f, 1.0f)) - std::asin(std::clamp(f.y, -1.0f, 1.0f))) * kDeg;
             if (!frames && std::fabs(yawErr) < 0.5f && std::fabs(pitchErr) < 0.5f) return true;
-            InputEvents::MouseDelta(Vector2(std::clamp(yawErr * 0.01f, -0.3f, 0.3f), std::clamp(pitchErr * 0.015f, -0.3f, 0.3f)));
+            InputEvents::MouseDelta(Vector2(std::clamp(yawErr * 0.01f, -0.3f, 0.3f), std::clamp(pitchErr * 0.015f, -0.3f, 0.3f)) /
+                                    DesktopControls::kMouseLookScale);
             Frame();
         }
         return frames != 0;
