@@ -12,7 +12,10 @@ void UIGame::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void UIGame::Pause() { OnPausePanelOpen.Invoke(); }
+void UIGame::Pause() {
+    OnPausePanelOpen.Invoke();
+    GameplayUtils::PauseGame();
+}
 
 void UIGame::Resume() { GameplayUtils::ResumeGame(); }
 

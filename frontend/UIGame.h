@@ -21,7 +21,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Raises OnPausePanelOpen first; pausing the game and the banners come with the screen itself.
+    // Raises OnPausePanelOpen, then pauses the game (time stopped, game sounds muted); the banners
+    // come with the screen itself.
     void Pause();
     // Resumes the game; the banners come with the screen itself.
     void Resume();

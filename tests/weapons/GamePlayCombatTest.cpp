@@ -23,6 +23,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
@@ -131,6 +132,7 @@ TEST_F(GamePlayCombat, ThePanelShowsEachSlotAndItsNumberKeyTakesThatWeapon) {
     Tap(KeyCode::Tab);
     panel = GameObject::Find(std::string("UI/Canvas/Game/") + WeaponPanelLayout::PanelName);
     ASSERT_NE(panel, nullptr) << "Tab opens it";
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "and the game waits";
     std::vector<UIWeaponHelper*> slots;
     panel->GetComponentsInChildren(slots);
     ASSERT_EQ(slots.size(), 6u);
@@ -147,6 +149,7 @@ TEST_F(GamePlayCombat, ThePanelShowsEachSlotAndItsNumberKeyTakesThatWeapon) {
     Tap(KeyCode::Alpha3);
     EXPECT_EQ(Current(), "Pistol");
     EXPECT_FALSE(panel->activeSelf()) << "choosing closes the panel";
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "and the game goes on";
     EXPECT_EQ(wc->WeaponImage->sprite(), wc->CurrentWeapon()->image);
     Choose(3);
     EXPECT_EQ(Current(), "Rifle");
