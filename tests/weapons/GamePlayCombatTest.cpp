@@ -174,6 +174,25 @@ TEST_F(GamePlayCombat, TheMouseButtonFiresTheRifleIntoATargetAndAnEmptyCartridge
     EXPECT_LT(target->Health.Current, afterShots) << "firing goes on after the reload";
 }
 
+// The right mouse button aims a gun (the body turns into its aim state); with the fists it does not.
+TEST_F(GamePlayCombat, TheRightMouseButtonAimsAGunButNotTheFists) {
+    struct Case {
+        int slot;
+        Player::MoveState state;
+    };
+    for (const Case c : {Case{0, Player::MoveState::Default}, Case{3, Player::MoveState::Aim}}) {
+        if (c.slot == 0) wc->ActivateFists();
+        else Choose(c.slot);
+        InputEvents::MouseButtonDown(1);
+        Run(0.3f);
+        EXPECT_EQ(player->state, c.state) << "slot " << c.slot;
+        EXPECT_EQ(player->attackState.Aim, c.state == Player::MoveState::Aim) << "slot " << c.slot;
+        InputEvents::MouseButtonUp(1);
+        Run(0.3f);
+        EXPECT_EQ(player->state, Player::MoveState::Default) << "slot " << c.slot;
+    }
+}
+
 TEST_F(GamePlayCombat, TheFistsSwingAtABodyInReach) {
     ASSERT_EQ(Current(), "Fists");
     auto* go = GameObject::Create("Target");
