@@ -19,6 +19,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Scene.h"
 #include "tests/player/MotorScene.h"
+#include "tests/GamePlaySupport.h"
 #include "tests/player/PlayerFixture.h"
 
 using namespace motor_scene;
@@ -36,10 +37,7 @@ class CityWalkTest : public player_test::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        std::vector<platform::SceneProblem> problems;
-        ASSERT_TRUE(platform::SceneFile::LoadTagsAndLayers(&problems));
-        game_app::RegisterScenes();
-        platform::SceneManager::LoadScene("GamePlay");
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         Run(0.5f);
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
     }
@@ -165,19 +163,14 @@ class CityWalkWindowTest : public CityWalkTest {
 protected:
     void SetUp() override {
         if (!platform::Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        platform::WindowOptions o;
-        o.width = 320;
-        o.height = 240;
-        o.hidden = true;
-        ASSERT_TRUE(platform::Window::Open(o));
+        ASSERT_TRUE(testing_support::OpenTestWindow(320, 240));
         CityWalkTest::SetUp();
         // The scene's own camera follows its own target; this test looks from beside the body.
         if (GameObject* rig = GameObject::Find("GameCamera")) rig->SetActive(false);
         GameObject* camGo = GameObject::Create("WalkCamera");
         camGo->set_tag("MainCamera");
         cam = camGo->AddComponent<platform::Camera>();
-        outDir = std::filesystem::path(platform::Application::generatedDataPath()).parent_path() / "test-output" / "CityWalk";
-        std::filesystem::create_directories(outDir);
+        outDir = testing_support::TestOutputDir("CityWalk");
     }
     void TearDown() override {
         if (!platform::Window::IsOpen()) return;  // skipped before the engine started

@@ -29,6 +29,7 @@
 #include "player/Player.h"
 #include "player/PlayerDieManager.h"
 #include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
 #include "tests/player/PlayerFixture.h"
 
 using platform::GameObject;
@@ -42,10 +43,7 @@ class GamePlayHeroTest : public player_test::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        std::vector<platform::SceneProblem> problems;
-        ASSERT_TRUE(platform::SceneFile::LoadTagsAndLayers(&problems));
-        game_app::RegisterScenes();
-        platform::SceneManager::LoadScene("GamePlay");
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         Run(1.0f);
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
         PlayerManager* registry = PlayerManager::Instance();
@@ -200,14 +198,9 @@ class GamePlayHeroWindowTest : public GamePlayHeroTest {
 protected:
     void SetUp() override {
         if (!platform::Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        platform::WindowOptions o;
-        o.width = 320;
-        o.height = 240;
-        o.hidden = true;
-        ASSERT_TRUE(platform::Window::Open(o));
+        ASSERT_TRUE(testing_support::OpenTestWindow(320, 240));
         GamePlayHeroTest::SetUp();
-        outDir = std::filesystem::path(platform::Application::generatedDataPath()).parent_path() / "test-output" / "GamePlayHero";
-        std::filesystem::create_directories(outDir);
+        outDir = testing_support::TestOutputDir("GamePlayHero");
     }
     void TearDown() override {
         if (!platform::Window::IsOpen()) return;  // skipped before the engine started

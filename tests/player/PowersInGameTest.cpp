@@ -30,6 +30,7 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/SuperKick.h"
+#include "tests/GamePlaySupport.h"
 #include "tests/player/PlayerFixture.h"
 
 using platform::GameObject;
@@ -50,10 +51,7 @@ class PowersInGameTest : public player_test::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        std::vector<platform::SceneProblem> problems;
-        ASSERT_TRUE(platform::SceneFile::LoadTagsAndLayers(&problems));
-        game_app::RegisterScenes();
-        platform::SceneManager::LoadScene("GamePlay");
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         // Past the motor's first cooldown tick, so the throws are ready.
         Run(1.5f);
         hero = PlayerInteractionsManager::Player();
@@ -413,14 +411,9 @@ class PowersWindowTest : public PowersInGameTest {
 protected:
     void SetUp() override {
         if (!platform::Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        platform::WindowOptions o;
-        o.width = 640;
-        o.height = 360;
-        o.hidden = true;
-        ASSERT_TRUE(platform::Window::Open(o));
+        ASSERT_TRUE(testing_support::OpenTestWindow(640, 360));
         PowersInGameTest::SetUp();
-        outDir = std::filesystem::path(platform::Application::generatedDataPath()).parent_path() / "test-output" / "Powers";
-        std::filesystem::create_directories(outDir);
+        outDir = testing_support::TestOutputDir("Powers");
     }
     void TearDown() override {
         if (!platform::Window::IsOpen()) return;  // skipped before the engine started

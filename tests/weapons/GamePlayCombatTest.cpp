@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/GamePlaySupport.h"
 #include "app/GameScenes.h"
 #include "camera/CameraManager.h"
 #include "economy/PlayerStoreProfile.h"
@@ -52,10 +53,7 @@ protected:
         Game::Shop::ShopManager::BoughtItemsCoins.clear();
         Game::Shop::ShopManager::LoadBI();
         Game::Shop::PlayerStoreProfile::CurrentLoadout = Game::Shop::Loadout();
-        std::vector<SceneProblem> problems;
-        ASSERT_TRUE(SceneFile::LoadTagsAndLayers(&problems));
-        game_app::RegisterScenes();
-        SceneManager::LoadScene("GamePlay");
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         Run(1.0f);
         ASSERT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
         PlayerManager* pm = PlayerManager::Instance();
@@ -226,11 +224,7 @@ class GamePlayCombatWindow : public GamePlayCombat {
 protected:
     void SetUp() override {
         if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        WindowOptions o;
-        o.width = 640;
-        o.height = 360;
-        o.hidden = true;
-        ASSERT_TRUE(Window::Open(o));
+        ASSERT_TRUE(testing_support::OpenTestWindow(640, 360));
         GamePlayCombat::SetUp();
     }
     void TearDown() override {
@@ -250,8 +244,7 @@ TEST_F(GamePlayCombatWindow, TheHeroHoldsTheChosenRifleOnScreen) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> with, without;
     ASSERT_TRUE(Window::ReadFrame(w, h, with));
-    const auto out = std::filesystem::path(Application::generatedDataPath()).parent_path() / "test-output" / "Combat";
-    std::filesystem::create_directories(out);
+    const auto out = testing_support::TestOutputDir("Combat");
     EXPECT_TRUE(WritePng((out / "rifle-in-hand.png").string(), w, h, with));
     auto renderers = wc->CurrentWeapon()->gameObject()->GetComponentsInChildren<Renderer>();
     ASSERT_FALSE(renderers.empty());
