@@ -791,6 +791,19 @@ void PhysicsWorld::PurgePairs(const Collider* c) {
     const_cast<Collider*>(c)->pairCount_ = 0;
 }
 
+// Adds one manifold point to the pair's chain, seen from the pair's first collider.
+void PhysicsWorld::AppendPoint(Pair& pair, const btManifoldPoint& q, bool swap) {
+    RawPoint rp{swap ? q.m_positionWorldOnB : q.m_positionWorldOnA, swap ? q.m_positionWorldOnA : q.m_positionWorldOnB,
+                swap ? -q.m_normalWorldOnB : q.m_normalWorldOnB, q.m_appliedImpulse, q.getDistance(), -1};
+    int idx = static_cast<int>(points_.size());
+    points_.push_back(rp);
+    if (pair.last >= 0)
+        points_[static_cast<size_t>(pair.last)].next = idx;
+    else
+        pair.first = idx;
+    pair.last = idx;
+}
+
 void PhysicsWorld::DispatchContacts() {
     current_.clear();
     points_.clear();
@@ -816,16 +829,7 @@ void PhysicsWorld::DispatchContacts() {
                 const btManifoldPoint& q = man->getContactPoint(k);
                 if (q.getDistance() > limit) continue;
                 pair.count++;
-                if (!keep) continue;
-                RawPoint rp{swap ? q.m_positionWorldOnB : q.m_positionWorldOnA, swap ? q.m_positionWorldOnA : q.m_positionWorldOnB,
-                            swap ? -q.m_normalWorldOnB : q.m_normalWorldOnB, q.m_appliedImpulse, q.getDistance(), -1};
-                int idx = static_cast<int>(points_.size());
-                points_.push_back(rp);
-                if (pair.last >= 0)
-                    points_[static_cast<size_t>(pair.last)].next = idx;
-                else
-                    pair.first = idx;
-                pair.last = idx;
+                if (keep) AppendPoint(pair, q, swap);
             }
             if (pair.count > 0) current_.push_back(pair);
             continue;
@@ -845,15 +849,7 @@ void PhysicsWorld::DispatchContacts() {
                 if (ColliderOf(o0, q.m_index0) != c0 || ColliderOf(o1, q.m_index1) != c1) continue;
                 used |= 1u << k;
                 if (q.getDistance() > limit) continue;
-                RawPoint rp{swap ? q.m_positionWorldOnB : q.m_positionWorldOnA, swap ? q.m_positionWorldOnA : q.m_positionWorldOnB,
-                            swap ? -q.m_normalWorldOnB : q.m_normalWorldOnB, q.m_appliedImpulse, q.getDistance(), -1};
-                int idx = static_cast<int>(points_.size());
-                points_.push_back(rp);
-                if (pair.last >= 0)
-                    points_[static_cast<size_t>(pair.last)].next = idx;
-                else
-                    pair.first = idx;
-                pair.last = idx;
+                AppendPoint(pair, q, swap);
                 pair.count++;
             }
             if (pair.count > 0) current_.push_back(pair);

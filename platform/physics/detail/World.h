@@ -206,6 +206,7 @@ private:
     enum class Phase { Enter, Stay, Exit };
     void Deliver(Phase phase, const Pair& p);
     void DeliverCollision(Phase phase, const Pair& p, bool toLo);
+    void AppendPoint(Pair& pair, const btManifoldPoint& q, bool swap);
     std::vector<Pair> current_, previous_;
     std::vector<RawPoint> points_;
     std::vector<const Collider*> pendingPurge_;
