@@ -128,8 +128,15 @@ bool FifteenDigits(double a, Decimal& d) {
             n = kPow10[14];
             ++q;
         }
-        std::to_chars(d.digits, d.digits + 15, n);
-        d.count = 15;
+        // Most values stored from floats carry seven digits or fewer: print only those.
+        if (n % 100000000 == 0) {
+            uint64_t head = n / 100000000;
+            std::to_chars(d.digits, d.digits + 7, head);
+            d.count = 7;
+        } else {
+            std::to_chars(d.digits, d.digits + 15, n);
+            d.count = 15;
+        }
         while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
         d.exponent = q;
         return true;

@@ -76,6 +76,9 @@ TEST(JsonPrint, DoublesMatchTheGeneralFormatEverywhere) {
         std::memcpy(&v, &bits, sizeof v);
         if (std::isfinite(v)) values.push_back(v);
         values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 110));
+        // Stored floats: seven digits or fewer, the common case of the printer.
+        float f = std::ldexp(static_cast<float>(random() >> 40), static_cast<int>(random() % 80) - 50);
+        values.push_back(FloatToStoredDouble(f));
     }
     for (double v : values) {
         if (v == 0) continue;
