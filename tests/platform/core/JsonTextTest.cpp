@@ -110,13 +110,12 @@ TEST(JsonPrint, FloatsKeepSevenSignificantDigits) {
 double StoredThroughText(float value) {
     if (!std::isfinite(value) || std::fabs(value) == FLT_MAX) return value;
     if (value == 0) return 0.0;
+    // The C library's exact printing and correctly rounded reading, independent of the code under test.
     char text[64];
-    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 6).ptr;
+    std::snprintf(text, sizeof text, "%.6e", static_cast<double>(value));
     int exponent = std::atoi(std::strchr(text, 'e') + 1);
-    if (exponent - 6 < -28) end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 28).ptr;
-    double result = 0;
-    std::from_chars(text, end, result);
-    return result;
+    if (exponent - 6 < -28) std::snprintf(text, sizeof text, "%.28f", static_cast<double>(value));
+    return std::strtod(text, nullptr);
 }
 
 TEST(JsonPrint, FloatsStoreAsTheDoubleOfTheirSevenDigitText) {
