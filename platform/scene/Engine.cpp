@@ -303,9 +303,27 @@ void Engine::ProcessDestroys() {
         auto queue = std::move(destroyQueue_);
         destroyQueue_.clear();
         // Objects already gone with a destroyed parent wait in the graveyard, so the test is safe.
-        for (Object* o : queue)
-            if (o->IsAlive()) DestroyNow(o);
+        for (Object* o : queue) {
+            if (!o->IsAlive()) continue;
+            size_t first = graveyard_.size();
+            DestroyNow(o);
+            if (!o->IsAlive()) o->destroyQueued_ = false;
+            FreeDestroyedSince(first);
+        }
     }
+}
+
+// Frees what one queued destruction left, while its memory is still in the cache, unless some of it
+// waits later in a destroy queue (that entry reads it); then all of it waits for the frame's end.
+void Engine::FreeDestroyedSince(size_t first) {
+    for (size_t i = first; i < graveyard_.size(); ++i) {
+        Object* o = graveyard_[i].get();
+        if (o->destroyQueued_) return;
+        if (auto* go = dynamic_cast<GameObject*>(o))
+            for (const auto& c : go->components_)
+                if (c->destroyQueued_) return;
+    }
+    graveyard_.resize(first);
 }
 
 void Engine::Compact() {

@@ -129,6 +129,7 @@ private:
     void ResumeRoutines(WaitKind phase);
     void RunInvokes();
     void ProcessDestroys();
+    void FreeDestroyedSince(size_t first);
     void Compact();
     void DestroyTree(GameObject* go, bool immediate);
     void DestroyComponent(Component* c);

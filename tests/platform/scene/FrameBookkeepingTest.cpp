@@ -349,3 +349,75 @@ TEST_F(FrameBookkeepingTest, ChildIndicesStayTrueThroughReparentingReorderingAnd
 }
 
 }  // namespace
+
+// The end-of-frame queue may hold an object and, later, parts of it (a child, a component) or
+// objects its OnDestroy queues: each is destroyed once, in order, and its links read empty.
+TEST_F(FrameBookkeepingTest, QueuedDestructionsOfPartsOfOneTreeRunOnceEachInOrder) {
+    struct Dying : GameBehaviour {
+        std::string id;
+        Ref<GameObject> alsoDestroy;
+        void OnDestroy() override {
+            g_log.push_back(id);
+            if (alsoDestroy) Object::Destroy(alsoDestroy.get());
+        }
+    };
+    enum class Queue { ParentThenChild, ChildThenParent, ObjectThenItsComponent, ComponentThenItsObject, ChainedFromOnDestroy };
+    struct Case {
+        Queue queue;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {Queue::ParentThenChild, {"parent", "child"}},
+        {Queue::ChildThenParent, {"child", "parent"}},
+        {Queue::ObjectThenItsComponent, {"parent", "child"}},
+        {Queue::ComponentThenItsObject, {"parent", "child"}},
+        {Queue::ChainedFromOnDestroy, {"parent", "child", "other"}},
+    };
+    for (const Case& c : cases) {
+        engine().Reset();
+        g_log.clear();
+        auto* parent = GameObject::Create("parent")->AddComponent<Dying>();
+        parent->id = "parent";
+        auto* child = GameObject::Create("child")->AddComponent<Dying>();
+        child->id = "child";
+        child->transform()->SetParent(parent->transform());
+        auto* other = GameObject::Create("other")->AddComponent<Dying>();
+        other->id = "other";
+        Ref<GameObject> parentObject(parent->gameObject()), childObject(child->gameObject()),
+            otherObject(other->gameObject());
+        Ref<Dying> parentLink(parent), childLink(child);
+        switch (c.queue) {
+            case Queue::ParentThenChild:
+                Object::Destroy(parent->gameObject());
+                Object::Destroy(child->gameObject());
+                break;
+            case Queue::ChildThenParent:
+                Object::Destroy(child->gameObject());
+                Object::Destroy(parent->gameObject());
+                break;
+            case Queue::ObjectThenItsComponent:
+                Object::Destroy(parent->gameObject());
+                Object::Destroy(parent);
+                Object::Destroy(child);
+                break;
+            case Queue::ComponentThenItsObject:
+                Object::Destroy(parent);
+                Object::Destroy(parent->gameObject());
+                break;
+            case Queue::ChainedFromOnDestroy:
+                child->alsoDestroy = other->gameObject();
+                Object::Destroy(parent->gameObject());
+                Object::Destroy(child->gameObject());
+                break;
+        }
+        Frame();
+        EXPECT_EQ(g_log, c.order) << static_cast<int>(c.queue);
+        EXPECT_FALSE(parentLink) << static_cast<int>(c.queue);
+        EXPECT_FALSE(childLink) << static_cast<int>(c.queue);
+        EXPECT_FALSE(parentObject) << static_cast<int>(c.queue);
+        EXPECT_FALSE(childObject) << static_cast<int>(c.queue);
+        EXPECT_EQ(static_cast<bool>(otherObject), c.queue != Queue::ChainedFromOnDestroy) << static_cast<int>(c.queue);
+        Frame();
+        EXPECT_EQ(g_log, c.order) << static_cast<int>(c.queue);
+    }
+}
