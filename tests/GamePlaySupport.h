@@ -3,13 +3,20 @@
 // the hidden window the window tests draw into.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/GameScenes.h"
 #include "platform/core/Application.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 
@@ -37,6 +44,39 @@ inline std::filesystem::path TestOutputDir(const std::string& name) {
     auto dir = std::filesystem::path(platform::Application::generatedDataPath()).parent_path() / "test-output" / name;
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Whether `shown` is drawn where `point` projects: a frame is drawn (`draw`) and saved to `png`,
+// then drawn again with `shown`'s renderers off; the pixel under the point changes by `change`
+// (red, green and blue added up). `onScreen` is false when the point is behind the camera or
+// outside the frame.
+struct DrawnAtPoint {
+    bool onScreen = false;
+    int change = 0;
+};
+inline DrawnAtPoint CompareWithHidden(platform::Camera& camera, platform::GameObject& shown,
+                                      const platform::Transform& point, const std::function<void()>& draw,
+                                      const std::filesystem::path& png) {
+    DrawnAtPoint result;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> with, without;
+    draw();
+    EXPECT_TRUE(platform::Window::ReadFrame(w, h, with));
+    EXPECT_TRUE(platform::WritePng(png.string(), w, h, with));
+    const platform::Vector3 at = camera.WorldToScreenPoint(point.position());
+    auto renderers = shown.GetComponentsInChildren<platform::Renderer>();
+    EXPECT_FALSE(renderers.empty()) << shown.name() << " has nothing to draw";
+    for (auto* r : renderers) r->set_enabled(false);
+    draw();
+    int w2 = 0, h2 = 0;
+    EXPECT_TRUE(platform::Window::ReadFrame(w2, h2, without));
+    for (auto* r : renderers) r->set_enabled(true);
+    const int x = static_cast<int>(at.x), y = h - 1 - static_cast<int>(at.y);
+    if (at.z <= 0.0f || x < 0 || y < 0 || x >= w || y >= h || w2 != w || h2 != h) return result;
+    result.onScreen = true;
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    for (size_t c = 0; c < 3; ++c) result.change += std::abs(static_cast<int>(with[i + c]) - static_cast<int>(without[i + c]));
+    return result;
 }
 
 }  // namespace testing_support

@@ -182,35 +182,16 @@ protected:
         cam->transform()->set_position(at + Vector3(4.0f, 1.6f, -3.0f));
         cam->transform()->LookAt(at + Vector3(0, 1.0f, 0));
     }
-    std::vector<std::uint8_t> Read(int& w, int& h) {
-        std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(platform::Window::ReadFrame(w, h, rgba));
-        return rgba;
-    }
-    static int Pixel(const std::vector<std::uint8_t>& rgba, int w, int h, const Vector3& screen, int channel) {
-        const int x = static_cast<int>(screen.x), y = h - 1 - static_cast<int>(screen.y);
-        if (x < 0 || y < 0 || x >= w || y >= h) return -1;
-        return rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(channel)];
-    }
     // Saves this frame and checks the body is drawn at its chest.
     void Checkpoint(Body& b, const std::string& name) {
         SCOPED_TRACE(name);
         Follow(b);
-        Frame(0.001f);
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> with = Read(w, h);
-        ASSERT_TRUE(platform::WritePng((outDir / (name + ".png")).string(), w, h, with));
-        const Vector3 chest = cam->WorldToScreenPoint(b.animator->GetBoneTransform(platform::HumanBone::Chest)->position());
-        auto renderers = b.go->GetComponentsInChildren<platform::Renderer>();
-        ASSERT_FALSE(renderers.empty());
-        for (auto* r : renderers) r->set_enabled(false);
-        Frame(0.001f);
-        std::vector<std::uint8_t> without = Read(w, h);
-        for (auto* r : renderers) r->set_enabled(true);
-        int differs = 0;
-        for (int c = 0; c < 3; ++c) differs += std::abs(Pixel(with, w, h, chest, c) - Pixel(without, w, h, chest, c));
-        EXPECT_GE(Pixel(with, w, h, chest, 0), 0) << "the chest is on screen";
-        EXPECT_GT(differs, 30) << "the body is drawn where its chest is";
+        platform::Transform* chest = b.animator->GetBoneTransform(platform::HumanBone::Chest);
+        ASSERT_NE(chest, nullptr);
+        const auto seen = testing_support::CompareWithHidden(*cam, *b.go, *chest, [this] { Frame(0.001f); },
+                                                             outDir / (name + ".png"));
+        EXPECT_TRUE(seen.onScreen) << "the chest is on screen";
+        EXPECT_GT(seen.change, 30) << "the body is drawn where its chest is";
     }
     platform::Camera* cam = nullptr;
     std::filesystem::path outDir;

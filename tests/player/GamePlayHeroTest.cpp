@@ -239,25 +239,14 @@ TEST_F(GamePlayHeroWindowTest, TheDeathScreenCoversTheCityAndTheRespawnedHeroIsS
     while ((hero->Dead || screen->deadEventTriggered || cover() > 0.0f) && frames++ < 2000) Frame();
     ASSERT_FALSE(hero->Dead);
     Run(1.0f);
-    std::vector<std::uint8_t> with = Shot("respawned", w, h);
     platform::Camera* cam = CameraManager::Instance()->ViewCamera.get();
     ASSERT_NE(cam, nullptr);
-    platform::Transform* chestBone = motor->MainAnimator ? motor->MainAnimator->GetBoneTransform(platform::HumanBone::Chest) : nullptr;
-    ASSERT_NE(chestBone, nullptr);
-    const Vector3 chest = cam->WorldToScreenPoint(chestBone->position());
-    const int x = static_cast<int>(chest.x), y = h - 1 - static_cast<int>(chest.y);
-    ASSERT_TRUE(x >= 0 && y >= 0 && x < w && y < h && chest.z > 0.0f) << "the chest is on screen";
-    auto renderers = hero->GetComponentsInChildren<platform::Renderer>();
-    ASSERT_FALSE(renderers.empty());
-    for (auto* r : renderers) r->set_enabled(false);
-    int w2 = 0, h2 = 0;
-    std::vector<std::uint8_t> without = Shot("respawned-hidden", w2, h2);
-    for (auto* r : renderers) r->set_enabled(true);
-    ASSERT_EQ(w2, w);
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-    int differs = 0;
-    for (int c = 0; c < 3; ++c) differs += std::abs(static_cast<int>(with[at + c]) - static_cast<int>(without[at + c]));
-    EXPECT_GT(differs, 30) << "the hero is drawn where its chest is";
+    platform::Transform* chest = motor->MainAnimator ? motor->MainAnimator->GetBoneTransform(platform::HumanBone::Chest) : nullptr;
+    ASSERT_NE(chest, nullptr);
+    const auto seen = testing_support::CompareWithHidden(*cam, *hero->gameObject(), *chest, [this] { Frame(0.001f); },
+                                                         outDir / "respawned.png");
+    ASSERT_TRUE(seen.onScreen) << "the chest is on screen";
+    EXPECT_GT(seen.change, 30) << "the hero is drawn where its chest is";
 }
 
 }  // namespace

@@ -420,36 +420,16 @@ protected:
         platform::Window::Close();
         PowersInGameTest::TearDown();
     }
-    std::vector<std::uint8_t> Read(int& w, int& h) {
-        std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(platform::Window::ReadFrame(w, h, rgba));
-        return rgba;
-    }
-    static int Pixel(const std::vector<std::uint8_t>& rgba, int w, int h, const Vector3& screen, int channel) {
-        const int x = static_cast<int>(screen.x), y = h - 1 - static_cast<int>(screen.y);
-        if (screen.z <= 0.0f || x < 0 || y < 0 || x >= w || y >= h) return -1;
-        return rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(channel)];
-    }
     // Saves this frame and checks the hero is drawn at its chest.
     void Checkpoint(const std::string& name) {
         SCOPED_TRACE(name);
-        Frame(0.001f);
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> with = Read(w, h);
-        ASSERT_TRUE(platform::WritePng((outDir / (name + ".png")).string(), w, h, with));
         platform::Transform* chest = motor->MainAnimator->GetBoneTransform(platform::HumanBone::Chest);
         ASSERT_NE(chest, nullptr);
-        const Vector3 at = cameras->ViewCamera->WorldToScreenPoint(chest->position());
-        auto renderers = hero->GetComponentsInChildren<platform::Renderer>();
-        ASSERT_FALSE(renderers.empty());
-        for (auto* r : renderers) r->set_enabled(false);
-        Frame(0.001f);
-        std::vector<std::uint8_t> without = Read(w, h);
-        for (auto* r : renderers) r->set_enabled(true);
-        int differs = 0;
-        for (int c = 0; c < 3; ++c) differs += std::abs(Pixel(with, w, h, at, c) - Pixel(without, w, h, at, c));
-        EXPECT_GE(Pixel(with, w, h, at, 0), 0) << "the chest is on screen";
-        EXPECT_GT(differs, 30) << "the hero is drawn where its chest is";
+        ASSERT_TRUE(cameras->ViewCamera);
+        const auto seen = testing_support::CompareWithHidden(*cameras->ViewCamera, *hero->gameObject(), *chest,
+                                                             [this] { Frame(0.001f); }, outDir / (name + ".png"));
+        EXPECT_TRUE(seen.onScreen) << "the chest is on screen";
+        EXPECT_GT(seen.change, 30) << "the hero is drawn where its chest is";
     }
     std::filesystem::path outDir;
 };

@@ -240,26 +240,14 @@ TEST_F(GamePlayCombatWindow, TheHeroHoldsTheChosenRifleOnScreen) {
     Run(0.5f);
     CameraManager* cm = CameraManager::Instance();
     ASSERT_TRUE(cm && cm->ViewCamera);
-    Frame(0.001f);
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> with, without;
-    ASSERT_TRUE(Window::ReadFrame(w, h, with));
-    const auto out = testing_support::TestOutputDir("Combat");
-    EXPECT_TRUE(WritePng((out / "rifle-in-hand.png").string(), w, h, with));
-    auto renderers = wc->CurrentWeapon()->gameObject()->GetComponentsInChildren<Renderer>();
+    GameObject* rifle = wc->CurrentWeapon()->gameObject();
+    auto renderers = rifle->GetComponentsInChildren<Renderer>();
     ASSERT_FALSE(renderers.empty());
-    const Vector3 middle = cm->ViewCamera->WorldToScreenPoint(renderers.front()->transform()->position());
-    for (auto* r : renderers) r->set_enabled(false);
-    Frame(0.001f);
-    ASSERT_TRUE(Window::ReadFrame(w, h, without));
-    const int x = static_cast<int>(middle.x), y = h - 1 - static_cast<int>(middle.y);
-    ASSERT_TRUE(x >= 0 && y >= 0 && x < w && y < h) << "the rifle is in view";
-    int differs = 0;
-    for (int c = 0; c < 3; ++c) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c);
-        differs += std::abs(static_cast<int>(with[i]) - static_cast<int>(without[i]));
-    }
-    EXPECT_GT(differs, 20) << "the rifle is drawn in the hand";
+    const auto seen = testing_support::CompareWithHidden(*cm->ViewCamera, *rifle, *renderers.front()->transform(),
+                                                         [this] { Frame(0.001f); },
+                                                         testing_support::TestOutputDir("Combat") / "rifle-in-hand.png");
+    ASSERT_TRUE(seen.onScreen) << "the rifle is in view";
+    EXPECT_GT(seen.change, 20) << "the rifle is drawn in the hand";
 }
 
 }  // namespace
