@@ -17,7 +17,7 @@
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
 #include "player/Human.h"
-#include "tests/TestSupport.h"
+#include "tests/weapons/BlastScene.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/VehicleStatus.h"
 #include "weapons/Explosion.h"
@@ -28,25 +28,8 @@ using Game::Weapons::ExplosionSFX;
 
 namespace {
 
-class ExplosionTest : public testing_support::EngineTest {
+class ExplosionTest : public weapons_test::BlastScene {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        SettingsStore::OpenInMemory();
-        EntityManager::Instance().Clear();
-        pool = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        blastTemplate = GameObject::CreateTemplate("Blast");
-        blastTemplate->AddComponent<Explosion>();
-    }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
-    }
-
-    Explosion* Take(const Vector3& at = Vector3::zero()) {
-        return pool->GetFromPool<Explosion>(blastTemplate->GetComponent<Explosion>(), at, Quaternion::identity());
-    }
-
     // A unit box whose nearest face to the origin lies `near` units along +x.
     GameObject* Box(const std::string& name, float near, float y = 0.0f) {
         auto* go = GameObject::Create(name);
@@ -72,9 +55,6 @@ protected:
         rb->set_mass(mass);
         return rb;
     }
-
-    PoolManager* pool = nullptr;
-    GameObject* blastTemplate = nullptr;
 };
 
 struct FalloffCase {

@@ -13,7 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
-#include "tests/TestSupport.h"
+#include "tests/weapons/BlastScene.h"
 #include "weapons/Explosion.h"
 
 using namespace platform;
@@ -21,15 +21,11 @@ using Game::Weapons::Explosion;
 
 namespace {
 
-class NpcKnockDown : public testing_support::EngineTest {
+class NpcKnockDown : public weapons_test::BlastScene {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        SettingsStore::OpenInMemory();
-        EntityManager::Instance().Clear();
-        pool = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        blastTemplate = GameObject::CreateTemplate("Blast");
-        blastTemplate->AddComponent<Explosion>()->ChangeHumanOnRagdoll = true;
+        BlastScene::SetUp();
+        blastTemplate->GetComponent<Explosion>()->ChangeHumanOnRagdoll = true;
         // A ragdoll of one body: the root, "metarig" and its "hips" with the physics body.
         ragdollTemplate = GameObject::CreateTemplate("NpcRagdoll");
         GameObject* metarig = GameObject::CreateTemplate("metarig");
@@ -41,10 +37,6 @@ protected:
         auto* rb = hips->AddComponent<Rigidbody>();
         rb->set_mass(10.0f);
         rb->set_useGravity(false);
-    }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
     }
     // A standing NPC `distance` along +x from the blast, its hips bent forward so the pose shows.
     HumanoidStatusNPC* Npc(float distance, float health = 1000.0f) {
@@ -65,13 +57,8 @@ protected:
         npc->Health.Setup(health, health);
         return npc;
     }
-    void Blast() {
-        Explosion* e = pool->GetFromPool<Explosion>(blastTemplate->GetComponent<Explosion>(), Vector3::zero(), Quaternion::identity());
-        e->Init(nullptr, 100.0f, 10.0f, 1000.0f);
-    }
+    void Blast() { Take()->Init(nullptr, 100.0f, 10.0f, 1000.0f); }
 
-    PoolManager* pool = nullptr;
-    GameObject* blastTemplate = nullptr;
     GameObject* ragdollTemplate = nullptr;
 };
 
