@@ -1,17 +1,23 @@
 // The whole headless GamePlay frame (scripts, the player step and motor, camera, sector streaming,
 // physics, animation, interface) with the hero walking up an avenue of the generated city under a
-// held W key. Each frame is timed on its own: the mean and the 99th percentile are reported.
+// held W key. Each frame is timed on its own: the mean and the 99th percentile are reported, and
+// the heap allocations of the frames after the pools have made their copies (the pools fill a copy
+// at a time over the first seconds of play, by design).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "app/GameScenes.h"
 #include "app/RegisterTypes.h"
+#include "foundation/PoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -27,7 +33,7 @@ using platform::Vector3;
 // The right-hand lane of the avenue along x = 0; the walk starts here again every five seconds.
 const Vector3 kStart(-3.0f, 0.05f, 30.0f);
 
-void BM_GamePlayFrameWalking(benchmark::State& state) {
+void WalkTheCity(benchmark::State& state) {
     platform::Debug::SetConsoleOutput(false);
     RegisterGameTypes();
     // A fresh profile, as on a first run, kept in memory.
@@ -55,6 +61,10 @@ void BM_GamePlayFrameWalking(benchmark::State& state) {
 
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
+    bench::AllocationCounter allocations;
+    allocations.Pause();
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    long filledFrames = 0;
     long frame = 0;
     double walked = 0.0;
     int walks = 0;
@@ -67,7 +77,13 @@ void BM_GamePlayFrameWalking(benchmark::State& state) {
             state.ResumeTiming();
         }
         const auto t0 = std::chrono::steady_clock::now();
+        const bool filled = !pools || pools->PendingFillRequests() == 0;
+        if (filled) {
+            ++filledFrames;
+            allocations.Resume();
+        }
         engine.StepFrame(1.0f / 60.0f);
+        allocations.Pause();
         const auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
@@ -82,13 +98,40 @@ void BM_GamePlayFrameWalking(benchmark::State& state) {
         state.counters["median_ms"] = sorted[sorted.size() / 2];
         state.counters["p99_ms"] = sorted[p99];
         state.counters["max_ms"] = sorted.back();
+        state.counters["filled_pool_frames"] = static_cast<double>(filledFrames);
+        if (filledFrames > 0)
+            state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(filledFrames);
     }
     // How far each five-second walk got: the hero really walks the city.
     if (walks > 0) state.counters["walk_m"] = walked / walks;
     engine.Reset();
 }
+
+void BM_GamePlayFrameWalking(benchmark::State& state) { WalkTheCity(state); }
 // Fifty seconds of play at 60 frames a second.
 BENCHMARK(BM_GamePlayFrameWalking)->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+// The same walk drawn in a hidden 1280x720 window: the frame times include drawing the city and the
+// interface (the driver's rasterising runs on its own threads).
+void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) {
+    if (!platform::Window::DisplayAvailable()) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    platform::QualitySettings::set_vSyncCount(0);
+    platform::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    if (!platform::Window::Open(o)) {
+        state.SkipWithError("no OpenGL 3.3 window");
+        return;
+    }
+    WalkTheCity(state);
+    state.SetLabel(platform::Window::RendererName());
+    platform::Window::Close();
+}
+BENCHMARK(BM_GamePlayFrameWalkingInWindow)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
