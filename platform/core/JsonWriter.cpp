@@ -322,29 +322,6 @@ double FloatToStoredDouble(float value) {
 
 namespace {
 
-// Output grows in a buffer kept per thread, so printing again allocates nothing but the result.
-class Sink {
-public:
-    explicit Sink(std::vector<char>& buffer) : buffer_(buffer) {}
-    // Room for `extra` more characters at the returned position.
-    char* Room(size_t extra) {
-        if (size_ + extra > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size_ + extra + 4096));
-        return buffer_.data() + size_;
-    }
-    void Advance(char* end) { size_ = static_cast<size_t>(end - buffer_.data()); }
-    void Put(char c) { *Room(1) = c, ++size_; }
-    void Put(const char* s, size_t n) {
-        std::memcpy(Room(n), s, n);
-        size_ += n;
-    }
-    const char* data() const { return buffer_.data(); }
-    size_t size() const { return size_; }
-
-private:
-    std::vector<char>& buffer_;
-    size_t size_ = 0;
-};
-
 char* WriteUnit(char* w, uint32_t unit) {
     *w++ = '\\';
     *w++ = 'u';
@@ -355,7 +332,9 @@ char* WriteUnit(char* w, uint32_t unit) {
     return w;
 }
 
-void Quote(Sink& sink, std::string_view text) {
+}  // namespace
+
+void Quote(TextSink& sink, std::string_view text) {
     // No character takes more than six output characters per input byte.
     char* w = sink.Room(text.size() * 6 + 2);
     *w++ = '"';
@@ -403,6 +382,10 @@ void Quote(Sink& sink, std::string_view text) {
     sink.Advance(w);
 }
 
+void TextSink::Grow(size_t extra) { buffer_.resize(std::max(buffer_.size() * 2, size_ + extra + 4096)); }
+
+namespace {
+
 struct PrintScratch {
     std::vector<char> buffer;
     struct Frame {
@@ -417,7 +400,7 @@ PrintScratch& ThreadPrintScratch() {
     return scratch;
 }
 
-void PrintInto(const Value& value, Sink& out, std::vector<PrintScratch::Frame>& stack) {
+void PrintInto(const Value& value, TextSink& out, std::vector<PrintScratch::Frame>& stack) {
     stack.clear();
     const Value* v = &value;
     for (;;) {
@@ -479,14 +462,20 @@ void Trim(PrintScratch& scratch) {
 
 void AppendQuoted(std::string& out, std::string_view text) {
     std::vector<char> buffer;
-    Sink sink(buffer);
+    TextSink sink(buffer);
     Quote(sink, text);
     out.append(sink.data(), sink.size());
 }
 
+void PrintValue(const Value& value, TextSink& out) {
+    // Values printed inside other text have a stack of their own: the caller's may be in use.
+    thread_local std::vector<PrintScratch::Frame> stack;
+    PrintInto(value, out, stack);
+}
+
 void PrintTo(const Value& value, std::string& out) {
     PrintScratch& scratch = ThreadPrintScratch();
-    Sink sink(scratch.buffer);
+    TextSink sink(scratch.buffer);
     PrintInto(value, sink, scratch.stack);
     out.append(sink.data(), sink.size());
     Trim(scratch);
@@ -494,7 +483,7 @@ void PrintTo(const Value& value, std::string& out) {
 
 std::string Print(const Value& value) {
     PrintScratch& scratch = ThreadPrintScratch();
-    Sink sink(scratch.buffer);
+    TextSink sink(scratch.buffer);
     PrintInto(value, sink, scratch.stack);
     std::string out(sink.data(), sink.size());
     Trim(scratch);

@@ -39,6 +39,8 @@ constexpr size_t kStackPerLevel = 2048;
 #endif
 
 struct TooDeep {};
+// A codec printed through its value numbered instances there: their "$id" could not be added.
+struct CannotPrint {};
 
 size_t StackFor(size_t depth) {
     size_t size = (size_t(2) << 20) + depth * kStackPerLevel;
@@ -274,6 +276,26 @@ uint32_t CountSerialized(const TypeInfo& type) {
     return true;
 }
 
+[[gnu::noinline]] bool PrintMembers(Writer& w, const TypeInfo& type, const void* instance) {
+    TextSink& out = w.text();
+    out.Put('{');
+    bool first = true;
+    for (const TypeInfo* t = &type; t; t = t->Base()) {
+        for (const MemberInfo& m : t->Members()) {
+            if (!m.Serialized()) continue;
+            size_t mark = out.size();
+            std::string_view key = m.printedKey;
+            if (first) key.remove_prefix(1);
+            out.Put(key);
+            if (m.print(w, instance)) first = false;
+            else w.Drop(mark);
+        }
+        if (t->upcastToBase) instance = t->upcastToBase(const_cast<void*>(instance));
+    }
+    out.Put('}');
+    return true;
+}
+
 [[gnu::noinline]] bool WriteOther(Writer& w, const TypeInfo& type, const void* instance, Value& out) {
     if (type.Kind() == TypeKind::Enum) return WriteEnum(w, type, instance, out);
     w.Error("Unhandled primitive type " + type.FullName());
@@ -474,6 +496,11 @@ Writer::Writer(Document& doc, uint32_t depthLimit, bool throwWhenTooDeep)
     numbering_->inUse = true;
 }
 
+Writer::Writer(Document& doc, TextSink& text, uint32_t depthLimit, bool throwWhenTooDeep)
+    : Writer(doc, depthLimit, throwWhenTooDeep) {
+    text_ = &text;
+}
+
 Writer::~Writer() {
     numbering_->Clear();
     numbering_->inUse = false;
@@ -508,12 +535,16 @@ void Writer::Numbering::Clear() {
         std::vector<Entry>().swap(table);
         std::vector<Value*>().swap(slots);
         std::vector<char>().swap(referenced);
+        std::vector<Printed>().swap(printed);
+        std::vector<Insert>().swap(inserts);
     } else if (used) {
         std::fill(table.begin(), table.end(), Entry{nullptr, nullptr, -1});
     }
     used = 0;
     slots.clear();
     referenced.clear();
+    printed.clear();
+    inserts.clear();
 }
 
 Value Writer::Ref(int number) {
@@ -525,18 +556,18 @@ Value Writer::Ref(int number) {
 // Graphs such as road networks nest thousands of levels deep, and then the stack itself is most
 // of the cost: its lines fall out of the cache between the way down and the way back. So the
 // recursive frames stay small and the work around the nested call lives in helpers.
-bool Writer::Begin(const TypeInfo& runtime, const TypeInfo& declared, const void* identity, Value& out,
-                   Step& step) {
+inline Writer::Entered Writer::Enter(const TypeInfo& runtime, const TypeInfo& declared, const void* identity,
+                                    Step& step) {
     step.annotate = &runtime != &declared && declared.AdmitsDerived() && runtime.FullName() != declared.FullName();
     step.number = -1;
     if (runtime.IsReference()) {
         if (identity) {
             int known = numbering_->FindOrAdd(identity, &runtime, next_);
             if (known != next_) {
-                out = Ref(known);
                 numbering_->referenced[static_cast<size_t>(known)] = 1;
+                step.number = known;
                 step.ok = true;
-                return false;
+                return Entered::Known;
             }
         }
         step.number = next_++;
@@ -553,10 +584,17 @@ bool Writer::Begin(const TypeInfo& runtime, const TypeInfo& declared, const void
         Error("Object graph nested deeper than " + std::to_string(depthLimit_) + " levels; " + runtime.FullName() +
               " left out");
         step.ok = false;
-        return false;
+        return Entered::Refused;
     }
     depth_ += step.levels;
-    return true;
+    return Entered::Content;
+}
+
+bool Writer::Begin(const TypeInfo& runtime, const TypeInfo& declared, const void* identity, Value& out,
+                   Step& step) {
+    Entered e = Enter(runtime, declared, identity, step);
+    if (e == Entered::Known) out = Ref(step.number);
+    return e == Entered::Content;
 }
 
 void Writer::End(const TypeInfo& runtime, Value& out, const Step& step) {
@@ -583,6 +621,158 @@ bool Writer::Write(const void* instance, const TypeInfo& runtime, const TypeInfo
     if (!ok) return false;
     if (step.annotate || step.number >= 0) End(runtime, out, step);
     return true;
+}
+
+bool Writer::BeginPrint(const TypeInfo& runtime, const TypeInfo& declared, const void* identity, Step& step) {
+    Entered e = Enter(runtime, declared, identity, step);
+    if (e == Entered::Known) {
+        char* w = text_->Room(40);
+        std::memcpy(w, "{\"$ref\":\"", 9);
+        w = std::to_chars(w + 9, w + 30, step.number).ptr;
+        *w++ = '"';
+        *w++ = '}';
+        text_->Advance(w);
+    }
+    if (e != Entered::Content) return false;
+    step.start = text_->size();
+    step.wrapped = false;
+    if (step.annotate) {
+        // Our own printers of these kinds never print an object, so the wrapper can open now.
+        TypeKind k = runtime.Kind();
+        bool scalarOrSequence = k == TypeKind::Primitive || k == TypeKind::String || k == TypeKind::Array ||
+                                k == TypeKind::List || k == TypeKind::Set || k == TypeKind::Queue ||
+                                k == TypeKind::Stack || k == TypeKind::TypeObject;
+        if ((runtime.print && scalarOrSequence) || (!runtime.print && !runtime.write && k == TypeKind::Enum)) {
+            text_->Put("{\"$content\":", 12);
+            step.wrapped = true;
+        }
+    }
+    return true;
+}
+
+void Writer::EndPrint(const TypeInfo& runtime, const Step& step) {
+    TextSink& t = *text_;
+    if (step.annotate) {
+        if (step.wrapped) {
+            t.Put(',');
+        } else if (t.data()[step.start] == '{') {
+            t.Truncate(t.size() - 1);
+            if (t.size() - step.start > 1) t.Put(',');
+        } else {
+            // Wrapped after all: the text moves to make room, and so does what was printed in it.
+            constexpr std::string_view kOpen = "{\"$content\":";
+            size_t length = t.size() - step.start;
+            t.Room(kOpen.size());
+            std::memmove(t.data() + step.start + kOpen.size(), t.data() + step.start, length);
+            std::memcpy(t.data() + step.start, kOpen.data(), kOpen.size());
+            t.Truncate(t.size() + kOpen.size());
+            auto& printed = numbering_->printed;
+            for (size_t i = printed.size(); i > 0 && printed[i - 1].start >= step.start; --i) {
+                printed[i - 1].start += kOpen.size();
+                printed[i - 1].end += kOpen.size();
+            }
+            t.Put(',');
+        }
+        t.Put("\"$type\":", 8);
+        Quote(t, runtime.FullName());
+        t.Put('}');
+    }
+    if (step.number >= 0) numbering_->printed.push_back({step.number, step.start, t.size()});
+}
+
+bool Writer::PrintContent(const TypeInfo& runtime, const void* instance) {
+    if (runtime.write) {
+        int numbered = next_;
+        Value v;
+        bool ok = runtime.write(*this, runtime, instance, v);
+        return PrintWritten(ok, v, numbered);
+    }
+    if (runtime.Kind() == TypeKind::Enum) {
+        int64_t v = LoadEnum(runtime, instance);
+        if (!runtime.IsFlags()) {
+            if (const EnumMember* m = runtime.FindEnumValue(v)) Quote(*text_, m->name);
+            else detail::PrintInt(*text_, v);
+        } else {
+            Quote(*text_, EnumText(runtime, v));
+        }
+        return true;
+    }
+    Error("Unhandled primitive type " + runtime.FullName());
+    return false;
+}
+
+bool Writer::Print(const void* instance, const TypeInfo& runtime, const TypeInfo& declared, const void* identity) {
+    Step step;
+    if (!BeginPrint(runtime, declared, identity, step)) return step.ok;
+    bool ok;
+    if (runtime.print) ok = runtime.print(*this, runtime, instance);
+    else if (!runtime.write && (runtime.Kind() == TypeKind::Class || runtime.Kind() == TypeKind::Struct))
+        ok = PrintMembers(*this, runtime, instance);
+    else ok = PrintContent(runtime, instance);
+    depth_ -= step.levels;
+    if (!ok) {
+        Drop(step.start);
+        return false;
+    }
+    if (step.annotate || step.number >= 0) EndPrint(runtime, step);
+    return true;
+}
+
+bool Writer::PrintWritten(bool ok, const Value& value, int numbered) {
+    if (next_ != numbered) throw CannotPrint();
+    if (!ok) return false;
+    PrintValue(value, *text_);
+    return true;
+}
+
+void Writer::Drop(size_t mark) {
+    text_->Truncate(mark);
+    auto& printed = numbering_->printed;
+    while (!printed.empty() && printed.back().start >= mark) printed.pop_back();
+}
+
+void Writer::CompleteInto(std::string& out) {
+    const char* text = text_->data();
+    // An object takes "$id" before its closing brace; any other value is wrapped first.
+    enum : uint8_t { kInObject, kInEmptyObject, kOpen, kClose };
+    auto& inserts = numbering_->inserts;
+    inserts.clear();
+    bool sorted = true;
+    for (const Numbering::Printed& p : numbering_->printed) {
+        if (!numbering_->referenced[static_cast<size_t>(p.number)]) continue;
+        if (text[p.start] == '{') {
+            inserts.push_back({p.end - 1, p.number, p.end - p.start == 2 ? kInEmptyObject : kInObject});
+        } else {
+            sorted = sorted && (inserts.empty() || inserts.back().at <= p.start);
+            inserts.push_back({p.start, p.number, kOpen});
+            inserts.push_back({p.end, p.number, kClose});
+        }
+    }
+    out.clear();
+    if (inserts.empty()) {
+        out.append(text, text_->size());
+        return;
+    }
+    // Texts end in the order printed; only an opening wrapper can come before one printed earlier.
+    if (!sorted)
+        std::stable_sort(inserts.begin(), inserts.end(),
+                         [](const Numbering::Insert& a, const Numbering::Insert& b) { return a.at < b.at; });
+    out.reserve(text_->size() + inserts.size() * 20);
+    size_t from = 0;
+    char number[24];
+    for (const Numbering::Insert& i : inserts) {
+        out.append(text + from, i.at - from);
+        from = i.at;
+        if (i.form == kOpen) {
+            out.append("{\"$content\":", 12);
+            continue;
+        }
+        size_t n = static_cast<size_t>(std::to_chars(number, number + sizeof number, i.number).ptr - number);
+        out.append(i.form == kInEmptyObject ? "\"$id\":\"" : ",\"$id\":\"", i.form == kInEmptyObject ? 7 : 8);
+        out.append(number, n);
+        out.append(i.form == kClose ? "\"}" : "\"", i.form == kClose ? 2 : 1);
+    }
+    out.append(text + from, text_->size() - from);
 }
 
 void Writer::Finish() {
@@ -945,6 +1135,43 @@ Value CharValue(Document& doc, char16_t c) {
     return doc.String(s);
 }
 
+bool PrintUInt64(Writer& w, uint64_t v) {
+    if (v > uint64_t(std::numeric_limits<int64_t>::max())) {
+        w.Error("Value " + std::to_string(v) + " is beyond the text's 64-bit integers");
+        return false;
+    }
+    PrintInt(w.text(), static_cast<int64_t>(v));
+    return true;
+}
+
+void PrintChar(TextSink& out, char16_t c) {
+    std::string s;
+    AppendUtf8(s, c);
+    Quote(out, s);
+}
+
+void PrintDouble(TextSink& out, double d) {
+    char* w = out.Room(40);
+    out.Advance(w + FormatDouble(d, w));
+}
+
+void PrintInt(TextSink& out, int64_t v) {
+    char* w = out.Room(24);
+    out.Advance(std::to_chars(w, w + 24, v).ptr);
+}
+
+bool PrintString(Writer& w, const TypeInfo&, const void* p) {
+    Quote(w.text(), *static_cast<const std::string*>(p));
+    return true;
+}
+
+bool PrintTypeObject(Writer& w, const TypeInfo&, const void* p) {
+    const TypeInfo* t = *static_cast<const TypeInfo* const*>(p);
+    if (!t) w.text().Put("null", 4);
+    else Quote(w.text(), t->FullName());
+    return true;
+}
+
 bool WriteString(Writer& w, const TypeInfo&, const void* p, Value& out) {
     out = w.doc().String(*static_cast<const std::string*>(p));
     return true;
@@ -1012,6 +1239,67 @@ void WriteDocument(Document& doc, const void* instance, const TypeInfo& runtime,
     }
 }
 
+namespace {
+
+// The text buffer kept per thread for the next call; a call made while it is in use (a codec
+// printing text of its own) gets a new one.
+class KeptText {
+public:
+    KeptText() {
+        thread_local Slot slot;
+        slot_ = &slot;
+        buffer_ = slot.inUse ? &own_ : &slot.buffer;
+        slot.inUse = true;
+    }
+    ~KeptText() {
+        if (buffer_ != &slot_->buffer) return;
+        // A huge text's memory is not kept for the small ones that follow.
+        constexpr size_t kKeep = size_t(8) << 20;
+        if (slot_->buffer.size() > kKeep) std::vector<char>().swap(slot_->buffer);
+        slot_->inUse = false;
+    }
+    KeptText(const KeptText&) = delete;
+    KeptText& operator=(const KeptText&) = delete;
+    std::vector<char>& buffer() { return *buffer_; }
+
+private:
+    struct Slot {
+        std::vector<char> buffer;
+        bool inUse = false;
+    };
+    Slot* slot_;
+    std::vector<char> own_;
+    std::vector<char>* buffer_;
+};
+
+// Prints the text WriteDocument and the printer would make, with no tree in between; false,
+// with nothing done, when a codec that only writes values numbered instances in its value.
+bool PrintDocument(Document& doc, std::string& out, const void* instance, const TypeInfo& runtime,
+                   const TypeInfo& declared, const void* identity, std::vector<std::string>* messages) {
+    KeptText kept;
+    auto run = [&](uint32_t limit, bool throwWhenTooDeep) {
+        doc.Clear();
+        TextSink text(kept.buffer());
+        Writer w(doc, text, limit, throwWhenTooDeep);
+        if (!w.Print(instance, runtime, declared, identity)) text.Put("null", 4);
+        w.CompleteInto(out);
+        if (messages) messages->insert(messages->end(), w.Messages().begin(), w.Messages().end());
+    };
+    try {
+        try {
+            run(kShallowDepth, true);
+        } catch (const TooDeep&) {
+            RunOnLargeStack(kMaxDepth, [&] { run(kMaxDepth, false); });
+        }
+    } catch (const CannotPrint&) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string SerializeInstance(const void* instance, const TypeInfo* runtime, const void* identity,
                               std::vector<std::string>* messages) {
     std::string text;
@@ -1027,6 +1315,7 @@ void SerializeInstanceTo(std::string& out, const void* instance, const TypeInfo*
         return;
     }
     KeptDocument kept;
+    if (PrintDocument(kept.doc(), out, instance, *runtime, TypeOf<Box>(), identity, messages)) return;
     WriteDocument(kept.doc(), instance, *runtime, TypeOf<Box>(), identity, messages);
     PrintTo(kept.doc().Root(), out);
 }

@@ -89,11 +89,15 @@ private:
 
 namespace json {
 
-// Writer: an object graph into a value tree. Numbers instances by first reach and, once the
-// whole graph is written, adds "$id" to every instance that was referred to.
+// Writer: an object graph into a value tree, or printed straight as text. Numbers instances by
+// first reach and, once the whole graph is written, adds "$id" to every instance that was
+// referred to.
 class Writer {
 public:
     Writer(Document& doc, uint32_t depthLimit, bool throwWhenTooDeep);
+    // A writer that prints into `text` as it goes (Print); `doc` holds the values of codecs that
+    // only write values.
+    Writer(Document& doc, TextSink& text, uint32_t depthLimit, bool throwWhenTooDeep);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
@@ -109,6 +113,18 @@ public:
     void Finish();
     std::vector<std::string>& Messages() { return messages_; }
 
+    // ---- Printing as it goes: the text Write and the printer would make, without the tree. ----
+    TextSink& text() { return *text_; }
+    // Prints the instance; false, with nothing printed, when it is left out.
+    bool Print(const void* instance, const TypeInfo& runtime, const TypeInfo& declared, const void* identity);
+    // Prints a value that a codec wrote (`ok`: its result) after NumberedSoFar() was `numbered`.
+    bool PrintWritten(bool ok, const Value& value, int numbered);
+    int NumberedSoFar() const { return next_; }
+    // Forgets the text printed after the first `mark` characters (a value left out).
+    void Drop(size_t mark);
+    // The whole text with "$id" added to every instance referred to, into `out`.
+    void CompleteInto(std::string& out);
+
     // What a writer keeps about the instances it numbered; one set per thread is reused by the
     // writers that follow, so writing a large graph again allocates nothing.
     struct Numbering {
@@ -117,10 +133,23 @@ public:
             const TypeInfo* type;
             int number;  // -1: free
         };
+        // An instance as printed: its text is [start, end).
+        struct Printed {
+            int number;
+            size_t start;
+            size_t end;
+        };
+        struct Insert {
+            size_t at;
+            int number;
+            uint8_t form;  // see CompleteInto
+        };
         std::vector<Entry> table;  // open addressing, a power of two long
         size_t used = 0;
         std::vector<Value*> slots;      // by number: where the instance was written
         std::vector<char> referenced;   // by number: met again, so it needs "$id"
+        std::vector<Printed> printed;   // in the order their text ends
+        std::vector<Insert> inserts;
         bool inUse = false;
         // The number of the instance, or `next` after recording it under that number.
         int FindOrAdd(const void* instance, const TypeInfo* type, int next);
@@ -133,14 +162,23 @@ private:
         uint32_t levels;  // of nesting it adds
         bool annotate;    // with "$type"
         bool ok;          // when Begin ends the write
+        bool wrapped;     // printed inside {"$content":...}
+        size_t start;     // of the printed text
     };
+    enum class Entered { Content, Known, Refused };
+    Entered Enter(const TypeInfo& runtime, const TypeInfo& declared, const void* identity, Step& step);
     // The bookkeeping before and after the nested write; false when Begin has done the write.
     [[gnu::noinline]] bool Begin(const TypeInfo& runtime, const TypeInfo& declared, const void* identity, Value& out,
                                  Step& step);
     [[gnu::noinline]] void End(const TypeInfo& runtime, Value& out, const Step& step);
+    [[gnu::noinline]] bool BeginPrint(const TypeInfo& runtime, const TypeInfo& declared, const void* identity,
+                                      Step& step);
+    [[gnu::noinline]] void EndPrint(const TypeInfo& runtime, const Step& step);
+    [[gnu::noinline]] bool PrintContent(const TypeInfo& runtime, const void* instance);
     Value Ref(int number);
 
     Document& doc_;
+    TextSink* text_ = nullptr;
     uint32_t depth_ = 0;
     uint32_t depthLimit_;
     bool throwWhenTooDeep_;
@@ -225,6 +263,10 @@ struct Codec {
         const TypeInfo& t = TypeOf<M>();
         return w.Write(&value, t, t, nullptr, out);
     }
+    static bool Print(Writer& w, const M& value) {
+        const TypeInfo& t = TypeOf<M>();
+        return w.Print(&value, t, t, nullptr);
+    }
     static bool Read(Reader& r, const Value& in, M& value) { return r.ReadInPlace(in, TypeOf<M>(), &value); }
 };
 
@@ -255,6 +297,14 @@ struct Codec<std::shared_ptr<T>, void> {
         // search among the instances written before (its number comes all the same).
         return w.Write(instance, *runtime, TypeOf<T>(), value.use_count() > 1 ? instance : nullptr, out);
     }
+    static bool Print(Writer& w, const std::shared_ptr<T>& value) {
+        if (!value) {
+            w.text().Put("null", 4);
+            return true;
+        }
+        auto [instance, runtime] = DynamicOf(value.get());
+        return w.Print(instance, *runtime, TypeOf<T>(), value.use_count() > 1 ? instance : nullptr);
+    }
     static bool Read(Reader& r, const Value& in, std::shared_ptr<T>& value) {
         Box current = value ? Box::From(value) : Box();
         if (!r.ReadShared(in, TypeOf<T>(), current)) return false;
@@ -280,8 +330,29 @@ struct Codec<Box, void> {
         const TypeInfo& t = *value.Type();
         return w.Write(value.Get(), t, TypeOf<Box>(), t.IsReference() ? value.Get() : nullptr, out);
     }
+    static bool Print(Writer& w, const Box& value) {
+        if (value.IsNull()) {
+            w.text().Put("null", 4);
+            return true;
+        }
+        const TypeInfo& t = *value.Type();
+        return w.Print(value.Get(), t, TypeOf<Box>(), t.IsReference() ? value.Get() : nullptr);
+    }
     static bool Read(Reader& r, const Value& in, Box& value) { return r.ReadShared(in, TypeOf<Box>(), value); }
 };
+
+// Prints a value of type M; a codec that only writes values is printed through its value.
+template <class M>
+bool PrintAs(Writer& w, const M& value) {
+    if constexpr (requires { Codec<M>::Print(w, value); }) {
+        return Codec<M>::Print(w, value);
+    } else {
+        int numbered = w.NumberedSoFar();
+        Value v;
+        bool ok = Codec<M>::Write(w, value, v);
+        return w.PrintWritten(ok, v, numbered);
+    }
+}
 
 // ---- Descriptors of the built-in and generic types. ----
 
@@ -329,6 +400,10 @@ bool ReadDouble(Reader& r, const Value& in, double& out);
 bool ReadChar(Reader& r, const Value& in, char16_t& out);
 bool WriteUInt64(Writer& w, uint64_t v, Value& out);
 Value CharValue(Document& doc, char16_t c);
+bool PrintUInt64(Writer& w, uint64_t v);
+void PrintChar(TextSink& out, char16_t c);
+void PrintDouble(TextSink& out, double d);
+void PrintInt(TextSink& out, int64_t v);
 
 template <class T>
 struct PrimitiveOps {
@@ -340,6 +415,17 @@ struct PrimitiveOps {
         else if constexpr (std::is_same_v<T, double>) out = Value::Double(v);
         else if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) return WriteUInt64(w, v, out);
         else out = Value::Int(static_cast<int64_t>(v));
+        return true;
+    }
+    static bool Print(Writer& w, const TypeInfo&, const void* p) {
+        T v = *static_cast<const T*>(p);
+        TextSink& out = w.text();
+        if constexpr (std::is_same_v<T, bool>) v ? out.Put("true", 4) : out.Put("false", 5);
+        else if constexpr (std::is_same_v<T, char16_t>) PrintChar(out, v);
+        else if constexpr (std::is_same_v<T, float>) PrintDouble(out, FloatToStoredDouble(v));
+        else if constexpr (std::is_same_v<T, double>) PrintDouble(out, v);
+        else if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) return PrintUInt64(w, v);
+        else PrintInt(out, static_cast<int64_t>(v));
         return true;
     }
     static bool Read(Reader& r, const TypeInfo&, const Value& in, void* p) {
@@ -368,6 +454,8 @@ struct PrimitiveOps {
 };
 
 bool WriteString(Writer& w, const TypeInfo&, const void* p, Value& out);
+bool PrintString(Writer& w, const TypeInfo&, const void* p);
+bool PrintTypeObject(Writer& w, const TypeInfo&, const void* p);
 bool ReadString(Reader& r, const TypeInfo&, const Value& in, void* p);
 bool WriteTypeObject(Writer& w, const TypeInfo&, const void* p, Value& out);
 bool ReadTypeObject(Reader& r, const TypeInfo&, const Value& in, void* p);
@@ -384,6 +472,20 @@ struct SequenceOps {
             Value& slot = w.doc().Append(out, Value());
             if (!Codec<E>::Write(w, e, slot)) w.doc().PopBack(out);
         }
+        return true;
+    }
+    static bool Print(Writer& w, const TypeInfo&, const void* p) {
+        const C& c = *static_cast<const C*>(p);
+        TextSink& out = w.text();
+        out.Put('[');
+        bool first = true;
+        for (const auto& e : c) {
+            size_t mark = out.size();
+            if (!first) out.Put(',');
+            if (PrintAs<E>(w, e)) first = false;
+            else w.Drop(mark);
+        }
+        out.Put(']');
         return true;
     }
     static bool Read(Reader& r, const TypeInfo& type, const Value& in, void* p) {
@@ -475,6 +577,42 @@ struct DictionaryOps {
         }
         return true;
     }
+    static bool Print(Writer& w, const TypeInfo&, const void* p) {
+        const C& c = *static_cast<const C*>(p);
+        TextSink& out = w.text();
+        bool first = true;
+        if constexpr (kKeyIsText<K>) {
+            out.Put('{');
+            for (const auto& [k, v] : c) {
+                size_t mark = out.size();
+                if (!first) out.Put(',');
+                Quote(out, KeyText(k));
+                out.Put(':');
+                if (PrintAs<V>(w, v)) first = false;
+                else w.Drop(mark);
+            }
+            out.Put('}');
+        } else {
+            out.Put('[');
+            for (const auto& [k, v] : c) {
+                size_t mark = out.size();
+                out.Put(first ? "{\"Key\":" : ",{\"Key\":");
+                if (!PrintAs<K>(w, k)) {
+                    w.Drop(mark);
+                    continue;
+                }
+                out.Put(",\"Value\":");
+                if (!PrintAs<V>(w, v)) {
+                    w.Drop(mark);
+                    continue;
+                }
+                out.Put('}');
+                first = false;
+            }
+            out.Put(']');
+        }
+        return true;
+    }
     static bool Read(Reader& r, const TypeInfo& type, const Value& in, void* p) {
         C& c = *static_cast<C*>(p);
         if (in.IsObject()) {
@@ -516,6 +654,14 @@ struct NullableOps {
         }
         return Codec<E>::Write(w, *o, out);
     }
+    static bool Print(Writer& w, const TypeInfo&, const void* p) {
+        const std::optional<E>& o = *static_cast<const std::optional<E>*>(p);
+        if (!o) {
+            w.text().Put("null", 4);
+            return true;
+        }
+        return PrintAs<E>(w, *o);
+    }
     static bool Read(Reader& r, const TypeInfo&, const Value& in, void* p) {
         std::optional<E>& o = *static_cast<std::optional<E>*>(p);
         if (in.IsNull()) {
@@ -538,6 +684,19 @@ struct PairOps {
         if (!Codec<K>::Write(w, pair.first, key)) w.doc().PopBack(out);
         Value& value = w.doc().AddRef(out, "Value", Value());
         if (!Codec<V>::Write(w, pair.second, value)) w.doc().PopBack(out);
+        return true;
+    }
+    static bool Print(Writer& w, const TypeInfo&, const void* p) {
+        const auto& pair = *static_cast<const std::pair<K, V>*>(p);
+        TextSink& out = w.text();
+        out.Put("{\"Key\":");
+        size_t mark = out.size();
+        bool key = PrintAs<K>(w, pair.first);
+        if (!key) w.Drop(mark - 6);
+        mark = out.size();
+        out.Put(key ? ",\"Value\":" : "\"Value\":");
+        if (!PrintAs<V>(w, pair.second)) w.Drop(mark);
+        out.Put('}');
         return true;
     }
     static bool Read(Reader& r, const TypeInfo& type, const Value& in, void* p) {
@@ -569,6 +728,7 @@ struct Traits<T, std::enable_if_t<detail::PrimitiveName<T>() != nullptr>> {
         TypeInfo& t = detail::Builtin(detail::PrimitiveName<T>(), typeid(T), TypeKind::Primitive);
         detail::ValueHooks<T>(t);
         t.write = &detail::PrimitiveOps<T>::Write;
+        t.print = &detail::PrimitiveOps<T>::Print;
         t.read = &detail::PrimitiveOps<T>::Read;
         return t;
     }
@@ -580,6 +740,7 @@ struct Traits<std::string> {
         TypeInfo& t = detail::Builtin("System.String", typeid(std::string), TypeKind::String);
         detail::ValueHooks<std::string>(t);
         t.write = &detail::WriteString;
+        t.print = &detail::PrintString;
         t.read = &detail::ReadString;
         return t;
     }
@@ -596,6 +757,7 @@ struct Traits<const TypeInfo*> {
         TypeInfo& t = detail::Builtin("System.Type", typeid(const TypeInfo*), TypeKind::TypeObject);
         detail::ValueHooks<const TypeInfo*>(t);
         t.write = &detail::WriteTypeObject;
+        t.print = &detail::PrintTypeObject;
         t.read = &detail::ReadTypeObject;
         return t;
     }
@@ -609,6 +771,7 @@ TypeInfo& Sequence(std::string name, TypeKind kind) {
     ValueHooks<C>(t);
     t.SetElementTypes(&DeclaredOf<E>);
     t.write = &SequenceOps<C, E>::Write;
+    t.print = &SequenceOps<C, E>::Print;
     t.read = &SequenceOps<C, E>::Read;
     return t;
 }
@@ -620,6 +783,7 @@ TypeInfo& Map() {
     ValueHooks<C>(t);
     t.SetElementTypes(nullptr, &DeclaredOf<K>, &DeclaredOf<V>);
     t.write = &DictionaryOps<C, K, V>::Write;
+    t.print = &DictionaryOps<C, K, V>::Print;
     t.read = &DictionaryOps<C, K, V>::Read;
     return t;
 }
@@ -686,6 +850,7 @@ struct Traits<std::optional<E>> {
         detail::ValueHooks<std::optional<E>>(t);
         t.SetElementTypes(&detail::DeclaredOf<E>);
         t.write = &detail::NullableOps<E>::Write;
+        t.print = &detail::NullableOps<E>::Print;
         t.read = &detail::NullableOps<E>::Read;
         return t;
     }
@@ -699,6 +864,7 @@ struct Traits<std::pair<K, V>> {
         detail::ValueHooks<std::pair<K, V>>(t);
         t.SetElementTypes(nullptr, &detail::DeclaredOf<K>, &detail::DeclaredOf<V>);
         t.write = &detail::PairOps<K, V>::Write;
+        t.print = &detail::PairOps<K, V>::Print;
         t.read = &detail::PairOps<K, V>::Read;
         return t;
     }
@@ -895,6 +1061,7 @@ MemberInfo TypeBuilder<T>::MakeField(std::string name, M C::*field, MemberFlags 
     m.write = [field](json::Writer& w, const void* o, json::Value& out) {
         return json::Codec<M>::Write(w, static_cast<const T*>(o)->*field, out);
     };
+    m.print = [field](json::Writer& w, const void* o) { return json::PrintAs<M>(w, static_cast<const T*>(o)->*field); };
     m.read = [field](json::Reader& r, const json::Value& in, void* o) {
         return json::Codec<M>::Read(r, in, static_cast<T*>(o)->*field);
     };
@@ -932,6 +1099,10 @@ TypeBuilder<T>& TypeBuilder<T>::Property(std::string name, G getter, S setter, M
     m.write = [getter](json::Writer& w, const void* o, json::Value& out) {
         M v = std::invoke(getter, *static_cast<const T*>(o));
         return json::Codec<M>::Write(w, v, out);
+    };
+    m.print = [getter](json::Writer& w, const void* o) {
+        M v = std::invoke(getter, *static_cast<const T*>(o));
+        return json::PrintAs<M>(w, v);
     };
     m.read = [getter, setter](json::Reader& r, const json::Value& in, void* o) {
         T& t = *static_cast<T*>(o);

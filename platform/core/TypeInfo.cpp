@@ -3,6 +3,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/core/JsonWriter.h"
+
 namespace platform {
 namespace {
 
@@ -27,11 +29,6 @@ bool StartsWith(const std::string& s, std::string_view prefix) { return s.compar
 
 }  // namespace
 
-bool MemberInfo::Serialized() const {
-    if (HasFlag(flags, MemberFlags::NonSerialized)) return false;
-    if (HasFlag(flags, MemberFlags::SerializeField)) return true;
-    return isProperty ? automatic : !HasFlag(flags, MemberFlags::Private);
-}
 
 TypeInfo::TypeInfo(std::string fullName, std::type_index type, const TypeInfo* base)
     : fullName_(std::move(fullName)), type_(type), base_(base) {
@@ -71,32 +68,10 @@ const Operation* TypeInfo::FindOperation(std::string_view name) const {
     return nullptr;
 }
 
-bool TypeInfo::IsReference() const {
-    switch (kind_) {
-    case TypeKind::Class:
-    case TypeKind::List:
-    case TypeKind::Dictionary:
-    case TypeKind::Set:
-    case TypeKind::Queue:
-    case TypeKind::Stack:
-    case TypeKind::TypeObject:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TypeInfo::AdmitsDerived() const {
-    if (kind_ == TypeKind::AnyObject) return true;
-    return IsReference() && kind_ != TypeKind::TypeObject && !sealed_;
-}
-
-bool TypeInfo::IsScalar() const {
-    return kind_ == TypeKind::Primitive || kind_ == TypeKind::String || kind_ == TypeKind::Enum ||
-           kind_ == TypeKind::TypeObject;
-}
-
 void TypeInfo::AddMember(MemberInfo member) {
+    member.printedKey = ",";
+    json::AppendQuoted(member.printedKey, member.name);
+    member.printedKey.push_back(':');
     if (member.isProperty) {
         members_.insert(members_.begin() + static_cast<std::ptrdiff_t>(fieldsStart_), std::move(member));
         ++fieldsStart_;

@@ -99,6 +99,8 @@ struct MemberInfo {
     const TypeInfo* (*declaredType)() = nullptr;  // resolved on use, so types may refer to each other
 
     std::function<bool(json::Writer&, const void* instance, json::Value& out)> write;
+    // The same printed as text as it goes (see Writer::Print).
+    std::function<bool(json::Writer&, const void* instance)> print;
     std::function<bool(json::Reader&, const json::Value& in, void* instance)> read;
     std::function<Box(const void* instance)> get;
     std::function<bool(void* instance, const Box& value)> set;
@@ -106,7 +108,13 @@ struct MemberInfo {
     const TypeInfo& DeclaredType() const { return *declaredType(); }
     // Written to and read from the text: automatic properties and public fields, or anything
     // carrying the serialize marker; never a non-serialized field.
-    bool Serialized() const;
+    bool Serialized() const {
+        if (HasFlag(flags, MemberFlags::NonSerialized)) return false;
+        if (HasFlag(flags, MemberFlags::SerializeField)) return true;
+        return isProperty ? automatic : !HasFlag(flags, MemberFlags::Private);
+    }
+    // The key as printed, after a comma: ,"name":
+    std::string printedKey;
 };
 
 struct EnumMember {
@@ -143,10 +151,27 @@ public:
     void SetSealed(bool sealed) { sealed_ = sealed; }
     // Instances have identity and are tracked by reference ("$id"/"$ref"): classes and
     // collections, but not strings and arrays.
-    bool IsReference() const;
+    bool IsReference() const {
+        switch (kind_) {
+        case TypeKind::Class:
+        case TypeKind::List:
+        case TypeKind::Dictionary:
+        case TypeKind::Set:
+        case TypeKind::Queue:
+        case TypeKind::Stack:
+        case TypeKind::TypeObject: return true;
+        default: return false;
+        }
+    }
     // A declared type of this kind can hold values of other types (which then carry "$type").
-    bool AdmitsDerived() const;
-    bool IsScalar() const;
+    bool AdmitsDerived() const {
+        if (kind_ == TypeKind::AnyObject) return true;
+        return IsReference() && kind_ != TypeKind::TypeObject && !sealed_;
+    }
+    bool IsScalar() const {
+        return kind_ == TypeKind::Primitive || kind_ == TypeKind::String || kind_ == TypeKind::Enum ||
+               kind_ == TypeKind::TypeObject;
+    }
 
     // Library identity, and the name written when the type is a type argument.
     const std::string& Library() const { return library_; }
@@ -182,6 +207,8 @@ public:
     // of the text, one without `create` cannot be built from text by name.
     using CreateFn = std::shared_ptr<void> (*)();
     using WriteFn = bool (*)(json::Writer&, const TypeInfo& self, const void* instance, json::Value& out);
+    // Prints the same text as `write` straight into the writer's text.
+    using PrintFn = bool (*)(json::Writer&, const TypeInfo& self, const void* instance);
     using ReadFn = bool (*)(json::Reader&, const TypeInfo& self, const json::Value& in, void* instance);
     using UpcastFn = void* (*)(void* instance);   // to the base type's part of the instance
     using AssignFn = void (*)(void* to, const void* from);
@@ -189,6 +216,8 @@ public:
 
     CreateFn create = nullptr;
     WriteFn write = nullptr;
+    // Optional: without it a type with `write` is printed through a value of its own.
+    PrintFn print = nullptr;
     ReadFn read = nullptr;
     UpcastFn upcastToBase = nullptr;
     AssignFn assign = nullptr;

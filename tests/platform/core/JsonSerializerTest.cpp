@@ -306,7 +306,37 @@ struct Envelope {
     }
 };
 
+// Its codec writes a value holding a shared instance (so the instance is numbered inside it).
+struct Sealed {
+    std::shared_ptr<Animal> inside;
+    friend TypeInfo& DescribeType(TypeTag<Sealed>) { return TypeBuilder<Sealed>("Game.Sealed").Info(); }
+};
+struct WithSealed {
+    Sealed first;
+    std::shared_ptr<Animal> again;
+    friend TypeInfo& DescribeType(TypeTag<WithSealed>) {
+        return TypeBuilder<WithSealed>("Game.WithSealed").Field("first", &WithSealed::first).Field("again", &WithSealed::again).Info();
+    }
+};
+
+struct Empty {
+    friend TypeInfo& DescribeType(TypeTag<Empty>) { return TypeBuilder<Empty>("Game.Empty").Info(); }
+};
+
 }  // namespace jsontest
+
+namespace platform::json {
+template <>
+struct Codec<jsontest::Sealed, void> {
+    static const TypeInfo& Declared() { return TypeOf<jsontest::Animal>(); }
+    static bool Write(Writer& w, const jsontest::Sealed& v, Value& out) {
+        return Codec<std::shared_ptr<jsontest::Animal>>::Write(w, v.inside, out);
+    }
+    static bool Read(Reader& r, const Value& in, jsontest::Sealed& v) {
+        return Codec<std::shared_ptr<jsontest::Animal>>::Read(r, in, v.inside);
+    }
+};
+}  // namespace platform::json
 
 namespace platform::json {
 namespace {
@@ -923,6 +953,135 @@ TEST(JsonSerializer, SerializingIntoAStringReplacesWhatItHeld) {
     SerializeTo(out, none);
     EXPECT_EQ(out, "null");
     Unlink(points);
+}
+
+// The text written through a value tree and then printed, as the writer made it before it
+// printed as it goes.
+template <class T>
+std::string TreeText(const T& value, std::vector<std::string>* messages) {
+    Document doc;
+    if constexpr (IsShared<T>::value) {
+        auto [instance, runtime] = DynamicOf(value.get());
+        WriteDocument(doc, instance, *runtime, TypeOf<Box>(), instance, messages);
+    } else {
+        WriteDocument(doc, &value, TypeOf<T>(), TypeOf<Box>(), nullptr, messages);
+    }
+    return Print(doc.Root());
+}
+
+// Prints as it goes, then checks the text and the messages against the tree's.
+template <class T>
+void ExpectTreeText(const T& value, const std::string& name, const char* expected = nullptr) {
+    std::vector<std::string> printedMessages, treeMessages;
+    std::string printed = Write(value, &printedMessages);
+    std::string tree = TreeText(value, &treeMessages);
+    EXPECT_EQ(printed, tree) << name;
+    EXPECT_EQ(printedMessages, treeMessages) << name;
+    if (expected) {
+        EXPECT_EQ(printed, expected) << name;
+    }
+}
+
+TEST(JsonSerializer, PrintingAsItGoesMakesTheTextOfTheTree) {
+    TypeOf<Dog>();
+    // A shared dog held as its base and as itself, and a sole owner that is never referred to.
+    Kennel kennel;
+    auto dog = std::make_shared<Dog>();
+    dog->Name = "Rex";
+    kennel.Resident = dog;
+    kennel.Guard = dog;
+    kennel.Anything = Box::From(std::make_shared<Dog>());
+    ExpectTreeText(kennel, "shared polymorphic member",
+                   R"({"Resident":{"Legs":4,"Name":"Rex","$type":"Game.Dog","$id":"1"},"Guard":{"$ref":"1"},)"
+                   R"("Anything":{"Legs":4,"Name":"","$type":"Game.Dog"},"$type":"Game.Kennel"})");
+    dog.reset();
+    kennel.Guard.reset();
+    ExpectTreeText(kennel, "sole owners",
+                   R"({"Resident":{"Legs":4,"Name":"Rex","$type":"Game.Dog"},"Guard":null,)"
+                   R"("Anything":{"Legs":4,"Name":"","$type":"Game.Dog"},"$type":"Game.Kennel"})");
+
+    // A cycle: each point is referred to by the other's link.
+    Points cycle{std::make_shared<RoadPoint>(), std::make_shared<RoadPoint>()};
+    for (int i = 0; i < 2; ++i) {
+        auto l = std::make_shared<RoadLink>();
+        l->Link = cycle[static_cast<size_t>(1 - i)];
+        cycle[static_cast<size_t>(i)]->RoadLinks.push_back(l);
+    }
+    ExpectTreeText(cycle, "cycle");
+
+    // Referred-to values that are no objects, one inside another, and objects with no members.
+    auto inner = std::make_shared<Animal>();
+    auto animals = std::make_shared<List<std::shared_ptr<Animal>>>();
+    animals->push_back(inner);
+    animals->push_back(inner);
+    std::vector<std::shared_ptr<List<std::shared_ptr<Animal>>>> lists{animals, animals};
+    ExpectTreeText(lists, "shared list of shared instances",
+                   R"({"$content":[{"$content":[{"Name":"","$id":"1"},{"$ref":"1"}],"$id":"0"},{"$ref":"0"}],)"
+                   R"("$type":"System.Collections.Generic.List`1[[Game.Animal, Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null]][]"})");
+    auto empty = std::make_shared<Empty>();
+    std::vector<std::shared_ptr<Empty>> empties{empty, empty};
+    ExpectTreeText(empties, "empty objects", R"({"$content":[{"$id":"0"},{"$ref":"0"}],"$type":"Game.Empty[]"})");
+    std::vector<Box> boxes{Box::From(animals), Box::From(animals)};
+    ExpectTreeText(boxes, "boxed shared list");
+    // A dictionary with other keys is an array, wrapped when its type is written.
+    auto byNumber = std::make_shared<Dictionary<int, std::shared_ptr<Animal>>>();
+    (*byNumber)[1] = inner;
+    (*byNumber)[2] = inner;
+    std::vector<Box> dictionaries{Box::From(byNumber), Box::From(byNumber), Box::From(inner)};
+    ExpectTreeText(dictionaries, "boxed dictionary of shared instances");
+
+    // Values left out: in an array, in members, as a dictionary's value and a pair's key.
+    struct Opaque {};
+    TypeInfo& opaque = TypeRegistry::Register("Game.PrintOpaque", typeid(Opaque), nullptr);
+    opaque.SetKind(TypeKind::Primitive);
+    std::vector<Box> leftOut{Box(std::make_shared<Opaque>(), &opaque), Box::From(1), Box(std::make_shared<Opaque>(), &opaque)};
+    ExpectTreeText(leftOut, "left out of an array");
+    Everything e;
+    e.u64 = 18446744073709551615UL;
+    e.boxed = Box(std::make_shared<Opaque>(), &opaque);
+    e.byNumber[3] = true;
+    e.pair = {1, "one"};
+    e.f = 0.7f;
+    e.d = -1e-7;
+    e.c = u'\u0416';
+    e.s = "tab\t \"q\" \xF0\x9F\x98\x80";
+    e.powers = static_cast<Powers>(5);
+    e.mode = static_cast<Mode>(9);
+    e.byName["k\"ey"] = 4;
+    e.list = {"a"};
+    e.maybe = 2;
+    e.type = &TypeOf<Dialog>();
+    ExpectTreeText(e, "every converter, with a number too large and a value left out");
+    std::vector<Box> pairs{Box::From(std::pair<Box, int>{Box(std::make_shared<Opaque>(), &opaque), 5}),
+                           Box::From(Dictionary<int, Box>{{1, Box(std::make_shared<Opaque>(), &opaque)}, {2, Box::From(3)}}),
+                           // An entry left out after its key, an instance referred to again below.
+                           Box::From(Dictionary<std::shared_ptr<Animal>, Box>{{inner, Box(std::make_shared<Opaque>(), &opaque)}}),
+                           Box::From(inner)};
+    ExpectTreeText(pairs, "left out of a pair and a dictionary");
+
+    // A codec that writes only values, and numbers an instance in its value.
+    WithSealed sealed;
+    sealed.first.inside = std::make_shared<Animal>();
+    sealed.again = sealed.first.inside;
+    ExpectTreeText(sealed, "instance numbered in a written value",
+                   R"({"first":{"Name":"","$id":"1"},"again":{"$ref":"1"},"$type":"Game.WithSealed"})");
+    Unlink(cycle);
+}
+
+TEST(JsonSerializer, PrintingAsItGoesMakesTheTextOfTheTreeForDeepGraphs) {
+    // Within the depth limit, and beyond it (where the deepest link is left out with a message).
+    for (int n : {200, 34000}) {
+        Points points;
+        for (int i = 0; i < n; ++i) points.push_back(std::make_shared<RoadPoint>());
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            auto l = std::make_shared<RoadLink>();
+            l->Link = points[i + 1];
+            points[i]->RoadLinks.push_back(l);
+            if (i % 3 == 0) points[i + 1]->RoadLinks.push_back(std::make_shared<RoadLink>(*l));
+        }
+        ExpectTreeText(points, std::to_string(n) + " linked points");
+        Unlink(points);
+    }
 }
 
 }  // namespace
