@@ -144,22 +144,9 @@ bool FifteenDigits(double a, Decimal& d) {
     return false;
 }
 
-}  // namespace
-
-size_t FormatDouble(double value, char* buffer) {
+// The decimal laid out in the general format.
+size_t LayOut(const Decimal& d, char* buffer) {
     char* out = buffer;
-    if (std::isnan(value)) return std::strlen(std::strcpy(buffer, "NaN"));
-    if (std::isinf(value)) return std::strlen(std::strcpy(buffer, value > 0 ? "Infinity" : "-Infinity"));
-    if (value == 0) return std::strlen(std::strcpy(buffer, "0.0"));
-
-    Decimal d;
-    if (FifteenDigits(std::fabs(value), d)) {
-        d.negative = value < 0;
-    } else {
-        char tmp[40];
-        auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, 14);
-        ReadScientific(tmp, r.ptr, d);
-    }
     if (d.negative) *out++ = '-';
     int e = d.exponent;
     bool point = false;
@@ -199,6 +186,24 @@ size_t FormatDouble(double value, char* buffer) {
     return static_cast<size_t>(out - buffer);
 }
 
+}  // namespace
+
+size_t FormatDouble(double value, char* buffer) {
+    if (std::isnan(value)) return std::strlen(std::strcpy(buffer, "NaN"));
+    if (std::isinf(value)) return std::strlen(std::strcpy(buffer, value > 0 ? "Infinity" : "-Infinity"));
+    if (value == 0) return std::strlen(std::strcpy(buffer, "0.0"));
+
+    Decimal d;
+    if (FifteenDigits(std::fabs(value), d)) {
+        d.negative = value < 0;
+    } else {
+        char tmp[40];
+        auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, 14);
+        ReadScientific(tmp, r.ptr, d);
+    }
+    return LayOut(d, buffer);
+}
+
 std::string FormatDouble(double value) {
     char b[40];
     return std::string(b, FormatDouble(value, b));
@@ -209,11 +214,10 @@ namespace {
 constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The stored double of a float without going through text: the float's 7-digit decimal n * 10^e
-// by exact integer arithmetic (rounded half to even, as the text conversion does), then n * 10^e
-// or n / 10^-e, each of which is one correctly rounded operation on exact operands while
-// |e| <= 22. False outside that range (and for zero, subnormals, infinities and NaN).
-bool FloatToStoredDoubleExactly(float value, double& out) {
+// The float's 7-digit decimal n * 10^e (|value| rounded half to even, as the text conversion
+// does; n is 10^7 after rounding up) by exact integer arithmetic. False outside |e| <= 22 (and
+// for zero, subnormals, infinities and NaN).
+bool FloatDecimalExactly(float value, uint64_t& n, int& exponent) {
     using U128 = unsigned __int128;
     static const auto kPow10 = [] {
         std::array<U128, 23> p{};
@@ -261,10 +265,8 @@ bool FloatToStoredDoubleExactly(float value, double& out) {
             --q;
             continue;
         }
-        // 10^7 after rounding up is exact too.
-        double n = static_cast<double>(static_cast<uint64_t>(whole) + (up ? 1 : 0));
-        double r = e >= 0 ? n * kExact10[e] : n / kExact10[-e];
-        out = (bits >> 31) ? -r : r;
+        n = static_cast<uint64_t>(whole) + (up ? 1 : 0);
+        exponent = e;
         return true;
     }
     return false;
@@ -272,7 +274,7 @@ bool FloatToStoredDoubleExactly(float value, double& out) {
 
 // The same by one double multiplication: |value| * 10^j is within 2^-53 of its exact value, so
 // it rounds to the same 7 digits unless it lies next to a tie, which the exact path decides.
-bool FloatToStoredDoubleQuickly(float value, double& out) {
+bool FloatDecimalQuickly(float value, uint64_t& n, int& exponent) {
     double a = std::fabs(static_cast<double>(value));
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -294,12 +296,17 @@ bool FloatToStoredDoubleQuickly(float value, double& out) {
         double whole = std::floor(scaled);
         double fraction = scaled - whole;
         if (std::fabs(fraction - 0.5) < 1e-8) return false;
-        double n = fraction > 0.5 ? whole + 1 : whole;
-        double r = j <= 0 ? n * kExact10[-j] : n / kExact10[j];
-        out = value < 0 ? -r : r;
+        n = static_cast<uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+        exponent = -j;
         return true;
     }
     return false;
+}
+
+// Floats whose stored double is their 7-digit decimal n * 10^e with |e| <= 22.
+bool FloatDecimal(float value, uint64_t& n, int& exponent) {
+    if (!std::isfinite(value) || std::fabs(value) == std::numeric_limits<float>::max() || value == 0) return false;
+    return FloatDecimalQuickly(value, n, exponent) || FloatDecimalExactly(value, n, exponent);
 }
 
 }  // namespace
@@ -307,8 +314,14 @@ bool FloatToStoredDoubleQuickly(float value, double& out) {
 double FloatToStoredDouble(float value) {
     if (!std::isfinite(value) || std::fabs(value) == std::numeric_limits<float>::max()) return value;
     if (value == 0) return 0.0;
-    double exact;
-    if (FloatToStoredDoubleQuickly(value, exact) || FloatToStoredDoubleExactly(value, exact)) return exact;
+    uint64_t n;
+    int e;
+    // n * 10^e or n / 10^-e: one correctly rounded operation on exact operands.
+    if (FloatDecimal(value, n, e)) {
+        double d = static_cast<double>(n);
+        double r = e >= 0 ? d * kExact10[e] : d / kExact10[-e];
+        return std::signbit(value) ? -r : r;
+    }
     char tmp[64];
     auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, 6);
     Decimal d;
@@ -318,6 +331,25 @@ double FloatToStoredDouble(float value) {
     double result = 0;
     std::from_chars(tmp, r.ptr, result);
     return result;
+}
+
+size_t FormatFloat(float value, char* buffer) {
+    uint64_t n;
+    int e;
+    if (!FloatDecimal(value, n, e)) return FormatDouble(FloatToStoredDouble(value), buffer);
+    // The stored double lies within half a unit of its 17th digit of n * 10^e, so its 15 digits
+    // are n's seven and zeros.
+    if (n == 10000000) {
+        n = 1000000;
+        ++e;
+    }
+    Decimal d;
+    d.negative = std::signbit(value);
+    std::to_chars(d.digits, d.digits + 7, n);
+    d.count = 7;
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    d.exponent = e + 6;
+    return LayOut(d, buffer);
 }
 
 namespace {

@@ -23,6 +23,8 @@ std::string FormatDouble(double value);
 // decimal places), except the largest finite magnitudes, infinities and NaN, which keep their
 // exact value.
 double FloatToStoredDouble(float value);
+// Writes a float as the printer writes its stored double.
+size_t FormatFloat(float value, char* buffer);
 
 // Appends the string in double quotes with the printer's escapes.
 void AppendQuoted(std::string& out, std::string_view text);

@@ -1155,6 +1155,11 @@ void PrintDouble(TextSink& out, double d) {
     out.Advance(w + FormatDouble(d, w));
 }
 
+void PrintFloat(TextSink& out, float f) {
+    char* w = out.Room(40);
+    out.Advance(w + FormatFloat(f, w));
+}
+
 void PrintInt(TextSink& out, int64_t v) {
     char* w = out.Room(24);
     out.Advance(std::to_chars(w, w + 24, v).ptr);

@@ -403,6 +403,7 @@ Value CharValue(Document& doc, char16_t c);
 bool PrintUInt64(Writer& w, uint64_t v);
 void PrintChar(TextSink& out, char16_t c);
 void PrintDouble(TextSink& out, double d);
+void PrintFloat(TextSink& out, float f);
 void PrintInt(TextSink& out, int64_t v);
 
 template <class T>
@@ -422,7 +423,7 @@ struct PrimitiveOps {
         TextSink& out = w.text();
         if constexpr (std::is_same_v<T, bool>) v ? out.Put("true", 4) : out.Put("false", 5);
         else if constexpr (std::is_same_v<T, char16_t>) PrintChar(out, v);
-        else if constexpr (std::is_same_v<T, float>) PrintDouble(out, FloatToStoredDouble(v));
+        else if constexpr (std::is_same_v<T, float>) PrintFloat(out, v);
         else if constexpr (std::is_same_v<T, double>) PrintDouble(out, v);
         else if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) return PrintUInt64(w, v);
         else PrintInt(out, static_cast<int64_t>(v));

@@ -102,7 +102,34 @@ TEST(JsonPrint, FloatsKeepSevenSignificantDigits) {
         {-FLT_MAX, "-3.40282346638529E+38"},
         {std::numeric_limits<float>::infinity(), "Infinity"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FormatDouble(FloatToStoredDouble(c.value)), c.text) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatDouble(FloatToStoredDouble(c.value)), c.text) << c.text;
+        char b[40];
+        EXPECT_EQ(std::string(b, FormatFloat(c.value, b)), c.text) << c.text;
+    }
+}
+
+TEST(JsonPrint, AFloatPrintsAsItsStoredDouble) {
+    std::vector<float> values = {0.0f, -0.0f, FLT_MIN, -FLT_MIN, FLT_TRUE_MIN, FLT_MAX, -FLT_MAX,
+                                 std::nextafter(FLT_MAX, 0.0f), 1e-5f, std::nextafter(1e-5f, 0.0f), 9999999.0f,
+                                 9999999.5f, 99999995.0f, 1e7f, 1e15f, 1e-22f, 1e-23f, 1e22f, 1e23f, 1e-28f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    // Every exponent and sign, and the neighbours of the powers of ten, where the digits carry.
+    for (uint32_t bits = 0; bits < 0xFFFFFFFFu - 65521; bits += 65521) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        values.push_back(f);
+    }
+    for (int e = -45; e <= 38; ++e) {
+        float p = std::pow(10.0f, static_cast<float>(e));
+        for (float f = p, i = 0; i < 4; ++i) f = std::nextafter(f, 0.0f), values.push_back(f), values.push_back(-f);
+        for (float f = p, i = 0; i < 4; ++i) f = std::nextafter(f, FLT_MAX), values.push_back(f);
+    }
+    for (float f : values) {
+        char b[40];
+        ASSERT_EQ(std::string(b, FormatFloat(f, b)), FormatDouble(FloatToStoredDouble(f))) << std::hexfloat << f;
+    }
 }
 
 // The stored double of a float is defined through text: its 7 significant digits, read back as
