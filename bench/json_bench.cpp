@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +209,57 @@ void WriteRoadGraphTyped(benchmark::State& state) {
     for (auto& p : city) p->RoadLinks.clear();
 }
 
+// The typed read and RapidJSON's parse of the same text in turn within one run (which goes first
+// alternates), so that a loaded machine slows both alike. Each side runs once untimed before its
+// timed run, so that both find the caches as warm as when run on their own.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void PairedReadRoadGraphTyped(benchmark::State& state) {
+    const std::string& t = RoadText();
+    double ours = 0, theirs = 0;
+    bool oursFirst = true;
+    auto readOurs = [&](bool timed) {
+        double start = ThreadSeconds();
+        Points points = platform::json::DeserializeAs<Points>(t);
+        benchmark::DoNotOptimize(points.data());
+        for (auto& p : points) p->RoadLinks.clear();
+        points.clear();
+        if (timed) ours += ThreadSeconds() - start;
+    };
+    auto readTheirs = [&](bool timed) {
+        double start = ThreadSeconds();
+        {
+            rapidjson::Document doc;
+            doc.Parse(t.c_str(), t.size());
+            if (doc.HasParseError()) state.SkipWithError("RapidJSON rejected the text");
+            benchmark::DoNotOptimize(doc);
+        }
+        if (timed) theirs += ThreadSeconds() - start;
+    };
+    for (auto _ : state) {
+        if (oursFirst) {
+            readOurs(false);
+            readOurs(true);
+            readTheirs(false);
+            readTheirs(true);
+        } else {
+            readTheirs(false);
+            readTheirs(true);
+            readOurs(false);
+            readOurs(true);
+        }
+        oursFirst = !oursFirst;
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["rapidjson_ms"] = theirs / n * 1e3;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+
 BENCHMARK(ParseOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseRapidJson)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseNlohmann)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -216,6 +268,7 @@ BENCHMARK(PrintRapidJson)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PrintNlohmann)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadRoadGraphTyped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteRoadGraphTyped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PairedReadRoadGraphTyped)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench
 

@@ -15,10 +15,29 @@ namespace platform::json {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f'; }
+// Character classes by table: one load per character in the loops that scan text.
+enum : uint8_t { kSpace = 1, kEndsNumber = 2 };
+struct ClassTable {
+    uint8_t v[256];
+    constexpr ClassTable() : v{} {
+        for (char c : {' ', '\n', '\r', '\t', '\v', '\f'}) v[static_cast<unsigned char>(c)] = kSpace | kEndsNumber;
+        for (char c : {',', ']', '}'}) v[static_cast<unsigned char>(c)] = kEndsNumber;
+    }
+};
+constexpr ClassTable kClass;
+
+bool IsSpace(char c) { return (kClass.v[static_cast<unsigned char>(c)] & kSpace) != 0; }
 
 // A number token runs to the next white space, comma or closing bracket.
-bool EndsNumber(char c) { return IsSpace(c) || c == ',' || c == ']' || c == '}'; }
+bool EndsNumber(char c) { return (kClass.v[static_cast<unsigned char>(c)] & kEndsNumber) != 0; }
+
+// Keys are short: a byte loop beats a call to memcmp.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'I' || c == 'N'; }
 
@@ -227,7 +246,12 @@ private:
     }
 
     [[noreturn]] void Fail(const std::string& what, const char* at = nullptr);
-    void SkipSpace();
+    // Compact text has no space between tokens: the common case returns at once.
+    void SkipSpace() {
+        if (p_ < end_ && !IsSpace(*p_) && *p_ != '/') return;
+        SkipSpaceAndComments();
+    }
+    void SkipSpaceAndComments();
     bool AtEnd() const { return p_ >= end_; }
     void Open(bool object);
     Value CloseArray();
@@ -263,7 +287,7 @@ void Parser::Fail(const std::string& what, const char* at) {
     throw ParseError("Error while parsing: " + what + "; context = <" + std::string(begin_ + start, stop - start) + ">");
 }
 
-void Parser::SkipSpace() {
+void Parser::SkipSpaceAndComments() {
     for (;;) {
         while (p_ < end_ && IsSpace(*p_)) ++p_;
         if (p_ + 1 < end_ && p_[0] == '/') {
@@ -326,7 +350,7 @@ void Parser::ReadKey() {
     if (!keySets_.empty() && keySets_.back().first == frames_.size()) {
         repeated = !keySets_.back().second.insert(key).second;
     } else {
-        for (size_t i = f.start; i < members_.size() && !repeated; ++i) repeated = members_[i].Key() == key;
+        for (size_t i = f.start; i < members_.size() && !repeated; ++i) repeated = SameText(members_[i].Key(), key);
         if (!repeated && count >= 16) {
             auto& keys = keySets_.emplace_back(frames_.size(), std::unordered_set<std::string_view>()).second;
             for (size_t i = f.start; i < members_.size(); ++i) keys.insert(members_[i].Key());
@@ -444,7 +468,10 @@ Value Parser::ReadNumber() {
         fraction |= c == '.' || c == 'e' || c == 'E';
     }
     std::string_view token(start, static_cast<size_t>(p_ - start));
-    if (fraction || token == "Infinity" || token == "-Infinity" || token == "NaN") {
+    // Only a token starting "I", "N" or "-I" can be one of the named values.
+    bool named = !fraction && (start[0] == 'I' || start[0] == 'N' || (token.size() > 1 && start[1] == 'I')) &&
+                 (token == "Infinity" || token == "-Infinity" || token == "NaN");
+    if (fraction || named) {
         double d;
         if (!ParseDouble(token, d)) Fail("Bad double format with " + std::string(token), start);
         return Value::Double(d);

@@ -806,6 +806,25 @@ const Value* FindKey(std::span<const Member> members, const char (&name)[N]) {
 }
 }  // namespace
 
+Reader::Reader() {
+    thread_local Instances kept;
+    instances_ = kept.inUse ? &own_ : &kept;
+    instances_->inUse = true;
+}
+
+Reader::~Reader() {
+    instances_->Clear();
+    instances_->inUse = false;
+}
+
+void Reader::Instances::Clear() {
+    // A huge graph's store is not kept for the small ones that follow.
+    constexpr size_t kKeep = size_t(1) << 20;
+    if (numbered.capacity() > kKeep) std::vector<Box>().swap(numbered);
+    else numbered.clear();
+    others.clear();
+}
+
 Reader::Annotated Reader::Unwrap(const Value& in) {
     Annotated a{&in};
     // The older forms: {"Type","Data"}, {"SourceId","Data"}, {"ReferenceId"}.
@@ -862,18 +881,20 @@ bool Reader::Register(const Value& id, const Box& instance) {
         return false;
     }
     // Ids a little past the highest so far grow the vector; far ones (damaged text) use the map.
-    bool numbered = n >= 0 && static_cast<uint64_t>(n) < numbered_.size() + 4096;
-    bool taken = (numbered && static_cast<size_t>(n) < numbered_.size() && !numbered_[static_cast<size_t>(n)].IsNull()) ||
-                 (!instances_.empty() && instances_.count(n));
+    std::vector<Box>& byNumber = instances_->numbered;
+    std::unordered_map<int64_t, Box>& others = instances_->others;
+    bool numbered = n >= 0 && static_cast<uint64_t>(n) < byNumber.size() + 4096;
+    bool taken = (numbered && static_cast<size_t>(n) < byNumber.size() && !byNumber[static_cast<size_t>(n)].IsNull()) ||
+                 (!others.empty() && others.count(n));
     if (taken) {
         Error("\"$id\" " + std::to_string(n) + " is defined more than once; the first definition stands");
         return false;
     }
     if (numbered) {
-        if (static_cast<size_t>(n) >= numbered_.size()) numbered_.resize(static_cast<size_t>(n) + 1);
-        numbered_[static_cast<size_t>(n)] = instance;
+        if (static_cast<size_t>(n) >= byNumber.size()) byNumber.resize(static_cast<size_t>(n) + 1);
+        byNumber[static_cast<size_t>(n)] = instance;
     } else {
-        instances_.emplace(n, instance);
+        others.emplace(n, instance);
     }
     return true;
 }
@@ -884,10 +905,11 @@ const Box* Reader::Lookup(const Value& ref) {
         Error("Bad \"$ref\" " + Excerpt(ref));
         return nullptr;
     }
-    if (n >= 0 && static_cast<uint64_t>(n) < numbered_.size() && !numbered_[static_cast<size_t>(n)].IsNull())
-        return &numbered_[static_cast<size_t>(n)];
-    auto it = instances_.find(n);
-    if (it == instances_.end()) {
+    std::vector<Box>& byNumber = instances_->numbered;
+    if (n >= 0 && static_cast<uint64_t>(n) < byNumber.size() && !byNumber[static_cast<size_t>(n)].IsNull())
+        return &byNumber[static_cast<size_t>(n)];
+    auto it = instances_->others.find(n);
+    if (it == instances_->others.end()) {
         Error("No instance with \"$id\" " + std::to_string(n) + " has been read before its \"$ref\"");
         return nullptr;
     }

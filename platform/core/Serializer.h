@@ -69,7 +69,12 @@ public:
     explicit operator bool() const { return pointer_ != nullptr; }
     const TypeInfo* Type() const { return type_; }
     void* Get() const { return pointer_.get(); }
-    const std::shared_ptr<void>& Pointer() const { return pointer_; }
+    const std::shared_ptr<void>& Pointer() const& { return pointer_; }
+    // Hands the pointer on, leaving the box empty.
+    std::shared_ptr<void> Pointer() && {
+        type_ = nullptr;
+        return std::move(pointer_);
+    }
 
     // The held value when it is a T (for described classes: a T or derived from T).
     template <class T>
@@ -191,6 +196,11 @@ private:
 // Reader: a value tree into objects, resolving "$ref" to instances read under "$id".
 class Reader {
 public:
+    Reader();
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
     // Into a value held in place (a member, an element, a local).
     bool ReadInPlace(const Value& in, const TypeInfo& declared, void* instance);
     // Into a slot holding a shared instance or a boxed value; `current` is the slot's value
@@ -222,10 +232,20 @@ private:
     bool Register(const Value& id, const Box& instance);
     const Box* Lookup(const Value& ref);
 
+public:
     // Instances by "$id": the writer numbers from 0 up, so most ids index a vector (an empty box
-    // marks a free number); others go to the map.
-    std::vector<Box> numbered_;
-    std::unordered_map<int64_t, Box> instances_;
+    // marks a free number); others go to the map. One store per thread is reused by the readers
+    // that follow, so reading a large graph again grows nothing.
+    struct Instances {
+        std::vector<Box> numbered;
+        std::unordered_map<int64_t, Box> others;
+        bool inUse = false;
+        void Clear();
+    };
+
+private:
+    Instances own_;
+    Instances* instances_;
     std::vector<std::string> messages_;
 };
 
@@ -312,9 +332,9 @@ struct Codec<std::shared_ptr<T>, void> {
             value = nullptr;
             return true;
         }
-        std::shared_ptr<T> cast = current.AsShared<T>();
+        T* cast = current.As<T>();
         if (!cast) return CannotHoldAs(r, *current.Type(), TypeOf<T>());
-        value = std::move(cast);
+        value = std::shared_ptr<T>(std::move(current).Pointer(), cast);
         return true;
     }
 };

@@ -938,6 +938,26 @@ TEST(JsonSerializer, ReadsAndWritesInsideAReadOrWriteLeaveItIntact) {
     EXPECT_EQ(back[1]->name, "second");
 }
 
+TEST(JsonSerializer, AReadKnowsNoInstanceOfTheReadBeforeItAndHoldsNoneAfterIt) {
+    // Numbers kept by index and far ones kept aside.
+    for (const char* id : {"1", "5000000", "-3"}) {
+        std::string first = std::string(R"({"Guard":{"Name":"a","$id":")") + id + R"("}})";
+        std::vector<std::string> messages;
+        Kennel k = DeserializeAs<Kennel>(first, &messages);
+        EXPECT_TRUE(messages.empty()) << first;
+        ASSERT_NE(k.Guard, nullptr) << first;
+        std::weak_ptr<Dog> read = k.Guard;
+        k.Guard.reset();
+        EXPECT_TRUE(read.expired()) << first;
+
+        std::string second = std::string(R"({"Guard":{"$ref":")") + id + R"("}})";
+        Kennel later = DeserializeAs<Kennel>(second, &messages);
+        EXPECT_EQ(later.Guard, nullptr) << second;
+        EXPECT_EQ(messages, (std::vector<std::string>{std::string(R"(No instance with "$id" )") + id +
+                                                      R"( has been read before its "$ref")"}));
+    }
+}
+
 TEST(JsonSerializer, SerializingIntoAStringReplacesWhatItHeld) {
     Points points;
     for (int i = 0; i < 3; ++i) points.push_back(std::make_shared<RoadPoint>());
