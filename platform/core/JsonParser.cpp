@@ -524,14 +524,20 @@ Value Parser::Run() {
             if (frames_.empty()) return v;
             Frame& f = frames_.back();
             if (f.object) {
-                members_.push_back(Member{f.key, f.keySize, v});
+                // Stored field by field, the value as its whole 16 bytes: a member built on the
+                // stack, or a value copied member by member, is copied back with loads that
+                // straddle the stores just made, and each such load stalls.
+                Member& m = members_.emplace_back();
+                m.key = f.key;
+                m.keySize = f.keySize;
+                std::memcpy(static_cast<void*>(&m.value), &v, sizeof(Value));
                 SkipSpace();
                 if (!AtEnd() && *p_ == ',') { ++p_; SkipSpace(); }
                 if (AtEnd()) Fail("No closing } for object");
                 if (*p_ == '}') { v = CloseObject(); continue; }
                 ReadKey();
             } else {
-                values_.push_back(v);
+                std::memcpy(static_cast<void*>(&values_.emplace_back()), &v, sizeof(Value));
                 SkipSpace();
                 if (!AtEnd() && *p_ == ',') { ++p_; SkipSpace(); }
                 if (AtEnd()) Fail("No closing ] for array");
