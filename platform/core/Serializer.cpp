@@ -276,6 +276,14 @@ uint32_t CountSerialized(const TypeInfo& type) {
     return true;
 }
 
+// A member described with only its value form.
+[[gnu::cold, gnu::noinline]] bool PrintMemberValue(Writer& w, const MemberInfo& m, const void* instance) {
+    int numbered = w.NumberedSoFar();
+    Value v;
+    bool ok = m.write(w, instance, v);
+    return w.PrintWritten(ok, v, numbered);
+}
+
 [[gnu::noinline]] bool PrintMembers(Writer& w, const TypeInfo& type, const void* instance) {
     TextSink& out = w.text();
     out.Put('{');
@@ -287,7 +295,7 @@ uint32_t CountSerialized(const TypeInfo& type) {
             std::string_view key = m.printedKey;
             if (first) key.remove_prefix(1);
             out.Put(key);
-            if (m.print(w, instance)) first = false;
+            if (m.print ? m.print(w, instance) : PrintMemberValue(w, m, instance)) first = false;
             else w.Drop(mark);
         }
         if (t->upcastToBase) instance = t->upcastToBase(const_cast<void*>(instance));

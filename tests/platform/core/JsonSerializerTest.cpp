@@ -1085,6 +1085,22 @@ TEST(JsonSerializer, PrintingAsItGoesMakesTheTextOfTheTree) {
     sealed.again = sealed.first.inside;
     ExpectTreeText(sealed, "instance numbered in a written value",
                    R"({"first":{"Name":"","$id":"1"},"again":{"$ref":"1"},"$type":"Game.WithSealed"})");
+
+    // A member described by hand with only its value form.
+    struct ValueOnly {
+        int n = 3;
+    };
+    static TypeInfo& valueOnly = [] () -> TypeInfo& {
+        TypeInfo& t = TypeRegistry::Register("Game.ValueOnly", typeid(ValueOnly), nullptr);
+        MemberInfo m;
+        m.name = "n";
+        m.declaredType = &detail::DeclaredOf<int>;
+        m.write = [](Writer& w, const void* o, Value& out) { return Codec<int>::Write(w, static_cast<const ValueOnly*>(o)->n, out); };
+        t.AddMember(std::move(m));
+        return t;
+    }();
+    std::vector<Box> handMade{Box(std::make_shared<ValueOnly>(), &valueOnly)};
+    ExpectTreeText(handMade, "member with only a value form", R"({"$content":[{"n":3,"$type":"Game.ValueOnly"}],"$type":"System.Object[]"})");
     Unlink(cycle);
 }
 
