@@ -260,6 +260,51 @@ void PairedReadRoadGraphTyped(benchmark::State& state) {
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
 }
 
+// The typed write of the road graph and RapidJSON's print of its text in turn within one run, on
+// the same terms as the paired read; both print into a buffer kept across iterations.
+void PairedWriteRoadGraphTyped(benchmark::State& state) {
+    Points city = MakeCity();
+    rapidjson::Document doc;
+    doc.Parse(RoadText().c_str(), RoadText().size());
+    std::string out;
+    rapidjson::StringBuffer buffer;
+    double ours = 0, theirs = 0;
+    bool oursFirst = true;
+    auto writeOurs = [&](bool timed) {
+        double start = ThreadSeconds();
+        platform::json::SerializeTo(out, city);
+        benchmark::DoNotOptimize(out.data());
+        if (timed) ours += ThreadSeconds() - start;
+    };
+    auto writeTheirs = [&](bool timed) {
+        double start = ThreadSeconds();
+        buffer.Clear();
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        doc.Accept(writer);
+        benchmark::DoNotOptimize(buffer.GetString());
+        if (timed) theirs += ThreadSeconds() - start;
+    };
+    for (auto _ : state) {
+        if (oursFirst) {
+            writeOurs(false);
+            writeOurs(true);
+            writeTheirs(false);
+            writeTheirs(true);
+        } else {
+            writeTheirs(false);
+            writeTheirs(true);
+            writeOurs(false);
+            writeOurs(true);
+        }
+        oursFirst = !oursFirst;
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n * 1e3;
+    state.counters["rapidjson_ms"] = theirs / n * 1e3;
+    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    for (auto& p : city) p->RoadLinks.clear();
+}
+
 BENCHMARK(ParseOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseRapidJson)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ParseNlohmann)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -269,6 +314,7 @@ BENCHMARK(PrintNlohmann)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadRoadGraphTyped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteRoadGraphTyped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PairedReadRoadGraphTyped)->Unit(benchmark::kMillisecond);
+BENCHMARK(PairedWriteRoadGraphTyped)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench
 
