@@ -8,7 +8,7 @@ namespace {
 const std::string kEmpty;
 }
 
-Component::Component(const Component& other) : Object(other), selfEnabled_(other.selfEnabled_) {}
+Component::Component(const Component& other) : Object(other), selfEnabled_(other.selfEnabled_) { AddKind(kComponent); }
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }

@@ -16,7 +16,7 @@ enum class SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 };
 
 class Component : public Object {
 public:
-    Component() = default;
+    Component() { AddKind(kComponent); }
     Component(const Component& other);  // copies values; the owner is set by the engine
     ~Component() override;
 

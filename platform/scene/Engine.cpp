@@ -52,7 +52,7 @@ void Engine::Guard(const char* where, const std::function<void()>& fn) {
 // ---- registry and life cycle ----
 
 void Engine::Register(GameObject* go) {
-    go->registryIndex_ = owned_.size();
+    go->registryIndex_ = static_cast<uint32_t>(owned_.size());
     owned_.emplace_back(go);
     allObjects_.push_back(go);
     if (go->isTemplate_) {
@@ -80,12 +80,13 @@ bool Building(const GameObject* go) {
 void Engine::OnComponentAdded(Component* c) {
     GameObject* go = c->gameObject_;
     if (go->isTemplate_ || Building(go) || !go->activeInHierarchy()) return;
-    Ref<Component> keep(c);
+    // Awake may destroy the component; it stays in memory until this returns, so its flag tells.
+    HoldFrees hold(*this);
     if (!c->awoken_) {
         c->awoken_ = true;
         ENGINE_GUARDED(c->Internal_Awake());
     }
-    if (keep && c->selfEnabled_ && !c->running_ && go->activeInHierarchy()) {
+    if (c->IsAlive() && c->selfEnabled_ && !c->running_ && go->activeInHierarchy()) {
         c->running_ = true;
         ENGINE_GUARDED(c->Internal_Enable());
     }
@@ -119,7 +120,8 @@ void Engine::Activate(GameObject* go) {
 
 // A component leaving the running set: its routines and delayed calls end, then it is disabled.
 void Engine::Halt(Component* c) {
-    if (auto* mb = dynamic_cast<GameBehaviour*>(c)) {
+    if (c->IsKind(Object::kGameBehaviour)) {
+        auto* mb = static_cast<GameBehaviour*>(c);
         // Most components never start a routine or a delayed call: skip the scans for them.
         if (mb->startedRoutines_) StopAll(mb);
         if (mb->startedInvokes_) CancelInvoke(mb, {}, true);
@@ -191,13 +193,19 @@ void Engine::OnBehaviourDisabled(GameBehaviour* mb) {
     }
 }
 
-// A destroyed behaviour that never started leaves the start list (its memory goes at the frame's end).
+// A destroyed behaviour that never started leaves the start list, or the batch now starting, where
+// it keeps its slot until its turn.
 void Engine::DropPendingStart(Component* c) {
-    auto* mb = dynamic_cast<GameBehaviour*>(c);
-    if (!mb || mb->startSlot_ < 0) return;
-    assert(static_cast<size_t>(mb->startSlot_) < pendingStart_.size() && pendingStart_[mb->startSlot_] == mb &&
-           "stale start slot");
-    pendingStart_[mb->startSlot_] = nullptr;
+    if (!c->IsKind(Object::kGameBehaviour)) return;
+    auto* mb = static_cast<GameBehaviour*>(c);
+    if (mb->startSlot_ < 0) return;
+    auto slot = static_cast<size_t>(mb->startSlot_);
+    if (slot < pendingStart_.size() && pendingStart_[slot] == mb)
+        pendingStart_[slot] = nullptr;
+    else if (slot < startBatch_.size() && startBatch_[slot] == mb)
+        startBatch_[slot] = nullptr;
+    else
+        assert(false && "stale start slot");
     mb->startSlot_ = -1;
 }
 
@@ -214,15 +222,15 @@ void Engine::ScheduleDestroy(Object* o, float delay) {
 }
 
 void Engine::DestroyNow(Object* o) {
-    if (auto* go = dynamic_cast<GameObject*>(o))
-        DestroyTree(go, true);
-    else if (auto* c = dynamic_cast<Component*>(o))
-        DestroyComponent(c);
+    if (o->IsKind(Object::kGameObject))
+        DestroyTree(static_cast<GameObject*>(o), true);
+    else if (o->IsKind(Object::kComponent))
+        DestroyComponent(static_cast<Component*>(o));
 }
 
 void Engine::DestroyComponent(Component* c) {
     if (c->destroyed_ || !c->IsAlive()) return;
-    if (dynamic_cast<Transform*>(c)) {
+    if (c->IsKind(Object::kTransform)) {
         Debug::LogError("Can't destroy Transform component of '" + c->name() +
                         "'. If you want to destroy the game object, please call 'Destroy' on the game object instead.");
         return;
@@ -236,7 +244,7 @@ void Engine::DestroyComponent(Component* c) {
     auto& comps = go->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
-            if (dynamic_cast<GameBehaviour*>(c)) --go->behaviourCount_;
+            if (c->IsKind(Object::kGameBehaviour)) --go->behaviourCount_;
             graveyard_.emplace_back(it->release());
             comps.erase(it);
             break;
@@ -252,21 +260,33 @@ void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
 
 void Engine::DestroyTree(GameObject* root, bool immediate) {
     if (root->destroyed_ || !root->IsAlive()) return;
-    std::vector<GameObject*> tree;
-    CollectTree(root, tree);
-    for (GameObject* go : tree) go->destroyed_ = true;
+    // The tree goes on a kept list (no allocation per call); a destruction started by an OnDestroy
+    // appends after it and takes its part off again, so this call reads its own part by index.
+    const size_t first = treeScratch_.size();
+    struct Trim {
+        std::vector<GameObject*>& list;
+        size_t to;
+        ~Trim() { list.resize(to); }
+    } trim{treeScratch_, first};
+    CollectTree(root, treeScratch_);
+    const size_t end = treeScratch_.size();
+    auto& tree = treeScratch_;
+    for (size_t k = first; k < end; ++k) tree[k]->destroyed_ = true;
     // Disable first (while the tree is whole), then destroy.
-    for (GameObject* go : tree)
-        for (size_t i = 0; i < go->components_.size(); ++i) {
-            Halt(go->components_[i].get());
-        }
-    for (GameObject* go : tree)
+    for (size_t k = first; k < end; ++k) {
+        GameObject* go = tree[k];
+        for (size_t i = 0; i < go->components_.size(); ++i) Halt(go->components_[i].get());
+    }
+    for (size_t k = first; k < end; ++k) {
+        GameObject* go = tree[k];
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
             c->destroyed_ = true;
             if (c->awoken_) ENGINE_GUARDED(c->Internal_Destroy());
         }
-    for (GameObject* go : tree) {
+    }
+    for (size_t k = first; k < end; ++k) {
+        GameObject* go = tree[k];
         for (auto& c : go->components_) {
             c->MarkDead();
             DropPendingStart(c.get());
@@ -274,8 +294,8 @@ void Engine::DestroyTree(GameObject* root, bool immediate) {
         go->MarkDead();
     }
     root->transform_->LeaveParent();
-    for (GameObject* go : tree) {
-        size_t idx = go->registryIndex_;
+    for (size_t k = first; k < end; ++k) {
+        size_t idx = tree[k]->registryIndex_;
         allObjects_[idx] = nullptr;
         graveyard_.emplace_back(owned_[idx].release());
         ++emptyRegistrySlots_;
@@ -300,10 +320,11 @@ void Engine::ProcessDestroys() {
             if (d.life->alive) ScheduleDestroy(d.object, 0.0f);
     }
     while (!destroyQueue_.empty()) {
-        auto queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        // Swapping keeps both buffers, so a frame that destroys many objects allocates nothing.
+        destroyBatch_.clear();
+        destroyBatch_.swap(destroyQueue_);
         // Objects already gone with a destroyed parent wait in the graveyard, so the test is safe.
-        for (Object* o : queue) {
+        for (Object* o : destroyBatch_) {
             if (!o->IsAlive()) continue;
             size_t first = graveyard_.size();
             DestroyNow(o);
@@ -316,11 +337,12 @@ void Engine::ProcessDestroys() {
 // Frees what one queued destruction left, while its memory is still in the cache, unless some of it
 // waits later in a destroy queue (that entry reads it); then all of it waits for the frame's end.
 void Engine::FreeDestroyedSince(size_t first) {
+    if (holdFrees_ > 0) return;
     for (size_t i = first; i < graveyard_.size(); ++i) {
         Object* o = graveyard_[i].get();
         if (o->destroyQueued_) return;
-        if (auto* go = dynamic_cast<GameObject*>(o))
-            for (const auto& c : go->components_)
+        if (o->IsKind(Object::kGameObject))
+            for (const auto& c : static_cast<GameObject*>(o)->components_)
                 if (c->destroyQueued_) return;
     }
     graveyard_.resize(first);
@@ -347,7 +369,7 @@ void Engine::Compact() {
         for (size_t r = 0; r < owned_.size(); ++r)
             if (owned_[r]) {
                 owned_[w] = std::move(owned_[r]);
-                owned_[w]->registryIndex_ = w;
+                owned_[w]->registryIndex_ = static_cast<uint32_t>(w);
                 allObjects_[w] = owned_[w].get();
                 ++w;
             }
@@ -361,7 +383,7 @@ void Engine::Cleanup() {
                     routines_.end());
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& i) { return i->cancelled; }),
                    invokes_.end());
-    graveyard_.clear();
+    if (holdFrees_ == 0) graveyard_.clear();
 }
 
 // ---- the frame ----
@@ -413,10 +435,13 @@ void Engine::RunStarts() {
         // Swapping keeps both buffers, so steady-state frames allocate nothing.
         startBatch_.clear();
         startBatch_.swap(pendingStart_);
-        for (GameBehaviour* mb : startBatch_)
-            if (mb) mb->startSlot_ = -1;
-        for (GameBehaviour* mb : startBatch_) {
-            if (!mb || !mb->IsAlive() || mb->started_ || !mb->IsRunning()) continue;
+        // One pass: a behaviour keeps its slot, now in the batch, until its turn, so one destroyed by
+        // an earlier Start leaves the batch (DropPendingStart) and one enabled again is not listed twice.
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            GameBehaviour* mb = startBatch_[i];
+            if (!mb) continue;
+            mb->startSlot_ = -1;
+            if (!mb->IsAlive() || mb->started_ || !mb->IsRunning()) continue;
             mb->started_ = true;
             ENGINE_GUARDED(mb->Start());
         }
@@ -510,13 +535,14 @@ void Engine::Reset() {
     invokes_.clear();
     delayedDestroys_.clear();
     destroyQueue_.clear();
+    destroyBatch_.clear();
     pendingStart_.clear();
     startBatch_.clear();
     for (MessageList& list : lists_) {
         list.items.clear();
         list.holes = 0;
     }
-    graveyard_.clear();
+    if (holdFrees_ == 0) graveyard_.clear();
     owned_.clear();
     allObjects_.clear();
     SceneManager::Reset();

@@ -152,7 +152,18 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Object*> destroyQueue_;
+    std::vector<Object*> destroyBatch_;
+    std::vector<GameObject*> treeScratch_;  // trees being destroyed, innermost last
     std::vector<std::unique_ptr<Object>> graveyard_;
+    // While above zero, destroyed objects stay in the graveyard (the engine still reads their flags).
+    int holdFrees_ = 0;
+    struct HoldFrees {
+        Engine& engine;
+        explicit HoldFrees(Engine& e) : engine(e) { ++engine.holdFrees_; }
+        ~HoldFrees() { --engine.holdFrees_; }
+        HoldFrees(const HoldFrees&) = delete;
+        HoldFrees& operator=(const HoldFrees&) = delete;
+    };
     std::vector<EngineSystem*> systems_;
     std::vector<EngineSystem*> systemsView_;
     bool systemsChanged_ = false;

@@ -21,8 +21,10 @@ inline constexpr uint8_t kAllBehaviourMessages = (1u << kBehaviourMessageCount) 
 
 class GameBehaviour : public Behaviour {
 public:
-    GameBehaviour() = default;
-    GameBehaviour(const GameBehaviour& other) : Behaviour(other), definedMessages_(other.definedMessages_) {}
+    GameBehaviour() { AddKind(kGameBehaviour); }
+    GameBehaviour(const GameBehaviour& other) : Behaviour(other), definedMessages_(other.definedMessages_) {
+        AddKind(kGameBehaviour);
+    }
     ~GameBehaviour() override;
 
     // Life-cycle messages, in the order they come.

@@ -12,7 +12,17 @@
 
 namespace platform {
 
-GameObject::GameObject(std::string name, bool isTemplate) : name_(std::move(name)), isTemplate_(isTemplate) {
+namespace {
+std::set<std::string, std::less<>>& TagSet();
+const std::string* UntaggedTag() {
+    static const std::string* untagged = &*TagSet().find("Untagged");
+    return untagged;
+}
+}  // namespace
+
+GameObject::GameObject(std::string name, bool isTemplate)
+    : name_(std::move(name)), tag_(UntaggedTag()), isTemplate_(isTemplate) {
+    AddKind(kGameObject);
     components_.reserve(2);  // the transform and, nearly always, one more
     auto* t = new Transform();
     transform_ = t;
@@ -39,11 +49,12 @@ GameObject* GameObject::CreateTemplate(const std::string& name) {
 }
 
 void GameObject::set_tag(const std::string& t) {
-    if (!Tags::Exists(t)) {
+    auto it = TagSet().find(t);
+    if (it == TagSet().end()) {
         Debug::LogError("Tag: " + t + " is not defined.");
         return;
     }
-    tag_ = t;
+    tag_ = &*it;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -118,7 +129,7 @@ void GameObject::AdoptTransform(Transform* t) {
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
     components_.emplace_back(c);
-    if (dynamic_cast<GameBehaviour*>(c)) ++behaviourCount_;
+    if (c->IsKind(kGameBehaviour)) ++behaviourCount_;
     Engine::Instance().OnComponentAdded(c);
 }
 
@@ -179,14 +190,14 @@ GameObject* GameObject::Find(std::string_view name) {
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     for (GameObject* go : Engine::Instance().AllObjects())
-        if (go && Searchable(go) && go->tag_ == tag) return go;
+        if (go && Searchable(go) && *go->tag_ == tag) return go;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     for (GameObject* go : Engine::Instance().AllObjects())
-        if (go && Searchable(go) && go->tag_ == tag) out.push_back(go);
+        if (go && Searchable(go) && *go->tag_ == tag) out.push_back(go);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/detail/SmallBlocks.h"
 
 namespace platform {
 
@@ -31,9 +32,9 @@ public:
 
     const std::string& name() const override { return name_; }
     void set_name(const std::string& n) override { name_ = n; }
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return *tag_; }
     void set_tag(const std::string& t);
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    bool CompareTag(std::string_view t) const { return *tag_ == t; }
     int layer() const { return layer_; }
     void set_layer(int l) { layer_ = l; }
 
@@ -161,17 +162,19 @@ private:
     // Swaps in a new transform, carrying over placement, parent and children.
     void AdoptTransform(Transform* t);
 
+    // Kept small (two cache lines): a frame that makes or destroys many objects walks them all.
     std::string name_;
-    std::string tag_ = "Untagged";
+    const std::string* tag_;  // one of the defined tags, which are never removed
     int layer_ = 0;
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyed_ = false;
     int sceneHandle_ = 0;
-    size_t registryIndex_ = 0;
+    uint32_t registryIndex_ = 0;
     int behaviourCount_ = 0;  // components that are game behaviours
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    // From the object store, next to the components of the objects made around it.
+    std::vector<std::unique_ptr<Component>, detail::SmallBlockAllocator<std::unique_ptr<Component>>> components_;
 };
 
 // Component's forwarding queries.

@@ -68,7 +68,7 @@ public:
             copy->clone_ = c->clone_;
             copy->gameObject_ = dst;
             dst->components_.emplace_back(copy);
-            if (dynamic_cast<GameBehaviour*>(copy)) ++dst->behaviourCount_;
+            if (copy->IsKind(Object::kGameBehaviour)) ++dst->behaviourCount_;
             cp.components.push_back(copy);
             cp.Note(c.get(), copy);
         }

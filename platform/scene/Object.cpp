@@ -11,10 +11,16 @@ int g_nextInstanceId = 1;
 
 thread_local detail::RefFixups* detail::g_refFixups = nullptr;
 
-Object::Object()
-    : life_(std::allocate_shared<ObjectLife>(detail::SmallBlockAllocator<ObjectLife>())), instanceId_(g_nextInstanceId++) {}
+Object::Object() : instanceId_(g_nextInstanceId++) {}
 Object::Object(const Object&) : Object() {}
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    if (life_) life_->alive = false;
+}
+
+void Object::MakeLife() const {
+    life_ = std::allocate_shared<ObjectLife>(detail::SmallBlockAllocator<ObjectLife>());
+    life_->alive = alive_;
+}
 
 void* Object::operator new(std::size_t size) { return detail::AllocateSmall(size); }
 void Object::operator delete(void* p, std::size_t size) noexcept { detail::FreeSmall(p, size); }

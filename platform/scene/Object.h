@@ -1,13 +1,15 @@
 #pragma once
 // The root of everything the engine owns: scene objects and their components.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 
 namespace platform {
 
-// Shared by an object and every link to it; goes false when the object is destroyed.
+// Shared by an object and every link to it; goes false when the object is destroyed. Made when the
+// first link (or routine, delayed call) asks for it: most objects are never linked to.
 struct ObjectLife {
     bool alive = true;
 };
@@ -30,8 +32,11 @@ public:
 
     int GetInstanceID() const { return instanceId_; }
     // True until the engine has destroyed the object (a deferred destruction counts at the end of the frame).
-    bool IsAlive() const { return life_->alive; }
-    const std::shared_ptr<ObjectLife>& Life() const { return life_; }
+    bool IsAlive() const { return alive_; }
+    const std::shared_ptr<ObjectLife>& Life() const {
+        if (!life_) MakeLife();
+        return life_;
+    }
 
     virtual const std::string& name() const = 0;
     virtual void set_name(const std::string& name) = 0;
@@ -44,13 +49,25 @@ public:
     static void KeepAcrossLoads(Object* object);
 
     // Engine use: links to the object read empty from now on.
-    void MarkDead() { life_->alive = false; }
+    void MarkDead() {
+        alive_ = false;
+        if (life_) life_->alive = false;
+    }
+
+protected:
+    // What the engine tells apart without a dynamic_cast on its hot paths.
+    enum Kind : uint8_t { kGameObject = 1, kComponent = 2, kTransform = 4, kGameBehaviour = 8 };
+    bool IsKind(Kind k) const { return (kind_ & k) != 0; }
+    void AddKind(Kind k) { kind_ = static_cast<uint8_t>(kind_ | k); }
 
 private:
     friend class Engine;
-    std::shared_ptr<ObjectLife> life_;
+    void MakeLife() const;
+    mutable std::shared_ptr<ObjectLife> life_;
     int instanceId_;
+    bool alive_ = true;
     bool destroyQueued_ = false;  // in the end-of-frame destroy queue
+    uint8_t kind_ = 0;
 };
 
 }  // namespace platform

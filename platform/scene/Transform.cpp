@@ -18,7 +18,9 @@ Transform::Transform(const Transform& other)
     : Component(other),
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localScale_(other.localScale_) {
+    AddKind(kTransform);
+}
 
 Transform::~Transform() {
     if (movedSlot_ >= 0) MovedList()[static_cast<size_t>(movedSlot_)] = nullptr;

@@ -15,7 +15,7 @@ enum class Space { World = 0, Self = 1 };
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform() { AddKind(kTransform); }
     Transform(const Transform& other);
     ~Transform() override;
 

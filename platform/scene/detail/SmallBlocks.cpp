@@ -1,8 +1,7 @@
 #include "platform/scene/detail/SmallBlocks.h"
 
-#include <memory>
-#include <mutex>
-#include <vector>
+#include <cstdlib>
+#include <new>
 
 namespace platform::detail {
 namespace {
@@ -13,21 +12,24 @@ constexpr bool kUseBlocks = false;
 constexpr bool kUseBlocks = true;
 #endif
 
-// Size classes of 16 bytes up to 1 KiB, carved from 64 KiB blocks that are kept for reuse.
+// Size classes of 16 bytes up to 1 KiB, carved from 64 KiB blocks that are kept for reuse. Each
+// thread has its own store, so taking and giving back need no lock; a slot given back on another
+// thread than the one that took it simply joins that thread's free list. Freed slots are taken
+// again last-in first-out, while still in the cache. Blocks start on a cache line, so objects of a
+// size that is a multiple of 64 bytes never straddle one more line than they need.
 class Store {
 public:
-    static constexpr std::size_t kGrain = 16, kClasses = 64, kBlock = 64 * 1024;
+    static constexpr std::size_t kGrain = 16, kClasses = 64, kBlock = 64 * 1024, kLine = 64;
 
     void* Take(std::size_t size) {
         std::size_t k = ClassOf(size), bytes = (k + 1) * kGrain;
-        std::lock_guard<std::mutex> lock(mutex_);
         if (FreeSlot* f = free_[k]) {
             free_[k] = f->next;
             return f;
         }
         if (static_cast<std::size_t>(end_[k] - cursor_[k]) < bytes) {
-            blocks_.push_back(std::make_unique<std::byte[]>(kBlock));
-            cursor_[k] = blocks_.back().get();
+            // Never returned to the system: objects may outlive the thread, and reuse keeps pages warm.
+            cursor_[k] = static_cast<std::byte*>(::operator new(kBlock, std::align_val_t{kLine}));
             end_[k] = cursor_[k] + kBlock;
         }
         void* p = cursor_[k];
@@ -36,7 +38,6 @@ public:
     }
     void Give(void* p, std::size_t size) {
         std::size_t k = ClassOf(size);
-        std::lock_guard<std::mutex> lock(mutex_);
         auto* f = static_cast<FreeSlot*>(p);
         f->next = free_[k];
         free_[k] = f;
@@ -47,15 +48,15 @@ private:
         FreeSlot* next;
     };
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size + kGrain - 1) / kGrain - 1; }
-    std::mutex mutex_;
     FreeSlot* free_[kClasses] = {};
     std::byte* cursor_[kClasses] = {};
     std::byte* end_[kClasses] = {};
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
 };
 
 Store& TheStore() {
-    static Store* store = new Store();  // outlives every object, even at exit
+    // Outlives every object, even at exit and past its thread's end.
+    thread_local Store* store = nullptr;
+    if (!store) store = new Store();
     return *store;
 }
 

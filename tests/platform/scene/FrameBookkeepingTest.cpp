@@ -421,3 +421,157 @@ TEST_F(FrameBookkeepingTest, QueuedDestructionsOfPartsOfOneTreeRunOnceEachInOrde
         EXPECT_EQ(g_log, c.order) << static_cast<int>(c.queue);
     }
 }
+
+// An object shares its life flag only once a link asks for it: a link taken at any point of the
+// object's life, and whatever part of it, reads whether it lives.
+TEST_F(FrameBookkeepingTest, LinksTakenAtAnyPointOfALifeReadWhetherTheObjectLives) {
+    enum class When { BeforeDestroy, AfterDeferredDestroy, AfterImmediateDestroy };
+    enum class Part { Object, Transform, Behaviour };
+    struct Case {
+        When when;
+        bool aliveAtOnce;  // read right after the link is taken, before the frame
+    };
+    const Case cases[] = {
+        {When::BeforeDestroy, true},
+        {When::AfterDeferredDestroy, true},  // destruction waits for the frame's end
+        {When::AfterImmediateDestroy, false},
+    };
+    for (const Case& c : cases)
+        for (Part part : {Part::Object, Part::Transform, Part::Behaviour}) {
+            const int row = static_cast<int>(c.when) * 3 + static_cast<int>(part);
+            engine().Reset();
+            GameObject* go = GameObject::Create("target");
+            auto* behaviour = go->AddComponent<DefinesNothing>();
+            Object* target = part == Part::Object      ? static_cast<Object*>(go)
+                             : part == Part::Transform ? static_cast<Object*>(go->transform())
+                                                       : static_cast<Object*>(behaviour);
+            Ref<Object> link;
+            if (c.when == When::BeforeDestroy) link = target;
+            if (c.when == When::AfterImmediateDestroy)
+                Object::DestroyImmediate(go);
+            else
+                Object::Destroy(go);
+            if (c.when != When::BeforeDestroy) link = target;  // the object is still in memory this frame
+            EXPECT_EQ(link.get() != nullptr, c.aliveAtOnce) << row;
+            EXPECT_EQ(target->IsAlive(), c.aliveAtOnce) << row;
+            Ref<Object> copy = link;
+            Frame();
+            EXPECT_EQ(link.get(), nullptr) << row;
+            EXPECT_EQ(copy.get(), nullptr) << row;
+        }
+}
+
+// Awake may destroy the component or its object before the engine enables it: nothing is enabled,
+// started or updated, and the engine reads what was destroyed only while it is still in memory.
+enum class AwakeAct { None, DestroySelf, DestroyObject, DestroySelfThenReset };
+AwakeAct g_awakeAct = AwakeAct::None;  // read by the next Awake (AddComponent runs it at once)
+
+struct Wakes : GameBehaviour {
+    void Awake() override {
+        g_log.push_back("Awake");
+        switch (g_awakeAct) {
+            case AwakeAct::None: break;
+            case AwakeAct::DestroySelf: Object::DestroyImmediate(this); break;
+            case AwakeAct::DestroyObject: Object::DestroyImmediate(gameObject()); break;
+            case AwakeAct::DestroySelfThenReset:
+                Object::DestroyImmediate(this);
+                Engine::Instance().Reset();
+                break;
+        }
+    }
+    void OnEnable() override { g_log.push_back("OnEnable"); }
+    void Start() override { g_log.push_back("Start"); }
+    void Update() override { g_log.push_back("Update"); }
+    void OnDisable() override { g_log.push_back("OnDisable"); }
+    void OnDestroy() override { g_log.push_back("OnDestroy"); }
+};
+
+TEST_F(FrameBookkeepingTest, ABehaviourDestroyedInItsOwnAwakeIsNeitherEnabledNorStarted) {
+    struct Case {
+        AwakeAct act;
+        std::vector<std::string> events;
+        bool objectLives;
+    };
+    const Case cases[] = {
+        {AwakeAct::None, {"Awake", "OnEnable", "Start", "Update"}, true},
+        {AwakeAct::DestroySelf, {"Awake", "OnDestroy"}, true},
+        {AwakeAct::DestroyObject, {"Awake", "OnDestroy"}, false},
+        {AwakeAct::DestroySelfThenReset, {"Awake", "OnDestroy"}, false},
+    };
+    for (const Case& c : cases) {
+        engine().Reset();
+        g_log.clear();
+        GameObject* host = GameObject::Create("host");
+        Ref<GameObject> hostLink(host);
+        g_awakeAct = c.act;
+        host->AddComponent<Wakes>();
+        g_awakeAct = AwakeAct::None;
+        Frame();
+        Frame();
+        std::vector<std::string> expected = c.events;
+        if (c.act == AwakeAct::None) expected.push_back("Update");
+        EXPECT_EQ(g_log, expected) << static_cast<int>(c.act);
+        EXPECT_EQ(static_cast<bool>(hostLink), c.objectLives) << static_cast<int>(c.act);
+        EXPECT_EQ(engine().ListedBehaviours(BehaviourMessage::Update), c.act == AwakeAct::None ? 1u : 0u)
+            << static_cast<int>(c.act);
+    }
+}
+
+// A batch of Start calls: one Start may disable, re-enable or destroy a behaviour later in the same
+// batch; each starts once, and only while it runs.
+TEST_F(FrameBookkeepingTest, AStartThatTurnsALaterBehaviourOffOrOnAgainStartsItOnlyWhileItRuns) {
+    struct Toggler : GameBehaviour {
+        enum class Act { Disable, DisableAndEnable, DestroyLater, DisableThenDestroy } act = Act::Disable;
+        Ref<DefinesNothing> later;
+        void Start() override {
+            switch (act) {
+                case Act::Disable: later->set_enabled(false); break;
+                case Act::DisableAndEnable:
+                    later->set_enabled(false);
+                    later->set_enabled(true);
+                    break;
+                case Act::DestroyLater: Object::DestroyImmediate(later.get()); break;
+                case Act::DisableThenDestroy:
+                    later->set_enabled(false);
+                    Object::DestroyImmediate(later.get());
+                    break;
+            }
+        }
+    };
+    struct Case {
+        Toggler::Act act;
+        int startsFirstFrame;
+        int startsAfterEnabledAgain;  // -1: destroyed
+    };
+    const Case cases[] = {
+        {Toggler::Act::Disable, 0, 1},
+        {Toggler::Act::DisableAndEnable, 1, 1},
+        {Toggler::Act::DestroyLater, 0, -1},
+        {Toggler::Act::DisableThenDestroy, 0, -1},
+    };
+    for (const Case& c : cases) {
+        engine().Reset();
+        auto* toggler = GameObject::Create("toggler")->AddComponent<Toggler>();
+        toggler->act = c.act;
+        auto* later = GameObject::Create("later")->AddComponent<DefinesNothing>();
+        auto* last = GameObject::Create("last")->AddComponent<DefinesNothing>();
+        toggler->later = later;
+        Ref<DefinesNothing> laterLink(later);
+        Frame();
+        EXPECT_EQ(last->starts, 1) << static_cast<int>(c.act);
+        if (c.startsAfterEnabledAgain < 0) {
+            EXPECT_FALSE(laterLink) << static_cast<int>(c.act);
+            Frame();
+            EXPECT_EQ(last->starts, 1) << static_cast<int>(c.act);
+            continue;
+        }
+        EXPECT_EQ(later->starts, c.startsFirstFrame) << static_cast<int>(c.act);
+        Frame();
+        EXPECT_EQ(later->starts, c.startsFirstFrame) << static_cast<int>(c.act);
+        later->set_enabled(true);
+        Frame();
+        Frame();
+        EXPECT_EQ(later->starts, c.startsAfterEnabledAgain) << static_cast<int>(c.act);
+        EXPECT_EQ(last->starts, 1) << static_cast<int>(c.act);
+    }
+}
