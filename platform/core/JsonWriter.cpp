@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace platform::json {
@@ -336,7 +337,17 @@ double FloatToStoredDouble(float value) {
 size_t FormatFloat(float value, char* buffer) {
     uint64_t n;
     int e;
-    if (!FloatDecimal(value, n, e)) return FormatDouble(FloatToStoredDouble(value), buffer);
+    if (!FloatDecimal(value, n, e)) {
+        // The largest magnitudes stand for "no limit" in stored data, so they are common.
+        if (std::fabs(value) == std::numeric_limits<float>::max()) {
+            static const std::string kLargest = FormatDouble(static_cast<double>(std::numeric_limits<float>::max()));
+            char* out = buffer;
+            if (value < 0) *out++ = '-';
+            std::memcpy(out, kLargest.data(), kLargest.size() + 1);
+            return static_cast<size_t>(out - buffer) + kLargest.size();
+        }
+        return FormatDouble(FloatToStoredDouble(value), buffer);
+    }
     // The stored double lies within half a unit of its 17th digit of n * 10^e, so its 15 digits
     // are n's seven and zeros.
     if (n == 10000000) {
