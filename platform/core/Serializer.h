@@ -118,7 +118,8 @@ public:
     void Finish();
     std::vector<std::string>& Messages() { return messages_; }
 
-    // ---- Printing as it goes: the text Write and the printer would make, without the tree. ----
+    // ---- Printing as it goes: the text Write and the printer would make, without the tree.
+    // Only for a writer made with a text. ----
     TextSink& text() { return *text_; }
     // Prints the instance; false, with nothing printed, when it is left out.
     bool Print(const void* instance, const TypeInfo& runtime, const TypeInfo& declared, const void* identity);
