@@ -9,6 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/core/Utf8.h"
 
 namespace platform::json {
@@ -30,14 +34,6 @@ bool IsSpace(char c) { return (kClass.v[static_cast<unsigned char>(c)] & kSpace)
 
 // A number token runs to the next white space, comma or closing bracket.
 bool EndsNumber(char c) { return (kClass.v[static_cast<unsigned char>(c)] & kEndsNumber) != 0; }
-
-// Keys are short: a byte loop beats a call to memcmp.
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
 
 bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'I' || c == 'N'; }
 
@@ -72,6 +68,24 @@ struct StopTable {
     }
 };
 constexpr StopTable kStop;
+
+// The first byte at or after p that ends a plain run (see kStop), or end. Sixteen bytes at a
+// time where they are there to read: keys and short strings then end in one predictable step.
+const char* SkipPlain(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Bytes from 0x80 up have their top bit set already; the compares set it for the rest.
+        __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), x);
+        if (int mask = _mm_movemask_epi8(stop)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && !kStop.v[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
 
 
 bool ParseInt64(std::string_view t, int64_t& out) {
@@ -203,12 +217,17 @@ bool ParseDouble(std::string_view t, double& out) {
 
 class Parser {
 public:
-    explicit Parser(Document& doc, std::string_view text) : doc_(doc) {
-        char* copy = static_cast<char*>(doc.arena().Allocate(text.size() + 1, 1));
-        std::memcpy(copy, text.data(), text.size());
-        copy[text.size()] = '\0';
-        begin_ = p_ = copy;
-        end_ = copy + text.size();
+    // The tree refers to `text` itself when it is borrowed, otherwise to the document's copy.
+    Parser(Document& doc, std::string_view text, bool borrowed) : doc_(doc) {
+        if (borrowed) {
+            begin_ = p_ = text.data();
+        } else {
+            char* copy = static_cast<char*>(doc.arena().Allocate(text.size() + 1, 1));
+            std::memcpy(copy, text.data(), text.size());
+            copy[text.size()] = '\0';
+            begin_ = p_ = copy;
+        }
+        end_ = begin_ + text.size();
         frames_.clear();
         values_.clear();
         members_.clear();
@@ -350,7 +369,11 @@ void Parser::ReadKey() {
     if (!keySets_.empty() && keySets_.back().first == frames_.size()) {
         repeated = !keySets_.back().second.insert(key).second;
     } else {
-        for (size_t i = f.start; i < members_.size() && !repeated; ++i) repeated = SameText(members_[i].Key(), key);
+        for (const Member *m = members_.data() + f.start, *end = members_.data() + members_.size(); m != end; ++m)
+            if (m->keySize == key.size() && SameKeyText(m->Key(), key)) {
+                repeated = true;
+                break;
+            }
         if (!repeated && count >= 16) {
             auto& keys = keySets_.emplace_back(frames_.size(), std::unordered_set<std::string_view>()).second;
             for (size_t i = f.start; i < members_.size(); ++i) keys.insert(members_[i].Key());
@@ -376,7 +399,7 @@ std::string_view Parser::ReadString() {
     const unsigned char* end = reinterpret_cast<const unsigned char*>(end_);
     // Plain text refers to the document's copy of the input; escapes and repairs need a new string.
     for (;;) {
-        while (p_ < end_ && !kStop.v[static_cast<unsigned char>(*p_)]) ++p_;
+        p_ = SkipPlain(p_, end_);
         if (p_ >= end_) Fail("Unexpected end of input when reading a string");
         if (*p_ == '"') return {start, static_cast<size_t>(p_++ - start)};
         if (*p_ == '\\') break;
@@ -389,7 +412,7 @@ std::string_view Parser::ReadString() {
         unsigned char b = static_cast<unsigned char>(*p_);
         if (!kStop.v[b]) {
             const char* run = p_;
-            while (p_ < end_ && !kStop.v[static_cast<unsigned char>(*p_)]) ++p_;
+            p_ = SkipPlain(p_, end_);
             scratch_.append(run, p_);
             continue;
         }
@@ -548,12 +571,18 @@ Value Parser::Run() {
     }
 }
 
-void ParseInto(Document& doc, std::string_view text) {
+namespace {
+void ParseText(Document& doc, std::string_view text, bool borrowed) {
     doc.Clear();
     if (text.size() >= 0xFFFFFFFFu) throw ParseError("Error while parsing: text of 4 GB or more; context = <>");
-    Parser parser(doc, text);
+    Parser parser(doc, text, borrowed);
     doc.Root() = parser.Run();
 }
+}  // namespace
+
+void ParseInto(Document& doc, std::string_view text) { ParseText(doc, text, false); }
+
+void ParseReferring(Document& doc, std::string_view text) { ParseText(doc, text, true); }
 
 Document Parse(std::string_view text) {
     Document doc;

@@ -310,13 +310,6 @@ uint32_t CountSerialized(const TypeInfo& type) {
     return false;
 }
 
-// Member names are short: a byte loop beats a call to memcmp.
-inline bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
 
 [[gnu::cold, gnu::noinline]] bool NotAnObject(Reader& r, const TypeInfo& type, const Value& in) {
     r.Error("Expected an object for " + type.FullName() + " but got " + Excerpt(in));
@@ -332,11 +325,11 @@ inline bool SameKey(std::string_view a, std::string_view b) {
         for (const MemberInfo& m : t->Members()) {
             if (!m.Serialized()) continue;
             const Value* v = nullptr;
-            if (cursor < members.size() && SameKey(members[cursor].Key(), m.name)) {
+            if (cursor < members.size() && SameKeyText(members[cursor].Key(), m.name)) {
                 v = &members[cursor++].value;
             } else {
                 for (size_t i = 0; i < members.size(); ++i)
-                    if (SameKey(members[i].Key(), m.name)) {
+                    if (SameKeyText(members[i].Key(), m.name)) {
                         v = &members[i].value;
                         cursor = i + 1;
                         break;
@@ -361,6 +354,23 @@ bool ParseId(const Value& v, int64_t& id) {
     }
     if (!v.IsString()) return false;
     std::string_view s = v.AsString();
+    // Plain digits, as numbers are written, without the general conversion.
+    if (!s.empty() && s.size() <= 18) {
+        uint64_t n = 0;
+        bool digits = true;
+        for (char c : s) {
+            unsigned d = static_cast<unsigned char>(c) - unsigned('0');
+            if (d > 9) {
+                digits = false;
+                break;
+            }
+            n = n * 10 + d;
+        }
+        if (digits) {
+            id = static_cast<int64_t>(n);
+            return true;
+        }
+    }
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), id);
     return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
 }
@@ -1359,7 +1369,8 @@ void ReadText(std::string_view text, const std::function<void(Reader&, const Val
               std::vector<std::string>* messages) {
     KeptDocument kept;
     Document& doc = kept.doc();
-    ParseInto(doc, text);
+    // The tree is dropped before this returns, while the caller still holds the text.
+    ParseReferring(doc, text);
     auto run = [&] {
         Reader r;
         read(r, doc.Root());

@@ -277,6 +277,13 @@ void ReadText(std::string_view text, const std::function<void(Reader&, const Val
 
 // ---- Storage codecs: how a C++ member, element or local of type M is written and read. ----
 
+namespace detail {
+template <class T>
+constexpr const char* PrimitiveName();
+template <class T>
+struct PrimitiveOps;
+}  // namespace detail
+
 template <class M, class Enable>
 struct Codec {
     static const TypeInfo& Declared() { return TypeOf<M>(); }
@@ -288,7 +295,12 @@ struct Codec {
         const TypeInfo& t = TypeOf<M>();
         return w.Print(&value, t, t, nullptr);
     }
-    static bool Read(Reader& r, const Value& in, M& value) { return r.ReadInPlace(in, TypeOf<M>(), &value); }
+    static bool Read(Reader& r, const Value& in, M& value) {
+        // A number or a word needs none of the annotation handling: straight to its converter.
+        if constexpr (detail::PrimitiveName<M>() != nullptr)
+            if (!in.IsObject() && !in.IsNull()) return detail::PrimitiveOps<M>::Read(r, TypeOf<M>(), in, &value);
+        return r.ReadInPlace(in, TypeOf<M>(), &value);
+    }
 };
 
 // Reports an instance that a pointer of the declared type cannot hold; false.

@@ -958,6 +958,75 @@ TEST(JsonSerializer, AReadKnowsNoInstanceOfTheReadBeforeItAndHoldsNoneAfterIt) {
     }
 }
 
+TEST(JsonSerializer, MembersReadInDeclaredOrderWhateverTheTextsOrder) {
+    // Members are looked for in the order the type declares them; text in that order is the
+    // common case, every other order, gap or surplus must read the same way.
+    struct Case {
+        const char* text;
+        platform::Vector3 point;
+        int lineCount;
+        float speedLimit;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {R"({"Point":{"x":1,"y":2,"z":3},"RoadLinks":[],"LineCount":2,"SpeedLimit":30})", {1, 2, 3}, 2, 30, {}},
+        {R"({"SpeedLimit":30,"LineCount":2,"Point":{"z":3,"y":2,"x":1}})", {1, 2, 3}, 2, 30, {}},
+        {R"({"LineCount":2,"Point":{"y":2},"SpeedLimit":30})", {0, 2, 0}, 2, 30, {}},
+        {R"({"Unknown":5,"LineCount":3,"Other":{"a":1},"Point":{"w":9,"x":4}})", {4, 0, 0}, 3, FLT_MAX, {}},
+        {R"({"SpeedLimit":20,"$id":"3"})", {0, 0, 0}, 1, 20, {}},
+        {R"({"$id":"3","LineCount":5,"Point":{"x":1,"$type":"Platform.Vector3"}})", {1, 0, 0}, 5, FLT_MAX, {}},
+        {R"({"SpeedLimit":true,"Point":5,"LineCount":"two"})", {0, 0, 0}, 1, FLT_MAX,
+         {"Expected an object for Platform.Vector3 but got 5", "PrimitiveConverter expected number but got String in \"two\"",
+          "PrimitiveConverter expected number but got Boolean in true"}},
+        {R"({"LineCount":2.5,"Point":{"x":"1","y":null,"z":[]}})", {0, 0, 0}, 2, FLT_MAX,
+         {"PrimitiveConverter expected number but got String in \"1\"", "PrimitiveConverter expected number but got Array in [...]"}},
+        {R"({"LineCount":3000000000})", {0, 0, 0}, 1, FLT_MAX, {"PrimitiveConverter: 3000000000 is out of range"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> messages;
+        auto p = DeserializeAs<std::shared_ptr<RoadPoint>>(c.text, &messages);
+        ASSERT_NE(p, nullptr) << c.text;
+        EXPECT_EQ(p->Point.x, c.point.x) << c.text;
+        EXPECT_EQ(p->Point.y, c.point.y) << c.text;
+        EXPECT_EQ(p->Point.z, c.point.z) << c.text;
+        EXPECT_EQ(p->LineCount, c.lineCount) << c.text;
+        EXPECT_EQ(p->SpeedLimit, c.speedLimit) << c.text;
+        EXPECT_EQ(messages, c.messages) << c.text;
+    }
+    // A key given twice is malformed text, wherever it stands.
+    for (const char* text : {R"({"LineCount":1,"LineCount":2})", R"({"Point":{"x":1,"y":2,"x":3}})"})
+        EXPECT_THROW(DeserializeAs<std::shared_ptr<RoadPoint>>(text), ParseError) << text;
+}
+
+TEST(JsonSerializer, AReferenceResolvesWhenItsInstanceIsReadBeforeItInDeclaredOrder) {
+    // Kennel declares Resident, Guard, Anything: reading follows that order, not the text's.
+    struct Case {
+        const char* text;
+        bool anythingIsGuard;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {R"({"Guard":{"Name":"a","$id":"1"},"Anything":{"$ref":"1"}})", true, {}},
+        {R"({"Anything":{"$ref":"1"},"Guard":{"Name":"a","$id":"1"}})", true, {}},
+        {R"({"Guard":{"$ref":"1"},"Anything":{"Name":"a","$type":"Game.Dog","$id":"1"}})", false,
+         {R"(No instance with "$id" 1 has been read before its "$ref")"}},
+        {R"({"Resident":{"$ref":"2"},"Guard":{"Name":"a","$id":"2"},"Anything":{"$ref":"2"}})", true,
+         {R"(No instance with "$id" 2 has been read before its "$ref")"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> messages;
+        Kennel k = DeserializeAs<Kennel>(c.text, &messages);
+        EXPECT_EQ(messages, c.messages) << c.text;
+        EXPECT_EQ(k.Resident, nullptr) << c.text;
+        if (c.anythingIsGuard) {
+            ASSERT_NE(k.Guard, nullptr) << c.text;
+            EXPECT_EQ(k.Anything.Get(), k.Guard.get()) << c.text;
+        } else {
+            EXPECT_EQ(k.Guard, nullptr) << c.text;
+            ASSERT_NE(k.Anything.As<Dog>(), nullptr) << c.text;
+            EXPECT_EQ(k.Anything.As<Dog>()->Name, "a") << c.text;
+        }
+    }
+}
+
 TEST(JsonSerializer, SerializingIntoAStringReplacesWhatItHeld) {
     Points points;
     for (int i = 0; i < 3; ++i) points.push_back(std::make_shared<RoadPoint>());

@@ -354,6 +354,111 @@ TEST(JsonParse, NestingIsBoundedAndCostsNoCallDepth) {
               std::string::npos);
 }
 
+// Text in a buffer of exactly its size, so that a read past its end shows in a sanitizer build.
+struct ExactText {
+    explicit ExactText(std::string_view text) : bytes(text.begin(), text.end()) {}
+    std::string_view view() const { return {bytes.data(), bytes.size()}; }
+    std::vector<char> bytes;
+};
+
+std::string ReprintReferring(std::string_view text) {
+    ExactText exact(text);
+    Document doc;
+    try {
+        ParseReferring(doc, exact.view());
+    } catch (const json::ParseError& e) {
+        return e.what();
+    }
+    return Print(doc.Root());
+}
+
+TEST(JsonParse, ATreeReferringToTheTextReadsAsACopiedOne) {
+    const char* texts[] = {
+        R"({"a":1 "b":2,})",
+        " // line\n /* block */ [ true , false , null ] ",
+        "[+5, -0.5, .5, 5., 1e3, -9223372036854775808, Infinity, -Infinity, NaN]",
+        R"(["\/\"\\\a\b\f\n\r\t\u0416","\ud83d\ude00"])",
+        "[\"\xC3\xA9\", \"a\xFF" "b\", \"\xE2\x82\"]",
+        R"({"k":1,"k":2})",
+        R"({"k" 1})",
+        R"("abc)",
+        "[1.2.3]",
+        "tru",
+        "[1",
+        "{",
+        "",
+    };
+    for (const char* text : texts) {
+        std::string copied;
+        try {
+            copied = Reprint(text);
+        } catch (const json::ParseError& e) {
+            copied = e.what();
+        }
+        EXPECT_EQ(ReprintReferring(text), copied) << text;
+    }
+    // Plain keys and strings are the text's own characters.
+    ExactText exact(R"({"key":"value","list":["x"]})");
+    Document doc;
+    ParseReferring(doc, exact.view());
+    const char* begin = exact.bytes.data();
+    const char* end = begin + exact.bytes.size();
+    std::string_view key = doc.Root().Members()[0].Key();
+    std::string_view value = doc.Root().Members()[0].value.AsString();
+    EXPECT_EQ(key, "key");
+    EXPECT_EQ(value, "value");
+    EXPECT_TRUE(key.data() >= begin && key.data() + key.size() <= end);
+    EXPECT_TRUE(value.data() >= begin && value.data() + value.size() <= end);
+}
+
+TEST(JsonParse, StringsOfEveryLengthReadWhateverEndsTheirPlainRun) {
+    // One character that ends a plain run (an escape, a raw non-ASCII character, an ill-formed
+    // byte) at every position of strings from 0 to 40 bytes, and the string's end at every length.
+    struct Special {
+        const char* text;     // as written
+        const char* decoded;  // as read
+    } specials[] = {{"\\n", "\n"}, {"\\\"", "\""}, {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}, {"", ""}};
+    for (const Special& sp : specials) {
+        for (size_t length = 0; length <= 40; ++length) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::string plain(length, 'a');
+                for (size_t i = 0; i < length; ++i) plain[i] = static_cast<char>('a' + i % 26);
+                std::string written = "[\"" + plain.substr(0, at) + sp.text + plain.substr(at) + "\"]";
+                std::string expected = plain.substr(0, at) + sp.decoded + plain.substr(at);
+                ExactText exact(written);
+                for (bool referring : {false, true}) {
+                    Document doc;
+                    if (referring) ParseReferring(doc, exact.view());
+                    else ParseInto(doc, exact.view());
+                    ASSERT_EQ(doc.Root().Size(), 1u) << written;
+                    EXPECT_EQ(doc.Root().Items()[0].AsString(), expected) << written;
+                }
+                if (!*sp.text) break;  // a plain string is the same wherever "nothing" goes
+            }
+        }
+    }
+    // A string that runs to the end of the text without its closing quote, at every length.
+    for (size_t length = 0; length <= 40; ++length) {
+        ExactText exact("\"" + std::string(length, 'z'));
+        Document doc;
+        EXPECT_THROW(ParseReferring(doc, exact.view()), json::ParseError) << length;
+    }
+}
+
+TEST(JsonParse, KeysOfEveryLengthAreTheSameOnlyWhenEveryByteIs) {
+    // Keys of one length that differ in one byte only, at its first, middle or last place.
+    for (size_t length = 1; length <= 40; ++length) {
+        for (size_t at : {size_t(0), length / 2, length - 1}) {
+            std::string a(length, 'k');
+            std::string b = a;
+            b[at] = 'q';
+            EXPECT_EQ(Parse("{\"" + a + "\":1,\"" + b + "\":2}").Root().Size(), 2u) << a << " " << b;
+        }
+        std::string same(length, 'k');
+        EXPECT_NE(ParseError("{\"" + same + "\":1,\"" + same + "\":2}").find("Repeated key"), std::string::npos) << same;
+    }
+}
+
 TEST(JsonParse, EveryPrefixOfAValidTextFailsCleanly) {
     const std::string text = R"({"a":[1,2.5,"x\u0416\n",{"b":null}],"c":true,"d":-1E+05})";
     for (size_t n = 0; n < text.size(); ++n) {
