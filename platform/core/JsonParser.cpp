@@ -135,9 +135,12 @@ long LeadingExponent(std::string_view t) {
 
 // Decimals of at most 15 digits with a small exponent are exact as (digits) * or / 10^k, both
 // operands exact doubles, so one correctly rounded operation gives the nearest double.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool IsDigit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned('0') <= 9; }
+
 bool FastDouble(std::string_view t, double& out) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
@@ -279,6 +282,7 @@ private:
     std::string_view ReadString();
     Value ReadScalar();
     Value ReadNumber();
+    bool ReadPlainNumber(Value& out);
     void ReadWord(const char* word);
 
     Document& doc_;
@@ -483,7 +487,47 @@ void Parser::ReadWord(const char* word) {
     }
 }
 
+// The usual forms, -?digits and -?digits.digits with at most fifteen significant digits, in
+// one pass, read exactly as the general path reads them; false for anything else.
+bool Parser::ReadPlainNumber(Value& out) {
+    const char* q = p_;
+    bool negative = q < end_ && *q == '-';
+    if (negative) ++q;
+    uint64_t digits = 0;
+    int count = 0, scale = 0;
+    bool any = false, fraction = false;
+    for (; q < end_ && IsDigit(*q); ++q) {
+        any = true;
+        if (digits == 0 && *q == '0') continue;
+        if (++count > 15) return false;
+        digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+    }
+    if (q < end_ && *q == '.') {
+        fraction = true;
+        for (++q; q < end_ && IsDigit(*q); ++q) {
+            any = true;
+            --scale;
+            if (digits == 0 && *q == '0') continue;
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(*q - '0');
+        }
+    }
+    if (!any || (q < end_ && !EndsNumber(*q))) return false;
+    if (fraction) {
+        double v = static_cast<double>(digits);
+        if (digits == 0) v = 0;
+        else if (scale < -22) return false;
+        else if (scale < 0) v /= kPow10[-scale];
+        out = Value::Double(negative ? -v : v);
+    } else {
+        out = Value::Int(negative ? static_cast<int64_t>(0 - digits) : static_cast<int64_t>(digits));
+    }
+    p_ = q;
+    return true;
+}
+
 Value Parser::ReadNumber() {
+    if (Value plain; ReadPlainNumber(plain)) return plain;
     const char* start = p_;
     bool fraction = false;
     while (p_ < end_ && !EndsNumber(*p_)) {

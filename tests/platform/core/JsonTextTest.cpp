@@ -445,6 +445,44 @@ TEST(JsonParse, StringsOfEveryLengthReadWhateverEndsTheirPlainRun) {
     }
 }
 
+TEST(JsonParse, NumbersReadTheSameWhateverEndsThem) {
+    struct Case {
+        const char* text;
+        bool isDouble;
+        double value;  // integers compare as doubles, exact below 2^53
+    } cases[] = {
+        {"0", false, 0}, {"-0", false, 0}, {"-42", false, -42}, {"007", false, 7}, {"123456789012345", false, 123456789012345.0},
+        {"1234567890123456", false, 1234567890123456.0}, {"00000000000000000001", false, 1},
+        {"-4503599627370496", false, -4503599627370496.0}, {"0.0", true, 0}, {"12.5", true, 12.5},
+        {"-1237.5", true, -1237.5}, {".5", true, 0.5}, {"5.", true, 5}, {"-.25", true, -0.25},
+        {"0.000000000000000000000000000001", true, 1e-30}, {"123456789.123456", true, 123456789.123456},
+        {"1.5E+2", true, 150}, {"3.40282346638529E+38", true, 3.40282346638529E+38},
+    };
+    for (const Case& c : cases) {
+        for (const char* end : {"", ",", "]", "}", " ", "\n"}) {
+            // As the root, as an array element and as a member's value.
+            for (std::string text : {std::string(c.text) + end, "[" + std::string(c.text) + end + "]",
+                                     "{\"n\":" + std::string(c.text) + end + "}"}) {
+                if (std::string_view(end) == "]" || std::string_view(end) == "}") {
+                    if (text[0] != (*end == ']' ? '[' : '{')) continue;  // only where that bracket closes
+                    text.erase(text.size() - 1);
+                }
+                Document doc = Parse(text);
+                const Value& v = doc.Root().IsArray() ? doc.Root().Items()[0]
+                                 : doc.Root().IsObject() ? doc.Root().Members()[0].value
+                                                         : doc.Root();
+                EXPECT_EQ(v.IsDouble(), c.isDouble) << text;
+                EXPECT_EQ(v.AsDouble(), c.value) << text;
+            }
+        }
+    }
+    // The sign of a negative zero stays.
+    EXPECT_TRUE(std::signbit(Parse("-0.0").Root().AsDouble()));
+    EXPECT_EQ(ParseError("[-]"), "Error while parsing: Bad Int64 format with -; context = <[-]>");
+    EXPECT_EQ(ParseError("[--1]"), "Error while parsing: Bad Int64 format with --1; context = <[--1]>");
+    EXPECT_EQ(ParseError("[1.5x]"), "Error while parsing: Bad double format with 1.5x; context = <[1.5x]>");
+}
+
 TEST(JsonParse, KeysOfEveryLengthAreTheSameOnlyWhenEveryByteIs) {
     // Keys of one length that differ in one byte only, at its first, middle or last place.
     for (size_t length = 1; length <= 40; ++length) {
