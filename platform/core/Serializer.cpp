@@ -870,8 +870,10 @@ Reader::Annotated Reader::Unwrap(const Value& in) {
     }
     const Value* content = nullptr;
     for (const Member& m : a.content->Members()) {
+        // Only keys of an annotation's length are looked at: the others' text stays untouched.
+        if (m.keySize != 3 && m.keySize != 4 && m.keySize != 5 && m.keySize != 8) continue;
         std::string_view k = m.Key();
-        if (k.empty() || k[0] != '$') continue;
+        if (k[0] != '$') continue;
         if (KeyIs(k, "$type")) a.type = &m.value;
         else if (KeyIs(k, "$id")) a.id = &m.value;
         else if (KeyIs(k, "$ref")) a.ref = &m.value;
