@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -169,8 +170,10 @@ void Engine::KeepAcrossLoads(GameObject* go) {
 }
 
 void Engine::OnBehaviourEnabled(GameBehaviour* mb) {
-    for (int k = 0; k < kBehaviourMessageCount; ++k) {
-        if (mb->listSlots_[k] >= 0 || !(mb->definedMessages_ & (1u << k))) continue;
+    // Only the messages the type defines (most define one or two).
+    for (unsigned bits = mb->definedMessages_; bits != 0; bits &= bits - 1) {
+        int k = std::countr_zero(bits);
+        if (mb->listSlots_[k] >= 0) continue;
         auto& items = lists_[k].items;
         mb->listSlots_[k] = static_cast<int32_t>(items.size());
         items.push_back(mb);

@@ -6,12 +6,6 @@
 namespace platform::detail {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUseBlocks = false;
-#else
-constexpr bool kUseBlocks = true;
-#endif
-
 // Size classes of 16 bytes up to 1 KiB, carved from 64 KiB blocks that are kept for reuse. Each
 // thread has its own store, so taking and giving back need no lock; a slot given back on another
 // thread than the one that took it simply joins that thread's free list. Freed slots are taken
@@ -62,7 +56,7 @@ Store& TheStore() {
 
 }  // namespace
 
-bool FitsSmallBlock(std::size_t size) { return kUseBlocks && size <= Store::kGrain * Store::kClasses; }
+static_assert(kLargestSmallBlock == Store::kGrain * Store::kClasses, "the header's limit is the store's");
 void* TakeSmallBlock(std::size_t size) { return TheStore().Take(size); }
 void GiveSmallBlock(void* p, std::size_t size) noexcept { TheStore().Give(p, size); }
 

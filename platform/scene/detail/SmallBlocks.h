@@ -10,7 +10,13 @@ namespace platform::detail {
 
 // Whether `size` bytes come from the store (sanitizer builds use the global heap throughout, so
 // every allocation stays visible to them).
-bool FitsSmallBlock(std::size_t size);
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSmallBlocksOn = false;
+#else
+inline constexpr bool kSmallBlocksOn = true;
+#endif
+inline constexpr std::size_t kLargestSmallBlock = 1024;
+inline bool FitsSmallBlock(std::size_t size) { return kSmallBlocksOn && size <= kLargestSmallBlock; }
 void* TakeSmallBlock(std::size_t size);
 void GiveSmallBlock(void* p, std::size_t size) noexcept;
 
