@@ -280,6 +280,16 @@ private:
     Value CloseObject();
     void ReadKey();
     std::string_view ReadString();
+    // A plain string (no escape, no byte from 0x80 up) read in place; any other by ReadString.
+    std::string_view ReadText() {
+        const char* stop = p_ < end_ && *p_ == '"' ? SkipPlain(p_ + 1, end_) : end_;
+        if (stop < end_ && *stop == '"') {
+            std::string_view text(p_ + 1, static_cast<size_t>(stop - p_ - 1));
+            p_ = stop + 1;
+            return text;
+        }
+        return ReadString();
+    }
     Value ReadScalar();
     Value ReadNumber();
     bool ReadPlainNumber(Value& out);
@@ -366,7 +376,7 @@ Value Parser::CloseObject() {
 // Reads `"key" :` and leaves the cursor on the member's value.
 void Parser::ReadKey() {
     const char* at = p_;
-    std::string_view key = ReadString();
+    std::string_view key = ReadText();
     Frame& f = frames_.back();
     size_t count = members_.size() - f.start;
     bool repeated = false;
@@ -551,7 +561,7 @@ Value Parser::ReadNumber() {
 Value Parser::ReadScalar() {
     char c = *p_;
     switch (c) {
-    case '"': return Value::StringRef(ReadString());
+    case '"': return Value::StringRef(ReadText());
     case 't': ReadWord("true"); return Value::Bool(true);
     case 'f': ReadWord("false"); return Value::Bool(false);
     case 'n': ReadWord("null"); return Value();
