@@ -209,99 +209,80 @@ void WriteRoadGraphTyped(benchmark::State& state) {
     for (auto& p : city) p->RoadLinks.clear();
 }
 
-// The typed read and RapidJSON's parse of the same text in turn within one run (which goes first
-// alternates), so that a loaded machine slows both alike. Each side runs once untimed before its
-// timed run, so that both find the caches as warm as when run on their own.
+// Ours and RapidJSON's work on the same text in turn within one run (which goes first alternates),
+// so that a loaded machine slows both alike. Each side runs once untimed before its timed run, so
+// that both find the caches as warm as when run on their own.
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+template <class Ours, class Theirs>
+void RunPaired(benchmark::State& state, Ours ours, Theirs theirs) {
+    double oursSeconds = 0, theirsSeconds = 0;
+    auto run = [](auto& work, double& seconds) {
+        work();
+        const double start = ThreadSeconds();
+        work();
+        seconds += ThreadSeconds() - start;
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            run(ours, oursSeconds);
+            run(theirs, theirsSeconds);
+        } else {
+            run(theirs, theirsSeconds);
+            run(ours, oursSeconds);
+        }
+        oursFirst = !oursFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = oursSeconds / n * 1e3;
+    state.counters["rapidjson_ms"] = theirsSeconds / n * 1e3;
+    state.counters["ratio"] = theirsSeconds > 0 ? oursSeconds / theirsSeconds : 0;
+}
+
+// The typed read of the road graph against RapidJSON's parse of its text.
 void PairedReadRoadGraphTyped(benchmark::State& state) {
     const std::string& t = RoadText();
-    double ours = 0, theirs = 0;
-    bool oursFirst = true;
-    auto readOurs = [&](bool timed) {
-        double start = ThreadSeconds();
-        Points points = platform::json::DeserializeAs<Points>(t);
-        benchmark::DoNotOptimize(points.data());
-        for (auto& p : points) p->RoadLinks.clear();
-        points.clear();
-        if (timed) ours += ThreadSeconds() - start;
-    };
-    auto readTheirs = [&](bool timed) {
-        double start = ThreadSeconds();
-        {
+    RunPaired(
+        state,
+        [&] {
+            Points points = platform::json::DeserializeAs<Points>(t);
+            benchmark::DoNotOptimize(points.data());
+            for (auto& p : points) p->RoadLinks.clear();
+            points.clear();
+        },
+        [&] {
             rapidjson::Document doc;
             doc.Parse(t.c_str(), t.size());
             if (doc.HasParseError()) state.SkipWithError("RapidJSON rejected the text");
             benchmark::DoNotOptimize(doc);
-        }
-        if (timed) theirs += ThreadSeconds() - start;
-    };
-    for (auto _ : state) {
-        if (oursFirst) {
-            readOurs(false);
-            readOurs(true);
-            readTheirs(false);
-            readTheirs(true);
-        } else {
-            readTheirs(false);
-            readTheirs(true);
-            readOurs(false);
-            readOurs(true);
-        }
-        oursFirst = !oursFirst;
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = ours / n * 1e3;
-    state.counters["rapidjson_ms"] = theirs / n * 1e3;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+        });
 }
 
-// The typed write of the road graph and RapidJSON's print of its text in turn within one run, on
-// the same terms as the paired read; both print into a buffer kept across iterations.
+// The typed write of the road graph against RapidJSON's print of its text; both print into a
+// buffer kept across iterations.
 void PairedWriteRoadGraphTyped(benchmark::State& state) {
     Points city = MakeCity();
     rapidjson::Document doc;
     doc.Parse(RoadText().c_str(), RoadText().size());
     std::string out;
     rapidjson::StringBuffer buffer;
-    double ours = 0, theirs = 0;
-    bool oursFirst = true;
-    auto writeOurs = [&](bool timed) {
-        double start = ThreadSeconds();
-        platform::json::SerializeTo(out, city);
-        benchmark::DoNotOptimize(out.data());
-        if (timed) ours += ThreadSeconds() - start;
-    };
-    auto writeTheirs = [&](bool timed) {
-        double start = ThreadSeconds();
-        buffer.Clear();
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        doc.Accept(writer);
-        benchmark::DoNotOptimize(buffer.GetString());
-        if (timed) theirs += ThreadSeconds() - start;
-    };
-    for (auto _ : state) {
-        if (oursFirst) {
-            writeOurs(false);
-            writeOurs(true);
-            writeTheirs(false);
-            writeTheirs(true);
-        } else {
-            writeTheirs(false);
-            writeTheirs(true);
-            writeOurs(false);
-            writeOurs(true);
-        }
-        oursFirst = !oursFirst;
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = ours / n * 1e3;
-    state.counters["rapidjson_ms"] = theirs / n * 1e3;
-    state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+    RunPaired(
+        state,
+        [&] {
+            platform::json::SerializeTo(out, city);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            buffer.Clear();
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            doc.Accept(writer);
+            benchmark::DoNotOptimize(buffer.GetString());
+        });
     for (auto& p : city) p->RoadLinks.clear();
 }
 
