@@ -15,6 +15,7 @@
 #include "camera/VehicleControlPanels.h"
 #include "camera/Wheel.h"
 #include "frontend/HudLayout.h"
+#include "frontend/InterfaceRects.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/UIGame.h"
 #include "player/Player.h"
@@ -43,19 +44,7 @@ const Color kFire(0.85f, 0.2f, 0.15f, 0.55f);
 
 const Vector2 kBottomLeft(0.0f, 0.0f), kBottomRight(1.0f, 0.0f), kTopRight(1.0f, 1.0f), kTopLeft(0.0f, 1.0f);
 
-// A rectangle anchored and pivoted at `corner` of its parent, `pos` from it.
-RectTransform* PlaceRect(Transform* parent, const std::string& name, Vector2 corner, Vector2 pos, Vector2 size) {
-    // Under a template (the scene generator's) the layout is a template too, so nothing wakes.
-    GameObject* go = parent->gameObject()->isTemplate() ? GameObject::CreateTemplate(name) : GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->set_anchorMin(corner);
-    rt->set_anchorMax(corner);
-    rt->set_pivot(corner);
-    rt->set_sizeDelta(size);
-    rt->set_anchoredPosition(pos);
-    return rt;
-}
+using Game::UI::PlaceRect;
 
 // A ring or knob: anchored at `corner`, its centre `pos` from it (widgets move images by their centres).
 RectTransform* Centred(Transform* parent, const std::string& name, Vector2 corner, Vector2 pos, Vector2 size) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/InGameLogManager.h"
+#include "frontend/InterfaceRects.h"
 #include "frontend/MenuPanelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/GameObject.h"
@@ -22,13 +23,7 @@ const Color kHealth(0.86f, 0.16f, 0.14f, 1.0f);
 const Color kStamina(0.95f, 0.78f, 0.16f, 1.0f);
 const Color kBarBack(0.05f, 0.06f, 0.08f, 0.6f);
 
-RectTransform* NewRect(Transform* parent, const std::string& name) {
-    // Under a template (the scene generator's) the HUD is a template too, so nothing wakes.
-    GameObject* go = parent->gameObject()->isTemplate() ? GameObject::CreateTemplate(name) : GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    return rt;
-}
+using Game::UI::NewRect;
 
 // Covers its parent.
 RectTransform* Stretched(Transform* parent, const std::string& name) {

@@ -3,6 +3,7 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
+#include "frontend/InterfaceRects.h"
 #include "platform/ui/RectTransform.h"
 #include "weapons/TargetManager.h"
 
@@ -14,16 +15,7 @@ namespace CrosshairHud {
 
 namespace {
 RectTransform* Centred(RectTransform* parent, const char* name, Vector2 size) {
-    // Under a template (the scene generator's) the crosshair is a template too, so nothing wakes.
-    GameObject* go = parent->gameObject()->isTemplate() ? GameObject::CreateTemplate(name) : GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->set_anchorMin(Vector2(0.5f, 0.5f));
-    rt->set_anchorMax(Vector2(0.5f, 0.5f));
-    rt->set_pivot(Vector2(0.5f, 0.5f));
-    rt->set_sizeDelta(size);
-    rt->set_anchoredPosition(Vector2(0.0f, 0.0f));
-    return rt;
+    return Game::UI::PlaceRect(parent, name, Vector2(0.5f, 0.5f), Vector2(0.0f, 0.0f), size);
 }
 }  // namespace
 

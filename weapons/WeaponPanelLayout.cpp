@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/ChooseWeaponPanel.h"
+#include "frontend/InterfaceRects.h"
 #include "platform/input/Input.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Image.h"
@@ -23,17 +24,7 @@ namespace {
 const Color kBack(0.05f, 0.06f, 0.08f, 0.55f);
 const Color kSlot(0.16f, 0.18f, 0.22f, 0.9f);
 
-RectTransform* Place(Transform* parent, const std::string& name, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* go = parent->gameObject()->isTemplate() ? GameObject::CreateTemplate(name) : GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->set_anchorMin(anchor);
-    rt->set_anchorMax(anchor);
-    rt->set_pivot(anchor);
-    rt->set_sizeDelta(size);
-    rt->set_anchoredPosition(pos);
-    return rt;
-}
+using Game::UI::PlaceRect;
 
 Image* Picture(RectTransform* rt, const Color& c, bool target, std::shared_ptr<Sprite> sprite = nullptr) {
     auto* img = rt->gameObject()->AddComponent<Image>();
@@ -44,7 +35,7 @@ Image* Picture(RectTransform* rt, const Color& c, bool target, std::shared_ptr<S
 }
 
 Text* Caption(RectTransform* on, const std::string& name, const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size, int fontSize) {
-    RectTransform* rt = Place(on, name, anchor, pos, size);
+    RectTransform* rt = PlaceRect(on, name, anchor, pos, size);
     auto* t = rt->gameObject()->AddComponent<Text>();
     t->set_text(text);
     t->fontSize = fontSize;
@@ -63,15 +54,15 @@ void Walk(GameObject* go, const std::function<void(GameObject*)>& visit) {
 ChooseWeaponPanel* Build(RectTransform* gameUi) {
     const Vector2 topRight(1.0f, 1.0f), centre(0.5f, 0.5f);
     // Below the ammunition count in the top right corner.
-    RectTransform* button = Place(gameUi, ButtonName, topRight, Vector2(-40.0f, -116.0f), Vector2(200.0f, 100.0f));
+    RectTransform* button = PlaceRect(gameUi, ButtonName, topRight, Vector2(-40.0f, -116.0f), Vector2(200.0f, 100.0f));
     Picture(button, kBack, true);
-    RectTransform* icon = Place(button, "WeaponImage", centre, Vector2(0.0f, 0.0f), Vector2(96.0f, 96.0f));
+    RectTransform* icon = PlaceRect(button, "WeaponImage", centre, Vector2(0.0f, 0.0f), Vector2(96.0f, 96.0f));
     icon->set_pivot(centre);
     Picture(icon, Color(1.0f, 1.0f, 1.0f, 1.0f), false);
     auto* opener = button->gameObject()->AddComponent<Button>();
 
     // The panel covers the screen; the slots stand in one row across its middle.
-    RectTransform* panelRect = Place(gameUi, PanelName, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
+    RectTransform* panelRect = PlaceRect(gameUi, PanelName, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
     panelRect->set_anchorMax(Vector2(1.0f, 1.0f));
     Picture(panelRect, Color(0.0f, 0.0f, 0.0f, 0.6f), true);
     auto* panel = panelRect->gameObject()->AddComponent<ChooseWeaponPanel>();
@@ -84,12 +75,12 @@ ChooseWeaponPanel* Build(RectTransform* gameUi) {
     const float width = 220.0f, gap = 30.0f;
     const float first = -(SlotCount - 1) * (width + gap) * 0.5f;
     for (int i = 0; i < SlotCount; ++i) {
-        RectTransform* slot = Place(panelRect, "Slot" + std::to_string(i), centre, Vector2(first + i * (width + gap), 0.0f),
+        RectTransform* slot = PlaceRect(panelRect, "Slot" + std::to_string(i), centre, Vector2(first + i * (width + gap), 0.0f),
                                     Vector2(width, width));
         slot->set_pivot(centre);
         Picture(slot, kSlot, true);
         auto* b = slot->gameObject()->AddComponent<Button>();
-        RectTransform* weaponIcon = Place(slot, "WeaponIcon", centre, Vector2(0.0f, 10.0f), Vector2(180.0f, 180.0f));
+        RectTransform* weaponIcon = PlaceRect(slot, "WeaponIcon", centre, Vector2(0.0f, 10.0f), Vector2(180.0f, 180.0f));
         weaponIcon->set_pivot(centre);
         Image* weaponImage = Picture(weaponIcon, Color(1.0f, 1.0f, 1.0f, 1.0f), false);
         Text* waterMark = Caption(slot, "WaterMark", "EMPTY", centre, Vector2(0.0f, -70.0f), Vector2(width, 40.0f), 26);
@@ -106,7 +97,7 @@ ChooseWeaponPanel* Build(RectTransform* gameUi) {
         b->onClickCalls.push_back({slot->gameObject(), "OnClick"});
         keys->Slots.push_back(helper);
     }
-    RectTransform* close = Place(panelRect, "Close", centre, Vector2(0.0f, -220.0f), Vector2(260.0f, 80.0f));
+    RectTransform* close = PlaceRect(panelRect, "Close", centre, Vector2(0.0f, -220.0f), Vector2(260.0f, 80.0f));
     close->set_pivot(centre);
     Picture(close, kSlot, true);
     Caption(close, "Label", "CLOSE", centre, Vector2(0.0f, 0.0f), Vector2(260.0f, 80.0f), 32)->rectTransform()->set_pivot(centre);
