@@ -49,9 +49,7 @@ class AttackRoad : public WeaponScene {
 protected:
     void SetUp() override {
         WeaponScene::SetUp();
-        Game::Shop::ShopManager::BoughtItemsCoins.clear();
-        Game::Shop::ShopManager::LoadBI();
-        Game::Shop::PlayerStoreProfile::CurrentLoadout = Game::Shop::Loadout();
+        weapons_test::FreshShopProfile();
         GameObject::Create("Info")->AddComponent<PlayerInfoManager>();
         GameObject::Create("Levels")->AddComponent<LevelManager>();
         player = Body<Player>("player", Vector3::zero(), Faction::Player);

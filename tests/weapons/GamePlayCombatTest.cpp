@@ -33,6 +33,7 @@
 #include "player/Player.h"
 #include "player/PlayerManager.h"
 #include "tests/TestSupport.h"
+#include "tests/weapons/WeaponScene.h"
 #include "weapons/DefaultArsenal.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/UIWeaponHelper.h"
@@ -50,9 +51,7 @@ protected:
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
         EntityManager::Instance().Clear();
-        Game::Shop::ShopManager::BoughtItemsCoins.clear();
-        Game::Shop::ShopManager::LoadBI();
-        Game::Shop::PlayerStoreProfile::CurrentLoadout = Game::Shop::Loadout();
+        weapons_test::FreshShopProfile();
         ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         Run(1.0f);
         ASSERT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");

@@ -21,6 +21,7 @@
 #include "player/EntityManager.h"
 #include "player/Stats.h"
 #include "tests/TestSupport.h"
+#include "tests/weapons/WeaponScene.h"
 #include "tests/player/PlayerScene.h"
 #include "weapons/AmmoManager.h"
 #include "weapons/DefaultArsenal.h"
@@ -44,9 +45,7 @@ protected:
         SettingsStore::DeleteAll();
         EntityManager::Instance().Clear();
         Resources::Clear();
-        Game::Shop::ShopManager::BoughtItemsCoins.clear();
-        Game::Shop::ShopManager::LoadBI();
-        Game::Shop::PlayerStoreProfile::CurrentLoadout = Game::Shop::Loadout();
+        weapons_test::FreshShopProfile();
     }
     void TearDown() override {
         InputEvents::Reset();

@@ -157,9 +157,7 @@ protected:
     void SetUp() override {
         WeaponScene::SetUp();
         Resources::Clear();
-        Game::Shop::ShopManager::BoughtItemsCoins.clear();
-        Game::Shop::ShopManager::LoadBI();
-        PlayerStoreProfile::CurrentLoadout = Loadout();
+        weapons_test::FreshShopProfile();
         GameObject::Create("Ammo")->AddComponent<AmmoManager>();
         std::vector<SceneProblem> problems;
         GameObject* tpl = SceneFile::FindTemplate("Weapons/Arsenal", &problems);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "economy/PlayerStoreProfile.h"
+#include "economy/ShopManager.h"
 #include "foundation/PoolManager.h"
 #include "npc/FactionsManager.h"
 #include "platform/physics/Collider.h"
@@ -21,6 +23,13 @@
 namespace weapons_test {
 
 inline constexpr int kCharacterLayer = 13;
+
+// A first run's shop state: nothing bought, the default loadout.
+inline void FreshShopProfile() {
+    Game::Shop::ShopManager::BoughtItemsCoins.clear();
+    Game::Shop::ShopManager::LoadBI();
+    Game::Shop::PlayerStoreProfile::CurrentLoadout = Game::Shop::Loadout();
+}
 
 class WeaponScene : public testing_support::EngineTest {
 protected:
