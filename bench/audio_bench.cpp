@@ -9,9 +9,8 @@
 
 using namespace platform;
 
-static void BM_Mix64Sources3D(benchmark::State& state) {
-    const int sources = static_cast<int>(state.range(0));
-    audio_detail::Mixer mixer(48000);
+namespace {
+void Fill(audio_detail::Mixer& mixer, int sources) {
     auto clip = std::make_shared<audio_detail::ClipData>();
     clip->channels = 1;
     clip->frequency = 22050;
@@ -30,6 +29,12 @@ static void BM_Mix64Sources3D(benchmark::State& state) {
         mixer.SetParams(id, p);
         mixer.Play(id, clip, static_cast<double>(i * 1000), 0);
     }
+}
+}  // namespace
+
+static void BM_Mix64Sources3D(benchmark::State& state) {
+    audio_detail::Mixer mixer(48000);
+    Fill(mixer, static_cast<int>(state.range(0)));
     constexpr int kBlock = 1024;
     std::vector<float> out(2 * kBlock);
     for (auto _ : state) {
@@ -43,5 +48,17 @@ static void BM_Mix64Sources3D(benchmark::State& state) {
                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Mix64Sources3D)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Headless runs: no device and no capture, so a frame's worth of audio (800 samples at 60 fps)
+// only advances the voices.
+static void BM_AdvanceHeadlessFrame(benchmark::State& state) {
+    audio_detail::Mixer mixer(48000);
+    Fill(mixer, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        mixer.Advance(800);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AdvanceHeadlessFrame)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -24,6 +24,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
 #include "player/Player.h"
+#include "player/AnimationController.h"
 #include "player/PlayerManager.h"
 
 namespace {
@@ -33,7 +34,8 @@ using platform::Vector3;
 // The right-hand lane of the avenue along x = 0; the walk starts here again every five seconds.
 const Vector3 kStart(-3.0f, 0.05f, 30.0f);
 
-void WalkTheCity(benchmark::State& state) {
+// With `fly` the hero takes off (V) before the timed frames and flies up the avenue instead.
+void WalkTheCity(benchmark::State& state, bool fly = false) {
     platform::Debug::SetConsoleOutput(false);
     RegisterGameTypes();
     // A fresh profile, as on a first run, kept in memory.
@@ -57,6 +59,12 @@ void WalkTheCity(benchmark::State& state) {
     };
     restart();
     engine.Run(1.0f, 1.0f / 60.0f);
+    if (fly) {
+        platform::InputEvents::KeyDown(platform::KeyCode::V);
+        engine.Run(0.1f, 1.0f / 60.0f);
+        platform::InputEvents::KeyUp(platform::KeyCode::V);
+        engine.Run(1.0f, 1.0f / 60.0f);
+    }
     platform::InputEvents::KeyDown(platform::KeyCode::W);
 
     std::vector<double> frameMs;
@@ -104,12 +112,17 @@ void WalkTheCity(benchmark::State& state) {
     }
     // How far each five-second walk got: the hero really walks the city.
     if (walks > 0) state.counters["walk_m"] = walked / walks;
+    if (fly) state.counters["still_flying"] = hero->Motor() && hero->Motor()->IsSuperFlying ? 1.0 : 0.0;
     engine.Reset();
 }
 
 void BM_GamePlayFrameWalking(benchmark::State& state) { WalkTheCity(state); }
 // Fifty seconds of play at 60 frames a second.
 BENCHMARK(BM_GamePlayFrameWalking)->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+// The hero in flight up the avenue: the flight's collider and camera work every frame.
+void BM_GamePlayFrameFlying(benchmark::State& state) { WalkTheCity(state, true); }
+BENCHMARK(BM_GamePlayFrameFlying)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 // The same walk drawn in a hidden 1280x720 window: the frame times include drawing the city and the
 // interface (the driver's rasterising runs on its own threads).

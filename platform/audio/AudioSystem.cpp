@@ -138,9 +138,14 @@ void AudioSystem::OnRender() {
     int frames = static_cast<int>(std::min<double>(std::llround(pendingFrames_), kMaxSilentFrames));
     if (frames <= 0) return;
     pendingFrames_ = std::max(-0.5, pendingFrames_ - frames);
+    if (!capturing_) {
+        // Nobody listens: voices and the clock advance without making samples.
+        mixer_->Advance(frames);
+        return;
+    }
     scratch_.resize(static_cast<size_t>(frames) * 2);
     mixer_->Mix(scratch_.data(), frames);
-    if (capturing_) capture_.insert(capture_.end(), scratch_.begin(), scratch_.end());
+    capture_.insert(capture_.end(), scratch_.begin(), scratch_.end());
 }
 
 void AudioSystem::OnReset() {

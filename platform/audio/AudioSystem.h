@@ -2,8 +2,8 @@
 // The audio facility in the frame. After LateUpdate it sends the listener and every playing
 // source's position and settings to the mixer. With the sound device open (a window on a desktop)
 // the device's thread mixes in real time and drives the DSP clock; otherwise (headless runs and
-// tests) a silent backend mixes the frame's unscaled time into a buffer, so the clock, playing
-// state and positions advance exactly as they would with sound. Time scale does not slow audio:
+// tests) a silent backend advances the frame's unscaled time, so the clock, playing state and
+// positions advance as they would with sound; it makes samples only while capturing. Time scale does not slow audio:
 // the game's pause mutes its in-game sounds instead.
 #include <cstdint>
 #include <memory>

@@ -76,6 +76,23 @@ protected:
     virtual Vector3 LocalCentre() const { return Vector3::zero(); }
     // Re-makes the shape after a change of size or centre.
     void ShapeChanged();
+    // Sets a shape value and re-makes the shape only when it really changed: scripts set the same
+    // value every step, and a rebuilt shape costs allocations.
+    void SetShapeValue(float& field, float v) {
+        if (field == v) return;
+        field = v;
+        ShapeChanged();
+    }
+    void SetShapeValue(Vector3& field, const Vector3& v) {
+        if (field.x == v.x && field.y == v.y && field.z == v.z) return;
+        field = v;
+        ShapeChanged();
+    }
+    void SetShapeValue(int& field, int v) {
+        if (field == v) return;
+        field = v;
+        ShapeChanged();
+    }
 
 private:
     friend class PhysicsWorld;
@@ -109,9 +126,9 @@ private:
 class BoxCollider : public Collider {
 public:
     Vector3 size() const { return size_; }
-    void set_size(const Vector3& s) { size_ = s; ShapeChanged(); }
+    void set_size(const Vector3& s) { SetShapeValue(size_, s); }
     Vector3 center() const { return center_; }
-    void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
+    void set_center(const Vector3& c) { SetShapeValue(center_, c); }
 
 protected:
     ColliderShape DescribeShape(const Vector3& scale) const override;
@@ -125,9 +142,9 @@ private:
 class SphereCollider : public Collider {
 public:
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; ShapeChanged(); }
+    void set_radius(float r) { SetShapeValue(radius_, r); }
     Vector3 center() const { return center_; }
-    void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
+    void set_center(const Vector3& c) { SetShapeValue(center_, c); }
 
 protected:
     ColliderShape DescribeShape(const Vector3& scale) const override;
@@ -141,15 +158,15 @@ private:
 class CapsuleCollider : public Collider {
 public:
     float radius() const { return radius_; }
-    void set_radius(float r) { radius_ = r; ShapeChanged(); }
+    void set_radius(float r) { SetShapeValue(radius_, r); }
     // Full height, caps included.
     float height() const { return height_; }
-    void set_height(float h) { height_ = h; ShapeChanged(); }
+    void set_height(float h) { SetShapeValue(height_, h); }
     // 0 = x, 1 = y, 2 = z.
     int direction() const { return direction_; }
-    void set_direction(int d) { direction_ = d < 0 || d > 2 ? 1 : d; ShapeChanged(); }
+    void set_direction(int d) { SetShapeValue(direction_, d < 0 || d > 2 ? 1 : d); }
     Vector3 center() const { return center_; }
-    void set_center(const Vector3& c) { center_ = c; ShapeChanged(); }
+    void set_center(const Vector3& c) { SetShapeValue(center_, c); }
 
 protected:
     ColliderShape DescribeShape(const Vector3& scale) const override;

@@ -201,19 +201,45 @@ void Mixer::Gains(const SourceParams& p, float scale, float& l, float& r) const 
     r = base * ((1.0f - blend) + blend * r3);
 }
 
-bool Mixer::MixVoice(Voice& v, const SourceParams& p, bool loop, float* out, int frames, int64_t blockStart, bool audible) {
-    const ClipData& clip = *v.clip;
-    int first = 0;
+bool Mixer::VoiceSpan(const Voice& v, int frames, int64_t blockStart, int& first, int& last, bool& endsHere) {
+    first = 0;
     if (v.start > blockStart) {
-        if (v.start - blockStart >= frames) return true;
+        if (v.start - blockStart >= frames) return false;
         first = static_cast<int>(v.start - blockStart);
     }
-    int last = frames;
-    bool endsHere = false;
+    last = frames;
+    endsHere = false;
     if (v.end != kNever && v.end - blockStart < frames) {
         last = static_cast<int>(std::max<int64_t>(v.end - blockStart, first));
         endsHere = true;
     }
+    return true;
+}
+
+bool Mixer::AdvanceVoice(Voice& v, const SourceParams& p, bool loop, int frames, int64_t blockStart) const {
+    int first, last;
+    bool endsHere;
+    if (!VoiceSpan(v, frames, blockStart, first, last, endsHere)) return true;
+    const double length = static_cast<double>(v.clip->frames);
+    double pos = v.pos + Step(*v.clip, p) * (last - first);
+    bool ended = false;
+    if (pos >= length) {
+        if (loop)
+            pos = std::fmod(pos, length);
+        else
+            ended = true;
+    }
+    v.pos = pos;
+    // Nothing was heard: the next mixed block starts its gains afresh instead of gliding.
+    v.lastL = v.lastR = -1.0f;
+    return !(ended || endsHere);
+}
+
+bool Mixer::MixVoice(Voice& v, const SourceParams& p, bool loop, float* out, int frames, int64_t blockStart, bool audible) {
+    const ClipData& clip = *v.clip;
+    int first, last;
+    bool endsHere;
+    if (!VoiceSpan(v, frames, blockStart, first, last, endsHere)) return true;
     float gl, gr;
     Gains(p, v.scale, gl, gr);
     if (!audible) gl = gr = 0.0f;
@@ -223,7 +249,7 @@ bool Mixer::MixVoice(Voice& v, const SourceParams& p, bool loop, float* out, int
     float dl = (gl - l0) / span, dr = (gr - r0) / span;
     v.lastL = gl;
     v.lastR = gr;
-    const double step = static_cast<double>(clip.frequency) / rate_ * std::clamp(p.pitch, 0.0f, 3.0f);
+    const double step = Step(clip, p);
     const double length = static_cast<double>(clip.frames);
     const float* s = clip.samples.data();
     const int ch = clip.channels;
@@ -303,6 +329,20 @@ void Mixer::Mix(float* out, int frames) {
         Candidate& k = candidates_[i];
         bool audible = i < static_cast<size_t>(kAudibleVoices);
         if (!MixVoice(*k.voice, *k.params, k.loop, out, frames, blockStart, audible)) *k.voice = Voice{};
+    }
+    clock_.store(blockStart + frames, std::memory_order_release);
+}
+
+void Mixer::Advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t blockStart = clock_.load(std::memory_order_relaxed);
+    for (Channel& c : channels_) {
+        if (!c.used || c.paused) continue;
+        if (listener_.paused && !c.params.ignoreListenerPause) continue;
+        if (c.main.active && !AdvanceVoice(c.main, c.params, c.params.loop, frames, blockStart)) c.main = Voice{};
+        for (Voice& s : c.shots)
+            if (s.active && !AdvanceVoice(s, c.params, false, frames, blockStart)) s = Voice{};
     }
     clock_.store(blockStart + frames, std::memory_order_release);
 }

@@ -3,6 +3,7 @@
 // sound device's thread and the main thread: one channel per audio source, each with its main
 // voice and its one-shot voices, mixed into interleaved stereo floats. The sample counter it
 // advances is the DSP clock; scheduled starts and ends land on exact samples of it.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -85,6 +86,9 @@ public:
 
     // Adds nothing of its own: overwrites `out` (frames * 2 floats) with the mix and advances the clock.
     void Mix(float* out, int frames);
+    // What Mix does to voices and the clock, without producing samples: nobody hears the result
+    // (no device open, nothing captured), so positions, ends and loops advance by arithmetic.
+    void Advance(int frames);
 
     // At most this many voices are heard; the rest advance silently (lowest priority value wins).
     static constexpr int kAudibleVoices = 64;
@@ -113,6 +117,12 @@ private:
     void Gains(const SourceParams& p, float scale, float& l, float& r) const;
     // Mixes one voice into out[0..frames); returns false when the voice ended.
     bool MixVoice(Voice& v, const SourceParams& p, bool loop, float* out, int frames, int64_t blockStart, bool audible);
+    // The frame range [first, last) of the block a voice plays in; false when it starts later.
+    static bool VoiceSpan(const Voice& v, int frames, int64_t blockStart, int& first, int& last, bool& endsHere);
+    bool AdvanceVoice(Voice& v, const SourceParams& p, bool loop, int frames, int64_t blockStart) const;
+    double Step(const ClipData& clip, const SourceParams& p) const {
+        return static_cast<double>(clip.frequency) / rate_ * std::clamp(p.pitch, 0.0f, 3.0f);
+    }
 
     const int rate_;
     mutable std::mutex mutex_;

@@ -313,6 +313,50 @@ TEST(AudioMixerTest, PastTheAudibleLimitTheLeastImportantVoicesAreSilent) {
     EXPECT_FALSE(m.IsPlaying(ids[0]));
 }
 
+// Advancing without samples (no device, no capture) must leave every voice where mixing would.
+TEST(AudioMixerTest, AdvancingWithoutSamplesKeepsVoicesWhereMixingWould) {
+    auto shortClip = Constant(0.1f, 1000)->Internal_Data();  // ends inside the second block
+    auto longClip = Constant(0.1f, kRate)->Internal_Data();
+    struct Case {
+        const char* name;
+        bool loop;
+        float pitch;
+        bool shortOne;
+        int64_t start, end;
+    };
+    const Case cases[] = {
+        {"plays on", false, 1.0f, false, 0, audio_detail::kNever},
+        {"ends", false, 1.0f, true, 0, audio_detail::kNever},
+        {"loops", true, 1.7f, true, 0, audio_detail::kNever},
+        {"starts later", false, 0.5f, false, 700, audio_detail::kNever},
+        {"scheduled end", true, 1.0f, true, 0, 1300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio_detail::Mixer mixed(kRate), advanced(kRate);
+        uint32_t ids[2];
+        audio_detail::Mixer* both[2] = {&mixed, &advanced};
+        for (int k = 0; k < 2; ++k) {
+            ids[k] = both[k]->CreateChannel();
+            audio_detail::SourceParams p;
+            p.loop = c.loop;
+            p.pitch = c.pitch;
+            both[k]->SetParams(ids[k], p);
+            both[k]->Play(ids[k], c.shortOne ? shortClip : longClip, 0.0, c.start);
+            if (c.end != audio_detail::kNever) both[k]->SetScheduledEnd(ids[k], c.end);
+            both[k]->PlayOneShot(ids[k], shortClip, 1.0f);
+        }
+        std::vector<float> out(2 * 512);
+        for (int block = 0; block < 6; ++block) {
+            mixed.Mix(out.data(), 512);
+            advanced.Advance(512);
+            EXPECT_EQ(advanced.samplesMixed(), mixed.samplesMixed());
+            EXPECT_EQ(advanced.IsPlaying(ids[1]), mixed.IsPlaying(ids[0])) << "block " << block;
+            EXPECT_NEAR(advanced.Position(ids[1]), mixed.Position(ids[0]), 1e-6) << "block " << block;
+        }
+    }
+}
+
 // ---- clips ----
 
 class AudioClipFileTest : public ::testing::Test {
