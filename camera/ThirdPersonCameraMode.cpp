@@ -9,6 +9,7 @@
 #include "camera/utils/RingPrimitive.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
 #include "platform/core/Log.h"
 #include "platform/math/Maths.h"
 #include "platform/render/Camera.h"
@@ -206,9 +207,11 @@ void ThirdPersonFollowMode::UpdateAutoAim() {
 Config* ThirdPersonCameraMode::FindConfig() const { return GetComponent<ThirdPersonConfig>(); }
 Config* ThirdPersonCameraModeBIG::FindConfig() const { return GetComponent<ThirdPersonConfigBIG>(); }
 
-float ThirdPersonCameraMode::SideOffset(const Vector3&) const {
-    // The laser power's wider offset joins once the motor exposes its laser flag.
-    return 0.5f;
+float ThirdPersonCameraMode::SideOffset(const Vector3& targetOffset) const {
+    // The laser beam leaves from the hand: the camera moves aside by the set's own offset too.
+    PlayerManager* pm = PlayerManager::Instance();
+    const auto* motor = pm ? pm->AnimationController.get() : nullptr;
+    return motor && motor->isLaser ? targetOffset.x + 0.5f : 0.5f;
 }
 
 bool ThirdPersonCameraMode::ReturnsNow() const {

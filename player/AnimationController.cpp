@@ -13,6 +13,7 @@
 #include "player/CharacterPropsController.h"
 #include "player/ClimbingSensors.h"
 #include "player/Player.h"
+#include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
 #include "weapons/Explosion.h"
 #include "weapons/TargetManager.h"
@@ -603,7 +604,12 @@ void AnimationController::OnAnimatorIK(int) {
     const ::AttackState& at = input.AttackState;
     const LookAtWeights* w = &advancedSettings.IdlelookAtWeights;
     platform::Vector2 o;
-    if (at.Aim || at.CanAttack) w = IsSuperFlying ? &advancedSettings.FlyAimlookAtWeights : &advancedSettings.AimlookAtWeights;
+    if (at.Aim || at.CanAttack) {
+        w = IsSuperFlying ? &advancedSettings.FlyAimlookAtWeights : &advancedSettings.AimlookAtWeights;
+        if (PlayerManager* pm = PlayerManager::Instance())
+            if (::WeaponController* wc = pm->WeaponController.get())
+                if (Weapon* weapon = wc->CurrentWeapon()) o = weapon->AimOffset;
+    }
     a->SetLookAtWeight(w->weight, w->bodyWeight, w->headWeight, w->eyesWeight, w->clampWeight);
     if (lookTarget) lookPos = lookTarget->position();
     platform::Transform* t = transform();

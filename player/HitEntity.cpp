@@ -68,8 +68,8 @@ void HitEntity::Die(HitEntity* lastHitOwner) {
 void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, const Vector3& hitPos, const Vector3& hitVector,
                       float defenceReduction) {
     if (Dead) return;
-    // A hit never heals: a negative (or undefined) amount is no hit at all.
-    if (!(damage >= 0.0f)) return;
+    // A hit never heals: a negative (or undefined) amount is recorded and shown as a hit of no damage.
+    if (!(damage >= 0.0f)) damage = 0.0f;
     float d = Defence.GetValue(damageType);
     LastHitVector = hitVector;
     LastHitOwner = owner;

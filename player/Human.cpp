@@ -15,6 +15,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "player/AnimationController.h"
+#include "player/CharacterPropsController.h"
 #include "player/EntityManager.h"
 #include "player/Player.h"
 #include "player/PlayerDieManager.h"
@@ -291,6 +292,12 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, GameObject*& initRagdoll, bool isDr
             if (Transform* hipsT = GetRagdollHips()) cm->SetCameraTarget(hipsT);
             if (!canWakeUp) cm->SetMode(Modes::Type::Dead, false);
             else if (CameraMode* mode = cm->GetCurrentCameraMode()) mode->SetCameraConfigMode("Ragdoll");
+        }
+        // A knocked-down rider lets go of the board.
+        if (canWakeUp) {
+            CharacterPropsController* props = GetComponent<CharacterPropsController>();
+            if (!props) props = CharacterPropsController::Instance();
+            if (props) props->PropHandles(false);
         }
     }
     if (!canWakeUp) {

@@ -160,6 +160,7 @@ public:
     Vector3 GetIKHintPosition(IKHint hint) const;
     float GetIKHintPositionWeight(IKHint hint) const;
     void SetLookAtPosition(const Vector3& position);
+    const Vector3& GetLookAtPosition() const { return lookAt_.position; }
     void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
                          float clampWeight = 0.5f);
     // Whether the current state of the layer asks for foot IK.

@@ -11,6 +11,8 @@
 #include "platform/math/Maths.h"
 #include "platform/render/Camera.h"
 #include "tests/camera/CameraTestSupport.h"
+#include "player/AnimationController.h"
+#include "player/PlayerManager.h"
 
 using platform::GameObject;
 using platform::Maths;
@@ -58,6 +60,19 @@ TEST_F(ThirdPersonCameraModeTest, SitsBehindTheTargetAtTheWantedDistance) {
     Vector3 look = mode->cameraTarget;
     EXPECT_NEAR(Vector3::Distance(cam()->position(), look), mode->Configuration()->GetFloat("Distance"), 0.05f);
     EXPECT_LT(cam()->position().x, hero->transform()->position().x);  // behind a hero facing +x
+}
+
+TEST_F(ThirdPersonCameraModeTest, TheLaserMovesTheCameraAsideByTheSetsOwnOffset) {
+    auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    auto* motor = hero->AddComponent<Game::Character::CharacterController::AnimationController>();
+    pm->AnimationController = motor;
+    mode->Configuration()->SetVector3("Default", "TargetOffset", Vector3(2.0f, 1.6f, 0.0f));
+    Run(0.5f);
+    const Vector3 right = cam()->right();
+    const float side = Vector3::Dot(mode->GetOffsetPos(), Vector3(right.x, 0, right.z).normalized());
+    EXPECT_NEAR(side, 0.5f, 1e-4f);  // without the laser the set's x is not used
+    motor->isLaser = true;
+    EXPECT_NEAR(Vector3::Dot(mode->GetOffsetPos(), Vector3(right.x, 0, right.z).normalized()), 2.5f, 1e-4f);
 }
 
 TEST_F(ThirdPersonCameraModeTest, FollowsAMovingTarget) {

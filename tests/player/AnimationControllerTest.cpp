@@ -8,7 +8,10 @@
 #include "tests/player/PlayerFixture.h"
 #include "foundation/PoolManager.h"
 #include "player/Human.h"
+#include "player/PlayerManager.h"
+#include "weapons/WeaponController.h"
 #include "weapons/Explosion.h"
+#include "weapons/MeleeWeapon.h"
 #include "weapons/TargetManager.h"
 
 using namespace motor_scene;
@@ -83,6 +86,34 @@ TEST_F(MotorTest, MovementStateFollowsTheInputRecord) {
         in.AttackState.Aim = k.aim;
         b.motor->Move(in);
         EXPECT_EQ(b.motor->CurAnimState(), k.expected) << k.name;
+    }
+}
+
+TEST_F(MotorTest, TheLookAtTakesThePlayersWeaponAimOffsetOnlyWhileAiming) {
+    Body b = Make(Vector3(0, 50, 0));
+    b.driver->drive = false;
+    auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    auto* wc = b.go->AddComponent<WeaponController>();
+    pm->WeaponController = wc;
+    for (const char* name : {"Fists", "Gun"}) {
+        GameObject* w = GameObject::Create(name);
+        w->transform()->SetParent(b.go->transform(), false);
+        auto* weapon = w->AddComponent<MeleeWeapon>();
+        weapon->AimOffset = platform::Vector2(0.1f, -0.2f);
+        wc->AddWeaponInList(weapon);
+    }
+    wc->SwitchWeapon(true);
+    ASSERT_NE(wc->CurrentWeapon(), nullptr);
+    b.motor->lookPos = Vector3(0, 50, 10);
+    for (bool aim : {false, true}) {
+        b.motor->input = Idle();
+        b.motor->input.AttackState.Aim = aim;
+        b.motor->OnAnimatorIK(0);
+        const Vector3 d = b.motor->lookPos - b.go->transform()->position();
+        const float dist = d.magnitude();
+        const Vector3 expected = aim ? b.motor->lookPos + b.go->transform()->right() * (0.1f * dist) + Vector3::up() * (-0.2f * dist)
+                                     : b.motor->lookPos;
+        EXPECT_LT(Vector3::Distance(b.animator->GetLookAtPosition(), expected), 1e-3f) << aim;
     }
 }
 

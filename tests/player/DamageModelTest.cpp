@@ -76,17 +76,24 @@ TEST_F(PlayerTest, DeadEntityIgnoresHits) {
     EXPECT_EQ(e->LastDamageType, DamageType::Instant);
 }
 
-TEST_F(PlayerTest, NegativeOrUndefinedDamageNeverHeals) {
+TEST_F(PlayerTest, NegativeOrUndefinedDamageIsRecordedButNeverHeals) {
+    auto* attacker = Make<HitEntity>("attacker");
     for (float dmg : {-30.0f, std::numeric_limits<float>::quiet_NaN()}) {
         auto* e = Make<HitEntity>("npc");
         e->Initialization(true);
         e->Health.Current = 50.0f;
-        int events = 0;
-        e->OnHitEvent.Add([&](HitEntity*) { ++events; });
-        e->DamageEvent.Add([&](float, HitEntity*) { ++events; });
-        e->OnHit(DamageType::Bullet, nullptr, dmg, Vector3(), Vector3(), 0.0f);
+        int hits = 0;
+        float damaged = -1.0f;
+        e->OnHitEvent.Add([&](HitEntity*) { ++hits; });
+        e->DamageEvent.Add([&](float d, HitEntity*) { damaged = d; });
+        e->OnHit(DamageType::Bullet, attacker, dmg, Vector3(), Vector3(0, 0, 1), 0.0f);
         EXPECT_FLOAT_EQ(e->Health.Current, 50.0f) << dmg;
-        EXPECT_EQ(events, 0) << dmg;
+        EXPECT_EQ(hits, 1) << dmg;
+        EXPECT_FLOAT_EQ(damaged, 0.0f) << dmg;
+        EXPECT_EQ(e->LastHitOwner.get(), attacker) << dmg;
+        EXPECT_EQ(e->LastHitVector, Vector3(0, 0, 1)) << dmg;
+        EXPECT_EQ(e->LastDamageType, DamageType::Bullet) << dmg;
+        EXPECT_FLOAT_EQ(e->LastDamage, 0.0f) << dmg;
     }
 }
 

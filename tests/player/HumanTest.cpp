@@ -12,6 +12,7 @@
 #include "weapons/WeaponController.h"
 #include "npc/BaseStatusNPC.h"
 #include "npc/HumanoidRagdoll.h"
+#include "player/CharacterPropsController.h"
 #include "npc/RagdollStatus.h"
 #include "platform/anim/AnimationAssets.h"
 #include "platform/audio/Audio.h"
@@ -272,6 +273,32 @@ TEST_F(HumanTest, EveryOtherHumanoidTakesACopyOfItsOwnRagdollAndThePlayerItsShar
     // Only a copy that can get up carries the wake-up component.
     EXPECT_NE(a->CurrentRagdoll()->GetComponentInChildren<RagdollWakeUper>(), nullptr);
     EXPECT_EQ(b->CurrentRagdoll()->GetComponentInChildren<RagdollWakeUper>(), nullptr);
+}
+
+TEST_F(HumanTest, AKnockedDownPlayerLetsGoOfItsBoardAndAFinalRagdollingLeavesItAlone) {
+    auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+    for (bool canWakeUp : {true, false}) {
+        Player* player = Body<Player>(Vector3(10, 0, 0));
+        pm->Player = player;
+        auto* props = player->gameObject()->AddComponent<CharacterPropsController>();
+        GameObject* board = GameObject::Create("Board");
+        board->transform()->SetParent(player->transform(), false);
+        props->props[0].behaviour = HumanoidBehaiviour::SkateBoard;
+        props->props[0].propObject = board;
+        props->props[0].mainModel = player->rootModel;
+        props->behaviour = HumanoidBehaiviour::SkateBoard;
+        props->propObject = board;
+        props->mainModel = player->rootModel;
+        props->isSkating = true;
+        props->IsIk = true;
+
+        player->ReplaceOnRagdoll(canWakeUp, false);
+
+        EXPECT_EQ(props->isSkating, !canWakeUp) << canWakeUp;
+        EXPECT_EQ(props->IsIk, !canWakeUp) << canWakeUp;
+        EXPECT_EQ(board->activeSelf(), !canWakeUp) << canWakeUp;
+        pm->PlayerRagdoll = nullptr;
+    }
 }
 
 TEST_F(HumanTest, ABodyDrownsOnceTheWaterClosesOverItsHead) {
