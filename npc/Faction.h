@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/core/TypeInfo.h"
+
 // The side every hittable thing belongs to.
 enum class Faction : int32_t {
     NoneFaction = 0,
@@ -17,3 +19,6 @@ enum class Faction : int32_t {
 };
 
 enum class Relations : int32_t { Friendly = 0, Neutral = 1, Hostile = 2 };
+
+platform::TypeInfo& DescribeType(platform::TypeTag<Faction>);
+platform::TypeInfo& DescribeType(platform::TypeTag<Relations>);

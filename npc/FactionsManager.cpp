@@ -1,5 +1,7 @@
 #include "npc/FactionsManager.h"
 
+#include <cmath>
+
 #include "foundation/BaseProfile.h"
 #include "foundation/PoolManager.h"
 #include "platform/core/Exception.h"
@@ -10,22 +12,40 @@ namespace Game::Factions {
 
 platform::Ref<FactionsManager> FactionsManager::instance;
 
+FactionsManager::FactionsManager() : slowUpdateProc([this] { SlowUpdate(); }, 1.0f) {}
+
+// A copy gets a throttle of its own: the original's would call back into the original.
+FactionsManager::FactionsManager(const FactionsManager& o)
+    : platform::GameBehaviour(o),
+      m_RelationManager(o.m_RelationManager),
+      m_RelationChangeEvent(o.m_RelationChangeEvent),
+      lastCrimeTime(o.lastCrimeTime),
+      slowUpdateProc([this] { SlowUpdate(); }, 1.0f) {}
+
 FactionsManager* FactionsManager::Instance() {
     if (!instance) throw platform::Exception("FactionsManager is not initialized");
     return instance.get();
 }
 
-void FactionsManager::Awake() { instance = this; }
+void FactionsManager::Awake() {
+    instance = this;
+    // The tables start from the designer's values, then the stored standings apply.
+    m_RelationManager.OnEnable();
+    LoadPlayerRelations();
+}
 
 void FactionsManager::OnDestroy() {
+    m_RelationManager.OnDisable();
     if (instance.get() == this) instance = nullptr;
 }
 
-PlayerRelations& FactionsManager::PlayerRecord(Faction faction) {
-    for (auto& r : PlayerTable)
-        if (r.NpcFaction == faction) return r;
-    PlayerTable.push_back(PlayerRelations{faction, 0.0f});
-    return PlayerTable.back();
+void FactionsManager::FixedUpdate() { slowUpdateProc.ProceedOnFixedUpdate(); }
+
+void FactionsManager::SlowUpdate() {
+    if (platform::Time::time() > lastCrimeTime + PolliceAttentionTime && GetPlayerRelationsValue(Faction::Police) < 0.0f) {
+        ChangePlayerRelations(Faction::Police, PoliceRelationWarmingValue);
+        ChangeFriendlyFactionsRelation(Faction::Police, PoliceRelationWarmingValue);
+    }
 }
 
 Relations FactionsManager::GetRelations(Faction entityFaction, Faction targetFaction) {
@@ -36,36 +56,42 @@ Relations FactionsManager::GetRelations(Faction entityFaction, Faction targetFac
     return GetNPCRelations(entityFaction, targetFaction);
 }
 
-Relations FactionsManager::GetPlayerRelations(Faction faction) { return PlayerRecord(faction).CurrentRelations(); }
+Relations FactionsManager::GetPlayerRelations(Faction faction) { return m_RelationManager.GetPlayerRelations(faction).CurrentRelations(); }
 
-float FactionsManager::GetPlayerRelationsValue(Faction faction) { return PlayerRecord(faction).RelationValue; }
+float FactionsManager::GetPlayerRelationsValue(Faction faction) { return m_RelationManager.GetPlayerRelations(faction).RelationValue; }
 
-Relations FactionsManager::GetNPCRelations(Faction first, Faction second) {
-    for (const auto& r : NpcTable)
-        if ((r.FirstFaction == first && r.SecondFaction == second) || (r.FirstFaction == second && r.SecondFaction == first))
-            return r.TheirRelations;
-    NpcTable.push_back(NpcRelations{first, second, Relations::Neutral});
-    return Relations::Neutral;
+float FactionsManager::GetPlayerRelationNormalized(Faction faction) {
+    return GetPlayerRelationsValue(faction) / PlayerRelations::FriendlyRelationsTreshold;
+}
+
+int FactionsManager::WantedStars(float policeValue) {
+    return static_cast<int>(std::trunc(std::fabs(policeValue) / PlayerRelations::OneStarWeight));
+}
+
+int FactionsManager::WantedStars() { return WantedStars(GetPlayerRelationsValue(Faction::Police)); }
+
+Relations FactionsManager::GetNPCRelations(Faction first, Faction second) { return m_RelationManager.GetNpcRelations(first, second); }
+
+void FactionsManager::RelationChanged() {
+    RelationChangeEvent.Invoke();
+    if (Events::GameEvent* e = m_RelationChangeEvent.get()) e->Raise();
 }
 
 void FactionsManager::ChangePlayerRelations(Faction faction, float value) {
-    PlayerRecord(faction).ChangeRelationValue(value);
-    RelationChangeEvent();
+    m_RelationManager.GetPlayerRelations(faction).ChangeRelationValue(value);
+    RelationChanged();
 }
 
 void FactionsManager::ChangePlayerRelations(Faction faction, Relations relation) {
-    float value = 0.0f;
-    if (relation == Relations::Friendly) value = PlayerRelations::FriendlyRelationsTreshold;
-    if (relation == Relations::Hostile) value = PlayerRelations::HostileRelationsTreshold;
-    PlayerRecord(faction).RelationValue = value;
-    RelationChangeEvent();
+    m_RelationManager.GetPlayerRelations(faction).set_CurrentRelations(relation);
+    RelationChanged();
 }
 
 template <class F>
 void FactionsManager::ForFriendsOf(Faction rootFaction, F&& change) {
     // By index: a change may add a missing pair to the table through a listener's query.
-    for (size_t i = 0; i < NpcTable.size(); ++i) {
-        const NpcRelations r = NpcTable[i];
+    for (int i = 0; i < m_RelationManager.CountNPCRelations(); ++i) {
+        const NpcRelations r = m_RelationManager.GetNPCRelation(i);
         if (r.TheirRelations != Relations::Friendly || r.FirstFaction == r.SecondFaction) continue;
         Faction other;
         if (r.FirstFaction == rootFaction) other = r.SecondFaction;
@@ -109,6 +135,21 @@ void FactionsManager::PlayerAttackHuman(HitEntity* victim) {
 
 void FactionsManager::ForgetVictim(platform::GameObject* pooled) {
     std::erase_if(victimsList, [pooled](const platform::Ref<HitEntity>& v) { return !v || v->gameObject() == pooled; });
+}
+
+void FactionsManager::SavePlayerRelations() {
+    std::vector<int> factions;
+    std::vector<float> values;
+    m_RelationManager.SavePlayerRelations(factions, values);
+    BaseProfile::StoreArray<int>(factions, PlayerRelationsFactionsArrayName);
+    BaseProfile::StoreArray<float>(values, PlayerRelationsValuesArrayName);
+}
+
+void FactionsManager::LoadPlayerRelations() {
+    std::optional<std::vector<int>> factions = BaseProfile::ResolveArray<int>(PlayerRelationsFactionsArrayName);
+    if (!factions || factions->empty()) return;
+    std::optional<std::vector<float>> values = BaseProfile::ResolveArray<float>(PlayerRelationsValuesArrayName);
+    m_RelationManager.LoadPlayerRalationVariables(*factions, values ? *values : std::vector<float>{});
 }
 
 void FactionsManager::ClearPlayerRelations() {

@@ -4,6 +4,7 @@
 #include "platform/scene/Resources.h"
 #include "npc/BaseNPC.h"
 #include "npc/FactionsManager.h"
+#include "npc/GameEvent.h"
 #include "npc/HumanoidStatusNPC.h"
 #include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollDrowning.h"
@@ -27,8 +28,18 @@ void RegisterNpcTypes() {
     platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
     platform::TypeBuilder<BaseNPC>("BaseNPC");
     platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController").Base<BaseControllerNPC>();
-    // The gameplay scene's relations service (its tables start from the designer defaults in code).
-    platform::TypeBuilder<Game::Factions::FactionsManager>("Game.Factions.FactionsManager").Base<platform::GameBehaviour>();
+    platform::TypeOf<Faction>();
+    platform::TypeOf<Relations>();
+    platform::TypeBuilder<Game::Events::GameEvent>("Game.Events.GameEvent").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<Game::Events::GameEventListener>("Game.Events.GameEventListener")
+        .Base<platform::GameBehaviour>()
+        .Field("Event", &Game::Events::GameEventListener::Event)
+        .Field("Response", &Game::Events::GameEventListener::Response);
+    // The gameplay scene's relations service; its default tables are scene data.
+    platform::TypeBuilder<Game::Factions::FactionsManager>("Game.Factions.FactionsManager")
+        .Base<platform::GameBehaviour>()
+        .Field("m_RelationManager", &Game::Factions::FactionsManager::m_RelationManager)
+        .Field("m_RelationChangeEvent", &Game::Factions::FactionsManager::m_RelationChangeEvent);
     platform::TypeBuilder<RagdollWakeUper>("RagdollWakeUper")
         .Base<platform::GameBehaviour>()
         .Field("BlendTime", &RagdollWakeUper::BlendTime)

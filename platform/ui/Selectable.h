@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Delegate.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -79,6 +80,7 @@ struct ButtonCall {
     Ref<GameObject> target;
     std::string operation;
 };
+TypeInfo& DescribeType(TypeTag<ButtonCall>);
 
 class Button : public Selectable, public PointerClickHandler {
 public:

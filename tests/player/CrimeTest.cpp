@@ -18,7 +18,7 @@ class CrimeTest : public player_test::PlayerTest {
 protected:
     Game::Factions::FactionsManager* Factions() {
         auto* f = MakeFactions();
-        f->NpcTable = {NpcRelations{Faction::Civilian, Faction::Police, Relations::Friendly},
+        f->NpcTable() = {NpcRelations{Faction::Civilian, Faction::Police, Relations::Friendly},
                        NpcRelations{Faction::Military, Faction::Police, Relations::Friendly},
                        NpcRelations{Faction::Gang, Faction::Police, Relations::Hostile}};
         return f;

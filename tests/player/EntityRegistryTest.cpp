@@ -99,7 +99,7 @@ class EntityKillTable : public EntityRegistryTest, public ::testing::WithParamIn
 
 TEST_P(EntityKillTable, KillExperienceOnlyForNonFriendlyVictimsOfThePlayer) {
     const auto c = GetParam();
-    factions->PlayerTable.push_back({Faction::Civilian, c.playerStanding});
+    factions->PlayerTable().push_back({Faction::Civilian, c.playerStanding});
     auto* victim = Npc(Faction::Civilian);
     auto* other = Npc(Faction::Gang);
     int kills = 0;
@@ -130,7 +130,7 @@ TEST_F(EntityRegistryTest, AreaAlarmIsThrottledPerAttacker) {
 }
 
 TEST_F(EntityRegistryTest, WhoIsAlarmed) {
-    factions->NpcTable.push_back({Faction::Civilian, Faction::Gang, Relations::Friendly});
+    factions->NpcTable().push_back({Faction::Civilian, Faction::Gang, Relations::Friendly});
     auto* coward = Npc(Faction::Military, Vector3(1, 0, 0));
     coward->SmartActionType = BaseStatusNPC::SmartActionType::Coward;
     auto* police = Npc(Faction::Police, Vector3(2, 0, 0));

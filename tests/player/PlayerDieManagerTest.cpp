@@ -204,8 +204,8 @@ TEST_F(PlayerDieManagerTest, RespawnPointsThatRegisterAreAddedToThePortsNeverRep
 }
 
 TEST_F(PlayerDieManagerTest, DeathResetsThePoliceAndTheirFriendsToNeutral) {
-    factions->NpcTable.push_back({Faction::Police, Faction::Military, Relations::Friendly});
-    factions->NpcTable.push_back({Faction::Gang, Faction::Police, Relations::Hostile});
+    factions->NpcTable().push_back({Faction::Police, Faction::Military, Relations::Friendly});
+    factions->NpcTable().push_back({Faction::Gang, Faction::Police, Relations::Hostile});
     factions->ChangePlayerRelations(Faction::Police, -14.0f);
     factions->ChangePlayerRelations(Faction::Military, -12.0f);
     factions->ChangePlayerRelations(Faction::Gang, -11.0f);

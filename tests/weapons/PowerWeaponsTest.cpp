@@ -54,7 +54,7 @@ protected:
         EntityManager::Instance().Clear();
         platform::Tags::Add("Player");
         factions = GameObject::Create("Factions")->AddComponent<Game::Factions::FactionsManager>();
-        factions->NpcTable = {NpcRelations{Faction::Civilian, Faction::Police, Relations::Friendly}};
+        factions->NpcTable() = {NpcRelations{Faction::Civilian, Faction::Police, Relations::Friendly}};
         auto* pm = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
         GameObject* body = GameObject::Create("Hero");
         body->set_tag("Player");

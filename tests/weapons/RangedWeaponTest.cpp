@@ -329,7 +329,7 @@ TEST_F(PlayerGun, ThePlayersOwnBodyIsNoFriendInTheWay) {
     RangedWeapon* gun = Gun(player);
     gun->Init();
     EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Shoot);
-    factions->PlayerTable.push_back({Faction::Police, 20.0f});
+    factions->PlayerTable().push_back({Faction::Police, 20.0f});
     Body("officer", Vector3(0, 0.5f, 8), Faction::Police);
     EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::ShootInFriendly);
 }
