@@ -13,6 +13,7 @@ void RegisterGameTypes() {
         RegisterWeaponsTypes();
         RegisterVehiclesTypes();
         RegisterNpcTypes();
+        RegisterTrafficTypes();
         RegisterMissionsTypes();
         RegisterEconomyTypes();
         RegisterFrontendTypes();

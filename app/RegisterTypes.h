@@ -10,6 +10,7 @@ void RegisterPlayerTypes();
 void RegisterWeaponsTypes();
 void RegisterVehiclesTypes();
 void RegisterNpcTypes();
+void RegisterTrafficTypes();
 void RegisterMissionsTypes();
 void RegisterEconomyTypes();
 void RegisterFrontendTypes();

@@ -19,6 +19,7 @@
 #include "platform/core/JsonParser.h"
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Serializer.h"
+#include "npc/traffic/RoadPoint.h"
 #include "platform/math/Vector3.h"
 
 namespace bench {
@@ -27,32 +28,9 @@ using platform::TypeBuilder;
 using platform::TypeInfo;
 using platform::TypeTag;
 
-struct RoadPoint;
-struct RoadLink {
-    std::shared_ptr<RoadPoint> Link;
-    float SpacerLineWidth = 1.0f;
-    friend TypeInfo& DescribeType(TypeTag<RoadLink>);
-};
-struct RoadPoint {
-    platform::Vector3 Point;
-    std::vector<std::shared_ptr<RoadLink>> RoadLinks;
-    int LineCount = 1;
-    float SpeedLimit = FLT_MAX;
-    friend TypeInfo& DescribeType(TypeTag<RoadPoint>) {
-        return TypeBuilder<RoadPoint>("Game.Traffic.RoadPoint")
-            .Field("Point", &RoadPoint::Point)
-            .Field("RoadLinks", &RoadPoint::RoadLinks)
-            .Field("LineCount", &RoadPoint::LineCount)
-            .Field("SpeedLimit", &RoadPoint::SpeedLimit)
-            .Info();
-    }
-};
-TypeInfo& DescribeType(TypeTag<RoadLink>) {
-    return TypeBuilder<RoadLink>("Game.Traffic.RoadLink")
-        .Field("Link", &RoadLink::Link)
-        .Field("SpacerLineWidth", &RoadLink::SpacerLineWidth)
-        .Info();
-}
+// The game's own graph records.
+using Game::Traffic::RoadLink;
+using Game::Traffic::RoadPoint;
 
 using Points = std::vector<std::shared_ptr<RoadPoint>>;
 

@@ -919,7 +919,7 @@ bool Reader::Register(const Value& id, const Box& instance) {
     return true;
 }
 
-const Box* Reader::Lookup(const Value& ref) {
+const Box* Reader::Lookup(const Value& ref, const TypeInfo* declared) {
     int64_t n;
     if (!ParseId(ref, n)) {
         Error("Bad \"$ref\" " + Excerpt(ref));
@@ -929,11 +929,69 @@ const Box* Reader::Lookup(const Value& ref) {
     if (n >= 0 && static_cast<uint64_t>(n) < byNumber.size() && !byNumber[static_cast<size_t>(n)].IsNull())
         return &byNumber[static_cast<size_t>(n)];
     auto it = instances_->others.find(n);
-    if (it == instances_->others.end()) {
-        Error("No instance with \"$id\" " + std::to_string(n) + " has been read before its \"$ref\"");
+    if (it != instances_->others.end()) return &it->second;
+    if (declared)
+        if (const Box* made = MakeAhead(n, *declared)) return made;
+    Error("No instance with \"$id\" " + std::to_string(n) + " has been read before its \"$ref\"");
+    return nullptr;
+}
+
+const Box* Reader::MakeAhead(int64_t id, const TypeInfo& declared) {
+    if (!root_) return nullptr;
+    if (!indexed_) {
+        indexed_ = true;
+        // Every object of the document, without recursion: text may nest as deep as the parser allows.
+        std::vector<const Value*> todo{root_};
+        while (!todo.empty()) {
+            const Value* v = todo.back();
+            todo.pop_back();
+            if (v->IsObject()) {
+                Annotated a = Unwrap(*v);
+                int64_t n;
+                if (a.id && ParseId(*a.id, n)) idText_.emplace(n, v);  // the outermost form of an id
+                for (const Member& m : v->Members()) todo.push_back(&m.value);
+            } else if (v->IsArray()) {
+                for (const Value& e : v->Items()) todo.push_back(&e);
+            }
+        }
+    }
+    auto at = idText_.find(id);
+    if (at == idText_.end()) return nullptr;
+    Annotated a = Unwrap(*at->second);
+    const TypeInfo* type = &declared;
+    if (a.type) {
+        const TypeInfo* named = Named(*a.type);
+        if (!named || !CanHold(declared, *named)) return nullptr;
+        type = named;
+    } else if (declared.AdmitsDerived()) {
+        // Without "$type" the instance is of its own slot's type, which may derive from this one.
         return nullptr;
     }
-    return &it->second;
+    if (type->Kind() == TypeKind::AnyObject || !type->create || a.content->IsNull()) return nullptr;
+    Box instance(type->create(), type);
+    if (!Register(*a.id, instance)) return nullptr;
+    ahead_.emplace(at->second, instance);
+    return Lookup(*a.id, nullptr);
+}
+
+bool Reader::TakeAhead(const Value& in, Box& instance, const TypeInfo*& type) {
+    auto it = ahead_.find(&in);
+    if (it == ahead_.end()) return false;
+    instance = std::move(it->second);
+    type = instance.Type();
+    ahead_.erase(it);
+    return true;
+}
+
+void Reader::FinishAhead() {
+    // Filling one may make others ahead; each is filled once.
+    while (!ahead_.empty()) {
+        auto it = ahead_.begin();
+        const Value* text = it->first;
+        Box instance = std::move(it->second);
+        ahead_.erase(it);
+        Convert(*instance.Type(), *Unwrap(*text).content, instance.Get());
+    }
 }
 
 // As for the writer, the recursive frames stay small (see Writer::Begin).
@@ -954,7 +1012,7 @@ int Reader::PrepareInPlace(const Value& in, const TypeInfo& declared, void* inst
     Annotated a = Unwrap(in);
     if (a.ref) {
         // A value held in place cannot be shared: it takes a copy of the instance.
-        const Box* found = Lookup(*a.ref);
+        const Box* found = Lookup(*a.ref, nullptr);
         if (!found) return 0;
         void* source = found->IsNull() ? nullptr : found->Type()->CastTo(found->Get(), declared);
         if (!source || !declared.assign) {
@@ -1006,7 +1064,7 @@ int Reader::PrepareShared(const Value& in, const TypeInfo& declared, Box& curren
                           const TypeInfo*& type, const Value*& content) {
     Annotated a = Unwrap(in);
     if (a.ref) {
-        const Box* found = Lookup(*a.ref);
+        const Box* found = Lookup(*a.ref, &declared);
         if (!found) return 0;
         if (!found->IsNull() && !CanHold(declared, *found->Type())) {
             Error("A field/property of type " + declared.FullName() + " cannot hold the instance of \"$ref\", a " +
@@ -1019,6 +1077,16 @@ int Reader::PrepareShared(const Value& in, const TypeInfo& declared, Box& curren
     if (a.content->IsNull()) {
         current = Box();
         return 1;
+    }
+    // Made ahead for a reference that stood before this text: fill that instance.
+    if (!ahead_.empty() && a.id && TakeAhead(in, instance, type)) {
+        if (!CanHold(declared, *type)) {
+            Error("A field/property of type " + declared.FullName() + " cannot hold the instance of \"$id\" " +
+                  Excerpt(*a.id) + ", a " + type->FullName());
+            return 0;
+        }
+        content = a.content;
+        return -1;
     }
     type = &declared;
     if (a.type) {
@@ -1375,7 +1443,9 @@ void ReadText(std::string_view text, const std::function<void(Reader&, const Val
     ParseReferring(doc, text);
     auto run = [&] {
         Reader r;
+        r.SetDocument(&doc.Root());
         read(r, doc.Root());
+        r.FinishAhead();
         if (messages) messages->insert(messages->end(), r.Messages().begin(), r.Messages().end());
     };
     if (doc.MaxDepth() <= kShallowDepth) run();

@@ -213,6 +213,12 @@ public:
     void Error(std::string message) { messages_.push_back(std::move(message)); }
     std::vector<std::string>& Messages() { return messages_; }
 
+    // The whole document being read: with it, a "$ref" may stand before the "$id" it names. The
+    // instance is made when the reference is met and filled when the walk reaches its text.
+    void SetDocument(const Value* root) { root_ = root; }
+    // Fills the instances made ahead whose text the walk never reached (call after the read).
+    void FinishAhead();
+
 private:
     struct Annotated {
         const Value* content;
@@ -231,7 +237,10 @@ private:
     [[gnu::noinline]] bool ConvertOther(const TypeInfo& type, const Value& in, void* instance);
     const TypeInfo* Named(const Value& typeName);
     bool Register(const Value& id, const Box& instance);
-    const Box* Lookup(const Value& ref);
+    // `declared` is the type of the slot a shared instance goes into (null: a copy in place).
+    const Box* Lookup(const Value& ref, const TypeInfo* declared);
+    const Box* MakeAhead(int64_t id, const TypeInfo& declared);
+    [[gnu::noinline]] bool TakeAhead(const Value& in, Box& instance, const TypeInfo*& type);
 
 public:
     // Instances by "$id": the writer numbers from 0 up, so most ids index a vector (an empty box
@@ -248,6 +257,12 @@ private:
     Instances own_;
     Instances* instances_;
     std::vector<std::string> messages_;
+    const Value* root_ = nullptr;
+    // Built on the first "$ref" to an instance not read yet: where each "$id" stands.
+    bool indexed_ = false;
+    std::unordered_map<int64_t, const Value*> idText_;
+    // Instances made for a reference ahead of their text, by the text that fills them.
+    std::unordered_map<const Value*, Box> ahead_;
 };
 
 // A short text of a value for messages.

@@ -10,6 +10,8 @@
 #include "camera/CameraManager.h"
 #include "camera/CameraRig.h"
 #include "frontend/UIGame.h"
+#include "npc/traffic/RoadPoint.h"
+#include "platform/core/Serializer.h"
 #include "player/PlayerManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/JsonParser.h"
@@ -90,6 +92,32 @@ TEST_F(CityGeneratorTest, TheRoadAndSidewalkGraphsAreLinkedPointArraysInTypedTex
         for (const std::string& r : refs) EXPECT_TRUE(ids.count(r)) << r;
         EXPECT_GE(links, static_cast<int>(content->Size()));
     }
+}
+
+// Streets meet: one shared point at every crossing, T-junctions where the streets reach the quay
+// road, and every point reaches every other one.
+TEST_F(CityGeneratorTest, TheRoadGraphJoinsItsStreetsAtCrossingsAndHangsTogether) {
+    auto out = Generate(1);
+    auto graph = json::DeserializeAs<Game::Traffic::RoadGraph>(Files(out).at("Resources/Traffic/VehicleGraph.json"));
+    ASSERT_GT(graph.size(), 100u);
+    std::map<size_t, int> byLinks;
+    for (const auto& p : graph) ++byLinks[p->RoadLinks.size()];
+    EXPECT_EQ(byLinks[4], 81);  // nine streets each way
+    EXPECT_EQ(byLinks[3], 7);   // the inner streets' southern ends on the quay road
+    EXPECT_EQ(byLinks[0], 0);
+    std::set<const Game::Traffic::RoadPoint*> seen{graph.front().get()};
+    std::vector<const Game::Traffic::RoadPoint*> todo{graph.front().get()};
+    while (!todo.empty()) {
+        const Game::Traffic::RoadPoint* p = todo.back();
+        todo.pop_back();
+        for (const auto& l : p->RoadLinks)
+            if (seen.insert(l->Link.get()).second) todo.push_back(l->Link.get());
+    }
+    EXPECT_EQ(seen.size(), graph.size());
+    // No link is longer than the longest the traffic code expects undivided.
+    for (const auto& p : graph)
+        for (const auto& l : p->RoadLinks) EXPECT_LE(Vector3::Distance(p->Point, l->Link->Point), 50.0f + 1e-3f);
+    Game::Traffic::ReleaseGraph(graph);
 }
 
 TEST_F(CityGeneratorTest, TheCityHasTheServicePointsAndLayersTheGameNeeds) {

@@ -18,6 +18,8 @@
 #include "foundation/ObjectRespawner.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
+#include "npc/traffic/RoadPoint.h"
+#include "npc/traffic/TrafficManager.h"
 #include "player/PlayerDieManager.h"
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Serializer.h"
@@ -35,35 +37,8 @@ using namespace platform;
 
 namespace {
 
-// ---- The road graph's records, as the traffic code reads them. ----
-
-struct RoadPoint;
-struct RoadLink {
-    std::shared_ptr<RoadPoint> Link;
-    float SpacerLineWidth = 1.0f;
-    friend TypeInfo& DescribeType(TypeTag<RoadLink>);
-};
-struct RoadPoint {
-    Vector3 Point;
-    std::vector<std::shared_ptr<RoadLink>> RoadLinks;
-    int LineCount = 1;
-    float SpeedLimit = FLT_MAX;
-    friend TypeInfo& DescribeType(TypeTag<RoadPoint>) {
-        return TypeBuilder<RoadPoint>("Game.Traffic.RoadPoint")
-            .Field("Point", &RoadPoint::Point)
-            .Field("RoadLinks", &RoadPoint::RoadLinks)
-            .Field("LineCount", &RoadPoint::LineCount)
-            .Field("SpeedLimit", &RoadPoint::SpeedLimit)
-            .Info();
-    }
-};
-TypeInfo& DescribeType(TypeTag<RoadLink>) {
-    return TypeBuilder<RoadLink>("Game.Traffic.RoadLink")
-        .Field("Link", &RoadLink::Link)
-        .Field("SpacerLineWidth", &RoadLink::SpacerLineWidth)
-        .Info();
-}
-
+using Game::Traffic::RoadLink;
+using Game::Traffic::RoadPoint;
 using Graph = std::vector<std::shared_ptr<RoadPoint>>;
 
 // A graph with points kept unique by position (rounded to the centimetre).
@@ -110,10 +85,7 @@ private:
 };
 
 // Graphs would otherwise hold themselves through their links.
-void Release(Graph& g) {
-    for (auto& p : g) p->RoadLinks.clear();
-    g.clear();
-}
+void Release(Graph& g) { Game::Traffic::ReleaseGraph(g); }
 
 // ---- Deterministic numbers (the same on every machine). ----
 
@@ -538,14 +510,26 @@ void City::Services() {
 
 void City::Graphs() {
     float southEnd = kQuayZ - 6.0f;
-    // Roads: every street is a two-way road of two lanes, points at most 50 m apart; the ends are dead ends.
+    // Roads: every street is a two-way road of two lanes, points at most 50 m apart. Streets meet at
+    // one shared point at every crossing (four links); the quay road meets the streets' southern ends
+    // in T-junctions (three links); the other ends are dead ends.
+    std::vector<float> across;  // where the other streets cross
+    for (int j = 0; j < kStreets; ++j) across.push_back(StreetAt(j));
+    auto street = [&](float from, float to, const std::function<Vector3(float)>& at) {
+        std::vector<float> stops{from};
+        for (float c : across)
+            if (c > from + 0.5f && c < to - 0.5f) stops.push_back(c);
+        stops.push_back(to);
+        for (size_t k = 0; k + 1 < stops.size(); ++k)
+            roads.Segment(at(stops[k]), at(stops[k + 1]), 2, 0.5f, Game::Traffic::TrafficManager::NodesMaxDistance);
+    };
     for (int i = 0; i < kStreets; ++i) {
         float c = StreetAt(i);
-        roads.Segment(Vector3(c, 0.0f, southEnd), Vector3(c, 0.0f, kHalf - 5.0f), 2, 0.5f, 50.0f);
-        roads.Segment(Vector3(-kHalf + 5.0f, 0.0f, c), Vector3(kHalf - 5.0f, 0.0f, c), 2, 0.5f, 50.0f);
+        street(southEnd, kHalf - 5.0f, [c](float z) { return Vector3(c, 0.0f, z); });
+        street(-kHalf + 5.0f, kHalf - 5.0f, [c](float x) { return Vector3(x, 0.0f, c); });
     }
     // A road along the quay links the southern ends.
-    roads.Segment(Vector3(StreetAt(0), 0.0f, southEnd), Vector3(StreetAt(kStreets - 1), 0.0f, southEnd), 2, 0.5f, 50.0f);
+    street(StreetAt(0), StreetAt(kStreets - 1), [southEnd](float x) { return Vector3(x, 0.0f, southEnd); });
     // Sidewalks: a loop around every block, and crossings over the streets between the corners.
     for (const Rect2& r : BlockRects()) {
         Vector3 a(r.x0 - 2.0f, 0.0f, r.z0 - 2.0f), b(r.x1 + 2.0f, 0.0f, r.z0 - 2.0f), c(r.x1 + 2.0f, 0.0f, r.z1 + 2.0f),

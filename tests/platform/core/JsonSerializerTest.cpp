@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Serializer.h"
+#include "npc/traffic/RoadPoint.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Color.h"
@@ -52,32 +53,9 @@ struct Dialog {
     }
 };
 
-struct RoadPoint;
-struct RoadLink {
-    std::shared_ptr<RoadPoint> Link;
-    float SpacerLineWidth = 1.0f;
-    friend TypeInfo& DescribeType(TypeTag<RoadLink>);
-};
-struct RoadPoint {
-    platform::Vector3 Point;
-    std::vector<std::shared_ptr<RoadLink>> RoadLinks;
-    int LineCount = 1;
-    float SpeedLimit = FLT_MAX;
-    friend TypeInfo& DescribeType(TypeTag<RoadPoint>) {
-        return TypeBuilder<RoadPoint>("Game.Traffic.RoadPoint")
-            .Field("Point", &RoadPoint::Point)
-            .Field("RoadLinks", &RoadPoint::RoadLinks)
-            .Field("LineCount", &RoadPoint::LineCount)
-            .Field("SpeedLimit", &RoadPoint::SpeedLimit)
-            .Info();
-    }
-};
-TypeInfo& DescribeType(TypeTag<RoadLink>) {
-    return TypeBuilder<RoadLink>("Game.Traffic.RoadLink")
-        .Field("Link", &RoadLink::Link)
-        .Field("SpacerLineWidth", &RoadLink::SpacerLineWidth)
-        .Info();
-}
+// The game's own graph records.
+using Game::Traffic::RoadLink;
+using Game::Traffic::RoadPoint;
 
 using Points = std::vector<std::shared_ptr<RoadPoint>>;
 
@@ -997,8 +975,10 @@ TEST(JsonSerializer, MembersReadInDeclaredOrderWhateverTheTextsOrder) {
         EXPECT_THROW(DeserializeAs<std::shared_ptr<RoadPoint>>(text), ParseError) << text;
 }
 
-TEST(JsonSerializer, AReferenceResolvesWhenItsInstanceIsReadBeforeItInDeclaredOrder) {
-    // Kennel declares Resident, Guard, Anything: reading follows that order, not the text's.
+TEST(JsonSerializer, AReferenceResolvesWhereverItsInstanceStands) {
+    // Kennel declares Resident, Guard, Anything: reading follows that order, not the text's. A
+    // reference read before its instance resolves when the type it names can be told: by "$type",
+    // or by a slot type that admits no derived types.
     struct Case {
         const char* text;
         bool anythingIsGuard;
@@ -1006,10 +986,13 @@ TEST(JsonSerializer, AReferenceResolvesWhenItsInstanceIsReadBeforeItInDeclaredOr
     } cases[] = {
         {R"({"Guard":{"Name":"a","$id":"1"},"Anything":{"$ref":"1"}})", true, {}},
         {R"({"Anything":{"$ref":"1"},"Guard":{"Name":"a","$id":"1"}})", true, {}},
-        {R"({"Guard":{"$ref":"1"},"Anything":{"Name":"a","$type":"Game.Dog","$id":"1"}})", false,
-         {R"(No instance with "$id" 1 has been read before its "$ref")"}},
+        {R"({"Guard":{"$ref":"1"},"Anything":{"Name":"a","$type":"Game.Dog","$id":"1"}})", true, {}},
+        // Resident is an Animal: without "$type" its instance could be any kind of animal.
         {R"({"Resident":{"$ref":"2"},"Guard":{"Name":"a","$id":"2"},"Anything":{"$ref":"2"}})", true,
          {R"(No instance with "$id" 2 has been read before its "$ref")"}},
+        // "$type" names a kind the referring slot cannot hold: nothing is made ahead.
+        {R"({"Guard":{"$ref":"3"},"Anything":{"$type":"Game.Animal","$id":"3"}})", false,
+         {R"(No instance with "$id" 3 has been read before its "$ref")"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> messages;
@@ -1018,13 +1001,32 @@ TEST(JsonSerializer, AReferenceResolvesWhenItsInstanceIsReadBeforeItInDeclaredOr
         EXPECT_EQ(k.Resident, nullptr) << c.text;
         if (c.anythingIsGuard) {
             ASSERT_NE(k.Guard, nullptr) << c.text;
+            EXPECT_EQ(k.Guard->Name, "a") << c.text;
             EXPECT_EQ(k.Anything.Get(), k.Guard.get()) << c.text;
         } else {
             EXPECT_EQ(k.Guard, nullptr) << c.text;
-            ASSERT_NE(k.Anything.As<Dog>(), nullptr) << c.text;
-            EXPECT_EQ(k.Anything.As<Dog>()->Name, "a") << c.text;
         }
     }
+}
+
+TEST(JsonSerializer, InstancesReferredToAheadOfTheirTextAreFilledOnceAndKeptTogether) {
+    // A chain whose every link points at an instance written later, and one written only inside a
+    // member nobody reads: each is one instance, filled from its own text.
+    std::vector<std::string> messages;
+    auto walk = DeserializeAs<std::vector<std::shared_ptr<Dog>>>(
+        R"([{"$ref":"1"},{"Name":"a","$type":"Game.Dog","$id":"1"},{"$ref":"1"}])",
+        &messages);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0]);
+    ASSERT_EQ(walk.size(), 3u);
+    ASSERT_NE(walk[0], nullptr);
+    EXPECT_EQ(walk[0]->Name, "a");
+    EXPECT_EQ(walk[0], walk[1]);
+    EXPECT_EQ(walk[0], walk[2]);
+
+    Kennel k = DeserializeAs<Kennel>(
+        R"({"Guard":{"$ref":"7"},"Unread":{"Name":"hidden","$type":"Game.Dog","$id":"7"}})", &messages);
+    ASSERT_NE(k.Guard, nullptr);
+    EXPECT_EQ(k.Guard->Name, "hidden");
 }
 
 TEST(JsonSerializer, SerializingIntoAStringReplacesWhatItHeld) {

@@ -1,0 +1,11 @@
+#include "app/RegisterTypes.h"
+#include "npc/traffic/RoadPoint.h"
+#include "npc/traffic/TrafficManager.h"
+#include "platform/core/Serializer.h"
+
+void RegisterTrafficTypes() {
+    // The graph text names its point type.
+    platform::TypeOf<Game::Traffic::RoadPoint>();
+    platform::TypeOf<Game::Traffic::RoadLink>();
+    Game::Traffic::TrafficManager::Describe();
+}

@@ -1,0 +1,277 @@
+#include "npc/traffic/TrafficManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "foundation/SectorManager.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Log.h"
+#include "platform/core/Serializer.h"
+#include "platform/math/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Resources.h"
+
+namespace Game::Traffic {
+
+using platform::Vector3;
+
+platform::Ref<TrafficManager> TrafficManager::instance_;
+
+namespace {
+const Vector3 kUp(0.0f, 1.0f, 0.0f);
+
+int LinkCount(const RoadPoint* p) { return p ? static_cast<int>(p->RoadLinks.size()) : 0; }
+RoadPoint* Target(const RoadPoint* p, int i) {
+    const auto& l = p->RoadLinks[static_cast<size_t>(i)];
+    return l ? l->Link.get() : nullptr;
+}
+}  // namespace
+
+// A copy (a template made into a scene object) keeps the settings; the graphs are read at its start.
+TrafficManager::TrafficManager(const TrafficManager& o)
+    : GameBehaviour(o),
+      useRoadPoints(o.useRoadPoints),
+      roadPointList(o.roadPointList),
+      usePedestrainPoints(o.usePedestrainPoints),
+      pedestrainsPointList(o.pedestrainsPointList),
+      SerializedMapForVehicle(o.SerializedMapForVehicle),
+      SerializedMapForPedestrian(o.SerializedMapForPedestrian),
+      AllowTraffic(o.AllowTraffic),
+      AllowCivilians(o.AllowCivilians),
+      RoadLineSize(o.RoadLineSize),
+      SideWalkLineSize(o.SideWalkLineSize),
+      OffsetFromCrossRoadPoint(o.OffsetFromCrossRoadPoint) {}
+
+TrafficManager::~TrafficManager() {
+    // The points read from text link to each other: drop the links so they are freed.
+    ReleaseGraph(points);
+    ReleaseGraph(sidewalkPoints);
+}
+
+TrafficManager& TrafficManager::Instance() {
+    if (TrafficManager* t = InstanceOrNull()) return *t;
+    throw platform::Exception("TrafficManager is not initialized");
+}
+
+TrafficManager* TrafficManager::InstanceOrNull() {
+    if (!instance_) instance_ = platform::FindObjectOfType<TrafficManager>();
+    return instance_.get();
+}
+
+void TrafficManager::Awake() {
+    if (!instance_) instance_ = this;
+}
+
+void TrafficManager::Start() { LoadGraphs(); }
+
+void TrafficManager::OnDestroy() {
+    if (instance_.get() == this) instance_ = nullptr;
+}
+
+void TrafficManager::AddPoints(const RoadGraph& graph, std::map<int, std::vector<RoadPoint*>>& sectorToPoint,
+                               std::vector<RoadPoint*>& listPoints) {
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    for (const auto& p : graph) {
+        if (!p) continue;
+        listPoints.push_back(p.get());
+        ++count;
+        // Without a grid every point is outside it: the sector that never becomes active.
+        int sector = sectors ? sectors->GetSector(p->Point) : -1;
+        sectorToPoint[sector].push_back(p.get());
+    }
+}
+
+RoadGraph TrafficManager::ReadGraph(const std::string& asset) {
+    RoadGraph graph;
+    std::optional<std::string> text = platform::Resources::LoadText(asset);
+    if (!text || text->empty()) return graph;
+    std::vector<std::string> messages;
+    try {
+        graph = platform::json::DeserializeAs<RoadGraph>(*text, &messages);
+    } catch (const std::exception& e) {
+        platform::Debug::LogError("The road graph \"" + asset + "\" does not read as a point array: " + e.what());
+        return {};
+    }
+    if (!messages.empty())
+        platform::Debug::LogWarning("The road graph \"" + asset + "\": " + messages.front() +
+                                    (messages.size() > 1 ? " (and " + std::to_string(messages.size() - 1) + " more)" : ""));
+    return graph;
+}
+
+void TrafficManager::LoadGraphs() {
+    if (useRoadPoints) {
+        AddPoints(roadPointList, sectorToRoadPoints, listRoadPoints);
+    } else if (!SerializedMapForVehicle.empty() && AllowTraffic) {
+        ReleaseGraph(points);
+        points = ReadGraph(SerializedMapForVehicle);
+        AddPoints(points, sectorToRoadPoints, listRoadPoints);
+    } else {
+        platform::Debug::LogError("Missing SerializedMapForVehicle");
+    }
+    if (usePedestrainPoints) {
+        AddPoints(pedestrainsPointList, sectorToSidewalkPoints, listPointsSidewalk);
+    } else if (!SerializedMapForPedestrian.empty() && AllowCivilians) {
+        ReleaseGraph(sidewalkPoints);
+        sidewalkPoints = ReadGraph(SerializedMapForPedestrian);
+        AddPoints(sidewalkPoints, sectorToSidewalkPoints, listPointsSidewalk);
+    } else {
+        platform::Debug::LogError("Missing SerializedMapForPedestrian");
+    }
+    awaked_ = true;
+}
+
+// ---- lane geometry ----
+
+Vector3 TrafficManager::CrossRoadShift(const RoadPoint* atPoint, const Vector3& d, float s) {
+    if (LinkCount(atPoint) < 3) return Vector3::zero();
+    return d * s * static_cast<float>(atPoint->LineCount);
+}
+
+float TrafficManager::CalculateSpacerLineWidth(const RoadPoint* a, const RoadPoint* b) {
+    const RoadLink* ab = nullptr;
+    const RoadLink* ba = nullptr;
+    if (a)
+        for (const auto& l : a->RoadLinks)
+            if (l && l->Link.get() == b) {
+                ab = l.get();
+                break;
+            }
+    if (b)
+        for (const auto& l : b->RoadLinks)
+            if (l && l->Link.get() == a) {
+                ba = l.get();
+                break;
+            }
+    if (ab && ba) return (ab->SpacerLineWidth + ba->SpacerLineWidth) * 0.5f;
+    if (ab) return ab->SpacerLineWidth;
+    if (ba) return ba->SpacerLineWidth;
+    return 0.0f;
+}
+
+Vector3 TrafficManager::LineNormal(const RoadPoint* p, const RoadPoint* o, float& r) {
+    Vector3 e1 = Vector3::Normalize(p->Point - o->Point);
+    if (LinkCount(p) == 2) {
+        // On a road (or at a bend) the lanes are mitred along the bisector of the two directions.
+        RoadPoint* first = Target(p, 0);
+        RoadPoint* n = first == o ? Target(p, 1) : first;
+        if (n) {
+            Vector3 e2 = Vector3::Normalize(n->Point - p->Point);
+            r = std::max((e1 - e2).magnitude(), 1.0f);
+            return Vector3::Cross(Vector3::Normalize(e1 + e2), kUp);
+        }
+    }
+    r = 1.0f;
+    return Vector3::Cross(e1, kUp);
+}
+
+void TrafficManager::CalcLane(const RoadPoint* from, const RoadPoint* to, int line, float w, float shift, float up,
+                              Vector3& start, Vector3& end) const {
+    Vector3 d = Vector3::Normalize(to->Point - from->Point);
+    Vector3 sTo = CrossRoadShift(to, d, shift);
+    Vector3 sFrom = CrossRoadShift(from, d, shift);
+    float rTo = 1.0f, rFrom = 1.0f;
+    Vector3 nTo = LineNormal(to, from, rTo);
+    Vector3 nFrom = LineNormal(from, to, rFrom);
+    float sp = CalculateSpacerLineWidth(from, to);
+    float k = static_cast<float>(line) - 0.5f;
+    end = to->Point - sTo - (nTo * sp + nTo * w * k * rTo) + kUp * up;
+    start = from->Point + sFrom + nFrom * sp + nFrom * w * k * rFrom + kUp * up;
+}
+
+void TrafficManager::CalcTargetPoint(const RoadPoint* from, const RoadPoint* to, int line, Vector3& start, Vector3& end) const {
+    CalcLane(from, to, line, RoadLineSize, RoadLineSize + OffsetFromCrossRoadPoint, LinePointUpShift, start, end);
+}
+
+void TrafficManager::CalcTargetSidewalkPoint(const RoadPoint* from, const RoadPoint* to, int line, Vector3& start,
+                                             Vector3& end) const {
+    CalcLane(from, to, line, SideWalkLineSize, SideWalkLineSize, 0.0f, start, end);
+}
+
+// ---- routes ----
+
+void TrafficManager::GetNextRoute(RoadPoint*& from, RoadPoint*& to, int& line) {
+    if (!to) return;
+    int n = LinkCount(to);
+    RoadPoint* next = nullptr;
+    if (n > 0) {
+        int a = platform::Random::Range(0, n);
+        next = Target(to, a);
+        if (next == from) next = Target(to, (a + 1) % n);
+    }
+    // A point that leads nowhere turns the mover back the way it came, as a dead end does.
+    if (!next) next = from;
+    from = to;
+    to = next;
+    if (!to) return;
+    int lanes = std::max(1, to->LineCount);
+    if (from->LineCount < to->LineCount || LinkCount(from) != 2)
+        line = platform::Random::Range(1, lanes + 1);
+    else
+        line = std::min(line, lanes);
+}
+
+RoadPoint* TrafficManager::BestDestinationPoint(const RoadPoint* point) {
+    int n = LinkCount(point);
+    if (n == 0) return nullptr;
+    if (n < 2) return Target(point, 0);
+    return Target(point, platform::Random::Range(0, n));
+}
+
+// ---- nearest points ----
+
+RoadPoint* TrafficManager::FindClosestPedestrianPoint(const Vector3& pos) const {
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    int sector = sectors ? sectors->GetSector(pos) : -1;
+    auto it = sectorToSidewalkPoints.find(sector);
+    if (it == sectorToSidewalkPoints.end() || it->second.empty()) return nullptr;
+    RoadPoint* best = nullptr;
+    float bestDistance = 0.0f;
+    for (RoadPoint* p : it->second) {
+        float d = Vector3::Distance(p->Point, pos);
+        if (!best || d < bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    }
+    platform::Debug::Log("number" + std::to_string(bestDistance));
+    return best;
+}
+
+namespace {
+RoadPoint* Closest(const std::vector<RoadPoint*>& list, const Vector3& pos) {
+    RoadPoint* best = nullptr;
+    float bestSq = 0.0f;
+    for (RoadPoint* p : list) {
+        float d = (p->Point - pos).sqrMagnitude();
+        if (!best || d < bestSq) {
+            best = p;
+            bestSq = d;
+        }
+    }
+    return best;
+}
+}  // namespace
+
+RoadPoint* TrafficManager::FindClosestRoadPointFullSearch(const Vector3& pos) const { return Closest(listRoadPoints, pos); }
+
+RoadPoint* TrafficManager::FindClosestPedestrianPointFullSearch(const Vector3& pos) const {
+    return Closest(listPointsSidewalk, pos);
+}
+
+void TrafficManager::Describe() {
+    platform::TypeBuilder<TrafficManager>("Game.Traffic.TrafficManager")
+        .Base<platform::GameBehaviour>()
+        .Field("useRoadPoints", &TrafficManager::useRoadPoints)
+        .Field("usePedestrainPoints", &TrafficManager::usePedestrainPoints)
+        .Field("SerializedMapForVehicle", &TrafficManager::SerializedMapForVehicle)
+        .Field("SerializedMapForPedestrian", &TrafficManager::SerializedMapForPedestrian)
+        .Field("AllowTraffic", &TrafficManager::AllowTraffic)
+        .Field("AllowCivilians", &TrafficManager::AllowCivilians)
+        .Field("RoadLineSize", &TrafficManager::RoadLineSize)
+        .Field("SideWalkLineSize", &TrafficManager::SideWalkLineSize)
+        .Field("OffsetFromCrossRoadPoint", &TrafficManager::OffsetFromCrossRoadPoint);
+}
+
+}  // namespace Game::Traffic

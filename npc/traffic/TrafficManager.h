@@ -1,0 +1,97 @@
+#pragma once
+// The gameplay scene's traffic service. It owns the road and sidewalk graphs: both are read once
+// when the scene starts, from the typed text the city tool writes, and every point is filed under
+// the sector that holds it. It answers the lane geometry, the continuation of a route at a point,
+// the first destination from a point and nearest-point queries.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "npc/traffic/RoadPoint.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Ref.h"
+
+namespace Game::Traffic {
+
+class TrafficManager : public platform::GameBehaviour {
+public:
+    // Vehicle lane points are raised this far along world up.
+    static constexpr float LinePointUpShift = 0.5f;
+    // The longest link the authoring tools leave undivided.
+    static inline float NodesMaxDistance = 50.0f;
+
+    // ---- the graphs (scene data) ----
+    // Take the graphs from points given in the scene instead of text.
+    bool useRoadPoints = false;
+    RoadGraph roadPointList;
+    bool usePedestrainPoints = false;
+    RoadGraph pedestrainsPointList;
+    // Packaged text assets under Resources/ holding the typed text of a point array.
+    std::string SerializedMapForVehicle;
+    std::string SerializedMapForPedestrian;
+    bool AllowTraffic = true;
+    bool AllowCivilians = true;
+    float RoadLineSize = 3.0f;
+    float SideWalkLineSize = 0.3f;
+    // Metres per lane of a crossing point by which vehicle lanes stop short of it.
+    float OffsetFromCrossRoadPoint = 0.0f;
+
+    // ---- filled at start ----
+    RoadGraph points;  // the vehicle points read from text
+    RoadGraph sidewalkPoints;  // the sidewalk points read from text (they own them)
+    std::map<int, std::vector<RoadPoint*>> sectorToRoadPoints;
+    std::map<int, std::vector<RoadPoint*>> sectorToSidewalkPoints;
+    std::vector<RoadPoint*> listRoadPoints;
+    std::vector<RoadPoint*> listPointsSidewalk;
+    int count = 0;
+
+    TrafficManager() = default;
+    TrafficManager(const TrafficManager& o);
+    ~TrafficManager() override;
+
+    // The scene's manager, found on first use; throws "TrafficManager is not initialized" when none.
+    static TrafficManager& Instance();
+    static TrafficManager* InstanceOrNull();
+    // True once the graphs are loaded.
+    bool Awaked() const { return awaked_; }
+
+    // Files each point: the list, the count and its sector's bucket.
+    void AddPoints(const RoadGraph& points, std::map<int, std::vector<RoadPoint*>>& sectorToPoint,
+                   std::vector<RoadPoint*>& listPoints);
+    // Reads both graphs (the first steps of the start).
+    void LoadGraphs();
+
+    // Start and end of vehicle lane `line` (from 1) on the segment from -> to.
+    void CalcTargetPoint(const RoadPoint* from, const RoadPoint* to, int line, platform::Vector3& startLine,
+                         platform::Vector3& endLine) const;
+    void CalcTargetSidewalkPoint(const RoadPoint* from, const RoadPoint* to, int line, platform::Vector3& startLine,
+                                 platform::Vector3& endLine) const;
+    static platform::Vector3 LineNormal(const RoadPoint* normalPoint, const RoadPoint* oppositePoint, float& turnRadius);
+    static platform::Vector3 CrossRoadShift(const RoadPoint* atPoint, const platform::Vector3& lineDirection, float shiftValue);
+    static float CalculateSpacerLineWidth(const RoadPoint* firsPoint, const RoadPoint* secondPoint);
+    // Moves a route one segment on when a mover reaches the end of its lane.
+    static void GetNextRoute(RoadPoint*& from, RoadPoint*& to, int& line);
+    static RoadPoint* BestDestinationPoint(const RoadPoint* point);
+
+    RoadPoint* FindClosestPedestrianPoint(const platform::Vector3& pos) const;
+    RoadPoint* FindClosestRoadPointFullSearch(const platform::Vector3& pos) const;
+    RoadPoint* FindClosestPedestrianPointFullSearch(const platform::Vector3& pos) const;
+
+    static void Describe();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void CalcLane(const RoadPoint* from, const RoadPoint* to, int line, float width, float shift, float up,
+                  platform::Vector3& start, platform::Vector3& end) const;
+    static RoadGraph ReadGraph(const std::string& asset);
+    static platform::Ref<TrafficManager> instance_;
+    bool awaked_ = false;
+};
+
+}  // namespace Game::Traffic
