@@ -1,5 +1,6 @@
 #include "app/RegisterTypes.h"
 #include "npc/traffic/RoadPoint.h"
+#include "npc/traffic/TrafficLight.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Serializer.h"
 
@@ -8,4 +9,5 @@ void RegisterTrafficTypes() {
     platform::TypeOf<Game::Traffic::RoadPoint>();
     platform::TypeOf<Game::Traffic::RoadLink>();
     Game::Traffic::TrafficManager::Describe();
+    Game::Traffic::TrafficLight::Describe();
 }

@@ -19,6 +19,7 @@
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
 #include "npc/traffic/RoadPoint.h"
+#include "npc/traffic/TrafficLight.h"
 #include "npc/traffic/TrafficManager.h"
 #include "player/PlayerDieManager.h"
 #include "platform/core/JsonWriter.h"
@@ -160,6 +161,10 @@ const MaterialSpec kMaterials[] = {
     {"Gold", Color(0.95f, 0.8f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Collection", Color(0.62f, 0.32f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Marker", Color(1.0f, 0.55f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
+    // Traffic-light lamps glow: they are drawn unlit, and only while their signal is on.
+    {"LampRed", Color(1.0f, 0.12f, 0.08f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
+    {"LampYellow", Color(1.0f, 0.78f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
+    {"LampGreen", Color(0.2f, 1.0f, 0.35f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     {"Menu", Color(0.2f, 0.24f, 0.3f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"StandIn", Color(0.9f, 0.9f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     // The powers: the rope's line, the beams and the thrown objects.
@@ -461,6 +466,25 @@ void City::TrafficLights() {
                 light->transform()->set_localRotation(Quaternion::Euler(0.0f, yaw[k], 0.0f));
                 Box(light, "Pole", Vector3(0.0f, 2.0f, 0.0f), Vector3(0.25f, 4.0f, 0.25f), "Pole", "SimpleStaticObject", true, "Cylinder");
                 Box(light, "Head", Vector3(0.0f, 4.2f, 0.0f), Vector3(0.5f, 1.2f, 0.5f), "Pole", "SimpleStaticObject", false);
+                // The lamps face the arriving traffic (the light's forward is its direction of travel).
+                GameObject* red = Box(light, "Red", Vector3(0.0f, 4.6f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampRed", nullptr, false, "Sphere");
+                GameObject* yellow = Box(light, "Yellow", Vector3(0.0f, 4.2f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampYellow", nullptr, false, "Sphere");
+                GameObject* green = Box(light, "Green", Vector3(0.0f, 3.8f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampGreen", nullptr, false, "Sphere");
+                // The red light's blocker stands across the arriving lanes, short of the crossing.
+                GameObject* blocker = Child(light, "Blocker", Vector3(-(kRoadHalf * 0.5f + 0.8f), 1.0f, -2.0f));
+                blocker->isStatic = true;
+                blocker->set_layer(LayerNames::NameToLayer(Game::Traffic::TrafficLight::TrafficObstaclesLayerName));
+                auto* box = blocker->AddComponent<BoxCollider>();
+                box->set_size(Vector3(kRoadHalf, 2.0f, 1.0f));
+                box->set_isTrigger(true);
+                auto* signal = light->AddComponent<Game::Traffic::TrafficLight>();
+                // Crossing directions run opposite ends of the cycle.
+                signal->RedFirst = k < 2;
+                signal->LightAndObjects = {
+                    {Game::Traffic::TrafficLightColor::Red, 20.0f, {red, blocker}},
+                    {Game::Traffic::TrafficLightColor::Yellow, 4.0f, {yellow}},
+                    {Game::Traffic::TrafficLightColor::Green, 20.0f, {green}},
+                };
             }
         }
 }
