@@ -1,4 +1,5 @@
 #include "app/RegisterTypes.h"
+#include "npc/traffic/PrefabDistribution.h"
 #include "npc/traffic/RoadPoint.h"
 #include "npc/traffic/TrafficLight.h"
 #include "npc/traffic/TrafficManager.h"
@@ -8,6 +9,7 @@ void RegisterTrafficTypes() {
     // The graph text names its point type.
     platform::TypeOf<Game::Traffic::RoadPoint>();
     platform::TypeOf<Game::Traffic::RoadLink>();
+    Game::Traffic::DescribeSpawnDistributionTypes();
     Game::Traffic::TrafficManager::Describe();
     Game::Traffic::TrafficLight::Describe();
 }

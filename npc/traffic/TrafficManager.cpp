@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
+#include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
+#include "npc/BaseNPC.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
@@ -12,6 +15,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/SceneLinks.h"
 
 namespace Game::Traffic {
 
@@ -42,7 +46,9 @@ TrafficManager::TrafficManager(const TrafficManager& o)
       AllowCivilians(o.AllowCivilians),
       RoadLineSize(o.RoadLineSize),
       SideWalkLineSize(o.SideWalkLineSize),
-      OffsetFromCrossRoadPoint(o.OffsetFromCrossRoadPoint) {}
+      OffsetFromCrossRoadPoint(o.OffsetFromCrossRoadPoint),
+      CiviliansWeightPoints(o.CiviliansWeightPoints),
+      DebugShowLines(o.DebugShowLines) {}
 
 TrafficManager::~TrafficManager() {
     // The points read from text link to each other: drop the links so they are freed.
@@ -64,7 +70,10 @@ void TrafficManager::Awake() {
     if (!instance_) instance_ = this;
 }
 
-void TrafficManager::Start() { LoadGraphs(); }
+void TrafficManager::Start() {
+    LoadGraphs();
+    InitDistribution();
+}
 
 void TrafficManager::OnDestroy() {
     if (instance_.get() == this) instance_ = nullptr;
@@ -120,6 +129,64 @@ void TrafficManager::LoadGraphs() {
         platform::Debug::LogError("Missing SerializedMapForPedestrian");
     }
     awaked_ = true;
+}
+
+// ---- pedestrian mixes ----
+
+void TrafficManager::InitDistribution() {
+    sectorToPedestrianDestribution.clear();
+    civilianWeightObjects.clear();
+    if (CiviliansWeightPoints)
+        civilianWeightObjects = CiviliansWeightPoints->GetComponentsInChildren<CivilianWeightObject>(true);
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    if (civilianWeightObjects.empty() || !sectors) return;
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    auto hasWalks = [&](int s) {
+        auto it = sectorToSidewalkPoints.find(s);
+        return it != sectorToSidewalkPoints.end() && !it->second.empty();
+    };
+    std::vector<int> markerSector;
+    for (CivilianWeightObject* w : civilianWeightObjects) {
+        for (const Chance& c : w->Distribution.Chances) {
+            if (!c.Prefab || !c.Prefab->GetComponent<BaseNPC>()) {
+                platform::Debug::LogError("Weight object '" + w->gameObject()->name() + "' contains not suitable prefab = " +
+                                          (c.Prefab ? c.Prefab->name() : std::string("null")));
+                continue;
+            }
+            if (pools) pools->InitPoolingPrefab(c.Prefab.get(), 2);
+        }
+        int k = sectors->GetSector(w->transform()->position());
+        markerSector.push_back(k);
+        if (k < 0) continue;
+        // The marker's own mix, shared with it.
+        std::shared_ptr<const PrefabDistribution> own(std::shared_ptr<void>(), &w->Distribution);
+        for (int s : sectors->GetAroundSectors(k)) {
+            if (!hasWalks(s)) continue;
+            auto it = sectorToPedestrianDestribution.find(s);
+            if (it != sectorToPedestrianDestribution.end())
+                it->second = std::make_shared<PrefabDistribution>(PrefabDistribution::AverageDistribution({it->second.get(), own.get()}));
+            else
+                sectorToPedestrianDestribution.emplace(s, own);
+        }
+    }
+    // Every other sidewalk sector: the blend of its three nearest markers.
+    for (const auto& [s, list] : sectorToSidewalkPoints) {
+        if (list.empty() || s < 0 || sectorToPedestrianDestribution.count(s)) continue;
+        std::vector<float> d;
+        for (int k : markerSector) d.push_back(k < 0 ? std::numeric_limits<float>::infinity() : sectors->DistanceInSectors(s, k));
+        float limit = std::numeric_limits<float>::infinity();
+        if (d.size() > 2) {
+            std::vector<float> sorted = d;
+            std::nth_element(sorted.begin(), sorted.begin() + 2, sorted.end());
+            limit = sorted[2];
+        }
+        std::vector<std::pair<const PrefabDistribution*, float>> near;
+        for (size_t i = 0; i < d.size(); ++i)
+            if (d[i] <= limit && std::isfinite(d[i])) near.emplace_back(&civilianWeightObjects[i]->Distribution, d[i]);
+        auto mix = std::make_shared<PrefabDistribution>(PrefabDistribution::AverageDistanceDistribution(near));
+        if (DebugShowLines) platform::Debug::Log("Sector #" + std::to_string(s) + "\n" + mix->GetStatusForLog());
+        sectorToPedestrianDestribution.emplace(s, std::move(mix));
+    }
 }
 
 // ---- lane geometry ----
@@ -271,7 +338,9 @@ void TrafficManager::Describe() {
         .Field("AllowCivilians", &TrafficManager::AllowCivilians)
         .Field("RoadLineSize", &TrafficManager::RoadLineSize)
         .Field("SideWalkLineSize", &TrafficManager::SideWalkLineSize)
-        .Field("OffsetFromCrossRoadPoint", &TrafficManager::OffsetFromCrossRoadPoint);
+        .Field("OffsetFromCrossRoadPoint", &TrafficManager::OffsetFromCrossRoadPoint)
+        .Field("CiviliansWeightPoints", &TrafficManager::CiviliansWeightPoints)
+        .Field("DebugShowLines", &TrafficManager::DebugShowLines);
 }
 
 }  // namespace Game::Traffic

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "npc/traffic/PrefabDistribution.h"
 #include "npc/traffic/RoadPoint.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/GameBehaviour.h"
@@ -38,7 +39,16 @@ public:
     // Metres per lane of a crossing point by which vehicle lanes stop short of it.
     float OffsetFromCrossRoadPoint = 0.0f;
 
+    // ---- the pedestrian mix (scene data) ----
+    // Parent of the civilian weight markers.
+    platform::Ref<platform::GameObject> CiviliansWeightPoints;
+    // Logs each sector's pedestrian mix.
+    bool DebugShowLines = false;
+
     // ---- filled at start ----
+    // A sector's mix is its marker's own distribution (shared with it) or a merge made here.
+    std::map<int, std::shared_ptr<const PrefabDistribution>> sectorToPedestrianDestribution;
+    std::vector<CivilianWeightObject*> civilianWeightObjects;
     RoadGraph points;  // the vehicle points read from text
     RoadGraph sidewalkPoints;  // the sidewalk points read from text (they own them)
     std::map<int, std::vector<RoadPoint*>> sectorToRoadPoints;
@@ -62,6 +72,8 @@ public:
                    std::vector<RoadPoint*>& listPoints);
     // Reads both graphs (the first steps of the start).
     void LoadGraphs();
+    // One pedestrian mix per sector with sidewalk points, from the weight markers.
+    void InitDistribution();
 
     // Start and end of vehicle lane `line` (from 1) on the segment from -> to.
     void CalcTargetPoint(const RoadPoint* from, const RoadPoint* to, int line, platform::Vector3& startLine,
