@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
+#include "player/SurfaceSensor.h"
 #include "platform/core/Log.h"
 #include "platform/math/Maths.h"
 #include "platform/render/Camera.h"
@@ -27,6 +28,8 @@ using platform::Vector3;
 
 namespace {
 constexpr float kTiny = Maths::Epsilon;
+// How far above the water a swimmer's camera stays.
+constexpr float kAboveWater = 0.4f;
 }  // namespace
 
 platform::Transform* ThirdPersonFollowMode::FollowTarget() {
@@ -164,6 +167,13 @@ void ThirdPersonFollowMode::UpdateDir() {
     platform::Transform* cam = ViewCamera->transform();
     cam->set_forward(dir);
     cam->set_position(cameraTarget - cam->forward() * targetDistance);
+    // A swimmer's camera stays above the surface: from below it the player sees only water.
+    if (::Player* player = PlayerInteractionsManager::Player(); player && player->IsSwiming && target == player->transform())
+        if (SurfaceSensor* sensor = player->surfaceSensor()) {
+            Vector3 p = cam->position();
+            const float lowest = sensor->CurrWaterSurfaceHeight() + kAboveWater;
+            if (p.y < lowest) cam->set_position(Vector3(p.x, lowest, p.z));
+        }
     lastTargetPos = targetPos;
 }
 

@@ -81,6 +81,8 @@ GameObject* HumanoidRagdoll::MakeTemplate(const platform::RigFile& rig, const st
             break;
         }
     }
+    // The lying body is drawn with the rig's own skin, bound to the ragdoll's bones.
+    platform::AnimationAssets::AddSkinnedBody(root, rig, bones);
     // The get-up blends through an animator on the root; it stays off while the parts lie free.
     auto* anim = root->AddComponent<platform::Animator>();
     anim->set_humanoidMap(std::make_shared<platform::HumanoidMap>(rig.humanoidMap));

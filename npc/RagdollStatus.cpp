@@ -128,13 +128,17 @@ void RagdollWakeUper::LateUpdate() {
         const bool animated = anim && anim->runtimeAnimatorController() && animatedHips;
         Vector3 p = animated ? rootTransform->position() + (rdHipPosition - animatedHips->position()) : rdHipPosition;
         float best = -1000.0f;
+        bool found = false;
         for (const platform::RaycastHit& hit :
              platform::Physics::RaycastAll(p + Vector3(0, 0.2f, 0), Vector3::down(), platform::Maths::Infinity, RayLayerMask)) {
             Transform* t = hit.collider() ? hit.collider()->transform() : nullptr;
             if (t && t->IsChildOf(rootTransform.get())) continue;
             best = std::max(best, hit.point().y);
+            found = true;
         }
-        rootTransform->set_position(Vector3(p.x, best, p.z));
+        // With no ground found the root keeps its height: the "none" height of -1000 would stand
+        // the person up a kilometre below the city.
+        rootTransform->set_position(Vector3(p.x, found ? best : rootTransform->position().y, p.z));
         // Heading: the animated body turns to lie along the ragdoll, head to feet.
         Transform* head = Bone(platform::HumanBone::Head);
         Transform* lf = Bone(platform::HumanBone::LeftFoot);

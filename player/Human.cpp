@@ -238,7 +238,13 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, const Vector3& forceVector, bool is
     Transform* h = ragdoll->transform()->Find("mixamorig:Hips");
     if (!h) h = ragdoll->transform()->Find("metarig/mixamorig:Hips");
     if (Rigidbody* rb = h ? h->gameObject()->GetComponent<Rigidbody>() : nullptr)
-        rb->AddForce(forceVector, platform::ForceMode::VelocityChange);
+        rb->AddForce(BoundThrow(forceVector), platform::ForceMode::VelocityChange);
+}
+
+Vector3 Human::BoundThrow(const Vector3& force) {
+    const float m = force.magnitude();
+    if (!(m > MaxThrowSpeed)) return std::isfinite(m) ? force : Vector3::zero();
+    return force * (MaxThrowSpeed / m);
 }
 
 void Human::ReplaceOnRagdoll(bool canWakeUp, GameObject*& initRagdoll, bool isDrowning) {

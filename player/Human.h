@@ -33,6 +33,12 @@ public:
     static constexpr float OnBackCollisionRelativeForceCouter = 2.0f;
     static constexpr float lowInputMultiplier = 4.0f;
     static constexpr float MinPlayerHealthToHealthPack = 50.0f;
+    // The fastest a throw (a blast, a kick) sends a body's ragdoll. A blast's own numbers give up
+    // to 6000 units of speed to the hips alone, which flings the body kilometres and never lets it
+    // calm down enough to stand up.
+    static constexpr float MaxThrowSpeed = 15.0f;
+    // `force` shortened to at most MaxThrowSpeed.
+    static platform::Vector3 BoundThrow(const platform::Vector3& force);
 
     // -1 until the first humanoid wakes.
     static int chatacterLayerNumber;

@@ -487,7 +487,9 @@ void Player::OnFallImpact(const Vector3& velocity) {
         const float mass = rb ? rb->mass() : 75.0f;
         const float over = v - FallVelocityTreshhold;
         OnHit(DamageType::Collision, nullptr, over * over * mass / 75.0f, transform()->position(), transform()->up(), 0.0f);
-        if (!RDCollInvul()) ReplaceOnRagdoll(true, false);
+        // A killing landing has laid the body down for good already; a wake-up on it would stand
+        // the dead up.
+        if (!Dead && !RDCollInvul()) ReplaceOnRagdoll(true, false);
     }
     if (Time::timeSinceLevelLoad() > FallEffectGrace) PlayFallEffect(v);
 }
@@ -611,6 +613,9 @@ void Player::Resurrect() {
     if (m && m->MainAnimator) {
         m->MainAnimator->set_enabled(true);
         m->MainAnimator->Rebind();
+        // A rebind keeps the parameters: the "Die" set by the last step of the dying body would
+        // take the new life straight into the death state.
+        m->MainAnimator->ResetTrigger("Die");
     }
     if (m) {
         m->set_enabled(true);

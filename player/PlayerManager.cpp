@@ -37,6 +37,16 @@ void PlayerManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
+void PlayerManager::FixedUpdate() {
+    ::Player* p = Player.get();
+    if (!p || p->Dead) return;
+    platform::Transform* hips = p->GetRagdollHips();
+    const float y = hips ? hips->position().y : p->transform()->position().y;
+    if (!(y < WorldFloorHeight)) return;
+    p->OnHit(DamageType::Instant, nullptr, std::max(p->Health.Max, p->Health.Current) * 10.0f + 1.0f, p->transform()->position(),
+             Vector3::up(), 0.0f);
+}
+
 GameObject* PlayerManager::MakeRagdoll(::Player* body, bool logMissing) {
     if (!body || !body->Ragdoll) {
         // The body still walks and falls; it only has nothing to lie down as.

@@ -38,8 +38,13 @@ public:
     platform::Ref<Motor> DefaulAnimationController;
     platform::Ref<::Player> DefaulPlayer;
 
+    // Below this height nothing of the city is left: a player (or the body he lies in) that gets
+    // there has fallen out of the world and dies, and the death screen brings him back.
+    static constexpr float WorldFloorHeight = -60.0f;
+
     void Awake() override;
     void OnDestroy() override;
+    void FixedUpdate() override;
 
     // What enemies aim at: the seated driver in a vehicle, the ragdoll's status while knocked down,
     // else the player.

@@ -1,5 +1,6 @@
 #include "weapons/Explosion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -138,8 +139,7 @@ void Explosion::Affect(platform::Collider* collider, const Vector3& origin, std:
     } else if (auto* entity = go->GetComponent<HitEntity>()) {
         AffectEntity(entity, Blocked(origin, currentTargetPos));
     } else if (go->GetComponent<RagdollMark>()) {
-        Push(go->GetComponent<Rigidbody>(), currentDirection * currentForce * ForceMultipliers.ragdoll, Vector3::zero(),
-             Blocked(origin, currentTargetPos));
+        PushRagdoll(go->GetComponent<Rigidbody>(), Blocked(origin, currentTargetPos));
     }
 }
 
@@ -157,7 +157,7 @@ void Explosion::AffectEntity(HitEntity* entity, bool blocked) {
     } else if (auto* npc = dynamic_cast<HumanoidStatusNPC*>(entity); npc && !npc->IsDead() && npc->Ragdollable) {
         npc->ReplaceOnRagdoll(true, currentDirection * currentForce * ForceMultipliers.human + Vector3::up(), DamageType::Bullet);
     } else if (auto* ragdoll = dynamic_cast<RagdollStatus*>(entity)) {
-        Push(ragdoll->GetComponent<Rigidbody>(), currentDirection * currentForce * ForceMultipliers.ragdoll, Vector3::zero(), false);
+        PushRagdoll(ragdoll->GetComponent<Rigidbody>(), false);
     } else if (auto* vehicle = dynamic_cast<Game::Vehicle::VehicleStatus*>(entity)) {
         DrivableVehicle* body = vehicle->rootDrivableVehicle.get();
         Rigidbody* rb = body ? body->GetComponent<Rigidbody>() : nullptr;
@@ -169,6 +169,12 @@ void Explosion::AffectEntity(HitEntity* entity, bool blocked) {
         Vector3 torque = Vector3::Cross(currentDirection, Vector3::up()) * (m * currentForce * s * rb->mass());
         Push(rb, force, torque, false);
     }
+}
+
+void Explosion::PushRagdoll(Rigidbody* body, bool blocked) {
+    // A limb weighs a few kilograms: the impulse is bounded like every throw of a body.
+    const Vector3 impulse = currentDirection * currentForce * ForceMultipliers.ragdoll;
+    Push(body, body ? Human::BoundThrow(impulse / std::max(body->mass(), 1e-3f)) * body->mass() : impulse, Vector3::zero(), blocked);
 }
 
 void Explosion::Push(Rigidbody* body, const Vector3& force, const Vector3& torque, bool blocked) {

@@ -67,6 +67,8 @@ public:
 
     // Impulse then torque impulse, unless the target is shielded, missing or too light.
     static void Push(platform::Rigidbody* body, const platform::Vector3& force, const platform::Vector3& torque, bool blocked);
+    // A push of a ragdoll part, its speed change bounded as every throw of a body is.
+    void PushRagdoll(platform::Rigidbody* body, bool blocked);
 
 private:
     void Blast(std::span<platform::GameObject* const> ignored);

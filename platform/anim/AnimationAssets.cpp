@@ -157,6 +157,18 @@ void AnimationAssets::BuildRigUnder(GameObject* root, const RigFile& rigFile, co
         go->transform()->SetLocalPositionAndRotation(b.position, b.rotation);
         bones.push_back(go->transform());
     }
+    AddSkinnedBody(root, *rig, bones);
+    auto* animator = root->GetComponent<Animator>();
+    if (!animator) animator = root->AddComponent<Animator>();
+    if (rig->humanoidMap.isHuman() && !animator->humanoidMap()) {
+        auto humanoidMap = std::make_shared<HumanoidMap>(rig->humanoidMap);
+        humanoidMap->sourceFile = relative;
+        animator->set_humanoidMap(humanoidMap);
+    }
+}
+
+void AnimationAssets::AddSkinnedBody(GameObject* root, const RigFile& rigFile, const std::vector<Transform*>& bones) {
+    const RigFile* rig = &rigFile;
     // Bind poses: from the rig object's space into each bone's, with the rig at the origin.
     std::vector<Matrix4x4> bind;
     Matrix4x4 rootToWorld = root->transform()->localToWorldMatrix();
@@ -180,7 +192,7 @@ void AnimationAssets::BuildRigUnder(GameObject* root, const RigFile& rigFile, co
     mesh->set_boneWeights(std::move(weights));
     mesh->set_bindposes(std::move(bind));
     mesh->RecalculateBounds();
-    GameObject* body = GameObject::Create("Body");
+    GameObject* body = root->isTemplate() ? GameObject::CreateTemplate("Body") : GameObject::Create("Body");
     body->transform()->SetParent(root->transform(), false);
     auto* smr = body->AddComponent<SkinnedMeshRenderer>();
     smr->sharedMesh = mesh;
@@ -189,13 +201,6 @@ void AnimationAssets::BuildRigUnder(GameObject* root, const RigFile& rigFile, co
     auto mat = std::make_shared<Material>();
     mat->set_color(rig->color);
     smr->set_sharedMaterial(mat);
-    auto* animator = root->GetComponent<Animator>();
-    if (!animator) animator = root->AddComponent<Animator>();
-    if (rig->humanoidMap.isHuman() && !animator->humanoidMap()) {
-        auto humanoidMap = std::make_shared<HumanoidMap>(rig->humanoidMap);
-        humanoidMap->sourceFile = relative;
-        animator->set_humanoidMap(humanoidMap);
-    }
 }
 
 void AnimationAssets::Clear() {

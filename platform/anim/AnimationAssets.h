@@ -21,6 +21,7 @@
 namespace platform {
 
 class GameObject;
+class Transform;
 
 struct RigBone {
     std::string name;
@@ -59,6 +60,9 @@ public:
     // Puts the rig's bones and skinned body below `root` and gives its animator (added when missing)
     // the rig's bone map unless it has one.
     static void BuildRigUnder(GameObject* root, const RigFile& rig, const std::string& relative);
+    // Adds the rig's skinned body ("Body") below `root`, bound to `bones` (the rig's bones in its
+    // order, already posed below `root`); a template root gets a template body.
+    static void AddSkinnedBody(GameObject* root, const RigFile& rig, const std::vector<Transform*>& bones);
     // Forgets loaded files.
     static void Clear();
 };

@@ -168,9 +168,10 @@ bool EntersBox(const btDbvtVolume& v, const btVector3& from, const btVector3& in
 
 }  // namespace
 
-// The nearest hit only: Bullet's own ray walk tests every shape whose box lies anywhere along the
-// whole ray, which in a city is hundreds of narrow tests behind the first wall. This walk opens
-// the nearer child box first and never opens a box that starts beyond the nearest hit so far.
+// Bullet's own ray walk tests every shape whose box lies anywhere along the whole ray, which in a
+// city is hundreds of narrow tests behind the first wall, and tests boxes only iteratively. This
+// walk opens the nearer child box first and, for the nearest hit, never opens a box that starts
+// beyond the nearest hit so far; boxes get the exact slab test.
 void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb) {
     btVector3 d = to - from, inverse;
     for (int a = 0; a < 3; ++a) inverse[a] = d[a] == 0 ? BT_LARGE_FLOAT : 1 / d[a];
@@ -210,16 +211,33 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
             auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
             if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+            btScalar fraction;
+            btVector3 normal;
             if (o->getUserIndex() == kColliderObject) {
                 // A box of its own is hit exactly where its slab test says; Bullet's iterative
                 // test is needed only where that one misses.
                 auto* c = static_cast<Collider*>(o->getUserPointer());
-                btScalar fraction;
-                btVector3 normal;
                 if (ExactBoxHit(c, from, to, fraction, normal)) {
                     if (fraction < cb.m_closestHitFraction) cb.Add(o, c, -1, fraction, normal);
                     continue;
                 }
+            } else if (o->getUserIndex() == kBodyObject) {
+                // The boxes of a body are tested exactly too; Bullet's test runs only when the body
+                // has other shapes (its reports on the boxes are then made exact as they come).
+                bool onlyBoxes = true;
+                const std::vector<Collider*>& shapes = static_cast<Rigidbody*>(o->getUserPointer())->shapes_;
+                for (size_t i = 0; i < shapes.size(); ++i) {
+                    Collider* c = shapes[i];
+                    if (!AcceptForQuery(c, cb.mask, cb.triggers)) continue;
+                    const btCollisionShape* s = ShapeOf(c);
+                    if (!s || s->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+                        onlyBoxes = false;
+                        continue;
+                    }
+                    if (ExactBoxHit(c, from, to, fraction, normal) && fraction < cb.m_closestHitFraction)
+                        cb.Add(o, c, static_cast<int>(i), fraction, normal);
+                }
+                if (onlyBoxes) continue;
             }
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
         }
@@ -238,10 +256,9 @@ bool PhysicsWorld::RayQuery(const Vector3& origin, const Vector3& direction, flo
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCollector cb(*this, mask, HitTriggers(q), from, length, skip, best, all);
     cb.to = to;
-    if (all)
-        world_->rayTest(from, to, cb);
-    else
-        NearestRayWalk(from, to, cb);
+    // Both forms walk the tree themselves, so every shape they report is tested the same exact way;
+    // the all-hits form never lowers the nearest fraction, so it opens every box along the ray.
+    NearestRayWalk(from, to, cb);
     if (all) {
         // Distances were measured on the clipped ray, which starts where the real one does.
         return !all->empty();

@@ -1,3 +1,4 @@
+#include <algorithm>
 // Pooled blasts: falloff, shielding, once per entity, pushes by kind and mass, stored values.
 #include <gtest/gtest.h>
 
@@ -92,8 +93,9 @@ TEST_P(ExplosionPushByMass, LightBodiesAreNeverPushed) {
     Take()->Init(nullptr, 100.0f, 10.0f, 1000.0f);
     Frame();
     if (c.pushed) {
-        // 1000 x half strength x ragdoll factor 5 along +x.
-        EXPECT_NEAR(rb->velocity().x * c.mass, 2500.0f, 25.0f);
+        // 1000 x half strength x ragdoll factor 5 along +x, the speed it gives bounded like every
+        // throw of a body.
+        EXPECT_NEAR(rb->velocity().x, std::min(2500.0f / c.mass, Human::MaxThrowSpeed), 0.2f);
     } else {
         EXPECT_EQ(rb->velocity(), Vector3::zero());
     }
@@ -101,7 +103,7 @@ TEST_P(ExplosionPushByMass, LightBodiesAreNeverPushed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExplosionPushByMass,
                          ::testing::Values(MassCase{3.0f, false}, MassCase{4.49f, false}, MassCase{4.5f, true},
-                                           MassCase{50.0f, true}));
+                                           MassCase{50.0f, true}, MassCase{400.0f, true}));
 
 // A body that records how it was thrown instead of swapping in a ragdoll.
 class ThrownHuman : public Human {

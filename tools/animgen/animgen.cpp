@@ -363,6 +363,46 @@ Pose SmashPose(float ph) {
     return p;
 }
 
+// Front crawl: the body lies along the surface, the arms turn over in turn and the legs kick.
+Pose SwimStroke(float phase) {
+    Pose p = Stand();
+    p.rot[HB::Hips] = Quaternion::Euler(75, 0, 0);
+    p.rot[HB::Neck] = Quaternion::Euler(-40, 0, 0);
+    p.rot[HB::Head] = Quaternion::Euler(-20, 0, 0);
+    // An arm reaches ahead over the head (swing 180) and pulls back along the body (swing 0).
+    const float l = 0.5f + 0.5f * Wave(phase), r = 0.5f + 0.5f * Wave(phase, 0.5f);
+    Arm(p, true, 85, 180.0f * l, 20 + 30 * (1 - l));
+    Arm(p, false, 85, 180.0f * r, 20 + 30 * (1 - r));
+    Leg(p, true, 12 * Wave(phase * 3.0f), 15, -30);
+    Leg(p, false, -12 * Wave(phase * 3.0f), 15, -30);
+    Spine(p, 0, 10 * Wave(phase));
+    return p;
+}
+
+// Treading water upright: the hands scull at the sides, the legs cycle.
+Pose SwimTread(float phase) {
+    Pose p = Stand();
+    Arm(p, true, 35 + 10 * Wave(phase), 20, 30);
+    Arm(p, false, 35 + 10 * Wave(phase, 0.5f), 20, 30);
+    Leg(p, true, 25 + 20 * Wave(phase), 50 + 30 * Wave(phase, 0.25f));
+    Leg(p, false, 25 - 20 * Wave(phase), 50 - 30 * Wave(phase, 0.25f));
+    Spine(p, 8);
+    return p;
+}
+
+// Climbing a wall hand over hand: the body flat against it, arms and legs reaching up in turn.
+Pose WallClimbPose(float phase) {
+    Pose p = Stand();
+    const float a = Wave(phase), b = Wave(phase, 0.5f);
+    Arm(p, true, -70 + 25 * a, 20, 35 + 25 * (1 + a));
+    Arm(p, false, -70 + 25 * b, 20, 35 + 25 * (1 + b));
+    Leg(p, true, 35 + 30 * b, 60 + 40 * std::max(0.0f, b), 10);
+    Leg(p, false, 35 + 30 * a, 60 + 40 * std::max(0.0f, a), 10);
+    Spine(p, -5);
+    p.rot[HB::Head] = Quaternion::Euler(-20, 0, 0);
+    return p;
+}
+
 std::vector<ClipSpec> Clips() {
     std::vector<ClipSpec> c;
     auto add = [&](ClipSpec s) { c.push_back(std::move(s)); };
@@ -381,7 +421,10 @@ std::vector<ClipSpec> Clips() {
          [](float ph) { return Vector3(0, 0.6f * std::min(1.0f, ph * 1.5f), 0.9f * ph); }, {{0.1f, "ClimbStart"}, {0.9f, "ClimbEnd"}}});
     add({"ClimbMedium", 1.4f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 90 * k, 110 * k); Leg(p, false, 60 * k, 90 * k); Arm(p, true, -20 * k + 60, 120 * k, 30); Arm(p, false, -20 * k + 60, 120 * k, 30); Spine(p, 35 * k); return p; }, {},
          [](float ph) { return Vector3(0, 1.2f * std::min(1.0f, ph * 1.3f), 0.9f * ph); }, {{0.15f, "ClimbStart"}, {1.3f, "ClimbEnd"}}});
-    add({"WallClimb", 1.0f, true, [](float ph) { Pose p = Stand(); Arm(p, true, -20 + 30 * Wave(ph), 60, 40); Arm(p, false, -20 - 30 * Wave(ph), 60, 40); Leg(p, true, 30 + 20 * Wave(ph, 0.5f), 70); Leg(p, false, 30 - 20 * Wave(ph, 0.5f), 70); return p; }, {0, 0.8f, 0}, nullptr, {}});
+    add({"WallClimb", 1.0f, true, WallClimbPose, {0, 0.8f, 0}, nullptr, {}});
+    // Swimming moves by root motion alone, so the stroke carries the swimmer forward.
+    add({"Swim", 1.2f, true, SwimStroke, {0, 0, 1.8f}, nullptr, {}});
+    add({"SwimIdle", 1.6f, true, SwimTread, {}, nullptr, {}});
     add({"Fly", 1.0f, true, [](float ph) { return Fly(ph, 75); }, {}, nullptr, {}});
     add({"FlyIdle", 2.0f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 10 + 5 * Wave(ph), 20); Leg(p, false, 5 - 5 * Wave(ph), 30); Arm(p, true, 60, 10, 20); Arm(p, false, 60, 10, 20); p.hips = Vector3(0, 0.05f * Wave(ph), 0); return p; }, {}, nullptr, {}});
     add({"Glide", 1.0f, true, [](float ph) { return Fly(ph, 5); }, {}, nullptr, {}});
@@ -568,6 +611,9 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     flyAim.transitions = {Go("Airborne", {{M::IfNot, "IsFlying", 0}}, 0.3f)};
     AnimatorState gliding = MakeState("Gliding", ClipMotion("Glide"));
     gliding.transitions = {Go("Airborne", {{M::IfNot, "Gliding", 0}}, 0.3f)};
+    AnimatorState swimming = MakeState("Swimming", Tree1D("Forward", {{"SwimIdle", 0.0f}, {"Swim", 0.5f}}));
+    swimming.transitions = {Go("Grounded", {{M::IfNot, "IsOnWater", 0}, {M::If, "OnGround", 0}}, 0.3f),
+                            Go("Airborne", {{M::IfNot, "IsOnWater", 0}, {M::IfNot, "OnGround", 0}}, 0.3f)};
     AnimatorState death = MakeState("Death", ClipMotion("Death"), "Dead");
     death.transitions = {Go("Grounded", {{M::If, "Reset", 0}}, 0.0f)};
     AnimatorState ropeDrag = MakeState("RopeDrag", ClipMotion("RopeDrag"));
@@ -581,7 +627,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     // The super kick.
     AnimatorState ability = MakeState("DoAbility", ClipMotion("SuperKick"), "Ability");
     ability.transitions = {AtEnd("Grounded", 0.95f)};
-    sm.states = {grounded, crouching, strafing, airborne, landing, climbLow, climbMedium, wall, flying, flyAim, gliding, death, ropeDrag, fail, ropeFly, smash, ability};
+    sm.states = {grounded, crouching, strafing, airborne, landing, climbLow, climbMedium, wall, flying, flyAim, gliding, swimming, death, ropeDrag, fail, ropeFly, smash, ability};
 
     // Melee swings by the integer "Melee", at the weapon's attack speed.
     AnimatorStateMachine melee;
@@ -653,6 +699,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     any("Base Layer.Vehicle.GetInHeli", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", kCopter}}, 0.2f);
     any("Base Layer.Vehicle.Sitting", {{M::If, "StartInCar", 0}}, 0.0f);
     any("Base Layer.DoAbility", {{M::If, "DoAbility", 0}}, 0.05f);
+    any("Base Layer.Swimming", {{M::If, "IsOnWater", 0}}, 0.3f);
     any("Base Layer.Death", {{M::If, "Die", 0}}, 0.1f);
     c.layers.push_back(base);
 

@@ -267,4 +267,35 @@ TEST_F(PhysicsQueryTest, NearestHitOfARayIsTheNearestOfAllItsHits) {
     EXPECT_GT(compared, 200);
 }
 
+
+// The city's ground is one large box: rays cast down from just above it hit it in both forms,
+// whether the box stands alone or is one of several boxes of a body.
+TEST(PhysicsLargeBoxQueryTest, DownwardRaysFromJustAboveALargeBoxHitItInBothForms) {
+    Engine::Instance().Reset();
+    GameObject* ground = MakeBox("Ground", Vector3(0.0f, -5.0f, 0.0f), Vector3(4000.0f, 10.0f, 4000.0f));
+    GameObject* body = MakeBox("Deck", Vector3(3000.0f, -5.0f, 0.0f), Vector3(1500.0f, 10.0f, 1500.0f), 50.0f);
+    GameObject* part = MakeBox("Ramp", Vector3(3000.0f, 0.0f, 1000.0f), Vector3(10.0f, 1.0f, 10.0f));
+    part->transform()->SetParent(body->transform(), true);
+    body->GetComponent<Rigidbody>()->set_isKinematic(true);
+    Engine::Instance().StepFrame(0.0f);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    int missedAll = 0, missedNearest = 0;
+    for (int i = 0; i < 400; ++i) {
+        const bool onBody = i % 2 == 1;
+        const Vector3 origin(onBody ? 2800.0f + 300.0f * u(rng) : -1500.0f + 3000.0f * u(rng), 0.05f + 0.45f * u(rng),
+                             -600.0f + 1200.0f * u(rng));
+        auto all = Physics::RaycastAll(origin, Vector3::down(), 100.0f);
+        const bool hitAll = std::any_of(all.begin(), all.end(), [&](const RaycastHit& h) {
+            return std::fabs(h.point().y) < 1e-3f && h.collider()->gameObject() == (onBody ? body : ground);
+        });
+        missedAll += hitAll ? 0 : 1;
+        RaycastHit nearest;
+        missedNearest += Physics::Raycast(origin, Vector3::down(), nearest, 100.0f) && std::fabs(nearest.point().y) < 1e-3f ? 0 : 1;
+    }
+    EXPECT_EQ(missedAll, 0);
+    EXPECT_EQ(missedNearest, 0);
+    Engine::Instance().Reset();
+}
+
 }  // namespace

@@ -1,0 +1,246 @@
+// The hero in the generated city, through the real engine frame, never left without control: a
+// blast in front of it, its own rocket's blast at its feet and a high fall each lay it down and it
+// stands up again; it swims in the sea and, drowned, comes back upright; the world's edge holds it.
+// Each time it walks off on injected keys and the camera sees it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "camera/CameraManager.h"
+#include "foundation/PoolManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
+#include "player/AnimationController.h"
+#include "player/DontGoThroughThings.h"
+#include "player/Player.h"
+#include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/player/PlayerFixture.h"
+#include "npc/RagdollStatus.h"
+#include "weapons/Explosion.h"
+
+using platform::GameObject;
+using platform::InputEvents;
+using platform::KeyCode;
+using platform::Vector3;
+
+namespace {
+
+class HeroInCityTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(1.0f);
+        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        hero = PlayerManager::Instance() ? PlayerManager::Instance()->Player.get() : nullptr;
+        ASSERT_NE(hero, nullptr);
+        motor = hero->Motor();
+        ASSERT_NE(motor, nullptr);
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        PlayerTest::TearDown();
+    }
+    Vector3 At() const { return hero->transform()->position(); }
+    // The right-hand lane of the avenue along x = 0, facing up it, clear for 30 m.
+    void OnTheAvenue(float height = 0.05f) {
+        hero->rigidbody->set_position(Vector3(-3.0f, height, 30.0f));
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        hero->rigidbody->set_velocity(Vector3::zero());
+        Run(1.0f);
+    }
+    void Blast(const Vector3& at, HitEntity* initiator) {
+        GameObject* blast = platform::Resources::LoadTemplate("Weapons/Blast");
+        ASSERT_NE(blast, nullptr);
+        GameObject* copy = PoolManager::Instance()->GetFromPool(blast, at, platform::Quaternion::identity());
+        ASSERT_NE(copy, nullptr);
+        auto* explosion = copy->GetComponent<Game::Weapons::Explosion>();
+        ASSERT_NE(explosion, nullptr);
+        explosion->Init(initiator, {});
+    }
+    // Waits until the hero stands in control again; false after `seconds`.
+    bool StandsUpWithin(float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.02f) {
+            Frame();
+            if (!hero->CurrentRagdoll() && hero->gameObject()->activeInHierarchy() && !hero->Dead) return true;
+        }
+        return false;
+    }
+    // The hero walks 5 m on W, on the ground of the city, and the game's camera sees it.
+    void WalksAndIsSeen() {
+        Run(1.0f);
+        ASSERT_GT(At().y, -1.0f) << "the hero stands on the city, not under it";
+        ASSERT_LT(At().y, 20.0f);
+        const Vector3 start = At();
+        InputEvents::KeyDown(KeyCode::W);
+        float walked = 0.0f;
+        for (int i = 0; i < 300 && walked < 5.0f; ++i) {
+            Frame();
+            walked = std::hypot(At().x - start.x, At().z - start.z);
+        }
+        InputEvents::KeyUp(KeyCode::W);
+        EXPECT_GE(walked, 5.0f) << "the hero walks on W";
+        EXPECT_LT(std::fabs(At().y - start.y), 2.0f) << "along the ground";
+        Run(0.5f);
+        CameraManager* cm = CameraManager::Instance();
+        ASSERT_NE(cm, nullptr);
+        EXPECT_EQ(cm->CameraTarget.get(), hero->transform()) << "the camera follows the standing hero";
+        platform::Camera* cam = cm->ViewCamera.get();
+        ASSERT_NE(cam, nullptr);
+        const Vector3 chest = At() + Vector3(0.0f, 1.2f, 0.0f);
+        const Vector3 onScreen = cam->WorldToViewportPoint(chest);
+        EXPECT_GT(onScreen.z, 0.5f) << "the hero is in front of the camera";
+        EXPECT_GT(onScreen.x, 0.1f);
+        EXPECT_LT(onScreen.x, 0.9f);
+        EXPECT_GT(onScreen.y, 0.1f);
+        EXPECT_LT(onScreen.y, 0.9f);
+        EXPECT_LT(onScreen.z, 15.0f) << "and near it";
+        // Nothing but the hero's own colliders stands between the camera and its chest.
+        platform::RaycastHit blocker;
+        const bool blocked = platform::Physics::Linecast(cam->transform()->position(), chest, blocker, ~0,
+                                                         platform::QueryTriggerInteraction::Ignore) &&
+                             !blocker.collider()->transform()->IsChildOf(hero->transform());
+        EXPECT_FALSE(blocked) << "the view of the hero is blocked by "
+                              << (blocked ? blocker.collider()->gameObject()->name() : std::string());
+        EXPECT_FALSE(hero->Dead);
+    }
+
+    Player* hero = nullptr;
+    Game::Character::CharacterController::AnimationController* motor = nullptr;
+};
+
+TEST_F(HeroInCityTest, ABlastInFrontThrowsTheHeroDownAndHeGetsUpAndWalksOn) {
+    OnTheAvenue();
+    Blast(At() + hero->transform()->forward() * 2.0f + Vector3(0.0f, 1.0f, 0.0f), nullptr);
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the blast throws the hero";
+    ASSERT_FALSE(hero->Dead);
+    // The throw stays a throw: the body lands within the street, not kilometres away.
+    Run(1.5f);
+    ASSERT_NE(hero->GetRagdollHips(), nullptr);
+    EXPECT_LT(Vector3::Distance(hero->GetRagdollHips()->position(), At()), 40.0f);
+    auto renderers = hero->CurrentRagdoll()->GetComponentsInChildren<platform::Renderer>();
+    EXPECT_FALSE(renderers.empty()) << "the lying body is drawn";
+    ASSERT_TRUE(StandsUpWithin(20.0f)) << "the hero gets up";
+    WalksAndIsSeen();
+}
+
+TEST_F(HeroInCityTest, HisOwnRocketAtHisFeetKnocksHimDownAndHeGetsUp) {
+    OnTheAvenue();
+    Blast(At() + Vector3(0.0f, 0.1f, 0.0f), hero);
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr);
+    if (hero->Dead) GTEST_SKIP() << "a blast this close may kill";
+    ASSERT_TRUE(StandsUpWithin(20.0f));
+    WalksAndIsSeen();
+}
+
+TEST_F(HeroInCityTest, AHighFallLaysTheHeroDownAndHeGetsUp) {
+    OnTheAvenue(18.0f);
+    int frames = 0;
+    while (!hero->CurrentRagdoll() && frames++ < 300) Frame();
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the landing knocks the hero down";
+    ASSERT_FALSE(hero->Dead);
+    ASSERT_TRUE(StandsUpWithin(20.0f));
+    WalksAndIsSeen();
+}
+
+TEST_F(HeroInCityTest, AFatalFallLeavesADeadBodyThatNeverStandsUpBeforeTheRespawn) {
+    hero->Health.Current = 5.0f;
+    OnTheAvenue(25.0f);
+    int frames = 0;
+    while (!hero->Dead && frames++ < 300) Frame();
+    ASSERT_TRUE(hero->Dead);
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr);
+    EXPECT_EQ(hero->CurrentRagdoll()->GetComponentInChildren<RagdollWakeUper>(), nullptr)
+        << "no wake-up is armed on a dead body";
+    frames = 0;
+    while (hero->Dead && frames++ < 1500) Frame();
+    ASSERT_FALSE(hero->Dead) << "the death screen brings the hero back";
+    Run(1.5f);
+    EXPECT_NEAR(hero->transform()->up().y, 1.0f, 0.01f) << "upright";
+    EXPECT_NE(motor->CurAnimState(), Game::Character::CharacterController::AnimState::Death);
+    WalksAndIsSeen();
+}
+
+
+TEST_F(HeroInCityTest, TheHeroSwimsTenMetresWithTheCameraAboveTheSurface) {
+    // Off the quay, in the sea south of the city (its surface is at height 0).
+    hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, -470.0f));
+    hero->rigidbody->set_rotation(platform::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    Run(2.0f);
+    ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
+    platform::Animator* anim = motor->MainAnimator.get();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->GetCurrentStateSnapshot(0).IsName("Swimming")) << "in the swimming pose";
+    const Vector3 start = At();
+    InputEvents::KeyDown(KeyCode::W);
+    float swum = 0.0f;
+    for (int i = 0; i < 600 && swum < 10.0f; ++i) {
+        Frame();
+        swum = std::hypot(At().x - start.x, At().z - start.z);
+    }
+    InputEvents::KeyUp(KeyCode::W);
+    EXPECT_GE(swum, 10.0f) << "W swims the hero on";
+    EXPECT_TRUE(hero->IsSwiming);
+    EXPECT_GT(At().y, -2.5f) << "at the surface, not on the sea floor";
+    const Vector3 cam = CameraManager::Instance()->ViewCamera->transform()->position();
+    EXPECT_GT(cam.y, 0.2f) << "the camera looks from above the water";
+}
+
+TEST_F(HeroInCityTest, ADrownedHeroComesBackUprightOnTheGroundAndWalks) {
+    hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, -470.0f));
+    Run(1.0f);
+    ASSERT_TRUE(hero->IsSwiming);
+    hero->stats.stamina.Current = 0.0f;
+    hero->Health.Current = 2.0f;
+    int frames = 0;
+    while (!hero->Dead && frames++ < 600) Frame();
+    ASSERT_TRUE(hero->Dead) << "an exhausted swimmer drowns";
+    EXPECT_EQ(hero->LastDamageType, DamageType::Water);
+    frames = 0;
+    while (hero->Dead && frames++ < 1500) Frame();
+    ASSERT_FALSE(hero->Dead);
+    Run(1.5f);
+    EXPECT_FALSE(hero->IsSwiming) << "back on land";
+    EXPECT_NEAR(hero->transform()->up().y, 1.0f, 0.01f) << "upright";
+    platform::Animator* anim = motor->MainAnimator.get();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_FALSE(anim->GetCurrentStateSnapshot(0).IsName("Death")) << "the new life does not start dead";
+    WalksAndIsSeen();
+}
+
+TEST_F(HeroInCityTest, FlyingAtTheWorldsEdgeMeetsAWallAndAFallBelowTheWorldEnds) {
+    // The west edge of the city at x = -500; the hero flies at it from 30 m inside.
+    hero->rigidbody->set_position(Vector3(-470.0f, 20.0f, 30.0f));
+    hero->rigidbody->set_rotation(platform::Quaternion::Euler(0.0f, -90.0f, 0.0f));
+    Run(0.5f);
+    InputEvents::KeyDown(KeyCode::V);
+    Frame();
+    InputEvents::KeyUp(KeyCode::V);
+    InputEvents::KeyDown(KeyCode::W);
+    Run(8.0f);
+    InputEvents::KeyUp(KeyCode::W);
+    EXPECT_LT(At().x, -490.0f) << "the flight reached the edge";
+    EXPECT_GT(At().x, -500.0f) << "the edge holds the hero inside the city";
+    // Should anything ever fall out of the world, the fall ends: a death, then the respawn.
+    const Vector3 below(-3.0f, PlayerManager::WorldFloorHeight - 5.0f, 30.0f);
+    // A fall, not a teleport the anti-tunnelling sweep would undo.
+    if (hero->dontGoThroughThings) hero->dontGoThroughThings->previousPosition = below + hero->dontGoThroughThings->offset;
+    hero->rigidbody->set_position(below);
+    int frames = 0;
+    while (!hero->Dead && frames++ < 100) Frame();
+    EXPECT_TRUE(hero->Dead) << "a fall below the world ends";
+    frames = 0;
+    while (hero->Dead && frames++ < 1500) Frame();
+    ASSERT_FALSE(hero->Dead);
+    WalksAndIsSeen();
+}
+
+}  // namespace
