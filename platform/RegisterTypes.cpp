@@ -11,6 +11,7 @@ void RegisterPlatformTypes() {
         RegisterPlatformAnimTypes();
         RegisterPlatformAudioTypes();
         RegisterPlatformUiTypes();
+        RegisterPlatformNavTypes();
         return true;
     }();
     (void)done;

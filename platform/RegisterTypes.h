@@ -12,6 +12,7 @@ void RegisterPlatformPhysicsTypes();  // platform/physics/RegisterTypes.cpp
 void RegisterPlatformAnimTypes();     // platform/anim/RegisterTypes.cpp
 void RegisterPlatformAudioTypes();    // platform/audio/RegisterTypes.cpp
 void RegisterPlatformUiTypes();       // platform/ui/RegisterTypes.cpp
+void RegisterPlatformNavTypes();      // platform/nav/RegisterTypes.cpp
 
 // Every folder of the engine layer; safe to call more than once.
 void RegisterPlatformTypes();

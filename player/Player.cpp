@@ -60,6 +60,7 @@ Player::Player(const Player& o)
       collider(o.collider),
       rigidbody(o.rigidbody),
       CharacterSensor(o.CharacterSensor),
+      agent(o.agent),
       BlockedLayerMask(o.BlockedLayerMask),
       StaminaPerSprint(o.StaminaPerSprint),
       StaminaPerFlySprint(o.StaminaPerFlySprint),
@@ -109,12 +110,9 @@ void Player::Initialization(bool setUpHealth) {
     if (!CharacterSensor)
         for (Transform* c : transform()->children())
             if (c->gameObject()->name() == "CharacterSensor") CharacterSensor = c->gameObject();
-    // The engine has no navigation service yet, so no body carries an agent: walking to a vehicle
-    // goes straight at it. Said once per body, not every step.
-    if (!agentMissingLogged_) {
-        agentMissingLogged_ = true;
-        platform::Debug::LogWarning("Can't find agent");
-    }
+    if (!agent) agent = GetComponent<platform::NavigationAgent>();
+    if (agent) agent->set_enabled(false);
+    else platform::Debug::LogError("Can't find agent");
     if (CameraManager* cm = CameraManager::Instance())
         if (cm->ViewCamera) cam = cm->ViewCamera->transform();
     inputManager = InputManager::Instance();

@@ -14,6 +14,7 @@
 #include "platform/math/LayerMask.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/nav/NavigationAgent.h"
 #include "platform/scene/Ref.h"
 #include "player/Human.h"
 #include "player/Stats.h"
@@ -70,6 +71,8 @@ public:
     platform::Ref<platform::Collider> collider;
     platform::Ref<platform::Rigidbody> rigidbody;
     platform::Ref<platform::GameObject> CharacterSensor;
+    // The body's navigation agent: on only while it walks itself to a vehicle.
+    platform::Ref<platform::NavigationAgent> agent;
     platform::LayerMask BlockedLayerMask;
     float StaminaPerSprint = 0.4f;
     float StaminaPerFlySprint = 0.4f;
@@ -161,7 +164,6 @@ private:
     void StopSprintShake();
     platform::Ref<::WeaponController> weaponController_;
     platform::Ref<CameraEffect> sprintShake_;
-    bool agentMissingLogged_ = false;
     // The step runs only for a body its initialiser has set up.
     bool initialized_ = false;
 };

@@ -448,6 +448,7 @@ void RegisterPlayerTypes() {
         .Field("collider", &Player::collider)
         .Field("rigidbody", &Player::rigidbody)
         .Field("CharacterSensor", &Player::CharacterSensor)
+        .Field("agent", &Player::agent)
         .Field("BlockedLayerMask", &Player::BlockedLayerMask)
         .Field("StaminaPerSprint", &Player::StaminaPerSprint)
         .Field("StaminaPerFlySprint", &Player::StaminaPerFlySprint)

@@ -6,7 +6,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config git
   libsqlite3-dev libpng-dev libbullet-dev libsdl2-dev libepoxy-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xvfb xauth
   rapidjson-dev nlohmann-json3-dev clang libclang-rt-14-dev
-  libfreetype-dev fonts-dejavu-core libimgui-dev libstb-dev libvorbis-dev)
+  libfreetype-dev fonts-dejavu-core libimgui-dev libstb-dev libvorbis-dev
+  librecast-dev zlib1g-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

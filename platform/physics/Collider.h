@@ -58,6 +58,10 @@ public:
     Vector3 ClosestPointOnBounds(const Vector3& position) const;
     // A ray against this collider alone.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
+    // The shape as the world builds it for the object's present scale, and its centre in world
+    // space: for readers of a static scene that has no world (the navigation bake).
+    ColliderShape WorldShape() const;
+    Vector3 WorldCentre() const;
 
     std::shared_ptr<PhysicMaterial> sharedMaterial() const { return colliderSettings_.material; }
     void set_sharedMaterial(std::shared_ptr<PhysicMaterial> m);

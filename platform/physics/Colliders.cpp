@@ -140,6 +140,13 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 
 // ---- shapes ----
 
+ColliderShape Collider::WorldShape() const {
+    Vector3 s = transform()->lossyScale();
+    return DescribeShape(Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));
+}
+
+Vector3 Collider::WorldCentre() const { return transform()->TransformPoint(LocalCentre()); }
+
 ColliderShape BoxCollider::DescribeShape(const Vector3& scale) const {
     ColliderShape d;
     d.kind = ColliderShape::Kind::Box;
