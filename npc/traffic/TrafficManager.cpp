@@ -8,6 +8,7 @@
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "npc/BaseNPC.h"
+#include "npc/traffic/RoadTools.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
@@ -327,6 +328,20 @@ RoadPoint* TrafficManager::FindClosestPedestrianPointFullSearch(const Vector3& p
     return Closest(listPointsSidewalk, pos);
 }
 
+void TrafficManager::ProblemFixer() {
+    for (Node* node : gameObject()->GetComponentsInChildren<Node>(true))
+        for (const auto& old : node->Links) node->NodeLinks.push_back({old, 0.0f});
+}
+
+void TrafficManager::AssignValues() {
+    ReleaseGraph(points);
+    points = ReadGraph(SerializedMapForVehicle);
+    size_t n = std::min(points.size(), myNodes.size());
+    for (size_t i = 0; i < n; ++i)
+        if (myNodes[i]) points[i]->Point = myNodes[i]->transform()->position();
+    AddPoints(points, sectorToRoadPoints, listRoadPoints);
+}
+
 void TrafficManager::Describe() {
     platform::TypeBuilder<TrafficManager>("Game.Traffic.TrafficManager")
         .Base<platform::GameBehaviour>()
@@ -340,7 +355,8 @@ void TrafficManager::Describe() {
         .Field("SideWalkLineSize", &TrafficManager::SideWalkLineSize)
         .Field("OffsetFromCrossRoadPoint", &TrafficManager::OffsetFromCrossRoadPoint)
         .Field("CiviliansWeightPoints", &TrafficManager::CiviliansWeightPoints)
-        .Field("DebugShowLines", &TrafficManager::DebugShowLines);
+        .Field("DebugShowLines", &TrafficManager::DebugShowLines)
+        .Field("myNodes", &TrafficManager::myNodes);
 }
 
 }  // namespace Game::Traffic

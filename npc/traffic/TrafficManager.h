@@ -91,6 +91,12 @@ public:
     RoadPoint* FindClosestRoadPointFullSearch(const platform::Vector3& pos) const;
     RoadPoint* FindClosestPedestrianPointFullSearch(const platform::Vector3& pos) const;
 
+    // Developer tools: older node links get widths of 0; the vehicle text's points moved onto
+    // `myNodes` (same index) and filed.
+    std::vector<platform::Ref<platform::GameObject>> myNodes;
+    void ProblemFixer();
+    void AssignValues();
+
     static void Describe();
 
 protected:
