@@ -1,19 +1,68 @@
 #include "npc/BaseNPC.h"
 
+#include "foundation/SectorManager.h"
+#include "npc/BaseStatusNPC.h"
+#include "npc/FactionsManager.h"
+#include "npc/SmartHumanoidController.h"
 #include "platform/core/Exception.h"
-#include "platform/core/TypeInfo.h"
+#include "platform/core/Serializer.h"
+#include "platform/scene/SceneLinks.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+
+platform::TypeInfo& DescribeType(platform::TypeTag<ActionType>) {
+    return platform::TypeBuilder<ActionType>("Game.Enemy.ActionType")
+        .Value("Coward", ActionType::Coward)
+        .Value("Neutral", ActionType::Neutral)
+        .Value("Agressive", ActionType::Agressive)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<BaseNPC::NPCControllerType>) {
+    return platform::TypeBuilder<BaseNPC::NPCControllerType>("BaseNPC+NPCControllerType")
+        .Value("None", BaseNPC::NPCControllerType::None)
+        .Value("Simple", BaseNPC::NPCControllerType::Simple)
+        .Value("Smart", BaseNPC::NPCControllerType::Smart)
+        .Value("Pedestrian", BaseNPC::NPCControllerType::Pedestrian)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<BaseNPC::NPCControllerLink>) {
+    return platform::TypeBuilder<BaseNPC::NPCControllerLink>("BaseNPC+NPCControllerLink")
+        .Field("ControllerType", &BaseNPC::NPCControllerLink::ControllerType)
+        .Field("Controller", &BaseNPC::NPCControllerLink::Controller)
+        .Info();
+}
 
 void BaseControllerNPC::Init(BaseNPC* npc) {
     CurrentControlledNpc = npc;
     isInited = true;
+    if (npc && AnimatorWithController)
+        if (platform::Animator* anim = npc->NPCAnimator.get())
+            anim->set_runtimeAnimatorController(AnimatorWithController->runtimeAnimatorController());
 }
 
 void BaseControllerNPC::DeInit() {
     CurrentControlledNpc = nullptr;
     isInited = false;
 }
+
+BaseNPC::BaseNPC() : slowUpdateProc([this] { SectorCheck(); }, ToCheckSectorTime) {}
+
+// A copy gets a throttle of its own: the original's would call back into the original.
+BaseNPC::BaseNPC(const BaseNPC& o)
+    : platform::GameBehaviour(o),
+      IInitable(o),
+      Controllers(o.Controllers),
+      QuietControllerType(o.QuietControllerType),
+      NPCRigidbody(o.NPCRigidbody),
+      NPCAnimator(o.NPCAnimator),
+      RootModel(o.RootModel),
+      SpecificNpcLinks(o.SpecificNpcLinks),
+      StatusNpc(o.StatusNpc),
+      NPCPhrases(o.NPCPhrases),
+      WaterSensor(o.WaterSensor),
+      slowUpdateProc([this] { SectorCheck(); }, ToCheckSectorTime) {}
 
 const char* BaseNPC::ControllerTypeName(NPCControllerType type) {
     switch (type) {
@@ -25,17 +74,36 @@ const char* BaseNPC::ControllerTypeName(NPCControllerType type) {
     return "";
 }
 
+void BaseNPC::Awake() {
+    if (!WaterSensor) WaterSensor = GetComponentInChildren<::WaterSensor>(true);
+}
+
+void BaseNPC::FixedUpdate() { slowUpdateProc.ProceedOnFixedUpdate(); }
+
 void BaseNPC::Init() {
+    // The status first, whatever the template's order: its initialisation clears the death
+    // listeners that the controller attached below adds.
+    if (BaseStatusNPC* status = StatusNpc.get()) status->Init();
     ChangeController(QuietControllerType);
     toCheckSectorTimer = ToCheckSectorTime;
 }
 
 void BaseNPC::DeInit() { DetachController(); }
 
+void BaseNPC::SectorCheck() {
+    if (toCheckSectorTimer > 0.0f) {
+        toCheckSectorTimer -= slowUpdateProc.DeltaTime();
+        return;
+    }
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    if (sectors && !sectors->IsInActiveSector(transform()->position()))
+        if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gameObject());
+}
+
 void BaseNPC::DetachController() {
     if (BaseControllerNPC* current = currentNpcController.get()) {
         current->DeInit();
-        PoolManager::Instance()->ReturnToPool(current->gameObject());
+        if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(current->gameObject());
     }
     currentNpcController = nullptr;
     currentControllerType = NPCControllerType::None;
@@ -67,4 +135,21 @@ void BaseNPC::ChangeController(NPCControllerType type, BaseControllerNPC*& contr
         currentControllerType = type;
     }
     controller = currentNpcController.get();
+}
+
+void BaseNPC::OnAlarm(HitEntity* disturber) {
+    if (!disturber) return;
+    BaseStatusNPC* status = StatusNpc.get();
+    const Faction own = status ? status->Faction : Faction::NoneFaction;
+    if (Game::Factions::FactionsManager::Instance()->GetRelations(disturber->Faction, own) == Relations::Friendly) return;
+    BaseControllerNPC* controller = nullptr;
+    ChangeController(NPCControllerType::Smart, controller);
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+        smart->AddPersonalTarget(disturber);
+        smart->InitBackToDummyLogic();
+    }
+}
+
+void BaseNPC::TryTalk(TalkingObject::PhraseType type) {
+    if (TalkingObject* phrases = NPCPhrases.get()) phrases->TalkPhraseOfType(type);
 }

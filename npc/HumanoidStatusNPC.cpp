@@ -10,6 +10,9 @@
 #include "npc/RagdollStatus.h"
 #include "platform/core/Exception.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderer.h"
+#include "npc/BaseNPC.h"
+#include "player/CharacterWaterSensor.h"
 #include "player/EntityManager.h"
 #include "player/PlayerDieManager.h"
 
@@ -40,14 +43,39 @@ void CopyPose(Transform* source, Transform* target, int layer, const Vector3& ve
     }
 }
 
+// The ragdoll wears the body's colours, so one ragdoll template serves every colouring.
+void WearColours(Transform* model, Transform* ragdoll) {
+    auto* from = model->gameObject()->GetComponentInChildren<platform::SkinnedMeshRenderer>(true);
+    auto* to = ragdoll->gameObject()->GetComponentInChildren<platform::SkinnedMeshRenderer>(true);
+    if (from && to && from->sharedMaterial()) to->set_sharedMaterials(from->sharedMaterials());
+}
+
 }  // namespace
+
+int HumanoidStatusNPC::SmallDynamicLayerNumber = -1;
+
+void HumanoidStatusNPC::Awake() {
+    BaseStatusNPC::Awake();
+    if (SmallDynamicLayerNumber < 0) SmallDynamicLayerNumber = platform::LayerNames::NameToLayer("SmallDynamic");
+}
+
+void HumanoidStatusNPC::Init() {
+    if (initialised) return;
+    BaseStatusNPC::Init();
+    if (CharacterWaterSensor* sensor = WaterSensor.get()) sensor->Init(this);
+}
+
+Transform* HumanoidStatusNPC::FindHips(Transform* root) {
+    if (!root) return nullptr;
+    if (Transform* h = root->Find(HipsPath)) return h;
+    if (Transform* h = root->Find("metarig/mixamorig:Hips")) return h;
+    return root->Find("mixamorig:Hips");
+}
 
 void HumanoidStatusNPC::OnHit(DamageType damageType, HitEntity* owner, float damage, const Vector3& hitPos,
                               const Vector3& hitVector, float defenceReduction) {
-    if (owner && owner->Faction == ::Faction::Player)
-        if (auto* factions = Game::Factions::FactionsManager::Instance()) factions->PlayerAttackHuman(this);
-    if (owner) EntityManager::Instance().OverallAlarm(owner, this, transform()->position(), AlarmShoutRange);
-    HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+    if (owner && owner->Faction == ::Faction::Player) Game::Factions::FactionsManager::Instance()->PlayerAttackHuman(this);
+    BaseStatusNPC::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
 }
 
 void HumanoidStatusNPC::Drowning(float waterHeight, float counter) {
@@ -57,11 +85,12 @@ void HumanoidStatusNPC::Drowning(float waterHeight, float counter) {
 }
 
 void HumanoidStatusNPC::OnDie(DamageType damageType) {
+    if (Dead) return;
     if (HitEntity* last = LastHitOwner.get(); last && last->Faction == ::Faction::Player)
-        if (auto* factions = Game::Factions::FactionsManager::Instance()) factions->CommitedACrime();
+        Game::Factions::FactionsManager::Instance()->CommitedACrime();
     if (!currentRagdoll) ReplaceOnRagdoll(false, damageType);
     else if (::RagdollWakeUper* wake = currentWakeUper.get()) wake->DeInitRagdoll(true, false, false);
-    HitEntity::OnDie(damageType);
+    BaseStatusNPC::OnDie(damageType);
 }
 
 void HumanoidStatusNPC::KnockDown() {
@@ -77,7 +106,7 @@ void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const Vector3& force, D
     GameObject* ragdoll = nullptr;
     ReplaceOnRagdoll(canWakeUp, ragdoll, damageType);
     if (!ragdoll) return;
-    if (Transform* hips = ragdoll->transform()->Find(HipsPath))
+    if (Transform* hips = FindHips(ragdoll->transform()))
         if (Rigidbody* rb = hips->gameObject()->GetComponent<Rigidbody>()) rb->AddForce(force, platform::ForceMode::Impulse);
 }
 
@@ -108,21 +137,24 @@ void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll) {
     if (LastDamage > VelocityTreshold) LastDamage = VelocityTreshold;
     ragdollStartVelocity = LastHitVector * (LastDamage / VelocityReduction);
     copy->SetActive(false);
-    CopyPose(transform(), copy->transform(), platform::LayerNames::NameToLayer("SmallDynamic"), ragdollStartVelocity);
+    ::BaseNPC* npc = BaseNPC.get();
+    Transform* model = npc && npc->RootModel ? npc->RootModel->transform() : transform();
+    CopyPose(model, copy->transform(), SmallDynamicLayerNumber, ragdollStartVelocity);
+    WearColours(model, copy->transform());
     copy->SetActive(true);
     copy->transform()->SetParent(nullptr, true);
     ragdoll = copy;
     gameObject()->SetActive(false);
     if (IsInWater) {
         auto* drowning = copy->AddComponent<::RagdollDrowning>();
-        drowning->Init(copy->transform()->Find(HipsPath), LastWaterHeight);
+        drowning->Init(FindHips(copy->transform()), LastWaterHeight);
         platform::Ref<::RagdollDrowning> link = drowning;
         pool->AddBeforeReturnEvent(copy, PoolEventProcessor::PoolEvent([link](GameObject*) {
             if (::RagdollDrowning* d = link.get()) platform::Object::Destroy(d);
         }));
     }
     if (!canWakeUp) {
-        if (Transform* hips = copy->transform()->Find(HipsPath)) RagdollMark::Setup(hips->gameObject());
+        if (Transform* hips = FindHips(copy->transform())) RagdollMark::Setup(hips->gameObject());
         if (RagdollDestroyTime > 0.0f) pool->ReturnToPoolWithDelay(copy, RagdollDestroyTime);
         return;
     }
@@ -131,7 +163,7 @@ void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll) {
     if (!wake) {
         wake = pool->GetFromPool(RagdollWakeUper.get());
         if (!wake) return;
-        Transform* hips = copy->transform()->Find(HipsPath);
+        Transform* hips = FindHips(copy->transform());
         wake->transform()->SetParent(hips ? hips : copy->transform(), false);
         wake->transform()->set_localPosition(Vector3::zero());
         wake->transform()->set_localRotation(platform::Quaternion::identity());
@@ -142,10 +174,11 @@ void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll) {
 
 Transform* HumanoidStatusNPC::GetRagdollHips() const {
     GameObject* r = currentRagdoll.get();
-    return r ? r->transform()->Find(HipsPath) : nullptr;
+    return r ? FindHips(r->transform()) : nullptr;
 }
 
 void HumanoidStatusNPC::DeInit() {
+    BaseStatusNPC::DeInit();
     IsInWater = false;
     currentRagdoll = nullptr;
     currentWakeUper = nullptr;

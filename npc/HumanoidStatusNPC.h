@@ -8,6 +8,8 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 
+#include "player/CharacterWaterSensor.h"
+
 class HumanoidStatusNPC : public BaseStatusNPC {
 public:
     static constexpr float DeductedHpForDrowning = 12.0f;
@@ -15,6 +17,10 @@ public:
     static constexpr float VelocityReduction = 5.0f;
     static constexpr const char* HipsPath = "metarig/hips";
 
+    // -1 until the first human NPC wakes.
+    static int SmallDynamicLayerNumber;
+
+    platform::Ref<CharacterWaterSensor> WaterSensor;
     // False: contacts and speed never knock the NPC down.
     bool Ragdollable = true;
     platform::Ref<platform::GameObject> Ragdoll;
@@ -29,12 +35,17 @@ public:
     ::RagdollWakeUper* CurrentWakeUper() const { return currentWakeUper.get(); }
     const platform::Vector3& RagdollStartVelocity() const { return ragdollStartVelocity; }
 
+    void Awake() override;
+    void Init() override;
+    // Pool return: the ragdoll keeps its own lifetime.
+    void DeInit() override;
+
     void OnHit(DamageType damageType, HitEntity* owner, float damage, const platform::Vector3& hitPos,
                const platform::Vector3& hitVector, float defenceReduction) override;
     void Drowning(float waterHeight, float counter) override;
     void OnDie(DamageType damageType) override;
     // Knocked down by a contact or a sudden speed: a ragdoll that may get up while alive.
-    void KnockDown();
+    void KnockDown() override;
 
     void ReplaceOnRagdoll(bool canWakeUp, DamageType damageType);
     // The swap, then `force` as an impulse on the ragdoll's hips body (blasts).
@@ -43,9 +54,9 @@ public:
     // The ragdoll now standing in, or none when nothing happened.
     void ReplaceOnRagdoll(bool canWakeUp, platform::GameObject*& ragdoll, DamageType damageType);
     platform::Transform* GetRagdollHips() const;
-
-    // Pool return: the ragdoll keeps its own lifetime.
-    void DeInit();
+    // A body's hips: the rig names them "mixamorig:Hips" under "metarig"; "metarig/hips" is the
+    // simple rig's name. Null when neither is there.
+    static platform::Transform* FindHips(platform::Transform* root);
 
 private:
     void Swap(bool canWakeUp, platform::GameObject*& ragdoll);

@@ -4,6 +4,8 @@
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "foundation/PoolManager.h"
+#include "player/PlayerManager.h"
 
 using platform::Vector3;
 
@@ -20,6 +22,12 @@ void RagdollDrowning::Init(platform::Transform* hipsTransform, float height) {
 void RagdollDrowning::FixedUpdate() {
     platform::Rigidbody* rb = hips.get();
     if (!isInit || !rb) return;
+    // Out of the player's sight a drowned ragdoll goes back to its pool (a hips bone is no pooled
+    // object: it just waits to be seen again).
+    if (PlayerManager* pm = PlayerManager::Instance(); pm && pm->Player && !pm->OnPlayerSignline(transform())) {
+        if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gameObject());
+        return;
+    }
     platform::Transform* t = rb->transform();
     rb->AddForce(Vector3::up() * FloatingForce * (waterHight - t->position().y));
     Vector3 v = rb->velocity();

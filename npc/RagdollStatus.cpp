@@ -7,7 +7,10 @@
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
 #include "foundation/PoolManager.h"
+#include "npc/RagdollDamageReciever.h"
+#include "npc/RagdollDrowning.h"
 #include "npc/RagdollMark.h"
+#include "player/CharacterWaterSensor.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -149,7 +152,8 @@ void RagdollWakeUper::LateUpdate() {
         if (animated && lying != Vector3::zero() && posed != Vector3::zero())
             rootTransform->set_rotation(rootTransform->rotation() * Quaternion::FromToRotation(posed, lying));
     }
-    const float b = std::clamp(1.0f - (now - rdEndTime - getUpTransTime) / BlendTime, 0.0f, 1.0f);
+    // A blend time of 0 (or less) ends the blend at once instead of dividing by it.
+    const float b = BlendTime > 0.0f ? std::clamp(1.0f - (now - rdEndTime - getUpTransTime) / BlendTime, 0.0f, 1.0f) : 0.0f;
     Transform* hips = Hips();
     for (BodyPart& part : bodyParts) {
         Transform* t = part.Transform.get();
@@ -204,6 +208,23 @@ void RagdollWakeUper::OnHealthChange(float amount) {
         return;
     }
     SetRagdollWakeUpStatus(false);
+}
+
+void RagdollWakeUper::Drowning(float waterDepth) {
+    if (IsPlayer()) return;
+    SetRagdollWakeUpStatus(false);
+    Transform* hips = Hips();
+    if (!hips) return;
+    auto* drowning = hips->gameObject()->GetComponent<RagdollDrowning>();
+    if (!drowning) {
+        drowning = hips->gameObject()->AddComponent<RagdollDrowning>();
+        platform::Ref<RagdollDrowning> link = drowning;
+        if (PoolManager* pool = PoolManager::InstanceOrNull())
+            pool->AddBeforeReturnEvent(gameObject(), PoolEventProcessor::PoolEvent([link](GameObject*) {
+                if (RagdollDrowning* d = link.get()) platform::Object::Destroy(d);
+            }));
+    }
+    drowning->Init(hips, waterDepth);
 }
 
 void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly) {
@@ -277,10 +298,58 @@ void RagdollStatus::Init(float maxHp, float currentHp, const ::Defence& defence,
         rootObject->GetComponentsInChildren<Rigidbody>(bodies, true);
         for (Rigidbody* b : bodies) rigidbodies.emplace_back(b);
     }
+    if (CharacterWaterSensor* sensor = WaterSensor.get()) sensor->Init(this);
+    SetUpRecievers(rootObject, faction);
+}
+
+const std::vector<std::string>& RagdollStatus::SourcedBonesNames() {
+    static const std::vector<std::string> names{"mixamorig:Hips",    "mixamorig:Head",     "mixamorig:Spine1", "mixamorig:LeftArm",
+                                                "mixamorig:RightArm", "mixamorig:LeftLeg", "mixamorig:RightLeg"};
+    return names;
+}
+
+void RagdollStatus::SetUpRecievers(GameObject* rootObject, ::Faction faction) {
+    damageRecievers.clear();
+    const std::vector<std::string>& sourced = SourcedBonesNames();
+    for (const auto& body : rigidbodies) {
+        Rigidbody* rb = body.get();
+        if (!rb) continue;
+        GameObject* bone = rb->gameObject();
+        if (std::find(sourced.begin(), sourced.end(), bone->name()) == sourced.end()) continue;
+        auto* reciever = bone->GetComponent<RagdollDamageReciever>();
+        if (!reciever) reciever = bone->AddComponent<RagdollDamageReciever>();
+        reciever->RdStatus = this;
+        reciever->Faction = faction;
+        reciever->set_NPCShootVectorOffset(Vector3::zero());
+        reciever->rootParent = rootObject ? rootObject->transform() : nullptr;
+        reciever->rigidBody = rb;
+        reciever->DamageMultiplier = bone->name() == HeadName ? HeadDamageMultiplier : DefaultDamageMultiplier;
+        if (bone->name() == ChestName && BoneSource)
+            if (PoolManager* pool = PoolManager::InstanceOrNull()) {
+                GameObject* sensor = pool->GetFromPool(BoneSource.get());
+                sensor->transform()->SetParent(bone->transform(), false);
+                sensor->transform()->set_localPosition(Vector3::zero());
+                sensor->transform()->set_localRotation(Quaternion::identity());
+                reciever->RecieverSensor = sensor;
+            }
+        damageRecievers.emplace_back(reciever);
+    }
+}
+
+void RagdollStatus::ApplyForce(Rigidbody* bodyPart, const Vector3& force) {
+    for (const auto& body : rigidbodies)
+        if (Rigidbody* rb = body.get())
+            rb->AddForce(rb == bodyPart ? force * ToSpecificBodyForceCounter : force, platform::ForceMode::VelocityChange);
 }
 
 void RagdollStatus::DeInit() {
     StopRoutine(check);
+    for (const auto& r : damageRecievers)
+        if (RagdollDamageReciever* reciever = r.get()) {
+            reciever->DeInit();
+            platform::Object::Destroy(reciever);
+        }
+    damageRecievers.clear();
     rigidbodies.clear();
     EntityManager::Instance().UnregisterRagdoll(this);
 }
@@ -291,9 +360,10 @@ void RagdollStatus::CheckWakeUpAbility() {
     check = StartRoutine(WakeUpCheck());
 }
 
+// Calm when every bone that takes hits is slow enough (also when there are none).
 bool RagdollStatus::Calm() const {
-    for (const auto& b : rigidbodies)
-        if (b && b->velocity().magnitude() > canNotWakeUpSpeed) return false;
+    for (const auto& r : damageRecievers)
+        if (r && r->Magnitude() > canNotWakeUpSpeed) return false;
     return true;
 }
 
@@ -310,7 +380,7 @@ platform::Routine RagdollStatus::WakeUpCheck() {
 }
 
 void RagdollStatus::Drowning(float waterDepth, float) {
-    if (wakeUper) wakeUper->SetRagdollWakeUpStatus(false);
+    if (wakeUper) wakeUper->Drowning(waterDepth);
     if (!Dead) OnDie(DamageType::Bullet);
     for (const auto& b : rigidbodies)
         if (b) b->set_velocity(Vector3::zero());

@@ -2,6 +2,7 @@
 // A knocked-down person's ragdoll: its hit entity (`RagdollStatus`) and the component that decides
 // when it may get up and puts the person back (`RagdollWakeUper`). Both sit on the pooled wake-up
 // object under the ragdoll's hips.
+#include <string>
 #include <vector>
 
 #include "npc/Faction.h"
@@ -15,7 +16,9 @@
 #include "player/Defence.h"
 #include "player/HitEntity.h"
 
+#include "player/CharacterWaterSensor.h"
 class Human;
+class RagdollDamageReciever;
 class RagdollStatus;
 
 enum class RagdollState { Animated = 0, Ragdolled = 1, BlendToAnim = 2 };
@@ -52,6 +55,8 @@ public:
     // Ends the ragdoll: dead or alive, with or without the person's death notice. Once per arming.
     virtual void DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bool instantly);
     void OnHealthChange(float amount);
+    // An NPC's ragdoll in water: it stops getting up and its hips float at the water's height.
+    void Drowning(float waterDepth);
     // The player's struggle while it cannot get up: after 10 s lying, cars on top are thrown off,
     // the ragdoll takes periodic damage and straightens its limbs every 3 s. Nothing for an NPC.
     void TryWakeup();
@@ -96,8 +101,18 @@ public:
     static constexpr float CanNotWakeUpSpeedPlayer = 0.3f;
     static constexpr float CanNotWakeUpSpeedNpc = 0.1f;
     static constexpr float CheckWakeUpAbilityPeriod = 1.0f;
+    static constexpr float HeadDamageMultiplier = 5.0f;
+    static constexpr float DefaultDamageMultiplier = 1.0f;
+    static constexpr const char* HeadName = "mixamorig:Head";
+    static constexpr const char* ChestName = "mixamorig:Spine1";
+    static constexpr float ToSpecificBodyForceCounter = 1.5f;
+    // The bones that take hits, in order.
+    static const std::vector<std::string>& SourcedBonesNames();
 
     platform::Ref<RagdollWakeUper> wakeUper;
+    // A sensor fixed to the chest bone while the ragdoll lives.
+    platform::Ref<platform::GameObject> BoneSource;
+    platform::Ref<CharacterWaterSensor> WaterSensor;
     float canNotWakeUpSpeed = CanNotWakeUpSpeedNpc;
     platform::Ref<platform::GameObject> mainRootObject;
 
@@ -110,12 +125,19 @@ public:
                const platform::Vector3& hitVector, float defenceReduction) override;
     void OnDie(DamageType damageType) override;
 
+    // `force` as a velocity change on every body, half as much again on `bodyPart`.
+    void ApplyForce(platform::Rigidbody* bodyPart, const platform::Vector3& force);
+
     const std::vector<platform::Ref<platform::Rigidbody>>& Rigidbodies() const { return rigidbodies; }
+    const std::vector<platform::Ref<RagdollDamageReciever>>& DamageRecievers() const { return damageRecievers; }
 
 private:
     platform::Routine WakeUpCheck();
     bool Calm() const;
 
+    void SetUpRecievers(platform::GameObject* rootObject, ::Faction faction);
+
     std::vector<platform::Ref<platform::Rigidbody>> rigidbodies;
+    std::vector<platform::Ref<RagdollDamageReciever>> damageRecievers;
     platform::RoutineHandle check;
 };

@@ -10,13 +10,23 @@
 #include "npc/RagdollDrowning.h"
 #include "npc/RagdollMark.h"
 #include "npc/RagdollStatus.h"
+#include "npc/SimpleHumanoidController.h"
 #include "npc/SmartHumanoidController.h"
+#include "npc/SpecificNPCLinks.h"
+#include "npc/TalkingObject.h"
+#include "npc/BodyPartDamageReciever.h"
+#include "player/CharacterWaterSensor.h"
+#include "platform/audio/AudioAssets.h"
 #include "player/Human.h"
 #include "player/HitEntity.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/SceneLinks.h"
+
+namespace {
+constexpr const char* NpcRagdollName = "NpcRagdoll";
+}  // namespace
 
 void RegisterNpcTypes() {
     platform::Resources::RegisterTemplateMaker(HumanoidRagdoll::PlayerRagdollName, [] {
@@ -25,9 +35,57 @@ void RegisterNpcTypes() {
         if (!t) platform::Debug::LogError(std::string(HumanoidRagdoll::PlayerRagdollName) + ": " + problem);
         return t;
     });
-    platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC");
-    platform::TypeBuilder<BaseNPC>("BaseNPC");
+    // NPCs take copies of this one: the same rig, its own pool.
+    platform::Resources::RegisterTemplateMaker(NpcRagdollName, [] {
+        std::string problem;
+        platform::GameObject* t = HumanoidRagdoll::MakeTemplate(HumanoidRagdoll::HumanoidRig, NpcRagdollName, &problem);
+        if (!t) platform::Debug::LogError(std::string(NpcRagdollName) + ": " + problem);
+        return t;
+    });
+    platform::TypeOf<HumanoidBehaiviour>();
+    platform::TypeOf<ActionType>();
+    platform::TypeOf<BaseNPC::NPCControllerType>();
+    platform::TypeOf<TalkingObject::PhraseType>();
+    platform::TypeBuilder<BaseControllerNPC>("BaseControllerNPC")
+        .Base<platform::GameBehaviour>()
+        .Field("AnimatorWithController", &BaseControllerNPC::AnimatorWithController)
+        .Field("behaiviour", &BaseControllerNPC::behaiviour)
+        .Field("behvObject", &BaseControllerNPC::behvObject)
+        .Field("dummyPropObject", &BaseControllerNPC::dummyPropObject);
+    platform::TypeBuilder<BaseNPC>("BaseNPC")
+        .Base<platform::GameBehaviour>()
+        .Field("Controllers", &BaseNPC::Controllers)
+        .Field("QuietControllerType", &BaseNPC::QuietControllerType)
+        .Field("NPCRigidbody", &BaseNPC::NPCRigidbody)
+        .Field("NPCAnimator", &BaseNPC::NPCAnimator)
+        .Field("RootModel", &BaseNPC::RootModel)
+        .Field("SpecificNpcLinks", &BaseNPC::SpecificNpcLinks)
+        .Field("StatusNpc", &BaseNPC::StatusNpc)
+        .Field("NPCPhrases", &BaseNPC::NPCPhrases)
+        .Field("WaterSensor", &BaseNPC::WaterSensor);
+    platform::TypeBuilder<HumanoidNPC>("HumanoidNPC").Base<BaseNPC>();
+    platform::TypeBuilder<SpecificNPCLinks>("SpecificNPCLinks")
+        .Base<platform::GameBehaviour>()
+        .Field("Hips", &SpecificNPCLinks::Hips)
+        .Field("Head", &SpecificNPCLinks::Head)
+        .Field("LeftHand", &SpecificNPCLinks::LeftHand)
+        .Field("RightHand", &SpecificNPCLinks::RightHand)
+        .Field("ModelColliders", &SpecificNPCLinks::ModelColliders)
+        .Field("UsingWeapons", &SpecificNPCLinks::UsingWeapons)
+        .Field("SmartActionType", &SpecificNPCLinks::SmartActionType)
+        .Field("SmartSprintTime", &SpecificNPCLinks::SmartSprintTime);
+    platform::TypeBuilder<TalkingObject>("TalkingObject")
+        .Base<platform::GameBehaviour>()
+        .Field("Phrases", &TalkingObject::Phrases);
     platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController").Base<BaseControllerNPC>();
+    platform::TypeBuilder<SimpleHumanoidController>("SimpleHumanoidController")
+        .Base<BaseControllerNPC>()
+        .Field("DebugLog_SimpleHumanoidController", &SimpleHumanoidController::DebugLog_SimpleHumanoidController)
+        .Field("StoppingDistance", &SimpleHumanoidController::StoppingDistance)
+        .Field("RotateSpeed", &SimpleHumanoidController::RotateSpeed)
+        .Field("speed", &SimpleHumanoidController::speed)
+        .Field("ObstacleSensor", &SimpleHumanoidController::ObstacleSensor);
+    platform::TypeBuilder<DummyNPCSensor>("DummyNPCSensor").Base<platform::GameBehaviour>();
     platform::TypeOf<Faction>();
     platform::TypeOf<Relations>();
     platform::TypeBuilder<Game::Events::GameEvent>("Game.Events.GameEvent").Base<platform::GameBehaviour>();
@@ -47,18 +105,30 @@ void RegisterNpcTypes() {
         .Field("WakeUpAnimController", &RagdollWakeUper::WakeUpAnimController)
         .Field("WakeUpFromChestAnimLength", &RagdollWakeUper::WakeUpFromChestAnimLength)
         .Field("WakeUpFromBackAnimationLength", &RagdollWakeUper::WakeUpFromBackAnimationLength);
-    platform::TypeBuilder<RagdollStatus>("RagdollStatus").Base<platform::GameBehaviour>();
-    platform::TypeBuilder<HumanoidStatusNPC>("HumanoidStatusNPC")
+    platform::TypeBuilder<RagdollStatus>("RagdollStatus")
+        .Base<platform::GameBehaviour>()
+        .Field("BoneSource", &RagdollStatus::BoneSource)
+        .Field("WaterSensor", &RagdollStatus::WaterSensor);
+    platform::TypeBuilder<BaseStatusNPC>("BaseStatusNPC")
         .Base<HitEntity>()
+        .Field("canDropEnergy", &BaseStatusNPC::canDropEnergy);
+    platform::TypeBuilder<HumanoidStatusNPC>("HumanoidStatusNPC")
+        .Base<BaseStatusNPC>()
+        .Field("WaterSensor", &HumanoidStatusNPC::WaterSensor)
         .Field("Ragdollable", &HumanoidStatusNPC::Ragdollable)
         .Field("Ragdoll", &HumanoidStatusNPC::Ragdoll)
         .Field("RagdollDestroyTime", &HumanoidStatusNPC::RagdollDestroyTime)
         .Field("RagdollWakeUper", &HumanoidStatusNPC::RagdollWakeUper)
         .Field("IsTransformer", &HumanoidStatusNPC::IsTransformer);
+    platform::TypeBuilder<BodyPartDamageReciever>("BodyPartDamageReciever")
+        .Base<HitEntity>()
+        .Field("RerouteEntity", &BodyPartDamageReciever::RerouteEntity)
+        .Field("DamageCounter", &BodyPartDamageReciever::DamageCounter);
     platform::TypeBuilder<RagdollDrowning>("RagdollDrowning").Base<platform::GameBehaviour>();
     platform::TypeBuilder<RagdollMark>("RagdollMark").Base<platform::GameBehaviour>();
     platform::TypeBuilder<RagdollDamageReciever>("RagdollDamageReciever")
-        .Base<platform::GameBehaviour>()
+        .Base<HitEntity>()
         .Field("rootParent", &RagdollDamageReciever::rootParent)
-        .Field("RdStatus", &RagdollDamageReciever::RdStatus);
+        .Field("RdStatus", &RagdollDamageReciever::RdStatus)
+        .Field("DamageMultiplier", &RagdollDamageReciever::DamageMultiplier);
 }

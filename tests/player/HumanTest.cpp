@@ -13,6 +13,7 @@
 #include "npc/BaseStatusNPC.h"
 #include "npc/HumanoidRagdoll.h"
 #include "player/CharacterPropsController.h"
+#include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollStatus.h"
 #include "platform/anim/AnimationAssets.h"
 #include "platform/audio/Audio.h"
@@ -463,8 +464,12 @@ TEST_F(HumanTest, OnlyThePlayerStrugglesWhenItCannotGetUpForTenSeconds) {
     Run(0.1f);
     player->ReplaceOnRagdoll(true, false);
     npc->ReplaceOnRagdoll(true, false);
-    for (Human* who : {static_cast<Human*>(player), npc})
-        who->CurrentRagdoll()->GetComponentInChildren<RagdollStatus>()->canNotWakeUpSpeed = -1.0f;  // never calm
+    for (Human* who : {static_cast<Human*>(player), npc}) {
+        auto* status = who->CurrentRagdoll()->GetComponentInChildren<RagdollStatus>();
+        status->canNotWakeUpSpeed = -1.0f;  // never calm
+        // The straightened limbs knock the ground, which hurts too; this counts the struggle alone.
+        for (const auto& r : status->DamageRecievers()) r->RdStatus = nullptr;
+    }
     GameObject* car = GameObject::Create("Car");
     car->set_layer(12);
     car->transform()->set_position(player->GetRagdollHips()->position() + Vector3(0, 1.5f, 0));

@@ -1,0 +1,80 @@
+#include "npc/SimpleHumanoidController.h"
+
+#include <algorithm>
+
+#include "foundation/GameManager.h"
+#include "npc/BaseStatusNPC.h"
+#include "npc/FactionsManager.h"
+#include "npc/SmartHumanoidController.h"
+#include "platform/core/Log.h"
+#include "platform/math/Quaternion.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+
+using platform::Vector3;
+
+void DummyNPCSensor::OnTriggerStay(platform::Collider*) { counter = 1.0f; }
+
+void DummyNPCSensor::Update() {
+    if (counter > 0.0f) counter -= platform::Time::deltaTime();
+}
+
+void SimpleHumanoidController::Init(BaseNPC* npc) {
+    BaseControllerNPC::Init(npc);
+    if (!npc) return;
+    MovePoint = npc->transform()->position();
+    if (BaseStatusNPC* status = npc->StatusNpc.get())
+        status->OnHitEvent.AddUnique(HitEntity::HealthChagedEvent::Handler::Bind(this, &SimpleHumanoidController::BecomeSmartOnHit));
+}
+
+void SimpleHumanoidController::DeInit() {
+    if (BaseNPC* npc = CurrentControlledNpc.get())
+        if (BaseStatusNPC* status = npc->StatusNpc.get())
+            status->OnHitEvent.Remove(HitEntity::HealthChagedEvent::Handler::Bind(this, &SimpleHumanoidController::BecomeSmartOnHit));
+    isMoving = false;
+    walkSet = false;
+    BaseControllerNPC::DeInit();
+}
+
+void SimpleHumanoidController::Update() {
+    BaseNPC* npc = CurrentControlledNpc.get();
+    if (!IsInited() || !npc) return;
+    platform::Transform* t = npc->transform();
+    const Vector3 to = MovePoint - t->position();
+    const bool clear = !ObstacleSensor || ObstacleSensor->CanMove();
+    const bool moving = to.magnitude() > StoppingDistance && clear;
+    isMoving = moving;
+    // Turn at a roughly constant rate: the step shrinks as the heading closes in.
+    Vector3 d(to.x, 0.0f, to.z);
+    if (d.sqrMagnitude() > 1e-8f) {
+        d = d.normalized();
+        const float b = 0.5f - 0.5f * Vector3::Dot(d, t->forward());
+        if (b > 0.0f) {
+            const Vector3 f = Vector3::Slerp(t->forward(), d, std::min(RotateSpeed * platform::Time::deltaTime() / b, 1.0f));
+            if (f.sqrMagnitude() > 1e-8f) t->set_rotation(platform::Quaternion::LookRotation(f));
+        }
+    }
+    platform::Animator* anim = npc->NPCAnimator.get();
+    if (moving && behaiviour != HumanoidBehaiviour::Walk) t->set_position(t->position() + t->forward() * speed * platform::Time::deltaTime());
+    // The walk clip moves the NPC by its root motion.
+    const bool walk = moving && behaiviour == HumanoidBehaiviour::Walk;
+    if (anim && walk != walkSet && anim->runtimeAnimatorController()) {
+        anim->SetBool(WalkKey, walk);
+        walkSet = walk;
+    }
+}
+
+void SimpleHumanoidController::BecomeSmartOnHit(HitEntity* attacker) {
+    BaseNPC* npc = CurrentControlledNpc.get();
+    if (!npc) return;
+    if (DebugLog_SimpleHumanoidController && Game::Managers::GameManager::ShowDebugs)
+        platform::Debug::Log(std::string("Become smart on hit by ") + (attacker ? attacker->gameObject()->name() : "nobody"));
+    BaseControllerNPC* controller = nullptr;
+    // This controller is detached here: nothing of it is used afterwards.
+    npc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(controller);
+    if (!smart) return;
+    smart->InitBackToDummyLogic();
+    if (attacker) smart->AddPersonalTarget(attacker);
+}

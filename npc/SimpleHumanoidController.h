@@ -1,0 +1,44 @@
+#pragma once
+// The quiet controller of NPCs placed at a spot: walks the NPC to one move point (its spot) and
+// stands there turning smoothly; the first hit turns it into a fighter.
+#include "npc/BaseNPC.h"
+#include "platform/math/Vector3.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Ref.h"
+
+// A trigger volume in front of an NPC: it may walk on a second after the way is clear.
+class DummyNPCSensor : public platform::GameBehaviour {
+public:
+    float counter = 0.0f;
+    bool CanMove() const { return counter <= 0.0f; }
+    void OnTriggerStay(platform::Collider* other) override;
+    void Update() override;
+};
+
+class SimpleHumanoidController : public BaseControllerNPC {
+public:
+    static constexpr const char* WalkKey = "Walk";
+
+    bool DebugLog_SimpleHumanoidController = false;
+    float StoppingDistance = 1.0f;
+    float RotateSpeed = 1.0f;
+    // Units per second for rides on a prop.
+    float speed = 1.0f;
+    platform::Ref<DummyNPCSensor> ObstacleSensor;
+    platform::Vector3 MovePoint;
+
+    bool IsMoving() const { return isMoving; }
+    void SetMovePoint(const platform::Vector3& point) { MovePoint = point; }
+
+    void Init(BaseNPC* npc) override;
+    void DeInit() override;
+    void Update() override;
+    // Hit listener: the NPC switches to its combat controller with the attacker as its target.
+    void BecomeSmartOnHit(HitEntity* attacker);
+
+protected:
+    bool isMoving = false;
+    // The animator's walk bool as last set (it starts false).
+    bool walkSet = false;
+};

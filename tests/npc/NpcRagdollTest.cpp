@@ -1,0 +1,109 @@
+// A knocked-down NPC's ragdoll on the generated rig: the wake-up sits under the hips, the bones take
+// hits (the head five times over), and a hit knocks the person back only in its get-up animation.
+#include <gtest/gtest.h>
+
+#include "npc/HumanoidRagdoll.h"
+#include "player/Human.h"
+#include "npc/RagdollDamageReciever.h"
+#include "npc/RagdollStatus.h"
+#include "tests/npc/NpcScene.h"
+
+using namespace platform;
+
+namespace {
+
+class NpcRagdollTest : public npc_test::NpcScene {
+protected:
+    void SetUp() override {
+        NpcScene::SetUp();
+        LayerNames::SetName(11, "SmallDynamic");
+        GameObject* wakeTemplate = GameObject::CreateTemplate("WakeUp");
+        wakeTemplate->AddComponent<RagdollStatus>();
+        wakeTemplate->AddComponent<RagdollWakeUper>();
+        HumanoidStatusNPC* status = npcTemplate->GetComponent<HumanoidStatusNPC>();
+        status->Ragdoll = HumanoidRagdoll::MakeTemplate(HumanoidRagdoll::HumanoidRig, "TestRagdoll");
+        status->RagdollWakeUper = wakeTemplate->GetComponent<RagdollWakeUper>();
+        ground = GameObject::Create("Ground");
+        ground->transform()->set_position(Vector3(0, -0.5f, 0));
+        ground->transform()->set_localScale(Vector3(50, 1, 50));
+        ground->AddComponent<BoxCollider>();
+    }
+    HumanoidStatusNPC* KnockedDown() {
+        HumanoidNPC* npc = Take();
+        HumanoidStatusNPC* status = Status(npc);
+        status->ReplaceOnRagdoll(true, DamageType::Bullet);
+        return status;
+    }
+    RagdollDamageReciever* Bone(HumanoidStatusNPC* status, const char* name) {
+        for (const auto& r : status->CurrentWakeUper()->Status()->DamageRecievers())
+            if (r->gameObject()->name() == name) return r.get();
+        return nullptr;
+    }
+    GameObject* ground = nullptr;
+};
+
+TEST_F(NpcRagdollTest, TheWakeUpSitsUnderTheRigsHipsAndTheSourcedBonesTakeHits) {
+    HumanoidStatusNPC* status = KnockedDown();
+    ASSERT_NE(status->CurrentRagdoll(), nullptr);
+    Transform* hips = status->GetRagdollHips();
+    ASSERT_NE(hips, nullptr) << "the rig's hips are found under their own name";
+    EXPECT_EQ(hips->gameObject()->name(), "mixamorig:Hips");
+    ASSERT_NE(status->CurrentWakeUper(), nullptr);
+    EXPECT_EQ(status->CurrentWakeUper()->transform()->parent(), hips);
+    EXPECT_EQ(status->CurrentWakeUper()->Status()->DamageRecievers().size(), RagdollStatus::SourcedBonesNames().size());
+    EXPECT_EQ(status->CurrentRagdoll()->layer(), HumanoidStatusNPC::SmallDynamicLayerNumber);
+}
+
+TEST_F(NpcRagdollTest, AHeadShotDealsFiveTimesALegShot) {
+    HumanoidStatusNPC* status = KnockedDown();
+    RagdollStatus* rd = status->CurrentWakeUper()->Status();
+    const float before = rd->Health.Current;
+    Bone(status, "mixamorig:LeftLeg")->OnHit(DamageType::Bullet, nullptr, 4.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    const float leg = before - rd->Health.Current;
+    Bone(status, "mixamorig:Head")->OnHit(DamageType::Bullet, nullptr, 4.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    const float head = before - leg - rd->Health.Current;
+    EXPECT_FLOAT_EQ(leg, 4.0f);
+    EXPECT_FLOAT_EQ(head, 20.0f);
+}
+
+TEST_F(NpcRagdollTest, AHitDuringTheBlendDoesNotKnockThePersonBackButOneInTheGetUpDoes) {
+    HumanoidStatusNPC* status = KnockedDown();
+    RagdollWakeUper* wake = status->CurrentWakeUper();
+    wake->WakeUpFromBackAnimationLength = wake->WakeUpFromChestAnimLength = 5.0f;
+    wake->SetRagdollWakeUpStatus(true);
+    ASSERT_EQ(wake->CurrentState, RagdollState::BlendToAnim);
+    Frame();
+    wake->Status()->OnHit(DamageType::Bullet, nullptr, 1.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    EXPECT_EQ(wake->CurrentState, RagdollState::BlendToAnim);
+    Run(0.6f);
+    ASSERT_EQ(wake->CurrentState, RagdollState::Animated);
+    wake->Status()->OnHit(DamageType::Bullet, nullptr, 1.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    EXPECT_EQ(wake->CurrentState, RagdollState::Ragdolled) << "knocked back down, the check starts again";
+    EXPECT_FALSE(status->gameObject()->activeSelf());
+}
+
+TEST_F(NpcRagdollTest, ABlendTimeOfZeroEndsTheBlendAtOnce) {
+    HumanoidStatusNPC* status = KnockedDown();
+    RagdollWakeUper* wake = status->CurrentWakeUper();
+    wake->BlendTime = 0.0f;
+    wake->WakeUpFromBackAnimationLength = wake->WakeUpFromChestAnimLength = 5.0f;
+    wake->SetRagdollWakeUpStatus(true);
+    Run(0.1f);
+    EXPECT_EQ(wake->CurrentState, RagdollState::Animated);
+    const Vector3 p = status->CurrentRagdoll()->transform()->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+TEST_F(NpcRagdollTest, ACalmRagdollGetsUpAndThePersonStandsWhereItLay) {
+    HumanoidStatusNPC* status = KnockedDown();
+    RagdollWakeUper* wake = status->CurrentWakeUper();
+    wake->WakeUpFromBackAnimationLength = wake->WakeUpFromChestAnimLength = 1.0f;
+    status->CurrentWakeUper()->Status()->OnHit(DamageType::Bullet, nullptr, 30.0f, Vector3::zero(), Vector3::zero(), 0.0f);
+    Run(8.0f);
+    EXPECT_TRUE(status->gameObject()->activeSelf()) << "back on its feet";
+    EXPECT_EQ(status->CurrentRagdoll(), nullptr) << "the ragdoll went back to its pool";
+    EXPECT_FLOAT_EQ(status->Health.Current, 70.0f) << "with the ragdoll's health";
+    EXPECT_NEAR(status->transform()->position().y, 0.0f, 0.05f);
+}
+
+}  // namespace
