@@ -12,8 +12,7 @@
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
-
-class DrivableVehicle;
+#include "vehicles/DrivableVehicle.h"
 
 namespace Game::Traffic {
 
