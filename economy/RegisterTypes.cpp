@@ -1,7 +1,9 @@
 #include "app/RegisterTypes.h"
 #include "economy/GameItem.h"
+#include "economy/ItemsManager.h"
 #include "economy/WeaponNameList.h"
 #include "platform/core/Serializer.h"
+#include "vehicles/DrivableVehicle.h"
 #include "platform/scene/SceneLinks.h"
 #include "weapons/DefaultArsenal.h"
 #include "weapons/Weapon.h"
@@ -42,7 +44,39 @@ platform::TypeInfo& DescribeType(platform::TypeTag<ShopVariables>) {
         .Info();
 }
 
+platform::TypeInfo& DescribeType(platform::TypeTag<BonusTypes>) {
+    using T = BonusTypes;
+    return platform::TypeBuilder<T>("Game.Items.BonusTypes")
+        .Value("VIP", T::VIP)
+        .Value("Money", T::Money)
+        .Value("WeaponSlot", T::WeaponSlot)
+        .Value("EXP", T::EXP)
+        .Value("Gems", T::Gems)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<SkinSlot>) {
+    using T = SkinSlot;
+    return platform::TypeBuilder<T>("Game.Items.SkinSlot")
+        .Value("Head", T::Head).Value("Face", T::Face).Value("Body", T::Body).Value("Arms", T::Arms)
+        .Value("Forearms", T::Forearms).Value("Hands", T::Hands).Value("Thighs", T::Thighs).Value("Shins", T::Shins)
+        .Value("Foots", T::Foots).Value("ExternalBody", T::ExternalBody).Value("ExternalFoots", T::ExternalFoots)
+        .Value("ExternalForearms", T::ExternalForearms).Value("Hat", T::Hat).Value("Glass", T::Glass).Value("Mask", T::Mask)
+        .Value("LeftBracelet", T::LeftBracelet).Value("RightBracelet", T::RightBracelet).Value("LeftHuckle", T::LeftHuckle)
+        .Value("RightHuckle", T::RightHuckle).Value("LeftPalm", T::LeftPalm).Value("RightPalm", T::RightPalm)
+        .Value("LeftToe", T::LeftToe).Value("RightToe", T::RightToe)
+        .Info();
+}
+
 }  // namespace Game::Items
+
+platform::TypeInfo& DescribeType(platform::TypeTag<GameItemSkin::StatAttribute>) {
+    using S = GameItemSkin::StatAttribute;
+    return platform::TypeBuilder<S>("GameItemSkin+StatAttribute")
+        .Field("statType", &S::statType)
+        .Field("value", &S::value)
+        .Info();
+}
 
 void RegisterEconomyTypes() {
     using namespace Game::Items;
@@ -52,8 +86,40 @@ void RegisterEconomyTypes() {
         .Field("ID", &GameItem::ID)
         .Field("Type", &GameItem::Type)
         .Field("ShopVariables", &GameItem::ShopVariables);
+    platform::TypeBuilder<GameItemAbility>("Game.Items.GameItemAbility")
+        .Base<GameItem>()
+        .Field("IsActive", &GameItemAbility::IsActive);
+    platform::TypeBuilder<GameItemFly>("Game.Items.GameItemFly")
+        .Base<GameItemAbility>()
+        .Field("FlyButton", &GameItemFly::FlyButton)
+        .Field("ExplosionInvulnerInFly", &GameItemFly::ExplosionInvulnerInFly)
+        .Field("CollisionInvulnerInFly", &GameItemFly::CollisionInvulnerInFly);
+    platform::TypeBuilder<GameItemRope>("Game.Items.GameItemRope")
+        .Base<GameItemAbility>()
+        .Field("ShotRopeButton", &GameItemRope::ShotRopeButton)
+        .Field("UseInFly", &GameItemRope::UseInFly);
+    platform::TypeBuilder<GameItemSuperKick>("Game.Items.GameItemSuperKick").Base<GameItemAbility>().Field("KickButton", &GameItemSuperKick::KickButton);
+    platform::TypeBuilder<GameItemSuperLanding>("Game.Items.GameItemSuperLanding")
+        .Base<GameItemAbility>()
+        .Field("SuperLandingExplosion", &GameItemSuperLanding::SuperLandingExplosion);
+    platform::TypeBuilder<GameItemWallClimb>("Game.Items.GameItemWallClimb").Base<GameItemAbility>();
+    platform::TypeBuilder<GameItemSkin>("GameItemSkin")
+        .Base<GameItem>()
+        .Field("OccupiedSlots", &GameItemSkin::OccupiedSlots)
+        .Field("StatAttributes", &GameItemSkin::StatAttributes);
+    platform::TypeBuilder<GameItemClothes>("GameItemClothes").Base<GameItemSkin>().Field("CostumeIndex", &GameItemClothes::CostumeIndex);
+    platform::TypeBuilder<GameItemAccessory>("Game.Items.GameItemAccessory")
+        .Base<GameItemSkin>()
+        .Field("ModelPrefab", &GameItemAccessory::ModelPrefab);
     platform::TypeBuilder<GameItemAmmo>("Game.Items.GameItemAmmo").Base<GameItem>().Field("AmmoType", &GameItemAmmo::AmmoType);
+    platform::TypeBuilder<GameItemBonus>("Game.Items.GameItemBonus")
+        .Base<GameItem>()
+        .Field("BonusType", &GameItemBonus::BonusType)
+        .Field("BonusValue", &GameItemBonus::BonusValue);
+    platform::TypeBuilder<GameItemVehicle>("Game.Items.GameItemVehicle").Base<GameItem>().Field("VehiclePrefab", &GameItemVehicle::VehiclePrefab);
     platform::TypeBuilder<GameItemWeapon>("Game.Items.GameItemWeapon").Base<GameItem>().Field("Weapon", &GameItemWeapon::Weapon);
+    platform::TypeBuilder<GameItemPack>("GameItemPack").Base<GameItem>().Field("PackedItems", &GameItemPack::PackedItems);
+    platform::TypeBuilder<ItemsManager>("Game.Items.ItemsManager").Base<platform::GameBehaviour>().Field("ShowDebug", &ItemsManager::ShowDebug);
     // The stand-in for the shop's catalogue names the items above, so it registers after them.
     platform::TypeBuilder<DefaultArsenal>("DefaultArsenal")
         .Base<platform::GameBehaviour>()

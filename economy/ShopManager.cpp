@@ -74,6 +74,24 @@ void ShopManager::SetBIValue(int id, int value) {
     SaveBI();
 }
 
+void ShopManager::Give(Game::Items::GameItem* item, bool onBuy) {
+    if (!item) return;
+    if (!biLoaded) LoadBI();
+    BoughtTable& table = item->ShopVariables.gemPrice ? BoughtItemsGems : BoughtItemsCoins;
+    bool found = false;
+    for (auto& [key, count] : table)
+        if (key == item->ID) {
+            if (item->ShopVariables.MaxAmount == 1) return;
+            count += item->ShopVariables.PerStackAmount;
+            found = true;
+        }
+    if (!found) table.emplace_back(item->ID, item->ShopVariables.PerStackAmount);
+    // Equipping on receipt comes with the item-applying rules.
+    (void)onBuy;
+    item->OnBuy();
+    SaveBI();
+}
+
 bool ShopManager::BoughtAlredy(const Game::Items::GameItem* item) {
     if (!item) return false;
     if (!biLoaded) LoadBI();

@@ -30,6 +30,10 @@ public:
     // Sets the money-table count (adding the ID when missing) and saves the tables.
     static void SetBIValue(int id, int value);
 
+    // Gives the item: its count in the table it is bought with grows by one stack (an item owned
+    // at most once and already owned gets nothing), then the item's OnBuy runs and the tables save.
+    static void Give(Game::Items::GameItem* item, bool onBuy);
+
     // Whether the item's ID is in the table it is bought with (gems for gem-priced items).
     static bool BoughtAlredy(const Game::Items::GameItem* item);
 

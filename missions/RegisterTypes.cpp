@@ -1,8 +1,12 @@
 #include "app/RegisterTypes.h"
+#include "missions/Achievement.h"
 #include "missions/CollectionPickUpsManager.h"
+#include "missions/GameEventManager.h"
 #include "missions/PickUp.h"
 #include "missions/PickUpManager.h"
+#include "missions/QwestMaker.h"
 #include "missions/QwestProfileList.h"
+#include "missions/TravelTasks.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
@@ -27,6 +31,70 @@ platform::TypeInfo& DescribeType(platform::TypeTag<HealthPackType>) {
 }
 }  // namespace Game::PickUps
 
+namespace {
+
+void RegisterMissionHub() {
+    using namespace Game::GlobalComponent::Qwest;
+    using platform::GameBehaviour;
+    // The mission data's types: a task read back by its "$type" must be known by name.
+    platform::TypeOf<Qwest>();
+    platform::TypeOf<BaseTask>();
+    platform::TypeOf<ReachPointTask>();
+    platform::TypeOf<TeleportPlayerToPositionTask>();
+    platform::TypeBuilder<QwestStart>("Game.GlobalComponent.Qwest.QwestStart").Base<GameBehaviour>();
+    platform::TypeBuilder<QwestPoint>("Game.GlobalComponent.Qwest.QwestPoint").Base<GameBehaviour>();
+    platform::TypeBuilder<Achievement>("Game.GlobalComponent.Qwest.Achievement")
+        .Base<GameBehaviour>()
+        .Field("achievementName", &Achievement::achievementName)
+        .Field("achievementDiscription", &Achievement::achievementDiscription)
+        .Field("Rewards", &Achievement::Rewards);
+    platform::TypeBuilder<GameEventManager>("Game.GlobalComponent.Qwest.GameEventManager")
+        .Base<GameBehaviour>()
+        .Field("QwestData", &GameEventManager::QwestData)
+        .Field("MMMark", &GameEventManager::MMMark)
+        .Field("MapMarksListTransform", &GameEventManager::MapMarksListTransform)
+        .Field("QwestStartPrefab", &GameEventManager::QwestStartPrefab)
+        .Field("QwestPointPrefab", &GameEventManager::QwestPointPrefab)
+        .Field("AchievmentsReset", &GameEventManager::AchievmentsReset);
+
+    platform::TypeBuilder<QwestMaker>("Game.GlobalComponent.Qwest.QwestMaker").Base<GameBehaviour>();
+    platform::TypeBuilder<QwestNode>("Game.GlobalComponent.Qwest.QwestNode")
+        .Base<GameBehaviour>()
+        .Field("QwestTitle", &QwestNode::QwestTitle)
+        .Field("Rewards", &QwestNode::Rewards)
+        .Field("ShowQwestCompletePanel", &QwestNode::ShowQwestCompletePanel)
+        .Field("TimerValue", &QwestNode::TimerValue)
+        .Field("RepeatableQuest", &QwestNode::RepeatableQuest)
+        .Field("MMMark", &QwestNode::MMMark)
+        .Field("StartDialog", &QwestNode::StartDialog)
+        .Field("EndDialog", &QwestNode::EndDialog)
+        .Field("StartPosition", &QwestNode::StartPosition)
+        .Field("AdditionalPointRadius", &QwestNode::AdditionalPointRadius)
+        .Field("IsDebug", &QwestNode::IsDebug);
+    platform::TypeBuilder<TaskNode>("Game.GlobalComponent.Qwest.TaskNode")
+        .Base<GameBehaviour>()
+        .Field("TaskText", &TaskNode::TaskText)
+        .Field("PrevTask", &TaskNode::PrevTask)
+        .Field("NextTask", &TaskNode::NextTask)
+        .Field("AdditionalTimer", &TaskNode::AdditionalTimer)
+        .Field("DialogData", &TaskNode::DialogData)
+        .Field("EndDialogData", &TaskNode::EndDialogData)
+        .Field("IsDebug", &TaskNode::IsDebug);
+    platform::TypeBuilder<ReachPointTaskNode>("Game.GlobalComponent.Qwest.ReachPointTaskNode")
+        .Base<TaskNode>()
+        .Field("PointPosition", &ReachPointTaskNode::PointPosition)
+        .Field("AdditionalPointRadius", &ReachPointTaskNode::AdditionalPointRadius);
+    platform::TypeBuilder<TeleportPlayerToPositionTaskNode>("Game.GlobalComponent.Qwest.TeleportPlayerToPositionTaskNode")
+        .Base<TaskNode>()
+        .Field("m_LoadPositionFromTargetTransform", &TeleportPlayerToPositionTaskNode::m_LoadPositionFromTargetTransform)
+        .Field("m_TargetPoint", &TeleportPlayerToPositionTaskNode::m_TargetPoint)
+        .Field("m_TargetPositon", &TeleportPlayerToPositionTaskNode::m_TargetPositon)
+        .Field("m_TargetRotation", &TeleportPlayerToPositionTaskNode::m_TargetRotation)
+        .Field("UpdatePosition", &TeleportPlayerToPositionTaskNode::UpdatePosition);
+}
+
+}  // namespace
+
 void RegisterMissionsTypes() {
     using namespace Game::PickUps;
     using platform::GameBehaviour;
@@ -43,4 +111,5 @@ void RegisterMissionsTypes() {
     platform::TypeBuilder<PickUpManager>("PickUpManager").Base<GameBehaviour>().Field("Pickups", &PickUpManager::Pickups);
     platform::TypeBuilder<CollectionPickUpsManager>("CollectionPickUpsManager").Base<GameBehaviour>();
     platform::TypeOf<QwestProfileList>();
+    RegisterMissionHub();
 }

@@ -4,7 +4,10 @@
 
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
 #include "vehicles/DrivableVehicle.h"
 
 class Player;
@@ -29,9 +32,19 @@ public:
     void NewNearestVehicle(DrivableVehicle* vehicle);
     void ClearNearestVehicle() { nearestVehicles.clear(); }
 
+    // Moves the player there once it is on foot, standing and not getting in or out; a request
+    // while another waits replaces it. False without a player body.
+    bool TeleportPlayerToPosition(const platform::Vector3& position, const platform::Quaternion& rotation);
+    bool TeleportPlayerToPosition(const platform::Vector3& position) {
+        return TeleportPlayerToPosition(position, platform::Quaternion::identity());
+    }
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
+    platform::Routine Teleport(platform::Vector3 position, platform::Quaternion rotation);
+    platform::RoutineHandle teleport;
+
     static platform::Ref<PlayerInteractionsManager> instance;
 };

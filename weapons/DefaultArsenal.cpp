@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "economy/ItemsManager.h"
 #include "economy/PlayerStoreProfile.h"
 #include "economy/ShopManager.h"
 #include "platform/core/Log.h"
@@ -27,6 +28,8 @@ GameItemWeapon* DefaultArsenal::ItemById(int id) const {
 void DefaultArsenal::Arm(WeaponController* controller) {
     if (!controller) return;
     armed = true;
+    // Standing in for the shop, whose set-up builds the item registry first.
+    if (auto* items = GetComponent<Game::Items::ItemsManager>()) items->Init();
     AmmoManager* ammo = AmmoManager::Instance();
     for (const auto& r : Ammo) {
         GameItemAmmo* item = r.get();

@@ -8,6 +8,7 @@
 #include "foundation/GameManager.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/MenuPanelManager.h"
+#include "missions/Achievement.h"
 #include "missions/GameEventManager.h"
 #include "npc/FactionsManager.h"
 #include "platform/anim/Animator.h"
@@ -31,10 +32,20 @@ using Game::GlobalComponent::Qwest::GameEventManager;
 namespace {
 
 // Hears the death cause with the game time it came at.
-struct CauseRecorder : Game::GlobalComponent::Qwest::IEvent {
+// An achievement on the hub: achievements hear the cause itself (tasks hear None).
+struct CauseRecorder : Game::GlobalComponent::Qwest::Achievement {
     std::vector<std::pair<Cause, float>> heard;
     void PlayerDeadEvent(Cause type) override { heard.emplace_back(type, platform::Time::time()); }
 };
+
+// A hub whose one achievement records the causes it hears.
+inline CauseRecorder& MakeHubWithRecorder() {
+    GameObject* go = GameObject::Create("Hub");
+    auto* recorder = go->AddComponent<CauseRecorder>();
+    recorder->achievementName = "CauseRecorderTest";
+    go->AddComponent<GameEventManager>();
+    return *recorder;
+}
 
 class PlayerDieManagerTest : public player_test::PlayerTest {
 protected:
@@ -230,9 +241,7 @@ TEST_F(PlayerDieManagerTest, TheScreenDarkensTypesErasesClearsAndTellsTheCauseTw
     die->Links = {menu, deadAnim, black, message};
     die->BlackScreenLevel = 1.0f;
     die->DeadMessage = "0123456789";
-    auto* hub = Make<GameEventManager>("Hub");
-    CauseRecorder recorder;
-    hub->Event.AddReceiver(&recorder);
+    CauseRecorder& recorder = MakeHubWithRecorder();
     Frame();
     // Slow motion: the typing runs on real seconds, the last wait on game seconds.
     platform::Time::set_timeScale(0.5f);
@@ -290,7 +299,6 @@ TEST_F(PlayerDieManagerTest, TheScreenDarkensTypesErasesClearsAndTellsTheCauseTw
     EXPECT_NEAR(recorder.heard[0].second - clearGameAt, PlayerDieManager::DeadEventDelay, 2 * dt);
     EXPECT_NEAR(platform::Time::realtimeSinceStartup() - start - clearRealAt, 2 * PlayerDieManager::DeadEventDelay, 3 * dt);
     EXPECT_EQ(menu->GetCurrentPanel(), gameAnim);
-    hub->Event.RemoveReceiver(&recorder);
 }
 
 TEST(PlayerDeathCause, FollowsTheWheelFlagThenTheLastDamageType) {
@@ -309,9 +317,7 @@ TEST(PlayerDeathCause, FollowsTheWheelFlagThenTheLastDamageType) {
 }
 
 TEST_F(PlayerDieManagerTest, ADeathAtTheWheelIsToldAsACarAccidentOnceAndTheFlagClears) {
-    auto* hub = Make<GameEventManager>("Hub");
-    CauseRecorder recorder;
-    hub->Event.AddReceiver(&recorder);
+    CauseRecorder& recorder = MakeHubWithRecorder();
     Kill(DamageType::Water, Faction::NoneFaction);
     die->dieInCar = true;
     die->OnPlayerDie();
@@ -319,7 +325,6 @@ TEST_F(PlayerDieManagerTest, ADeathAtTheWheelIsToldAsACarAccidentOnceAndTheFlagC
     ASSERT_EQ(recorder.heard.size(), 1u);
     EXPECT_EQ(recorder.heard[0].first, Cause::CarAccident);
     EXPECT_FALSE(die->dieInCar);
-    hub->Event.RemoveReceiver(&recorder);
 }
 
 TEST_F(PlayerDieManagerTest, TheDeathRagdollIsTheFirstEntryOfTheLastDamageType) {

@@ -12,6 +12,8 @@
 
 #include "camera/CameraRig.h"
 #include "player/Player.h"
+#include "missions/GameEventManager.h"
+#include "tools/citygen/Missions.h"
 #include "player/PlayerManager.h"
 #include "camera/ControlsLayout.h"
 #include "weapons/WeaponPanelLayout.h"
@@ -165,6 +167,9 @@ const MaterialSpec kMaterials[] = {
     {"LampRed", Color(1.0f, 0.12f, 0.08f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     {"LampYellow", Color(1.0f, 0.78f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     {"LampGreen", Color(0.2f, 1.0f, 0.35f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
+    // Missions: the beacon of an offered mission's start and of the point a task waits at.
+    {"MissionStart", Color(1.0f, 0.78f, 0.15f, 0.45f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
+    {"MissionPoint", Color(0.2f, 0.85f, 1.0f, 0.45f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
     {"Menu", Color(0.2f, 0.24f, 0.3f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"StandIn", Color(0.9f, 0.9f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     // The powers: the rope's line, the beams and the thrown objects.
@@ -531,11 +536,13 @@ void City::Services() {
         Child(st, "SpawnPoint", Vector3(0.0f, 0.2f, -3.0f));
     }
     GameObject* missions = Root("MissionStartPoints");
-    const int starts[6][2] = {{4, 4}, {2, 5}, {6, 3}, {3, 8}, {8, 6}, {5, 1}};
+    // Street and distance up it. The first one is across the avenue, ahead of where the hero
+    // starts, so the first mission is in sight.
+    const int starts[6][3] = {{4, 0, 60}, {2, 5, 20}, {6, 3, 20}, {3, 8, 20}, {8, 6, 20}, {5, 1, 20}};
     n = 1;
     for (auto& s : starts) {
         GameObject* m = Child(missions, "MissionStart " + std::to_string(n++),
-                              Vector3(StreetAt(s[0]) + kRoadHalf + 2.0f, 0.2f, StreetAt(s[1]) + 20.0f));
+                              Vector3(StreetAt(s[0]) + kRoadHalf + 2.0f, 0.2f, StreetAt(s[1]) + static_cast<float>(s[2])));
         Box(m, "Marker", Vector3(0.0f, 0.05f, 0.0f), Vector3(2.0f, 0.1f, 2.0f), "Marker", nullptr, false, "Cylinder");
     }
 }
@@ -680,6 +687,18 @@ CityOutput GenerateCity(const CityOptions& options) {
     WeaponPanelLayout::Link(base.roots);
     City city(options.seed, out);
     city.Build(stash);
+    // The mission chain under the hub of the scene part, started at the city's mission start points.
+    for (GameObject* go : base.roots) {
+        if (!go->GetComponent<Game::GlobalComponent::Qwest::GameEventManager>()) continue;
+        MissionLayout layout;
+        for (GameObject* root : city.roots)
+            if (root->name() == "MissionStartPoints")
+                for (int i = 0; i < root->transform()->childCount(); ++i) layout.starts.push_back(root->transform()->GetChild(i)->position());
+        layout.street = StreetAt;
+        layout.lane = kRoadHalf * 0.5f;
+        layout.sidewalk = kRoadHalf + kWalk * 0.5f;
+        AuthorMissions(go, layout);
+    }
     std::vector<GameObject*> roots = base.roots;
     roots.insert(roots.end(), city.roots.begin(), city.roots.end());
     out.objectCount += static_cast<int>(roots.size());

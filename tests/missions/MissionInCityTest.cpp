@@ -1,0 +1,112 @@
+// The first mission in the generated city, played with the keys: the hero walks into the start
+// marker near where it stands, through the mission's points, and is paid; the completed mission
+// is in the profile for the next run and its follow-up is offered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/InGameLogManager.h"
+#include "missions/GameEventManager.h"
+#include "missions/TravelTasks.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
+#include "player/Player.h"
+#include "player/PlayerInfoManager.h"
+#include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/player/PlayerFixture.h"
+
+using namespace Game::GlobalComponent::Qwest;
+using platform::InputEvents;
+using platform::KeyCode;
+using platform::Vector3;
+
+namespace {
+
+class MissionInCityTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(1.0f);
+        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        hub = GameEventManager::Instance();
+        ASSERT_NE(hub, nullptr);
+        hero = PlayerManager::Instance()->Player.get();
+        ASSERT_NE(hero, nullptr);
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        PlayerTest::TearDown();
+    }
+    // Stands the hero `before` units short of `target` on the same line of x, facing it (north),
+    // lets the camera settle behind, then holds W until `done` or the time runs out.
+    template <class Done>
+    bool WalkInto(const Vector3& target, float before, Done done) {
+        const Vector3 at(target.x, 0.2f, target.z - before);
+        EXPECT_FALSE(platform::Physics::SphereCast(platform::Ray(at + Vector3(0, 1.0f, 0), Vector3::forward()), 0.4f, before,
+                                                  ~0, platform::QueryTriggerInteraction::Ignore))
+            << "the way to " << target.z << " is open";
+        hero->rigidbody->set_position(at);
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        Run(0.5f);
+        InputEvents::KeyDown(KeyCode::W);
+        bool reached = false;
+        for (int i = 0; i < 500 && !reached; ++i) {
+            Frame();
+            reached = done();
+        }
+        InputEvents::KeyUp(KeyCode::W);
+        return reached;
+    }
+    GameEventManager* hub = nullptr;
+    Player* hero = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MissionInCityTest, TheHeroWalksIntoTheFirstMissionThroughItsPointsAndIsPaid) {
+    std::shared_ptr<Qwest> tasko = hub->Find("Tasko");
+    ASSERT_NE(tasko, nullptr);
+    QwestStart* marker = hub->StartMarkerOf(*tasko);
+    ASSERT_NE(marker, nullptr) << "the first mission is offered";
+    EXPECT_LT((marker->transform()->position() - hero->transform()->position()).magnitude(), 40.0f)
+        << "its start is a few steps from where the hero stands";
+    const int money = PlayerInfoManager::Money();
+
+    ASSERT_TRUE(WalkInto(tasko->StartPosition, 6.0f, [&] { return hub->MarkedQwest == tasko; })) << "the mission started";
+    EXPECT_EQ(hub->StartMarkerOf(*tasko), nullptr) << "its marker went back to the pool";
+    int points = 0;
+    while (!hub->ActiveQwests.empty() && points < 5) {
+        auto* task = dynamic_cast<ReachPointTask*>(tasko->GetCurrentTask());
+        ASSERT_NE(task, nullptr);
+        ASSERT_NE(task->Point(), nullptr) << "the task's point stands in the world";
+        ASSERT_EQ(tasko->GetQwestTarget(), task->Point()->transform());
+        const BaseTask* before = task;
+        ASSERT_TRUE(WalkInto(task->PointPosition, 6.0f, [&] { return tasko->GetCurrentTask() != before || hub->ActiveQwests.empty(); }))
+            << "point " << points;
+        ++points;
+    }
+    EXPECT_EQ(points, 3);
+    EXPECT_TRUE(hub->ActiveQwests.empty());
+    EXPECT_EQ(PlayerInfoManager::Money(), money + 500);
+    InGameLogManager* log = InGameLogManager::Instance();
+    bool paidLine = false, finishedLine = false;
+    auto look = [&](const std::vector<platform::Ref<platform::Text>>& lines) {
+        for (const auto& t : lines) {
+            if (!t) continue;
+            paidLine = paidLine || t->text() == InGameLogManager::Format(MessageType::Money, "500");
+            finishedLine = finishedLine || t->text() == InGameLogManager::Format(MessageType::QuestFinished, tasko->QwestTitle);
+        }
+    };
+    look(log->Waiting());
+    look(log->Shown());
+    EXPECT_TRUE(finishedLine);
+    EXPECT_TRUE(paidLine);
+    EXPECT_TRUE(QwestProfile::QwestStatus().ContainsKey("Tasko"));
+    std::shared_ptr<Qwest> next = hub->Find("Transfer");
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(hub->StartMarkerOf(*next), nullptr) << "the follow-up is offered";
+}
