@@ -14,9 +14,41 @@
 #include "foundation/StashManager.h"
 #include "foundation/SystemSettingsList.h"
 #include "foundation/UnderwaterEffect.h"
+#include "foundation/CloudSpawner.h"
+#include "foundation/DayNightManager.h"
+#include "foundation/LightMapsManager.h"
+#include "foundation/MainMenuSwitcher.h"
+#include "foundation/MaterialModifier.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
+
+platform::TypeInfo& DescribeType(platform::TypeTag<LightingModes>) {
+    return platform::TypeBuilder<LightingModes>("LightingModes")
+        .Value("Day", LightingModes::Day)
+        .Value("Night", LightingModes::Night)
+        .Value("DawnDusk", LightingModes::DawnDusk)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<DayNightManager::DayStatus>) {
+    using S = DayNightManager::DayStatus;
+    return platform::TypeBuilder<S>("DayNightManager+DayStatus").Value("Day", S::Day).Value("Night", S::Night).Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<MaterialInfo>) {
+    return platform::TypeBuilder<MaterialInfo>("MaterialInfo")
+        .Field("mat", &MaterialInfo::mat)
+        .Field("col", &MaterialInfo::col)
+        .Field("tex", &MaterialInfo::tex)
+        .Field("active", &MaterialInfo::active)
+        .Info();
+}
+platform::TypeInfo& DescribeType(platform::TypeTag<LightMapInfo>) {
+    return platform::TypeBuilder<LightMapInfo>("LightMapInfo")
+        .Field("Dir", &LightMapInfo::Dir)
+        .Field("Light", &LightMapInfo::Light)
+        .Field("isInitialized", &LightMapInfo::isInitialized)
+        .Info();
+}
 
 platform::TypeInfo& DescribeType(platform::TypeTag<RespawnedObjectType>) {
     return platform::TypeBuilder<RespawnedObjectType>("RespawnedObjectType")
@@ -135,6 +167,40 @@ void RegisterFoundationTypes() {
         .Field("gameplayBGSound", &BackgroundMusic::gameplayBGSound)
         .Field("MusicVolumeFactor", &BackgroundMusic::MusicVolumeFactor)
         .Field("PlayBackgroundInGameScene", &BackgroundMusic::PlayBackgroundInGameScene);
+    TypeBuilder<MaterialModifier>("MaterialModifier").Base<GameBehaviour>().Field("Mats", &MaterialModifier::Mats);
+    TypeBuilder<LightMapsManager>("LightMapsManager").Base<GameBehaviour>().Field("Infos", &LightMapsManager::Infos);
+    TypeBuilder<DayNightManager>("DayNightManager")
+        .Base<GameBehaviour>()
+        .Field("m_Daystatus", &DayNightManager::m_Daystatus)
+        .Field("DirLight", &DayNightManager::DirLight)
+        .Field("RefPoint", &DayNightManager::RefPoint)
+        .Field("SunAngle", &DayNightManager::SunAngle)
+        .Field("SunAngle1", &DayNightManager::SunAngle1)
+        .Field("secondsInDay", &DayNightManager::secondsInDay)
+        .Field("clouds", &DayNightManager::clouds)
+        .Field("Stars", &DayNightManager::Stars)
+        .Field("DayLightColor", &DayNightManager::DayLightColor)
+        .Field("NightLightColor", &DayNightManager::NightLightColor)
+        .Field("DawnDuskLightColor", &DayNightManager::DawnDuskLightColor)
+        .Field("DayLightMask", &DayNightManager::DayLightMask)
+        .Field("NightLightMask", &DayNightManager::NightLightMask)
+        .Field("DawnDuskLightMask", &DayNightManager::DawnDuskLightMask)
+        .Field("DayAmbientColor", &DayNightManager::DayAmbientColor)
+        .Field("NightAmbientColor", &DayNightManager::NightAmbientColor)
+        .Field("DawnDuskAmbientColor", &DayNightManager::DawnDuskAmbientColor);
+    TypeBuilder<MainMenuSwitcher>("MainMenuSwitcher")
+        .Base<GameBehaviour>()
+        .Field("Sun", &MainMenuSwitcher::Sun)
+        .Field("Clouds", &MainMenuSwitcher::Clouds)
+        .Field("Stars", &MainMenuSwitcher::Stars);
+    TypeBuilder<CloudSpawner>("CloudSpawner")
+        .Base<GameBehaviour>()
+        .Field("Clouds", &CloudSpawner::Clouds)
+        .Field("poolSize", &CloudSpawner::poolSize)
+        .Field("SpawnRate", &CloudSpawner::SpawnRate)
+        .Field("CountPerSpawn", &CloudSpawner::CountPerSpawn)
+        .Field("DistnceToDeSpawn", &CloudSpawner::DistnceToDeSpawn)
+        .Field("speed", &CloudSpawner::speed);
     using Game::GlobalComponent::UnderwaterEffect;
     TypeBuilder<UnderwaterEffect>("Game.GlobalComponent.UnderwaterEffect")
         .Base<GameBehaviour>()

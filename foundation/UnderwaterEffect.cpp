@@ -1,6 +1,7 @@
 #include "foundation/UnderwaterEffect.h"
 
 #include "camera/CameraManager.h"
+#include "frontend/QualityManager.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Instantiate.h"
 
@@ -57,6 +58,8 @@ void UnderwaterEffect::Disable() {
     if (!effectEnabled) return;
     effectEnabled = false;
     RenderSettings::fogColor = noramalColor;
+    // At quality Low the city draws without fog; only the water had turned it on.
+    Quality::QualityManager::ChangeFog(false);
     if (gameCamera) gameCamera->set_clearFlags(platform::CameraClearFlags::Skybox);
 }
 

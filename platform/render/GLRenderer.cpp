@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/DevGui.h"
 #include "platform/render/UiDrawPass.h"
+#include "platform/render/detail/GLScene.h"
 #include "platform/render/detail/GLSkinning.h"
 #include "platform/scene/GameObject.h"
 
@@ -29,9 +31,9 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
-// Lighting and fog per vertex: exact for the flat faces of the city's boxes and far cheaper per pixel
-// on a software rasteriser.
-const char* kSceneVSHead = R"(#version 330 core
+// Lighting and fog per vertex (exact for the flat faces of the city's boxes and far cheaper per
+// pixel on a software rasteriser); the sun's shadow, baked light and emission per pixel.
+const char* kSceneVSHead = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -41,11 +43,17 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iST;
+layout(location = 9) in vec4 iEmission;
+layout(location = 10) in vec4 iLightmapST;
 uniform mat4 uViewProj;
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vLight;
-out float vFog;
+#ifdef LIGHTMAP
+out vec2 vLightmapUV;
+#endif
+#ifdef EMISSION
+out vec3 vEmission;
+#endif
 )";
 const char* kSceneVSBody = R"(void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -54,27 +62,76 @@ const char* kSceneVSBody = R"(void main() {
     // Cofactors: the inverse transpose up to scale, so scaled boxes keep true normals.
     float s = sign(dot(cross(a, b), c));
     vec3 n = normalize(s * (cross(b, c) * aNormal.x + cross(c, a) * aNormal.y + cross(a, b) * aNormal.z) + vec3(1e-8));
-    vLight = LightAt(n, w.xyz);
-    vFog = FogAt(w.xyz);
+    Shade(n, w.xyz);
+#ifdef WORLD_UV
+    // A face's texture coordinates run 0 to 1; its size in metres makes them tile by the metre.
+    vec3 size = vec3(length(a), length(b), length(c));
+    vec2 dims = abs(aNormal.x) > 0.5 ? size.zy : (abs(aNormal.y) > 0.5 ? size.xz : size.xy);
+    vUV = aUV * dims * iST.xy + iST.zw;
+#else
     vUV = aUV * iST.xy + iST.zw;
-    vColor = iColor;
+#endif
+    vColor = vec4(ToLinear(iColor.rgb), iColor.a);
+#ifdef LIGHTMAP
+    // Light maps lie over the world from above.
+    vLightmapUV = w.xz * iLightmapST.xy + iLightmapST.zw;
+#endif
+#ifdef EMISSION
+    vEmission = ToLinear(iEmission.rgb);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kSceneFS = R"(#version 330 core
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vLight;
-in float vFog;
-out vec4 oColor;
-uniform sampler2D uTex;
-uniform bool uUseTex;
-uniform vec3 uFogColor;
+// Depth from the sun for the shadow map.
+const char* kDepthVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFS = R"(#version 330 core
+void main() {}
+)";
+
+// The sky behind everything: a gradient from the horizon (the fog's colour when there is fog) to
+// the zenith, a glow around the sun and its disc; drawn only where nothing else was.
+const char* kSkyVS = R"(#version 330 core
+out vec2 vNdc;
 void main() {
-    vec4 base = vColor;
-    if (uUseTex) base *= texture(uTex, vUV);
-    oColor = vec4(mix(uFogColor, base.rgb * vLight, vFog), base.a);
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* kSkyFS = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform bool uExact;
+vec3 ToSRGB(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    if (!uExact) return sqrt(c);
+    vec3 s1 = sqrt(c), s2 = sqrt(s1), s3 = sqrt(s2);
+    return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
+}
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(far.xyz / far.w - uCamPos);
+    float up = d.y;
+    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+    float s = max(dot(d, uSunDir), 0.0);
+    c += uSunColor * (0.35 * pow(s, 12.0) + 0.6 * pow(s, 200.0) + 8.0 * smoothstep(0.9994, 0.9997, s));
+    oColor = vec4(ToSRGB(c), 1.0);
 }
 )";
 
@@ -170,14 +227,19 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint tex = 0;
     std::uint64_t version = 0;
+    bool srgb = true;
+    float anisotropy = 1.0f;
     std::weak_ptr<Texture2D> source;
 };
 
-// Per-instance data: model matrix columns, colour, texture scale and offset.
+// Per-instance data: model matrix columns, colour, texture scale and offset, emission colour,
+// light map scale and offset.
 struct Instance {
     float m[16];
     float color[4];
     float st[4];
+    float emission[4];
+    float lightmapST[4];
 };
 
 struct Vertex {
@@ -186,38 +248,29 @@ struct Vertex {
     float color[4];
 };
 
+// What one instanced draw shares: mesh, textures, and the shading (lit or not, the program's features).
+struct Shading {
+    GLuint tex = 0, emissionTex = 0, lightmapTex = 0;
+    bool lit = false;
+    unsigned features = 0;
+    bool operator==(const Shading& o) const {
+        return tex == o.tex && emissionTex == o.emissionTex && lightmapTex == o.lightmapTex && lit == o.lit && features == o.features;
+    }
+};
 struct BatchKey {
     GpuMesh* mesh;
-    GLuint tex;
-    bool lit;
-    bool operator==(const BatchKey& o) const { return mesh == o.mesh && tex == o.tex && lit == o.lit; }
+    Shading shading;
+    bool operator==(const BatchKey& o) const { return mesh == o.mesh && shading == o.shading; }
 };
 struct BatchKeyHash {
     size_t operator()(const BatchKey& k) const {
-        return std::hash<const void*>()(k.mesh) ^ (std::hash<unsigned>()(k.tex) * 31u) ^ (k.lit ? 0x9e3779b9u : 0u);
+        size_t h = std::hash<const void*>()(k.mesh);
+        for (unsigned v : {k.shading.tex, k.shading.emissionTex, k.shading.lightmapTex, k.shading.features * 2u + (k.shading.lit ? 1u : 0u)})
+            h = h * 1000003u ^ std::hash<unsigned>()(v);
+        return h;
     }
 };
 
-// Uniform locations, looked up once per program.
-struct SceneUniforms {
-    GLint uViewProj = -1, uTex = -1, uUseTex = -1, uLit = -1, uAmbient = -1, uLightCount = -1, uLightPos = -1,
-          uLightColor = -1, uLightSpot = -1, uCamPos = -1, uFogMode = -1, uFogColor = -1, uFogParams = -1;
-    void Find(GLuint p) {
-        uViewProj = glGetUniformLocation(p, "uViewProj");
-        uTex = glGetUniformLocation(p, "uTex");
-        uUseTex = glGetUniformLocation(p, "uUseTex");
-        uLit = glGetUniformLocation(p, "uLit");
-        uAmbient = glGetUniformLocation(p, "uAmbient");
-        uLightCount = glGetUniformLocation(p, "uLightCount");
-        uLightPos = glGetUniformLocation(p, "uLightPos");
-        uLightColor = glGetUniformLocation(p, "uLightColor");
-        uLightSpot = glGetUniformLocation(p, "uLightSpot");
-        uCamPos = glGetUniformLocation(p, "uCamPos");
-        uFogMode = glGetUniformLocation(p, "uFogMode");
-        uFogColor = glGetUniformLocation(p, "uFogColor");
-        uFogParams = glGetUniformLocation(p, "uFogParams");
-    }
-};
 struct PostUniforms {
     GLint uSrc = -1, uKind = -1, uColor = -1, uIntensity = -1, uHatch = -1, uResolution = -1;
     void Find(GLuint p) {
@@ -256,12 +309,12 @@ struct TransparentItem {
     GpuMesh* mesh;
     Instance inst;
     size_t first, count;  // immediate vertices
-    GLuint tex;
-    bool lit;
+    Shading shading;
     BlendMode blend;
 };
 
-void FillInstance(Instance& in, const Matrix4x4& m, const Color& c, const Vector2& scale, const Vector2& offset) {
+void FillInstance(Instance& in, const Matrix4x4& m, const Color& c, const Vector2& scale, const Vector2& offset, const Color& emission,
+                  const Vector4& lightmapST) {
     std::memcpy(in.m, m.m, sizeof in.m);
     in.color[0] = c.r;
     in.color[1] = c.g;
@@ -271,11 +324,25 @@ void FillInstance(Instance& in, const Matrix4x4& m, const Color& c, const Vector
     in.st[1] = scale.y;
     in.st[2] = offset.x;
     in.st[3] = offset.y;
+    in.emission[0] = emission.r;
+    in.emission[1] = emission.g;
+    in.emission[2] = emission.b;
+    in.emission[3] = 1.0f;
+    in.lightmapST[0] = lightmapST.x;
+    in.lightmapST[1] = lightmapST.y;
+    in.lightmapST[2] = lightmapST.z;
+    in.lightmapST[3] = lightmapST.w;
 }
 
 float DistanceSq(const Instance& in, const Vector3& p) {
     float dx = in.m[12] - p.x, dy = in.m[13] - p.y, dz = in.m[14] - p.z;
     return dx * dx + dy * dy + dz * dz;
+}
+
+// 0 below `e0`, 1 above `e1`, a smooth step between.
+float Smooth(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
 }
 
 bool LayerSeen(int cullingMask, const GameObject* go) {
@@ -287,10 +354,13 @@ class GLRendererImpl final : public GLRenderer {
 public:
     GLRendererImpl(void (*present)(void*), void* arg, void (*size)(void*, int&, int&))
         : present_(present), presentArg_(arg), drawableSize_(size) {
-        sceneProg_ = detail::LinkProgram(detail::WithLightFog(kSceneVSHead, kSceneVSBody).c_str(), kSceneFS, "Scene");
         postProg_ = detail::LinkProgram(kPostVS, kPostFS, "Post effect");
-        loc_.Find(sceneProg_);
         postLoc_.Find(postProg_);
+        depthProg_ = detail::LinkProgram(kDepthVS, kDepthFS, "Shadow depth");
+        depthViewProj_ = glGetUniformLocation(depthProg_, "uViewProj");
+        skyProg_ = detail::LinkProgram(kSkyVS, kSkyFS, "Sky");
+        for (const char* n : {"uInvViewProj", "uCamPos", "uZenith", "uHorizon", "uGround", "uSunDir", "uSunColor", "uExact"})
+            skyLoc_.push_back(glGetUniformLocation(skyProg_, n));
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
         glGenVertexArrays(1, &immVao_);
@@ -312,12 +382,26 @@ public:
         scene_.Release();
         post_[0].Release();
         post_[1].Release();
+        ReleaseShadowMap();
         glDeleteBuffers(1, &instanceVbo_);
         glDeleteBuffers(1, &immVbo_);
         glDeleteVertexArrays(1, &immVao_);
         glDeleteVertexArrays(1, &emptyVao_);
-        glDeleteProgram(sceneProg_);
         glDeleteProgram(postProg_);
+        glDeleteProgram(depthProg_);
+        glDeleteProgram(skyProg_);
+    }
+
+    int MipLevelsOf(const Texture2D& t) override {
+        auto it = textures_.find(t.id());
+        if (it == textures_.end() || !it->second.tex) return 0;
+        GLint w = 0, levels = 0;
+        glBindTexture(GL_TEXTURE_2D, it->second.tex);
+        for (;; ++levels) {
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_WIDTH, &w);
+            if (w == 0 || levels > 16) break;
+        }
+        return levels;
     }
 
     void RenderFrame() override {
@@ -335,6 +419,9 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         DevGui::Internal_Draw();
         present_(presentArg_);
+        if (shadowWanted_) ShadowPass(shadowWanted_, shadowMask_, shadowTowards_);
+        else shadowReady_ = false;
+        shadowWanted_ = nullptr;
         if (++frame_ % 300 == 0) PurgeCaches();
     }
 
@@ -405,7 +492,7 @@ private:
         cameras_.assign(rs.cameras.items().begin(), rs.cameras.items().end());
         InsertionSort(cameras_, [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
         for (Camera* cam : cameras_)
-            if (cam->IsRunning()) DrawCamera(cam, w, h);
+            if (cam->IsRunning()) DrawCamera(cam, w, h, fbo);
         Camera::SetCurrent(nullptr);
         const auto& list = rs.renderers.items();
         for (size_t i = 0; i < list.size() && i < seen_.size(); ++i) list[i]->Internal_SetVisible(seen_[i] != 0);
@@ -455,13 +542,34 @@ private:
         return out;
     }
 
-    void DrawCamera(Camera* cam, int w, int h) {
+    void DrawCamera(Camera* cam, int w, int h, GLuint fbo) {
         Camera::SetCurrent(cam);
         Rect r = cam->rect();
         int x0 = static_cast<int>(std::clamp(r.x, 0.0f, 1.0f) * w), y0 = static_cast<int>(std::clamp(r.y, 0.0f, 1.0f) * h);
         int x1 = static_cast<int>(std::clamp(r.x + r.width, 0.0f, 1.0f) * w);
         int y1 = static_cast<int>(std::clamp(r.y + r.height, 0.0f, 1.0f) * h);
         if (x1 <= x0 || y1 <= y0) return;
+
+        Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
+        auto planes = GeometryUtility::CalculateFrustumPlanes(viewProj);
+        Vector3 camPos = cam->transform()->position();
+        Vector3 camFwd = cam->transform()->forward();
+        int mask = cam->cullingMask();
+        SetupFrame(cam, viewProj, mask);
+        // The sun's depth is drawn after the frame is shown, for the next frame: the rasteriser
+        // fills it while the game works, instead of the frame waiting for it.
+        if (!shadowWanted_ && WantsShadows(cam)) {
+            shadowWanted_ = cam;
+            shadowMask_ = mask;
+            shadowTowards_ = lightTowards_;
+        }
+        if (shadowReady_ && shadowFor_ == cam && WantsShadows(cam)) {
+            frame3d_.shadowMatrix = shadowMatrix_;
+            frame3d_.shadowMap = shadowTex_;
+            frame3d_.shadowTexel = shadowTexel_;
+            frame3d_.shadowOffset = shadowOffset_;
+        }
+
         glViewport(x0, y0, x1 - x0, y1 - y0);
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glEnable(GL_SCISSOR_TEST);
@@ -469,8 +577,6 @@ private:
         glDepthMask(GL_TRUE);
         if (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) {
             Color bg = cam->backgroundColor();
-            if (flags == CameraClearFlags::Skybox && RenderSettings::skybox && RenderSettings::skybox->HasProperty("_Tint"))
-                bg = RenderSettings::skybox->GetColor("_Tint");
             glClearColor(bg.r, bg.g, bg.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (flags == CameraClearFlags::Depth) {
@@ -478,23 +584,11 @@ private:
         }
         glDisable(GL_SCISSOR_TEST);
 
-        Matrix4x4 viewProj = cam->projectionMatrix() * cam->worldToCameraMatrix();
-        auto planes = GeometryUtility::CalculateFrustumPlanes(viewProj);
-        Vector3 camPos = cam->transform()->position();
-        Vector3 camFwd = cam->transform()->forward();
-        int mask = cam->cullingMask();
-
-        glUseProgram(sceneProg_);
-        glUniformMatrix4fv(loc_.uViewProj, 1, GL_FALSE, viewProj.m);
-        glUniform3f(loc_.uCamPos, camPos.x, camPos.y, camPos.z);
-        glUniform1i(loc_.uTex, 0);
-        SetLights(mask);
-        SetFog(true);
-
         for (Batch& b : batches_) b.instances.clear();
         skinned_.clear();
         transparent_.clear();
         imm_.clear();
+        lastLook_ = nullptr;
         RenderSystem& rs = RenderSystem::Instance();
         const auto& list = rs.renderers.items();
         for (size_t i = 0; i < list.size(); ++i) {
@@ -508,7 +602,7 @@ private:
         for (ParticleSystem* ps : rs.particleSystems.items())
             if (ps->IsRunning() && !ps->particles().empty() && LayerSeen(mask, ps->gameObject())) CollectParticles(ps, camPos, cam);
 
-        // Opaque: one instanced draw per mesh, texture and lighting.
+        // Opaque: one instanced draw per mesh, textures and shading.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -516,6 +610,7 @@ private:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
+        BindShadowMap();
         for (Batch& batch : batches_) {
             auto& insts = batch.instances;
             if (insts.empty()) continue;
@@ -523,12 +618,13 @@ private:
             std::sort(insts.begin(), insts.end(), [&camPos](const Instance& a, const Instance& b) {
                 return DistanceSq(a, camPos) < DistanceSq(b, camPos);
             });
-            DrawInstances(batch.key.mesh, batch.key.tex, batch.key.lit, insts.data(), insts.size());
+            DrawInstances(batch.key.mesh, batch.key.shading, insts.data(), insts.size());
         }
-        if (!skinned_.empty()) {
-            skinning_.Draw(skinned_, sceneProg_);
-            glUseProgram(sceneProg_);
-        }
+        if (!skinned_.empty())
+            skinning_.Draw(skinned_, frame3d_,
+                           (frame3d_.shadowMap && QualitySettings::shadows == ShadowQuality::All ? ShadowFeatures() : 0u) | GammaFeature());
+        // The sky where nothing opaque was drawn.
+        if (flags == CameraClearFlags::Skybox) DrawSky(viewProj, camPos);
 
         // Transparent: back to front, no depth writes.
         std::sort(transparent_.begin(), transparent_.end(), [](const TransparentItem& a, const TransparentItem& b) {
@@ -545,10 +641,10 @@ private:
             else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             if (t.kind == 0) {
                 glEnable(GL_CULL_FACE);
-                DrawInstances(t.mesh, t.tex, t.lit, &t.inst, 1);
+                DrawInstances(t.mesh, t.shading, &t.inst, 1);
             } else {
                 glDisable(GL_CULL_FACE);
-                DrawImmediate(GL_TRIANGLES, t.first, t.count, t.tex);
+                DrawImmediate(GL_TRIANGLES, t.first, t.count, t.shading.tex, true);
             }
         }
         glDisable(GL_BLEND);
@@ -564,64 +660,324 @@ private:
             }
             glBindBuffer(GL_ARRAY_BUFFER, immVbo_);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(imm_.size() * sizeof(Vertex)), imm_.data(), GL_STREAM_DRAW);
-            SetFog(false);
-            DrawImmediate(GL_LINES, 0, imm_.size(), 0);
+            DrawImmediate(GL_LINES, 0, imm_.size(), 0, false);
         }
         glDisable(GL_CULL_FACE);
         ui_.DrawInCamera(cam, viewProj);
     }
 
-    void SetLights(int cameraMask) {
+    // Linear light the way this level's programs decode colours.
+    static Vector3 Linear(const Color& c) {
+        if (!QualitySettings::exactGamma) return Vector3(c.r * c.r, c.g * c.g, c.b * c.b);
+        Color l = c.linear();
+        return Vector3(l.r, l.g, l.b);
+    }
+    static unsigned GammaFeature() { return QualitySettings::exactGamma ? detail::kExactGamma : 0u; }
+    static void Put(float* out, const Vector3& v) {
+        out[0] = v.x;
+        out[1] = v.y;
+        out[2] = v.z;
+    }
+
+    // The pass's camera, sun and sky, other lights and fog, in linear light.
+    void SetupFrame(Camera* cam, const Matrix4x4& viewProj, int cameraMask) {
+        detail::SceneFrame& f = frame3d_;
+        f.stamp = ++passStamp_;
+        f.viewProj = viewProj;
+        Vector3 camPos = cam->transform()->position();
+        Put(f.camPos, camPos);
+
+        // The sun: the scene's, else the brightest directional light the camera sees.
+        sun_ = nullptr;
+        if (Light* s = RenderSettings::sun.get())
+            if (s->IsRunning() && s->type == LightType::Directional && (s->cullingMask & cameraMask) != 0) sun_ = s;
         std::vector<Light*>& lights = lights_;
         lights.clear();
         for (Light* l : RenderSystem::Instance().lights.items())
             if (l->IsRunning() && l->intensity > 0.0f && (l->cullingMask & cameraMask) != 0) lights.push_back(l);
+        if (!sun_)
+            for (Light* l : lights)
+                if (l->type == LightType::Directional && (!sun_ || l->intensity > sun_->intensity)) sun_ = l;
         InsertionSort(lights, [](Light* a, Light* b) {
             bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
             if (da != db) return da;
             return a->intensity > b->intensity;
         });
-        int n = std::min(static_cast<int>(lights.size()), kMaxLights);
-        float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, spot[kMaxLights * 4] = {};
-        for (int i = 0; i < n; ++i) {
-            Light* l = lights[static_cast<size_t>(i)];
+
+        // Towards the sun. The scene's sun under the horizon lights as the moon, from the opposite
+        // side, and its light fades out as either nears the horizon, so the change is never seen.
+        Vector3 towardsSun = sun_ ? -sun_->transform()->forward() : Vector3(0.3f, 0.8f, 0.2f).normalized();
+        const bool sceneSun = sun_ && RenderSettings::sun.get() == sun_;
+        float sunHeight = sceneSun ? towardsSun.y : 1.0f;
+        Vector3 towards = sunHeight >= 0.0f ? towardsSun : -towardsSun;
+        Vector3 sunColor = sun_ ? Linear(sun_->color) * sun_->intensity : Vector3::zero();
+        if (sceneSun) sunColor *= Smooth(0.0f, 0.12f, std::fabs(sunHeight));
+        lightTowards_ = towards;
+        lightStrength_ = sunColor.magnitude();
+        Put(f.sunDir, towards);
+        Put(f.sunColor, sunColor);
+        // The fill: light thrown back from the ground and walls, from the side away from the sun.
+        Vector3 fill = Vector3(-towards.x, 0.35f, -towards.z).normalized();
+        Put(f.fillDir, fill);
+        Put(f.fillColor, sunColor * 0.18f);
+        Vector3 ambient = Linear(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+        Put(f.ambientSky, ambient * 1.3f);
+        Put(f.ambientGround, ambient * 0.7f);
+
+        int n = 0;
+        for (Light* l : lights) {
+            if (l == sun_ || n == kMaxLights) continue;
             Transform* t = l->transform();
             Vector3 fwd = t->forward();
+            float* pos = &f.lightPos[n * 4];
             if (l->type == LightType::Directional) {
-                pos[i * 4] = -fwd.x;
-                pos[i * 4 + 1] = -fwd.y;
-                pos[i * 4 + 2] = -fwd.z;
-                pos[i * 4 + 3] = 0.0f;
+                Put(pos, -fwd);
+                pos[3] = 0.0f;
             } else {
-                Vector3 p = t->position();
-                pos[i * 4] = p.x;
-                pos[i * 4 + 1] = p.y;
-                pos[i * 4 + 2] = p.z;
-                pos[i * 4 + 3] = l->type == LightType::Spot ? 2.0f : 1.0f;
+                Put(pos, t->position());
+                pos[3] = l->type == LightType::Spot ? 2.0f : 1.0f;
             }
-            col[i * 4] = l->color.r * l->intensity;
-            col[i * 4 + 1] = l->color.g * l->intensity;
-            col[i * 4 + 2] = l->color.b * l->intensity;
-            col[i * 4 + 3] = l->range;
-            spot[i * 4] = fwd.x;
-            spot[i * 4 + 1] = fwd.y;
-            spot[i * 4 + 2] = fwd.z;
-            spot[i * 4 + 3] = std::cos(l->spotAngle * 0.5f * Maths::Deg2Rad);
+            Put(&f.lightColor[n * 4], Linear(l->color) * l->intensity);
+            f.lightColor[n * 4 + 3] = l->range;
+            Put(&f.lightSpot[n * 4], fwd);
+            f.lightSpot[n * 4 + 3] = std::cos(l->spotAngle * 0.5f * Maths::Deg2Rad);
+            ++n;
         }
-        glUniform1i(loc_.uLightCount, n);
-        glUniform4fv(loc_.uLightPos, kMaxLights, pos);
-        glUniform4fv(loc_.uLightColor, kMaxLights, col);
-        glUniform4fv(loc_.uLightSpot, kMaxLights, spot);
-        Color a = RenderSettings::ambientLight * RenderSettings::ambientIntensity;
-        glUniform3f(loc_.uAmbient, a.r, a.g, a.b);
+        f.lightCount = n;
+
+        // Sky and fog follow the real sun's height: bright by day, dark at night, warm near the horizon.
+        float day = Smooth(-0.12f, 0.2f, sunHeight);
+        float dusk = (1.0f - Smooth(0.0f, 0.3f, std::fabs(sunHeight))) * Smooth(-0.2f, 0.0f, sunHeight);
+        Vector3 warm = Linear(Color(0.95f, 0.55f, 0.3f, 1.0f)) * (0.45f * dusk);
+        Vector3 fog = Linear(RenderSettings::fogColor) * Maths::Lerp(0.04f, 1.0f, day) + warm * 0.5f;
+        f.fogMode = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
+        Put(f.fogColor, fog);
+        f.fogParams[0] = RenderSettings::fogStartDistance;
+        f.fogParams[1] = RenderSettings::fogEndDistance;
+        f.fogParams[2] = RenderSettings::fogDensity;
+        f.fogParams[3] = cam->farClipPlane();
+        Vector3 zenithDay = Linear(Color(0.22f, 0.42f, 0.78f, 1.0f));
+        if (RenderSettings::skybox && RenderSettings::skybox->HasProperty("_Tint")) zenithDay = Linear(RenderSettings::skybox->GetColor("_Tint"));
+        sky_.zenith = Vector3::Lerp(Linear(Color(0.012f, 0.018f, 0.045f, 1.0f)), zenithDay, day);
+        sky_.horizon = f.fogMode != 0 ? fog : Vector3::Lerp(Linear(Color(0.04f, 0.05f, 0.09f, 1.0f)), Linear(Color(0.66f, 0.76f, 0.88f, 1.0f)), day) + warm;
+        sky_.ground = sky_.horizon * 0.6f;
+        sky_.sunDir = towards;
+        sky_.sunColor = sunColor;
+        f.shadowMap = 0;
     }
 
-    void SetFog(bool on) {
-        int mode = on && RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) : 0;
-        glUniform1i(loc_.uFogMode, mode);
-        Color c = RenderSettings::fogColor;
-        glUniform3f(loc_.uFogColor, c.r, c.g, c.b);
-        glUniform3f(loc_.uFogParams, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+    unsigned ShadowFeatures() const {
+        return detail::kShadow | (QualitySettings::shadows == ShadowQuality::All ? detail::kSoftShadow : 0u);
+    }
+
+    void ReleaseShadowMap() {
+        if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+        if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+        shadowFbo_ = shadowTex_ = 0;
+        shadowSize_ = 0;
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowFbo_ && shadowSize_ == size) return;
+        ReleaseShadowMap();
+        shadowSize_ = size;
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // Compared and filtered by the sampler: the four nearest texels blend, which softens the edge.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        // Outside the map everything is lit.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Debug::LogError("Shadow map target incomplete");
+    }
+
+    bool WantsShadows(Camera* cam) const {
+        if (QualitySettings::shadows == ShadowQuality::Disable || cam->orthographic() || !sun_ || lightStrength_ < 1e-3f ||
+            QualitySettings::shadowDistance <= 0.0f)
+            return false;
+        return sun_->shadows != LightShadows::None || RenderSettings::sun.get() == sun_;
+    }
+
+    // One map fitted to the ground ahead of the camera, as far as the quality level's shadow
+    // distance; only what stands inside the sun's box around it is drawn into it.
+    void ShadowPass(Camera* cam, int cameraMask, const Vector3& towards) {
+        const int size = std::clamp(QualitySettings::shadowResolution, 256, 4096);
+        const float radius = QualitySettings::shadowDistance * 0.5f;
+        Vector3 camPos = cam->transform()->position(), fwd = cam->transform()->forward();
+        Vector3 flat(fwd.x, 0.0f, fwd.z);
+        flat = flat.sqrMagnitude() > 1e-6f ? flat.normalized() : Vector3::forward();
+        Vector3 centre = camPos + flat * (radius * 0.75f);
+        centre.y = std::max(0.0f, camPos.y - 10.0f);
+
+        // The sun's view turns only; its box is moved in whole texels, so shadows do not crawl as the camera moves.
+        Quaternion rot = Quaternion::LookRotation(-towards, std::fabs(towards.y) > 0.99f ? Vector3::forward() : Vector3::up());
+        Matrix4x4 view = Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f)) * Matrix4x4::Rotate(rot).inverse();
+        Vector3 c = view.MultiplyPoint3x4(centre);
+        float texel = 2.0f * radius / static_cast<float>(size);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        constexpr float kDepth = 400.0f;  // tall towers behind the box still cast into it
+        Matrix4x4 proj = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - kDepth, -c.z + kDepth);
+        Matrix4x4 lightViewProj = proj * view;
+        auto planes = GeometryUtility::CalculateFrustumPlanes(lightViewProj);
+        // Receivers: what lies inside the sun's box, the part of the world the map covers.
+        std::copy(planes.begin(), planes.end(), shadowPlanes_.begin());
+        for (Batch& b : shadowBatches_) b.instances.clear();
+        shadowSkinned_.clear();
+        lastShadowBatch_ = SIZE_MAX;
+        RenderSystem& rs = RenderSystem::Instance();
+        for (Renderer* rd : rs.renderers.items()) {
+            if (rd->shadowCastingMode == ShadowCastingMode::Off || !rd->IsRunning() || !LayerSeen(cameraMask, rd->gameObject())) continue;
+            Bounds b = rd->bounds();
+            // Flat things (streets, pavements, markings) throw no shadow worth drawing.
+            if (b.size().y < 0.3f || !GeometryUtility::TestPlanesAABB(planes, b)) continue;
+            if (rd->kind() == Renderer::Kind::SkinnedMesh) {
+                auto* sk = static_cast<SkinnedMeshRenderer*>(rd);
+                if (sk->isSkinned()) shadowSkinned_.push_back(sk);
+                continue;
+            }
+            if (rd->kind() != Renderer::Kind::Mesh) continue;
+            const auto& mats = rd->sharedMaterials();
+            const Material* mat = mats.empty() || !mats[0] ? defaultMaterial_.get() : mats[0].get();
+            if (mat->isTransparent()) continue;
+            MeshFilter* filter = static_cast<MeshRenderer*>(rd)->Filter();
+            if (!filter || !filter->sharedMesh()) continue;
+            GpuMesh* gm = Upload(filter->sharedMesh());
+            if (!gm || gm->count == 0) continue;
+            Instance in;
+            std::memcpy(in.m, rd->localToWorld().m, sizeof in.m);
+            ShadowBatchFor(gm).push_back(in);
+        }
+
+        EnsureShadowMap(size);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, size, size);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // Back faces into the map (closed boxes), pushed a little further: lit faces stay clear of acne.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_FRONT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depthProg_);
+        glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, lightViewProj.m);
+        for (Batch& b : shadowBatches_) {
+            if (b.instances.empty()) continue;
+            glBindVertexArray(b.key.mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.instances.size() * sizeof(Instance)), b.instances.data(), GL_STREAM_DRAW);
+            for (int i = 0; i < 4; ++i)
+                glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, m) + i * 16));
+            glDrawElementsInstanced(GL_TRIANGLES, b.key.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+        }
+        glBindVertexArray(0);
+        glCullFace(GL_BACK);
+        if (!shadowSkinned_.empty()) skinning_.DrawDepth(shadowSkinned_, lightViewProj);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        glDisable(GL_CULL_FACE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // From world to the map's texture space and depth.
+        Matrix4x4 bias = Matrix4x4::Translate(Vector3(0.5f, 0.5f, 0.5f)) * Matrix4x4::Scale(Vector3(0.5f, 0.5f, 0.5f));
+        shadowMatrix_ = bias * lightViewProj;
+        shadowTexel_ = 1.0f / static_cast<float>(size);
+        shadowOffset_ = texel * 1.5f;
+        shadowFor_ = cam;
+        shadowReady_ = true;
+    }
+
+    std::vector<Instance>& ShadowBatchFor(GpuMesh* mesh) {
+        if (lastShadowBatch_ < shadowBatches_.size() && shadowBatches_[lastShadowBatch_].key.mesh == mesh)
+            return shadowBatches_[lastShadowBatch_].instances;
+        for (size_t i = 0; i < shadowBatches_.size(); ++i)
+            if (shadowBatches_[i].key.mesh == mesh) {
+                lastShadowBatch_ = i;
+                return shadowBatches_[i].instances;
+            }
+        shadowBatches_.push_back(Batch{BatchKey{mesh, Shading{}}, {}, frame_});
+        lastShadowBatch_ = shadowBatches_.size() - 1;
+        return shadowBatches_.back().instances;
+    }
+
+    void BindShadowMap() {
+        glActiveTexture(GL_TEXTURE0 + detail::kUnitShadow);
+        glBindTexture(GL_TEXTURE_2D, frame3d_.shadowMap);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void DrawSky(const Matrix4x4& viewProj, const Vector3& camPos) {
+        glUseProgram(skyProg_);
+        glUniformMatrix4fv(skyLoc_[0], 1, GL_FALSE, viewProj.inverse().m);
+        float v[3];
+        Put(v, camPos);
+        glUniform3fv(skyLoc_[1], 1, v);
+        Put(v, sky_.zenith);
+        glUniform3fv(skyLoc_[2], 1, v);
+        Put(v, sky_.horizon);
+        glUniform3fv(skyLoc_[3], 1, v);
+        Put(v, sky_.ground);
+        glUniform3fv(skyLoc_[4], 1, v);
+        Put(v, sky_.sunDir);
+        glUniform3fv(skyLoc_[5], 1, v);
+        Put(v, sky_.sunColor);
+        glUniform3fv(skyLoc_[6], 1, v);
+        glUniform1i(skyLoc_[7], QualitySettings::exactGamma ? 1 : 0);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+
+    // What a material gives every renderer drawn with it, worked out once for a run of renderers
+    // sharing it (neighbours mostly do).
+    struct MaterialLook {
+        Shading shading;
+        Color color, emission;
+        Vector2 scale, offset;
+        bool transparent = false;
+        BlendMode blend = BlendMode::Alpha;
+    };
+    const MaterialLook& LookOf(const Material* mat) {
+        if (mat == lastLook_) return look_;
+        lastLook_ = mat;
+        MaterialLook& l = look_;
+        l.shading = Shading{};
+        l.shading.lit = mat->shader() && mat->shader()->lit();
+        l.shading.tex = TextureFor(mat->mainTexture(), QualitySettings::exactGamma);
+        l.color = mat->color();
+        l.scale = mat->mainTextureScale();
+        l.offset = mat->mainTextureOffset();
+        l.emission = Color::black();
+        if (mat->HasProperty("_EmissionColor")) {
+            Color e = mat->GetColor("_EmissionColor");
+            if (e.r > 0.0f || e.g > 0.0f || e.b > 0.0f) {
+                l.emission = e;
+                l.shading.features |= detail::kEmission;
+                l.shading.emissionTex = TextureFor(mat->GetTexture("_EmissionMap"), QualitySettings::exactGamma);
+            }
+        }
+        if (mat->HasProperty("_WorldTiling") && mat->GetFloat("_WorldTiling") > 0.0f) l.shading.features |= detail::kWorldUV;
+        l.transparent = mat->isTransparent();
+        l.blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
+        return l;
     }
 
     void CollectRenderer(Renderer* rd, const Vector3& camPos, const Vector3& camFwd) {
@@ -643,23 +999,38 @@ private:
         if (meshOwner && *meshOwner) {
             GpuMesh* gm = Upload(*meshOwner);
             if (!gm || gm->count == 0) return;
-            bool lit = mat->shader() && mat->shader()->lit();
-            GLuint tex = TextureFor(mat->mainTexture());
+            const MaterialLook& look = LookOf(mat);
+            Shading shading = look.shading;
+            Vector4 lightmapST(0.0f, 0.0f, 0.0f, 0.0f);
+            if (look.shading.lit && rd->lightmapIndex >= 0) {
+                const auto& maps = LightmapSettings::lightmaps();
+                if (static_cast<size_t>(rd->lightmapIndex) < maps.size() && maps[static_cast<size_t>(rd->lightmapIndex)].lightmapColor) {
+                    shading.lightmapTex = TextureFor(maps[static_cast<size_t>(rd->lightmapIndex)].lightmapColor, false);
+                    shading.features |= detail::kLightmap;
+                    lightmapST = rd->lightmapScaleOffset;
+                }
+            }
+            if (look.shading.lit && frame3d_.shadowMap && rd->receiveShadows) {
+                const Bounds& b = rd->bounds();
+                // Hard shadows fall on the ground alone (streets, pavements, squares), which is
+                // where they read; soft ones on everything.
+                bool receives = QualitySettings::shadows == ShadowQuality::All || b.max().y < 1.0f;
+                if (receives && GeometryUtility::TestPlanesAABB(shadowPlanes_, b)) shading.features |= ShadowFeatures();
+            }
             Instance in;
-            FillInstance(in, rd->localToWorld(), mat->color(), mat->mainTextureScale(), mat->mainTextureOffset());
-            if (mat->isTransparent()) {
+            FillInstance(in, rd->localToWorld(), look.color, look.scale, look.offset, look.emission, lightmapST);
+            if (look.transparent) {
                 TransparentItem t{};
                 t.distance = (rd->bounds().center - camPos).sqrMagnitude();
                 t.kind = 0;
                 t.mesh = gm;
                 t.inst = in;
-                t.tex = tex;
-                t.lit = lit;
-                t.blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
+                t.shading = shading;
+                t.blend = look.blend;
                 t.order = static_cast<uint32_t>(transparent_.size());
                 transparent_.push_back(t);
             } else {
-                BatchFor(BatchKey{gm, tex, lit}).push_back(in);
+                BatchFor(BatchKey{gm, shading}).push_back(in);
             }
             return;
         }
@@ -684,7 +1055,7 @@ private:
             Vector3 p00 = m.MultiplyPoint3x4(Vector3(-s.x * 0.5f, -s.y * 0.5f, 0)), p10 = m.MultiplyPoint3x4(Vector3(s.x * 0.5f, -s.y * 0.5f, 0));
             Vector3 p11 = m.MultiplyPoint3x4(Vector3(s.x * 0.5f, s.y * 0.5f, 0)), p01 = m.MultiplyPoint3x4(Vector3(-s.x * 0.5f, s.y * 0.5f, 0));
             PushQuad(p00, p10, p11, p01, c, c, u0, v0, u1, v1);
-            PushImmediate(first, rd->bounds().center, camPos, TextureFor(tex), BlendMode::Alpha);
+            PushImmediate(first, rd->bounds().center, camPos, TextureFor(tex, QualitySettings::exactGamma), BlendMode::Alpha);
             return;
         }
         std::vector<Vector3>& pts = stripPoints_;
@@ -724,7 +1095,7 @@ private:
         }
         (void)camFwd;
         BlendMode blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
-        PushImmediate(first, rd->bounds().center, camPos, TextureFor(mat->mainTexture()), blend);
+        PushImmediate(first, rd->bounds().center, camPos, TextureFor(mat->mainTexture(), QualitySettings::exactGamma), blend);
     }
 
     void CollectParticles(ParticleSystem* ps, const Vector3& camPos, Camera* cam) {
@@ -746,7 +1117,7 @@ private:
         }
         center /= static_cast<float>(ps->particles().size());
         BlendMode blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
-        PushImmediate(first, center, camPos, TextureFor(mat->mainTexture()), blend);
+        PushImmediate(first, center, camPos, TextureFor(mat->mainTexture(), QualitySettings::exactGamma), blend);
     }
 
     void PushVertex(const Vector3& p, const Color& c, float u, float v) {
@@ -768,15 +1139,18 @@ private:
         t.kind = 1;
         t.first = first;
         t.count = imm_.size() - first;
-        t.tex = tex;
+        t.shading.tex = tex;
         t.blend = blend;
         t.order = static_cast<uint32_t>(transparent_.size());
         transparent_.push_back(t);
     }
 
-    void DrawInstances(GpuMesh* gm, GLuint tex, bool lit, const Instance* insts, size_t n) {
-        glUniform1i(loc_.uLit, lit ? 1 : 0);
-        BindTexture(tex);
+    void DrawInstances(GpuMesh* gm, const Shading& shading, const Instance* insts, size_t n) {
+        detail::SceneProgram& p = programs_.Use(shading.features | GammaFeature(), frame3d_);
+        glUniform1i(p.loc.uLit, shading.lit ? 1 : 0);
+        glUniform1i(p.loc.uUseTex, shading.tex ? 1 : 0);
+        glUniform1i(p.loc.uUseEmissionMap, shading.emissionTex ? 1 : 0);
+        BindTextures(shading);
         glBindVertexArray(gm->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Instance)), insts, GL_STREAM_DRAW);
@@ -784,13 +1158,22 @@ private:
             glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, m) + i * 16));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, st)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, emission)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, lightmapST)));
         glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
         glBindVertexArray(0);
     }
 
-    void DrawImmediate(GLenum mode, size_t first, size_t count, GLuint tex) {
-        glUniform1i(loc_.uLit, 0);
-        BindTexture(tex);
+    void DrawImmediate(GLenum mode, size_t first, size_t count, GLuint tex, bool fogged) {
+        detail::SceneProgram& p = programs_.Use(GammaFeature(), frame3d_);
+        glUniform1i(p.loc.uLit, 0);
+        glUniform1i(p.loc.uUseTex, tex ? 1 : 0);
+        if (!fogged) {
+            glUniform1i(p.loc.uFogMode, 0);
+            p.stamp = -1;  // the pass's fog again at the next use
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
         glBindVertexArray(immVao_);
         // Identity placement and no texture transform for geometry already in world space.
         glVertexAttrib4f(3, 1, 0, 0, 0);
@@ -798,15 +1181,20 @@ private:
         glVertexAttrib4f(5, 0, 0, 1, 0);
         glVertexAttrib4f(6, 0, 0, 0, 1);
         glVertexAttrib4f(8, 1, 1, 0, 0);
+        glVertexAttrib4f(9, 0, 0, 0, 0);
+        glVertexAttrib4f(10, 0, 0, 0, 0);
         glVertexAttrib3f(1, 0, 0, 0);
         glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
         glBindVertexArray(0);
     }
 
-    void BindTexture(GLuint tex) {
+    void BindTextures(const Shading& s) {
+        glActiveTexture(GL_TEXTURE0 + detail::kUnitEmission);
+        glBindTexture(GL_TEXTURE_2D, s.emissionTex);
+        glActiveTexture(GL_TEXTURE0 + detail::kUnitLightmap);
+        glBindTexture(GL_TEXTURE_2D, s.lightmapTex);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glUniform1i(loc_.uUseTex, tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, s.tex);
     }
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -830,7 +1218,7 @@ private:
             glEnableVertexAttribArray(2);
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            for (int i = 3; i <= 8; ++i) {
+            for (int i = 3; i <= 10; ++i) {
                 glEnableVertexAttribArray(static_cast<GLuint>(i));
                 glVertexAttribDivisor(static_cast<GLuint>(i), 1);
             }
@@ -858,23 +1246,26 @@ private:
         return &g;
     }
 
-    GLuint TextureFor(const std::shared_ptr<Texture2D>& t) {
+    // Colour pictures are decoded from sRGB as they are read; light maps hold linear light.
+    GLuint TextureFor(const std::shared_ptr<Texture2D>& t, bool srgb) {
         if (!t) return 0;
         GpuTexture& g = textures_[t->id()];
-        if (g.tex && g.version == t->version()) return g.tex;
+        float aniso = static_cast<float>(std::max(1, QualitySettings::anisotropicFiltering));
+        if (g.tex && g.version == t->version() && g.srgb == srgb) {
+            if (g.anisotropy != aniso) {
+                g.anisotropy = aniso;
+                glBindTexture(GL_TEXTURE_2D, g.tex);
+                if (detail::MaxAnisotropy() > 1.0f)
+                    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(aniso, detail::MaxAnisotropy()));
+            }
+            return g.tex;
+        }
         if (!g.tex) glGenTextures(1, &g.tex);
         g.source = t;
         g.version = t->version();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, g.tex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->GetPixels32().data());
-        GLint filter = t->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        GLint wrap = t->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.srgb = srgb;
+        g.anisotropy = aniso;
+        detail::UploadTexture(g.tex, *t, srgb, aniso);
         return g.tex;
     }
 
@@ -920,6 +1311,8 @@ private:
     // GPU copies of meshes and textures that no longer exist are freed now and then.
     void PurgeCaches() {
         PurgeBatches();
+        shadowBatches_.clear();
+        lastShadowBatch_ = SIZE_MAX;
         lastMesh_ = nullptr;
         skinning_.Purge();
         for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -944,9 +1337,34 @@ private:
     void (*present_)(void*);
     void* presentArg_;
     void (*drawableSize_)(void*, int&, int&);
-    GLuint sceneProg_ = 0, postProg_ = 0, instanceVbo_ = 0, emptyVao_ = 0, immVao_ = 0, immVbo_ = 0;
+    GLuint postProg_ = 0, depthProg_ = 0, skyProg_ = 0, instanceVbo_ = 0, emptyVao_ = 0, immVao_ = 0, immVbo_ = 0;
+    GLint depthViewProj_ = -1;
+    std::vector<GLint> skyLoc_;
     GLuint lastFinal_ = 0;
-    SceneUniforms loc_;
+    detail::ScenePrograms programs_{kSceneVSHead, kSceneVSBody, "Scene"};
+    detail::SceneFrame frame3d_;
+    long passStamp_ = 0;
+    Light* sun_ = nullptr;  // this pass's sun, or none
+    Vector3 lightTowards_ = Vector3::up();
+    float lightStrength_ = 0.0f;
+    struct SkyLook {
+        Vector3 zenith, horizon, ground, sunDir, sunColor;
+    } sky_;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    std::vector<Batch> shadowBatches_;
+    size_t lastShadowBatch_ = SIZE_MAX;
+    std::vector<SkinnedMeshRenderer*> shadowSkinned_;
+    Camera* shadowWanted_ = nullptr;  // the camera of this frame whose shadows the next frame uses
+    int shadowMask_ = -1;
+    Vector3 shadowTowards_ = Vector3::up();
+    const Camera* shadowFor_ = nullptr;  // compared only, never followed
+    bool shadowReady_ = false;
+    Matrix4x4 shadowMatrix_;
+    float shadowTexel_ = 0.0f, shadowOffset_ = 0.0f;
+    std::array<Plane, 6> shadowPlanes_{};
+    const Material* lastLook_ = nullptr;
+    MaterialLook look_;
     PostUniforms postLoc_;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;

@@ -24,6 +24,7 @@ TypeInfo& DescribeType(TypeTag<MaterialFile>) {
         .Field("texture", &MaterialFile::texture)
         .Field("textureScale", &MaterialFile::textureScale)
         .Field("renderQueue", &MaterialFile::renderQueue)
+        .Field("worldTiling", &MaterialFile::worldTiling)
         .Info();
 }
 
@@ -219,6 +220,7 @@ std::shared_ptr<Material> RenderAssets::FindMaterial(const std::string& name, st
         m->set_mainTextureScale(file.textureScale);
     }
     if (file.renderQueue >= 0) m->set_renderQueue(file.renderQueue);
+    if (file.worldTiling) m->SetFloat("_WorldTiling", 1.0f);
     std::lock_guard lock(c.mutex);
     return c.materials.emplace(name, m).first->second;
 }

@@ -39,6 +39,9 @@ struct MaterialFile {
     std::string texture;  // a texture name, or empty
     Vector2 textureScale = Vector2(1.0f, 1.0f);
     int renderQueue = -1;
+    // The texture scale counts tiles per metre of a box's face, so one texture stays as sharp on
+    // a wide wall as on a narrow one (the material number "_WorldTiling").
+    bool worldTiling = false;
     friend TypeInfo& DescribeType(TypeTag<MaterialFile>);
 };
 

@@ -34,7 +34,7 @@ void RenderSettings::ResetToDefaults() {
 
 namespace {
 std::vector<LightmapData> g_lightmaps;
-int g_quality = 5;
+int g_quality = 7;  // the default level of the table below
 int g_vsync = 1;
 QualitySettings::VSyncHook g_vsyncHook = nullptr;
 }  // namespace
@@ -43,18 +43,48 @@ LightmapsMode LightmapSettings::lightmapsMode = LightmapsMode::NonDirectional;
 const std::vector<LightmapData>& LightmapSettings::lightmaps() { return g_lightmaps; }
 void LightmapSettings::set_lightmaps(std::vector<LightmapData> maps) { g_lightmaps = std::move(maps); }
 
-float QualitySettings::shadowDistance = 150.0f;
+struct LevelLook {
+    ShadowQuality shadows;
+    int resolution;
+    float distance;
+    int anisotropy;
+    bool exactGamma;
+};
+// The software rasteriser this game is measured on sets the costs: one shadow map, small and with
+// one filtered tap below the top levels; anisotropic filtering and exact sRGB only at the top.
+constexpr LevelLook kLevels[] = {
+    {ShadowQuality::Disable, 512, 0.0f, 1, false},     {ShadowQuality::Disable, 512, 0.0f, 1, false},
+    {ShadowQuality::HardOnly, 1024, 50.0f, 1, false},  {ShadowQuality::HardOnly, 1024, 70.0f, 1, true},
+    {ShadowQuality::All, 2048, 90.0f, 2, true},        {ShadowQuality::All, 2048, 110.0f, 4, true},
+    {ShadowQuality::Disable, 512, 0.0f, 1, false},     {ShadowQuality::HardOnly, 512, 50.0f, 1, false},
+    {ShadowQuality::HardOnly, 2048, 80.0f, 2, true},   {ShadowQuality::All, 2048, 110.0f, 4, true},
+};
+// The game's Mid until a scene applies the stored level.
+constexpr int kDefaultLevel = 7;
+
+ShadowQuality QualitySettings::shadows = kLevels[kDefaultLevel].shadows;
+int QualitySettings::shadowResolution = kLevels[kDefaultLevel].resolution;
+float QualitySettings::shadowDistance = kLevels[kDefaultLevel].distance;
+int QualitySettings::anisotropicFiltering = kLevels[kDefaultLevel].anisotropy;
+bool QualitySettings::exactGamma = kLevels[kDefaultLevel].exactGamma;
 int QualitySettings::antiAliasing = 0;
 float QualitySettings::lodBias = 1.0f;
 int QualitySettings::pixelLightCount = 4;
 
 const std::vector<std::string>& QualitySettings::names() {
-    static const std::vector<std::string> n = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+    static const std::vector<std::string> n = {"Very Low", "Low",      "Medium",    "High",      "Very High",
+                                               "Ultra",    "Game Low", "Game Mid",  "Game High", "Game Ultra"};
     return n;
 }
 int QualitySettings::GetQualityLevel() { return g_quality; }
 void QualitySettings::SetQualityLevel(int index, bool) {
     g_quality = std::clamp(index, 0, static_cast<int>(names().size()) - 1);
+    const LevelLook& l = kLevels[g_quality];
+    shadows = l.shadows;
+    shadowResolution = l.resolution;
+    shadowDistance = l.distance;
+    anisotropicFiltering = l.anisotropy;
+    exactGamma = l.exactGamma;
 }
 int QualitySettings::vSyncCount() { return g_vsync; }
 void QualitySettings::set_vSyncCount(int v) {

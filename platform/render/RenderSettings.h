@@ -45,6 +45,11 @@ public:
     static LightmapsMode lightmapsMode;
 };
 
+// HardOnly: one filtered tap, shadows on the ground only; All: soft, on everything.
+enum class ShadowQuality { Disable = 0, HardOnly = 1, All = 2 };
+
+// Levels 0 to 5 are general ones; 6 to 9 are the game's Low, Mid, High and Ultra. A level sets the
+// shadows, their map's size and reach, and the texture filtering (Low draws no shadows).
 class QualitySettings {
 public:
     static const std::vector<std::string>& names();
@@ -54,7 +59,16 @@ public:
     static int vSyncCount();
     // 0 off, 1 every refresh, 2 every second one.
     static void set_vSyncCount(int v);
+    static ShadowQuality shadows;
+    // Texels along each side of the sun's one shadow map.
+    static int shadowResolution;
+    // How far from the camera shadows reach.
     static float shadowDistance;
+    // Samples per texture look-up on surfaces seen at a slant (1: off).
+    static int anisotropicFiltering;
+    // Pictures decoded from sRGB exactly and the frame encoded by the sRGB curve; otherwise both
+    // by a gamma of 2 (a square and a square root), which costs a software rasteriser far less.
+    static bool exactGamma;
     static int antiAliasing;
     static float lodBias;
     static int pixelLightCount;

@@ -16,6 +16,7 @@ class Light;
 class ParticleSystem;
 class TrailRenderer;
 class ImageEffect;
+class Texture2D;
 
 // Position of a component in one of the system's lists; a copied component is in none.
 struct RegistrySlot {
@@ -59,6 +60,8 @@ public:
     // Draws the current view at `superSize` times the screen size and reads it back as RGBA rows
     // from the top.
     virtual bool Capture(int superSize, int& width, int& height, std::vector<std::uint8_t>& rgba) = 0;
+    // Levels of the picture's GPU copy, its full-size level included (0 while it has none).
+    virtual int MipLevelsOf(const Texture2D& texture) = 0;
 };
 
 class RenderSystem final : public EngineSystem {

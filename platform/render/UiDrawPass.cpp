@@ -107,15 +107,8 @@ struct UiDrawPass::Impl {
         if (g.tex && g.version == t->version()) return g.tex;
         if (!g.tex) glGenTextures(1, &g.tex);
         g.version = t->version();
-        glBindTexture(GL_TEXTURE_2D, g.tex);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->GetPixels32().data());
-        GLint filter = t->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-        GLint wrap = t->wrapMode == TextureWrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        // Interface colours are drawn as written; mipmaps keep scaled-down pictures clean.
+        detail::UploadTexture(g.tex, *t, false, 1.0f);
         return g.tex;
     }
 

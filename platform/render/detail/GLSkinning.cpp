@@ -13,45 +13,54 @@ namespace platform {
 
 namespace {
 
-// The scene's per-vertex lighting and fog, on the vertex after the bones have moved it.
-const char* kSkinVSHead = R"(#version 330 core
+// The scene's lighting and fog on the vertex after the bones have moved it. Vertex colours carry
+// the body's own colours; their alpha names a region (skin, shirt, trousers, shoes, hair) whose
+// colour the material may set instead, so one body dresses many people.
+const char* kSkinVSHead = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aBones;
 layout(location = 4) in vec4 aWeights;
+layout(location = 5) in vec4 aColor;
 uniform mat4 uBones[32];
 uniform mat4 uViewProj;
 uniform vec4 uColor;
+uniform vec4 uRegionColor[8];
+out vec2 vUV;
 out vec4 vColor;
-out vec3 vLight;
-out float vFog;
 )";
 const char* kSkinVSBody = R"(void main() {
     mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
                 uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
     vec4 w = skin * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(skin) * aNormal + vec3(1e-8));
-    vLight = LightAt(n, w.xyz);
-    vFog = FogAt(w.xyz);
-    vColor = uColor;
+    Shade(n, w.xyz);
+    int region = int(aColor.a * 8.0 + 0.5) & 7;
+    vec3 c = uRegionColor[region].w > 0.5 ? uRegionColor[region].rgb : aColor.rgb;
+    vColor = vec4(ToLinear(c * uColor.rgb), uColor.a);
+    vUV = vec2(0.0);
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kSkinFS = R"(#version 330 core
-in vec4 vColor;
-in vec3 vLight;
-in float vFog;
-out vec4 oColor;
-uniform vec3 uFogColor;
+const char* kSkinDepthVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aBones;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uBones[32];
+uniform mat4 uViewProj;
 void main() {
-    oColor = vec4(mix(uFogColor, vColor.rgb * vLight, vFog), vColor.a);
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+    gl_Position = uViewProj * (skin * vec4(aPos, 1.0));
 }
 )";
+const char* kSkinDepthFS = R"(#version 330 core
+void main() {}
+)";
 
-GLuint LinkSkinProgram() {
-    return detail::LinkProgram(detail::WithLightFog(kSkinVSHead, kSkinVSBody).c_str(), kSkinFS, "Skinning");
-}
+// The material colours of the regions, by region number (0: none).
+const char* const kRegionColorNames[] = {nullptr, "_SkinColor", "_ShirtColor", "_TrousersColor", "_ShoesColor", "_HairColor"};
 
 // The four (bone, weight) pairs of a vertex, bad indices dropped and weights summing to one.
 struct Influence {
@@ -74,9 +83,11 @@ Influence InfluenceOf(const BoneWeight& w, int boneCount) {
 
 }  // namespace
 
+GLSkinnedDrawer::GLSkinnedDrawer() : programs_(std::make_unique<detail::ScenePrograms>(kSkinVSHead, kSkinVSBody, "Skinning")) {}
+
 GLSkinnedDrawer::~GLSkinnedDrawer() {
     for (auto& [id, g] : meshes_) Release(g);
-    if (program_) glDeleteProgram(program_);
+    if (depthProgram_) glDeleteProgram(depthProgram_);
 }
 
 void GLSkinnedDrawer::Release(GpuSkin& g) {
@@ -106,7 +117,7 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
         glGenBuffers(1, &g.ibo);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        constexpr GLsizei stride = 14 * sizeof(float);
+        constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
@@ -115,6 +126,8 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(14 * sizeof(float)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBindVertexArray(0);
     }
@@ -124,6 +137,7 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
     const auto& v = mesh->vertices();
     const auto& n = mesh->normals();
     const auto& weights = mesh->boneWeights();
+    const auto& colors = mesh->colors();
     const auto& tris = mesh->triangles();
     int boneCount = static_cast<int>(mesh->bindposes().size());
     std::vector<Influence> influence(v.size());
@@ -169,14 +183,15 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
         for (int k = 0; k < 3; ++k) {
             size_t vi = static_cast<size_t>(tris[t + k]);
             if (local[vi] < 0) {
-                local[vi] = static_cast<int>(data.size() / 14);
+                local[vi] = static_cast<int>(data.size() / kFloatsPerVertex);
                 touched.push_back(vi);
                 const Influence& in = influence[vi];
                 Vector3 nn = vi < n.size() ? n[vi] : Vector3::up();
                 float slots[4];
                 for (int j = 0; j < 4; ++j) slots[j] = in.weight[j] > 0.0f ? static_cast<float>(std::max(0, slotOf(part, in.bone[j]))) : 0.0f;
+                Color c = vi < colors.size() ? colors[vi] : Color::white();
                 data.insert(data.end(), {v[vi].x, v[vi].y, v[vi].z, nn.x, nn.y, nn.z, slots[0], slots[1], slots[2], slots[3],
-                                         in.weight[0], in.weight[1], in.weight[2], in.weight[3]});
+                                         in.weight[0], in.weight[1], in.weight[2], in.weight[3], c.r, c.g, c.b, c.a});
             }
             idx.push_back(static_cast<unsigned>(local[vi]));
             ++part.count;
@@ -191,63 +206,74 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
     return &g;
 }
 
-void GLSkinnedDrawer::CopyUniforms(GLuint scene) {
-    if (linkedScene_ != scene) {
-        // The pairs of locations, found once per scene program.
-        links_.clear();
-        auto add = [&](const std::string& name, int kind) {
-            GLint from = glGetUniformLocation(scene, name.c_str()), to = glGetUniformLocation(program_, name.c_str());
-            if (from >= 0 && to >= 0) links_.push_back({from, to, kind});
-        };
-        add("uViewProj", 16);
-        for (const char* n : {"uAmbient", "uCamPos", "uFogParams", "uFogColor"}) add(n, 3);
-        add("uLightCount", 1);
-        add("uFogMode", 1);
-        for (int i = 0; i < 8; ++i)
-            for (const char* arr : {"uLightPos", "uLightColor", "uLightSpot"}) add(std::string(arr) + "[" + std::to_string(i) + "]", 4);
-        linkedScene_ = scene;
-    }
-    float buf[16];
-    GLint ibuf[1];
-    for (const UniformLink& l : links_) {
-        if (l.kind == 1) {
-            glGetUniformiv(scene, l.from, ibuf);
-            glUniform1i(l.to, ibuf[0]);
-            continue;
-        }
-        glGetUniformfv(scene, l.from, buf);
-        if (l.kind == 16) glUniformMatrix4fv(l.to, 1, GL_FALSE, buf);
-        else if (l.kind == 4) glUniform4fv(l.to, 1, buf);
-        else glUniform3fv(l.to, 1, buf);
+void GLSkinnedDrawer::DrawParts(const GpuSkin& g, GLint bonesLoc) {
+    for (const Part& p : g.parts) {
+        palette_.assign(static_cast<size_t>(kPaletteSize) * 16, 0.0f);
+        for (size_t i = 0; i < p.palette.size(); ++i)
+            std::copy(bones_[static_cast<size_t>(p.palette[i])].m, bones_[static_cast<size_t>(p.palette[i])].m + 16, &palette_[i * 16]);
+        glUniformMatrix4fv(bonesLoc, kPaletteSize, GL_FALSE, palette_.data());
+        glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(p.first) * sizeof(unsigned)));
     }
 }
 
-void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, GLuint sceneProgram) {
+void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const detail::SceneFrame& frame, unsigned features) {
     if (renderers.empty()) return;
-    if (!program_) program_ = LinkSkinProgram();
-    glUseProgram(program_);
-    CopyUniforms(sceneProgram);
-    GLint bonesLoc = glGetUniformLocation(program_, "uBones");
-    GLint colorLoc = glGetUniformLocation(program_, "uColor");
-    GLint litLoc = glGetUniformLocation(program_, "uLit");
+    glActiveTexture(GL_TEXTURE0 + detail::kUnitMain);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (SkinnedMeshRenderer* r : renderers) {
+        GpuSkin* g = Upload(r->sharedMesh);
+        if (!g) continue;
+        detail::SceneProgram& program = programs_->Use(r->receiveShadows ? features : 0u, frame);
+        if (program.id != lastProgram_) {
+            lastProgram_ = program.id;
+            bonesLoc_ = glGetUniformLocation(program.id, "uBones");
+            colorLoc_ = glGetUniformLocation(program.id, "uColor");
+            regionLoc_ = glGetUniformLocation(program.id, "uRegionColor");
+        }
+        r->BoneMatrices(bones_);
+        std::shared_ptr<Material> mat = r->sharedMaterial();
+        Color c = mat ? mat->color() : Color::white();
+        glUniform4f(colorLoc_, c.r, c.g, c.b, c.a);
+        float regions[8 * 4] = {};
+        if (mat)
+            for (int i = 1; i < 6; ++i)
+                if (mat->HasProperty(kRegionColorNames[i])) {
+                    Color rc = mat->GetColor(kRegionColorNames[i]);
+                    regions[i * 4] = rc.r;
+                    regions[i * 4 + 1] = rc.g;
+                    regions[i * 4 + 2] = rc.b;
+                    regions[i * 4 + 3] = 1.0f;
+                }
+        glUniform4fv(regionLoc_, 8, regions);
+        glUniform1i(program.loc.uLit, !mat || (mat->shader() && mat->shader()->lit()) ? 1 : 0);
+        glUniform1i(program.loc.uUseTex, 0);
+        glUniform1i(program.loc.uUseEmissionMap, 0);
+        glBindVertexArray(g->vao);
+        DrawParts(*g, bonesLoc_);
+        glBindVertexArray(0);
+    }
+}
+
+void GLSkinnedDrawer::DrawDepth(const std::vector<SkinnedMeshRenderer*>& renderers, const Matrix4x4& viewProj) {
+    if (renderers.empty()) return;
+    if (!depthProgram_) {
+        depthProgram_ = detail::LinkProgram(kSkinDepthVS, kSkinDepthFS, "Skinned shadow depth");
+        depthBonesLoc_ = glGetUniformLocation(depthProgram_, "uBones");
+        depthViewProjLoc_ = glGetUniformLocation(depthProgram_, "uViewProj");
+    }
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProjLoc_, 1, GL_FALSE, viewProj.m);
+    // Bodies are not closed boxes: both sides go into the map.
+    glDisable(GL_CULL_FACE);
     for (SkinnedMeshRenderer* r : renderers) {
         GpuSkin* g = Upload(r->sharedMesh);
         if (!g) continue;
         r->BoneMatrices(bones_);
-        std::shared_ptr<Material> mat = r->sharedMaterial();
-        Color c = mat ? mat->color() : Color::white();
-        glUniform4f(colorLoc, c.r, c.g, c.b, c.a);
-        glUniform1i(litLoc, !mat || (mat->shader() && mat->shader()->lit()) ? 1 : 0);
         glBindVertexArray(g->vao);
-        for (const Part& p : g->parts) {
-            palette_.assign(static_cast<size_t>(kPaletteSize) * 16, 0.0f);
-            for (size_t i = 0; i < p.palette.size(); ++i)
-                std::copy(bones_[static_cast<size_t>(p.palette[i])].m, bones_[static_cast<size_t>(p.palette[i])].m + 16, &palette_[i * 16]);
-            glUniformMatrix4fv(bonesLoc, kPaletteSize, GL_FALSE, palette_.data());
-            glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(p.first) * sizeof(unsigned)));
-        }
+        DrawParts(*g, depthBonesLoc_);
         glBindVertexArray(0);
     }
+    glEnable(GL_CULL_FACE);
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 // internal: only platform/render/*.cpp. Skinned meshes on the GPU: each mesh is cut into draws
 // whose vertices use at most kPaletteSize bones; a draw uploads that palette of bone matrices and
-// the vertex shader blends up to four of them per vertex. Camera, lights and fog are read from the
-// scene program, so skinned bodies are lit exactly as the rest of the frame.
+// the vertex shader blends up to four of them per vertex. Camera, lights, fog and shadow come from
+// the pass's scene values, so skinned bodies are lit exactly as the rest of the frame.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/math/Matrix4x4.h"
+#include "platform/render/detail/GLScene.h"
 
 namespace platform {
 
@@ -20,13 +21,16 @@ class SkinnedMeshRenderer;
 class GLSkinnedDrawer {
 public:
     static constexpr int kPaletteSize = 32;
-    GLSkinnedDrawer() = default;
+    static constexpr int kFloatsPerVertex = 18;  // position, normal, 4 bone slots, 4 weights, colour
+    GLSkinnedDrawer();
     GLSkinnedDrawer(const GLSkinnedDrawer&) = delete;
     GLSkinnedDrawer& operator=(const GLSkinnedDrawer&) = delete;
     ~GLSkinnedDrawer();
 
-    // Draws opaque skinned renderers with the scene program's current uniforms.
-    void Draw(const std::vector<SkinnedMeshRenderer*>& renderers, GLuint sceneProgram);
+    // Draws opaque skinned renderers lit by the pass, with the given program features (shadows).
+    void Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const detail::SceneFrame& frame, unsigned features);
+    // Their depth alone, for a shadow map.
+    void DrawDepth(const std::vector<SkinnedMeshRenderer*>& renderers, const Matrix4x4& viewProj);
     // Frees GPU copies of meshes that no longer exist.
     void Purge();
 
@@ -42,16 +46,14 @@ private:
         std::vector<Part> parts;
     };
     GpuSkin* Upload(const std::shared_ptr<Mesh>& mesh);
-    void CopyUniforms(GLuint sceneProgram);
+    void DrawParts(const GpuSkin& g, GLint bonesLoc);
     static void Release(GpuSkin& g);
 
-    struct UniformLink {
-        GLint from, to;
-        int kind;  // 1 int, 3 or 4 floats, 16 a matrix
-    };
-    GLuint program_ = 0;
-    GLuint linkedScene_ = 0;
-    std::vector<UniformLink> links_;
+    std::unique_ptr<detail::ScenePrograms> programs_;
+    GLuint lastProgram_ = 0;
+    GLint bonesLoc_ = -1, colorLoc_ = -1, regionLoc_ = -1;
+    GLuint depthProgram_ = 0;
+    GLint depthBonesLoc_ = -1, depthViewProjLoc_ = -1;
     std::unordered_map<std::uint64_t, GpuSkin> meshes_;
     std::vector<Matrix4x4> bones_;
     std::vector<float> palette_;

@@ -1,6 +1,7 @@
 // Draws under a display (Xvfb in CI) and reads the pixels back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,8 +86,8 @@ TEST_F(RenderWindowTest, RedBoxInFogInFrontOfBlueBackground) {
     Frame();
     EXPECT_TRUE(box->isVisible());
     int cx = Screen::width() / 2, cy = Screen::height() / 2;
-    // The front face is 9 units away: 9% fog.
-    ExpectColor(Pixel(cx, cy), Color(0.91f, 0.09f, 0.0f));
+    // The front face is 9 units away: 9% fog, mixed in linear light (at the default level's gamma of 2).
+    ExpectColor(Pixel(cx, cy), Color(std::sqrt(0.91f), std::sqrt(0.09f), 0.0f));
     // The background is not fogged.
     ExpectColor(Pixel(2, 2), Color::blue());
 
