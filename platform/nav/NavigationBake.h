@@ -22,7 +22,7 @@ struct NavigationBakeSettings {
     float agentHeight = 1.8f;
     float agentClimb = 0.45f;   // the highest step walked up
     float maxSlope = 45.0f;     // degrees
-    int tileCells = 96;         // tile edge in cells
+    int tileCells = 64;         // tile edge in cells
     int maxObstacles = 1024;
     int threads = 0;            // 0: as many as the machine has, up to 8
 };

@@ -20,6 +20,8 @@ namespace {
 constexpr std::string_view kAreaNames[NavigationMesh::kAreaCount] = {"Ground", "Water"};
 constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxPathCorners = 2048;
+// How far the search trusts the straight line to the goal (see detail/NavPath.h).
+constexpr float kHeuristicWeight = 1.2f;
 // How far from the mesh the two ends of a path may lie.
 constexpr float kPathEnds[3] = {2.0f, 4.0f, 2.0f};
 
@@ -110,10 +112,9 @@ bool NavigationMesh::FindPath(const Vector3& from, const Vector3& to, int areaMa
     float start[3], end[3];
     if (!Nearest(from, kPathEnds, f, &startRef, start) || !Nearest(to, kPathEnds, f, &endRef, end)) return false;
     thread_local std::vector<dtPolyRef> polys(kMaxPathPolys);
-    int n = 0;
-    const dtStatus st = w.Query()->findPath(startRef, endRef, start, end, &f, polys.data(), &n, kMaxPathPolys);
-    if (dtStatusFailed(st) || n == 0) return false;
-    const bool partial = (st & DT_PARTIAL_RESULT) || polys[static_cast<size_t>(n - 1)] != endRef;
+    bool partial = false;
+    const int n = w.Search().Find(*w.Mesh(), startRef, endRef, start, end, f, kHeuristicWeight, polys.data(), kMaxPathPolys, &partial);
+    if (n == 0) return false;
     float goal[3];
     dtVcopy(goal, end);
     if (partial) w.Query()->closestPointOnPoly(polys[static_cast<size_t>(n - 1)], end, goal, nullptr);

@@ -472,7 +472,7 @@ void NavWorld::Step(float dt) {
         while (!upToDate) {
             const double t0 = NowMs();
             cache_->update(dt, mesh_, &upToDate);
-            slowestTileMs_ = std::max(slowestTileMs_ * 0.999, NowMs() - t0);
+            slowestTileMs_ = std::max(slowestTileMs_ * 0.98, NowMs() - t0);
             if (NowMs() - start + slowestTileMs_ > rebuildBudgetMs_) break;
         }
         cacheUpToDate_ = upToDate;

@@ -14,6 +14,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/nav/detail/NavData.h"
+#include "platform/nav/detail/NavPath.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
@@ -36,6 +37,7 @@ public:
 
     dtNavMesh* Mesh() const { return mesh_; }
     dtNavMeshQuery* Query() const { return query_; }
+    CorridorSearch& Search() { return search_; }
     void MakeFilter(int areaMask, dtQueryFilter& out) const;
     float AreaCost(int area) const;
     void SetAreaCost(int area, float cost);
@@ -99,6 +101,7 @@ private:
     LayerCompressor compressor_;
     AreaFlags meshProcess_;
     std::unique_ptr<dtTileCacheAlloc> alloc_;
+    CorridorSearch search_;
     std::string name_;
     unsigned generation_ = 0;
     float areaCosts_[16];
