@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace game_app {
 namespace {
@@ -57,6 +59,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             out.headless = true;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+            // Written only into a folder that is there: a mistyped path must not make folders.
+            std::filesystem::path folder = std::filesystem::path(out.screenshot).parent_path();
+            std::error_code ec;
+            if (out.screenshot.empty() || std::filesystem::path(out.screenshot).filename().empty()) {
+                error = a + " needs a file name, not '" + out.screenshot + "'";
+                return false;
+            }
+            if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+                error = a + ": there is no folder " + folder.string();
+                return false;
+            }
         } else {
             error = "unknown option: " + a + " (see --help)";
             return false;

@@ -23,7 +23,7 @@ constexpr double kMinFps = 1.0;
 constexpr double kMaxFps = 1000.0;
 
 // The options of `args` (without the program name). False with `error` saying what is wrong;
-// the game then exits with status 2.
+// the game then exits with status 2. A screenshot's folder must exist already.
 bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
 
 }  // namespace game_app

@@ -44,10 +44,13 @@ void PrintHelp() {
         "  --scene NAME       scene to start in (default GamePlay; until the device has been\n"
         "                     measured, a default start first runs the short performance test)\n"
         "  --headless         no window even when a display is there\n"
-        "  --screenshot FILE  after the run, save the frame as PNG (blank when headless)\n"
+        "  --screenshot FILE  after the run, save the frame as PNG (blank when headless) into\n"
+        "                     a folder that exists\n"
         "  --help             show this text\n"
         "Saved settings and progress live in $HERO_DATA_DIR, else $XDG_DATA_HOME/hero, else\n"
-        "~/.local/share/hero.\n");
+        "~/.local/share/hero.\n"
+        "Exit status: 0 done, 1 the screenshot was not written, 2 a bad command line, 3 a scene\n"
+        "the run needs does not read.\n");
 }
 
 // Runs in real time until the window closes, the game quits or `seconds` pass (0 = no limit).
@@ -107,7 +110,9 @@ int main(int argc, char** argv) {
     bool windowed = !options.headless && Window::DisplayAvailable() && Window::Open();
     // Sound only with a window; headless runs mix silently so time and play state still advance.
     bool sound = windowed && AudioSystem::Instance().OpenDevice();
-    SceneManager::LoadScene(game_app::FirstScene(options));
+    const std::string first = game_app::FirstScene(options);
+    game_app::StartSceneWatch watch(first);
+    SceneManager::LoadScene(first);
     Engine& engine = Engine::Instance();
     if (windowed && screenshot.empty()) {
         RunWindowed(engine, options.secondsGiven ? options.seconds : 0.0f);
@@ -158,5 +163,9 @@ int main(int argc, char** argv) {
     for (const auto& [label, value] : summary) std::printf("  %-16s %s\n", label.c_str(), value.c_str());
     AudioSystem::Instance().CloseDevice();
     Window::Close();
+    if (!watch.failure().empty()) {
+        std::fprintf(stderr, "hero: %s\n", watch.failure().c_str());
+        return game_app::kSceneDamagedStatus;
+    }
     return shotOk ? 0 : 1;
 }

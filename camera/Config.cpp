@@ -1,6 +1,8 @@
 #include "camera/Config.h"
 
+#include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "camera/utils/GUIUtils.h"
 #include "camera/utils/IO.h"
@@ -235,6 +237,7 @@ void Config::FinishDefaults(std::vector<std::pair<std::string, ParamTable>> sets
     Params.Clear();
     Transitions.Clear();
     for (auto& [name, table] : sets) Params.Set(name, std::move(table));
+    CompleteSets(Params);
     for (const auto& [name, table] : Params) Transitions.Set(name, 0.25f);
     Deserialize(DefaultConfigPath());
     Config::LoadDefault();
@@ -266,7 +269,11 @@ void Config::AdvanceTransition() {
     if (t > 0.0f && t < 1.0f) TransitCallback.Invoke(currentMode, t);
     for (const auto& [key, first] : Params.front().second) {
         (void)first;
-        currParams.At(key)->Interpolate(*oldParams.At(key), *target.At(key), t);
+        // Every set holds every key (see CompleteSets); a running table missing one skips it.
+        auto* current = currParams.Find(key);
+        auto* old = oldParams.Find(key);
+        auto* next = target.Find(key);
+        if (current && old && next) (*current)->Interpolate(**old, **next, t);
     }
 }
 
@@ -436,8 +443,42 @@ std::string Config::SavePath() const { return DefaultConfigPath(); }
 
 void Config::RefreshResourceAsset() { ResourceAsset = platform::Resources::LoadText(std::string(ResourceDirRel) + ClassName()); }
 
+namespace {
+
+bool Finite(float f) { return std::isfinite(f); }
+
+// Why a record read from a file cannot stand in for `builtIn` (its declared range); empty when it can.
+std::string RecordFault(const Config::Param& record, const Config::Param* builtIn) {
+    using CV = Config::ConfigValue;
+    switch (record.Type()) {
+        case CV::Range: {
+            const auto& r = static_cast<const Config::RangeParam&>(record);
+            if (!Finite(r.value) || !Finite(r.min) || !Finite(r.max)) return "is not a finite number";
+            if (r.min > r.max) return "has its minimum above its maximum";
+            if (builtIn && builtIn->Type() == CV::Range) {
+                const auto& declared = static_cast<const Config::RangeParam&>(*builtIn);
+                if (r.value < declared.min || r.value > declared.max)
+                    return "is outside its range " + platform::json::FormatDouble(declared.min) + " to " +
+                           platform::json::FormatDouble(declared.max);
+            }
+            return {};
+        }
+        case CV::Vector3: {
+            const auto& v = static_cast<const Config::Vector3Param&>(record).value;
+            return Finite(v.x) && Finite(v.y) && Finite(v.z) ? std::string() : "is not a finite vector";
+        }
+        case CV::Vector2: {
+            const auto& v = static_cast<const Config::Vector2Param&>(record).value;
+            return Finite(v.x) && Finite(v.y) ? std::string() : "is not a finite vector";
+        }
+        default: return {};
+    }
+}
+
+}  // namespace
+
 bool Config::Overlay(const std::string& text, OrderedTable<ParamTable>& params, OrderedTable<float>& transitions,
-                     std::string& error) const {
+                     std::string& error, std::vector<std::string>& faults) const {
     Box root;
     try {
         root = VerdanSerializier::JSONDeserialize(text);
@@ -447,6 +488,7 @@ bool Config::Overlay(const std::string& text, OrderedTable<ParamTable>& params, 
     }
     using Map = platform::Dictionary<std::string, Box>;
     using FloatMap = platform::Dictionary<std::string, float>;
+    const ParamTable* defaults = Params.Find("Default");
     const Map* top = root.As<Map>();
     if (!top) {
         error = "the text is not a typed map of parameter sets";
@@ -455,7 +497,10 @@ bool Config::Overlay(const std::string& text, OrderedTable<ParamTable>& params, 
     for (const auto& [setName, value] : *top) {
         if (setName == "Transitions") {
             if (const FloatMap* times = value.As<FloatMap>()) {
-                for (const auto& [name, time] : *times) transitions.Set(name, time);
+                for (const auto& [name, time] : *times) {
+                    if (Finite(time) && time >= 0.0f) transitions.Set(name, time);
+                    else faults.push_back("Transitions/" + name + " is not a finite time of 0 or more");
+                }
             } else if (const Map* boxed = value.As<Map>()) {
                 for (const auto& [name, time] : *boxed) {
                     float f = 0.0f;
@@ -463,7 +508,8 @@ bool Config::Overlay(const std::string& text, OrderedTable<ParamTable>& params, 
                         error = "transition time of \"" + name + "\" is not a number";
                         return false;
                     }
-                    transitions.Set(name, f);
+                    if (Finite(f) && f >= 0.0f) transitions.Set(name, f);
+                    else faults.push_back("Transitions/" + name + " is not a finite time of 0 or more");
                 }
             }
             continue;
@@ -495,7 +541,21 @@ bool Config::Overlay(const std::string& text, OrderedTable<ParamTable>& params, 
                 error = "\"" + setName + "/" + key + "\" does not convert to a " + kindName + " parameter";
                 return false;
             }
+            // Every key of this class is in its built-in "Default": any other means another
+            // class's file (or one damaged beyond use), refused whole.
+            const std::unique_ptr<Param>* declared = defaults ? defaults->Find(key) : nullptr;
+            if (defaults && (!declared || (*declared)->Type() != *kind)) {
+                error = "\"" + setName + "/" + key + "\" is no " + kindName + " parameter of " + ClassName() +
+                        " (a parameter file of another class?)";
+                return false;
+            }
             ParamTable* set = params.Find(setName);
+            const std::unique_ptr<Param>* current = set ? set->Find(key) : nullptr;
+            std::string fault = RecordFault(*record, current ? current->get() : declared ? declared->get() : nullptr);
+            if (!fault.empty()) {
+                faults.push_back(setName + "/" + key + " " + fault);
+                continue;
+            }
             if (!set) set = &params.Set(setName, ParamTable());
             set->Set(key, std::move(record));
         }
@@ -505,11 +565,17 @@ bool Config::Overlay(const std::string& text, OrderedTable<ParamTable>& params, 
 
 void Config::Deserialize(const std::string& path) {
     std::optional<std::string> text = CameraFramework::IO::ReadTextFile(path);
+    std::string file = path;
     if (!text || text->empty()) {
         if (!ResourceAsset) RefreshResourceAsset();
         text = ResourceAsset;
+        file = "Resources/" + std::string(ResourceDirRel) + ClassName();
     }
     if (!text || text->empty()) return;
+    ReadParameters(*text, file);
+}
+
+void Config::ReadParameters(const std::string& text, const std::string& file) {
 
     // Work on copies so that a file that fails halfway changes nothing.
     OrderedTable<ParamTable> params;
@@ -517,10 +583,15 @@ void Config::Deserialize(const std::string& path) {
     OrderedTable<float> transitions;
     for (const auto& [name, time] : Transitions) transitions.Set(name, time);
     std::string error;
-    if (!Overlay(*text, params, transitions, error)) {
-        platform::Debug::LogError("Camera parameters " + ClassName() + ": " + error + "; the built-in values stand");
+    std::vector<std::string> faults;
+    if (!Overlay(text, params, transitions, error, faults)) {
+        platform::Debug::LogError("Camera parameters " + ClassName() + " (" + file + "): " + error +
+                                  "; the built-in values stand");
         return;
     }
+    for (const std::string& fault : faults)
+        platform::Debug::LogError("Camera parameters " + ClassName() + " (" + file + "): " + fault +
+                                  "; the built-in value stands");
     // A set without every key of the first set (of the same kind) or without a transition time would
     // fail on every frame it is current: it is refused here once and the built-in set stands.
     if (!params.empty()) {
@@ -540,10 +611,33 @@ void Config::Deserialize(const std::string& path) {
                                       "\" or a transition time; it is not used");
             if (const ParamTable* builtIn = Params.Find(name)) params.Set(name, CopyTable(*builtIn));
             else params.Remove(name);
+            if (!transitions.Contains(name) && params.Contains(name)) transitions.Set(name, 0.25f);
         }
+        CompleteSets(params);
     }
     Params = std::move(params);
     Transitions = std::move(transitions);
+}
+
+void Config::CompleteSets(OrderedTable<ParamTable>& params) {
+    // A set put back from the built-in tables may lack keys the first set has: it takes the first
+    // set's records, so a transition finds every key.
+    if (params.empty()) return;
+    const ParamTable& first = params.front().second;
+    bool skip = true;
+    for (auto& [name, table] : params) {
+        if (std::exchange(skip, false)) continue;
+        for (const auto& [key, p] : first) {
+            auto* mine = table.Find(key);
+            if (mine && (*mine)->Type() == p->Type()) continue;
+            auto copy = p->Clone();
+            copy->Set(*p);
+            if (p->Type() == ConfigValue::Selection)
+                static_cast<SelectionParam&>(*copy).value = static_cast<const SelectionParam&>(*p).value;
+            if (mine) *mine = std::move(copy);
+            else table.Set(key, std::move(copy));
+        }
+    }
 }
 
 std::string Config::SerializeToText() const {

@@ -110,6 +110,8 @@ public:
     // Overlays the file (else the packaged resource); a file that does not read, or whose sets
     // would break the tables' rules, changes nothing and logs one error.
     void Deserialize(const std::string& path);
+    // The same for the text of a parameter file; `file` names it in the error lines.
+    void ReadParameters(const std::string& text, const std::string& file);
     bool Serialize(const std::string& path) const;
     // The typed text Serialize writes.
     std::string SerializeToText() const;
@@ -136,6 +138,8 @@ public:
     static void AddString(ParamTable& t, const std::string& key, const std::string& value);
     static void AddSelection(ParamTable& t, const std::string& key, int index, std::vector<std::string> options);
     static ParamTable CopyTable(const ParamTable& source);
+    // Gives every set the first set's records for the keys it lacks (or holds of another kind).
+    static void CompleteSets(OrderedTable<ParamTable>& params);
 
 protected:
     // Puts the sets in order, 0.25 s transitions, overlays the file and makes "Default" current.
@@ -171,8 +175,10 @@ private:
     const P* FindAs(std::string_view mode, std::string_view key) const;
     template <class P>
     const P& RunningAs(std::string_view key) const;
+    // `error`: why the whole file is refused; `faults`: records refused one by one (not finite, out of
+    // their declared range), whose built-in values stand.
     bool Overlay(const std::string& text, OrderedTable<ParamTable>& params, OrderedTable<float>& transitions,
-                 std::string& error) const;
+                 std::string& error, std::vector<std::string>& faults) const;
 };
 
 struct Config::BoolParam final : Config::Param {

@@ -55,9 +55,11 @@ void Animation::set_clipFiles(const std::vector<std::string>& files) {
     files_ = files;
     for (size_t i = 0; i < files.size(); ++i) {
         std::string problem;
-        auto c = AnimationAssets::LoadClip(files[i], &problem);
+        bool missing = false;
+        auto c = AnimationAssets::LoadClip(files[i], &problem, &missing);
         if (!c) {
-            Debug::LogWarning(problem);
+            if (missing) Debug::LogWarning(problem);
+            else Debug::LogError(problem);
             continue;
         }
         AddClip(c, c->name);

@@ -1,11 +1,10 @@
 #include "platform/anim/AnimationAssets.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Application.h"
+#include "platform/core/JsonParser.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
 #include "platform/render/Material.h"
@@ -72,18 +71,28 @@ void Set(std::string* problem, std::string text) {
 }
 
 template <class T>
-bool ReadRecord(const std::string& relative, T& out, std::string* problem) {
-    std::string path = Application::FindDataFile(relative);
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in) {
+bool ReadRecord(const std::string& relative, T& out, std::string* problem, bool* missing) {
+    std::string text, why;
+    if (Application::FindDataFile(relative).empty()) {
         Set(problem, "no file " + relative);
+        if (missing) *missing = true;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    if (!Application::ReadDataFile(relative, text, why)) {
+        Set(problem, relative + ": " + why);
+        return false;
+    }
     std::vector<std::string> messages;
     try {
-        out = json::DeserializeAs<T>(ss.str(), &messages);
+        // Controllers and their blend trees are walked recursively every frame, and so are the
+        // records when they are freed: deeper text is refused before anything is made of it.
+        uint32_t depth = json::Parse(text).MaxDepth();
+        if (depth > AnimationAssets::kMaxFileDepth) {
+            Set(problem, relative + ": nested " + std::to_string(depth) + " levels deep, more than the " +
+                             std::to_string(AnimationAssets::kMaxFileDepth) + " an animation file may have");
+            return false;
+        }
+        out = json::DeserializeAs<T>(text, &messages);
     } catch (const std::exception& e) {
         Set(problem, relative + ": " + e.what());
         return false;
@@ -97,11 +106,11 @@ bool ReadRecord(const std::string& relative, T& out, std::string* problem) {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationAssets::LoadClip(const std::string& relative, std::string* problem) {
+std::shared_ptr<AnimationClip> AnimationAssets::LoadClip(const std::string& relative, std::string* problem, bool* missing) {
     auto& cache = TheCache().clips;
     if (auto it = cache.find(relative); it != cache.end()) return it->second;
     auto clip = std::make_shared<AnimationClip>();
-    if (!ReadRecord(relative, *clip, problem)) return nullptr;
+    if (!ReadRecord(relative, *clip, problem, missing)) return nullptr;
     std::string why;
     if (!clip->Prepare(&why)) {
         Set(problem, relative + ": " + why);
@@ -111,19 +120,20 @@ std::shared_ptr<AnimationClip> AnimationAssets::LoadClip(const std::string& rela
     return clip;
 }
 
-std::shared_ptr<AnimatorController> AnimationAssets::LoadController(const std::string& relative, std::string* problem) {
+std::shared_ptr<AnimatorController> AnimationAssets::LoadController(const std::string& relative, std::string* problem,
+                                                                    bool* missing) {
     auto& cache = TheCache().controllers;
     if (auto it = cache.find(relative); it != cache.end()) return it->second;
     auto c = std::make_shared<AnimatorController>();
-    if (!ReadRecord(relative, *c, problem)) return nullptr;
+    if (!ReadRecord(relative, *c, problem, missing)) return nullptr;
     for (const std::string& file : c->clipFiles) {
         std::string why;
         if (auto clip = LoadClip(file, &why)) c->animationClips.push_back(clip);
-        else Debug::LogWarning("Controller " + relative + ": " + why);
+        else Debug::LogError("Controller " + relative + ": " + why);
     }
     std::vector<std::string> problems;
     if (!c->Compile(&problems))
-        for (const std::string& p : problems) Debug::LogWarning("Controller " + relative + ": " + p);
+        for (const std::string& p : problems) Debug::LogError("Controller " + relative + ": " + p);
     c->sourceFile = relative;
     cache[relative] = c;
     return c;
@@ -133,7 +143,7 @@ std::shared_ptr<const RigFile> AnimationAssets::LoadRig(const std::string& relat
     auto& cache = TheCache().rigs;
     if (auto it = cache.find(relative); it != cache.end()) return it->second;
     auto rig = std::make_shared<RigFile>();
-    if (!ReadRecord(relative, *rig, problem)) return nullptr;
+    if (!ReadRecord(relative, *rig, problem, nullptr)) return nullptr;
     if (!rig->Check(problem)) return nullptr;
     cache[relative] = rig;
     return rig;

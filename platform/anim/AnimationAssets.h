@@ -6,6 +6,7 @@
 //                name clip files, loaded with it
 //   rigs         Animation/Rigs/<name>.rig.json                bones, a humanoid bone map and a
 //                skinned body mesh
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,9 +51,15 @@ struct RigFile {
 
 class AnimationAssets {
 public:
-    // Null (with the reason in `problem` when given) when the file is missing or unusable.
-    static std::shared_ptr<AnimationClip> LoadClip(const std::string& relative, std::string* problem = nullptr);
-    static std::shared_ptr<AnimatorController> LoadController(const std::string& relative, std::string* problem = nullptr);
+    // The deepest nesting a clip, controller or rig file may have (the generated ones nest about a
+    // dozen levels); deeper files are refused whole.
+    static constexpr uint32_t kMaxFileDepth = 256;
+    // Null (with the reason in `problem` when given) when the file is missing or unusable; `missing`
+    // tells a file that is not there (a warning for callers) from a damaged one (an error).
+    static std::shared_ptr<AnimationClip> LoadClip(const std::string& relative, std::string* problem = nullptr,
+                                                   bool* missing = nullptr);
+    static std::shared_ptr<AnimatorController> LoadController(const std::string& relative, std::string* problem = nullptr,
+                                                              bool* missing = nullptr);
     static std::shared_ptr<const RigFile> LoadRig(const std::string& relative, std::string* problem = nullptr);
     // A new object named `name` with the rig's bones below it, a skinned body renderer and an animator
     // holding the rig's bone map; null (with the reason) when the rig cannot be read.

@@ -237,8 +237,10 @@ void Animator::set_controllerFile(const std::string& relative) {
         return;
     }
     std::string problem;
-    auto c = AnimationAssets::LoadController(relative, &problem);
-    if (!c) Debug::LogWarning(problem);
+    bool missing = false;
+    auto c = AnimationAssets::LoadController(relative, &problem, &missing);
+    if (!c && missing) Debug::LogWarning(problem);
+    else if (!c) Debug::LogError(problem);
     set_runtimeAnimatorController(std::move(c));
 }
 
@@ -250,7 +252,7 @@ void Animator::set_humanoidMapFile(const std::string& relative) {
     std::string problem;
     auto rig = AnimationAssets::LoadRig(relative, &problem);
     if (!rig) {
-        Debug::LogWarning(problem);
+        Debug::LogError(problem);
         set_humanoidMap(nullptr);
         return;
     }
@@ -290,7 +292,8 @@ void Animator::ResetLayers() {
 namespace {
 std::shared_ptr<StateBehaviour> CopyBehaviour(const std::shared_ptr<StateBehaviour>& proto) {
     if (!proto) return nullptr;
-    const TypeInfo* t = TypeRegistry::Find(typeid(*proto));
+    const StateBehaviour& source = *proto;
+    const TypeInfo* t = TypeRegistry::Find(typeid(source));
     if (t && t->create && t->assign) {
         std::shared_ptr<void> made = t->create();
         t->assign(made.get(), dynamic_cast<const void*>(proto.get()));

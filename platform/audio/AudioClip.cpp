@@ -2,7 +2,11 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,51 +70,186 @@ bool AudioClip::GetData(std::vector<float>& data, int offsetSamples) const {
 
 namespace {
 
-// Reads a whole Ogg Vorbis file; null when it is not one.
-std::shared_ptr<ClipData> DecodeOgg(const std::string& path) {
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) return nullptr;
-    std::shared_ptr<ClipData> data;
-    vorbis_info* info = ov_info(&vf, -1);
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (info && info->channels >= 1 && info->channels <= 2 && total > 0) {
-        data = std::make_shared<ClipData>();
-        data->channels = info->channels;
-        data->frequency = static_cast<int>(info->rate);
-        data->samples.reserve(static_cast<size_t>(total) * info->channels);
-        int section = 0;
-        for (;;) {
-            float** pcm = nullptr;
-            long n = ov_read_float(&vf, &pcm, 4096, &section);
-            if (n == OV_HOLE) continue;
-            if (n <= 0) break;
-            for (long i = 0; i < n; ++i)
-                for (int c = 0; c < info->channels; ++c) data->samples.push_back(pcm[c][i]);
+uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// ---- Ogg files: only the pages that are really there are handed to the decoder. ----
+
+// The Ogg page checksum: CRC-32, polynomial 0x04c11db7, not reflected, starting from 0.
+uint32_t OggCrc(uint32_t crc, const unsigned char* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int b = 0; b < 8; ++b) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
         }
-        data->frames = static_cast<int64_t>(data->samples.size() / info->channels);
-        if (data->frames == 0) data = nullptr;
+        return t;
+    }();
+    for (size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xff];
+    return crc;
+}
+
+// Where the file's run of whole, checked Ogg pages from the start ends. Whatever follows (junk
+// appended, a cut-off page) is never read by the decoder: libvorbisfile searches such a tail
+// backwards for pages, which takes seconds for megabytes of junk.
+struct OggExtent {
+    int64_t end = 0;   // bytes of whole pages from the start
+    int64_t size = 0;  // of the file
+};
+
+bool FindOggExtent(std::FILE* f, OggExtent& out) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return false;
+    out.size = std::ftell(f);
+    if (out.size < 0 || std::fseek(f, 0, SEEK_SET) != 0) return false;
+    std::vector<unsigned char> page;
+    int64_t at = 0;
+    for (;;) {
+        unsigned char head[27 + 255];
+        if (out.size - at < 27 || std::fread(head, 1, 27, f) != 27) break;
+        if (std::memcmp(head, "OggS", 4) != 0 || head[4] != 0) break;
+        size_t segments = head[26];
+        if (std::fread(head + 27, 1, segments, f) != segments) break;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += head[27 + i];
+        size_t headerSize = 27 + segments;
+        if (static_cast<int64_t>(headerSize + body) > out.size - at) break;
+        page.resize(headerSize + body);
+        std::memcpy(page.data(), head, headerSize);
+        if (body && std::fread(page.data() + headerSize, 1, body, f) != body) break;
+        uint32_t stored = Le32(page.data() + 22);
+        std::memset(page.data() + 22, 0, 4);
+        if (OggCrc(0, page.data(), page.size()) != stored) break;
+        at += static_cast<int64_t>(page.size());
     }
-    ov_clear(&vf);
+    out.end = at;
+    return at > 0;
+}
+
+// A read-only window [0, end) of a file for libvorbisfile.
+struct OggWindow {
+    std::FILE* f = nullptr;
+    int64_t end = 0;
+    int64_t pos = 0;
+};
+
+size_t WindowRead(void* ptr, size_t size, size_t count, void* source) {
+    auto* w = static_cast<OggWindow*>(source);
+    if (size == 0) return 0;
+    int64_t left = w->end - w->pos;
+    size_t want = std::min<size_t>(count, left > 0 ? static_cast<size_t>(left) / size : 0);
+    if (want == 0) return 0;
+    if (std::fseek(w->f, w->pos, SEEK_SET) != 0) return 0;
+    size_t got = std::fread(ptr, size, want, w->f);
+    w->pos += static_cast<int64_t>(got * size);
+    return got;
+}
+
+int WindowSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* w = static_cast<OggWindow*>(source);
+    int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? w->pos + offset : w->end + offset;
+    if (to < 0 || to > w->end) return -1;
+    w->pos = to;
+    return 0;
+}
+
+long WindowTell(void* source) { return static_cast<long>(static_cast<OggWindow*>(source)->pos); }
+
+// An open Ogg Vorbis file limited to its whole pages; `junk` counts the bytes after them.
+class OggFile {
+public:
+    explicit OggFile(const std::string& path) {
+        window_.f = std::fopen(path.c_str(), "rb");
+        if (!window_.f) {
+            problem = std::string("cannot be read: ") + std::strerror(errno);
+            return;
+        }
+        OggExtent extent;
+        if (!FindOggExtent(window_.f, extent)) {
+            problem = "holds no whole Ogg page";
+            return;
+        }
+        window_.end = extent.end;
+        junk = extent.size - extent.end;
+        ov_callbacks callbacks{WindowRead, WindowSeek, nullptr, WindowTell};
+        if (ov_open_callbacks(&window_, &vf_, nullptr, 0, callbacks) != 0) {
+            problem = "is not an Ogg Vorbis stream";
+            return;
+        }
+        open_ = true;
+        info = ov_info(&vf_, -1);
+        total = ov_pcm_total(&vf_, -1);
+        if (!info || info->channels < 1 || info->channels > 2) problem = "has other than one or two channels";
+        else if (total <= 0 || total >= INT32_MAX) problem = "declares no usable length";
+        else if (info->rate <= 0 || info->rate > 384000) problem = "declares no usable sample rate";
+    }
+    ~OggFile() {
+        if (open_) ov_clear(&vf_);
+        if (window_.f) std::fclose(window_.f);
+    }
+    OggFile(const OggFile&) = delete;
+    OggFile& operator=(const OggFile&) = delete;
+
+    bool ok() const { return problem.empty(); }
+    OggVorbis_File* vorbis() { return &vf_; }
+
+    std::string problem;  // why it cannot be played; empty when it can
+    int64_t junk = 0;
+    vorbis_info* info = nullptr;
+    ogg_int64_t total = 0;
+
+private:
+    OggWindow window_;
+    OggVorbis_File vf_{};
+    bool open_ = false;
+};
+
+std::string JunkText(int64_t bytes) {
+    return std::to_string(bytes) + " bytes after the end of its Ogg stream are ignored";
+}
+
+// Decodes a whole Ogg Vorbis file, at most the frames its header declared; null when it is not one.
+std::shared_ptr<ClipData> DecodeOgg(const std::string& path, std::string& problem) {
+    OggFile file(path);
+    if (!file.ok()) {
+        problem = file.problem;
+        return nullptr;
+    }
+    auto data = std::make_shared<ClipData>();
+    const int channels = file.info->channels;
+    data->channels = channels;
+    data->frequency = static_cast<int>(file.info->rate);
+    data->samples.reserve(static_cast<size_t>(file.total) * channels);
+    const size_t limit = static_cast<size_t>(file.total) * channels;
+    int section = 0;
+    while (data->samples.size() < limit) {
+        float** pcm = nullptr;
+        long n = ov_read_float(file.vorbis(), &pcm, 4096, &section);
+        if (n == OV_HOLE) continue;
+        if (n <= 0) break;
+        for (long i = 0; i < n && data->samples.size() < limit; ++i)
+            for (int c = 0; c < channels; ++c) data->samples.push_back(pcm[c][i]);
+    }
+    data->frames = static_cast<int64_t>(data->samples.size() / channels);
+    if (data->frames == 0) {
+        problem = "decodes to no sound";
+        return nullptr;
+    }
     return data;
 }
 
-bool ReadOggHeader(const std::string& path, int& frames, int& channels, int& rate) {
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0) return false;
-    vorbis_info* info = ov_info(&vf, -1);
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
-    bool ok = info && info->channels >= 1 && info->channels <= 2 && total > 0 && total < INT32_MAX;
-    if (ok) {
-        frames = static_cast<int>(total);
-        channels = info->channels;
-        rate = static_cast<int>(info->rate);
+bool ReadOggHeader(const std::string& path, int& frames, int& channels, int& rate, std::string& problem) {
+    OggFile file(path);
+    if (!file.ok()) {
+        problem = file.problem;
+        return false;
     }
-    ov_clear(&vf);
-    return ok;
+    frames = static_cast<int>(file.total);
+    channels = file.info->channels;
+    rate = static_cast<int>(file.info->rate);
+    if (file.junk > 0) problem = JunkText(file.junk);  // playable, but said once
+    return true;
 }
-
-uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // RIFF WAVE with 8, 16, 24 or 32-bit integer or 32-bit float samples, one or two channels.
 std::shared_ptr<ClipData> DecodeWav(const std::vector<unsigned char>& bytes) {
@@ -194,30 +333,40 @@ bool AudioClip::LoadAudioData() const { return Internal_Data() != nullptr; }
 std::shared_ptr<const ClipData> AudioClip::Internal_Data() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (data_ || failed_ || file_.empty()) return data_;
-    auto data = DecodeOgg(file_);
+    std::string problem;
+    auto data = DecodeOgg(file_, problem);
     // The header promised this much; a file changed underneath is taken as it now is.
-    if (data && data->frames > frames_) data->frames = frames_;
+    if (data && data->frames > frames_) {
+        data->frames = frames_;
+        data->samples.resize(static_cast<size_t>(frames_) * data->channels);
+    }
     if (!data) {
         failed_ = true;
-        Debug::LogError("Cannot decode audio file " + file_);
+        Debug::LogError("Cannot decode audio file " + file_ + ": it " + problem);
         return nullptr;
     }
     data_ = std::move(data);
     return data_;
 }
 
-std::shared_ptr<AudioClip> AudioClips::LoadFile(const std::string& path) {
+std::shared_ptr<AudioClip> AudioClips::LoadFile(const std::string& path, std::string* problem) {
+    std::string why;
+    auto fail = [&](std::string reason) -> std::shared_ptr<AudioClip> {
+        if (problem) *problem = std::move(reason);
+        return nullptr;
+    };
     std::string stem = std::filesystem::path(path).stem().string();
     if (IsOgg(path)) {
         int frames = 0, channels = 0, rate = 0;
-        if (!ReadOggHeader(path, frames, channels, rate)) return nullptr;
+        if (!ReadOggHeader(path, frames, channels, rate, why)) return fail("it " + why);
+        if (problem) *problem = why.empty() ? std::string() : "its " + why;
         return std::make_shared<AudioClip>(stem, frames, channels, rate, path);
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
+    if (!in) return fail(std::string("it cannot be read: ") + std::strerror(errno));
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto data = DecodeWav(bytes);
-    if (!data || data->frames > INT32_MAX) return nullptr;
+    if (!data || data->frames > INT32_MAX) return fail("it is no WAV or Ogg Vorbis sound this game plays");
     auto clip = std::make_shared<AudioClip>(stem, static_cast<int>(data->frames), data->channels, data->frequency, std::string());
     clip->data_ = std::move(data);
     return clip;
@@ -235,11 +384,13 @@ std::shared_ptr<AudioClip> AudioClips::Load(const std::string& relativePath) {
         Debug::LogError("No sound file " + relativePath);
         return nullptr;
     }
-    auto clip = LoadFile(full);
+    std::string problem;
+    auto clip = LoadFile(full, &problem);
     if (!clip) {
-        Debug::LogError("Cannot load sound " + relativePath);
+        Debug::LogError("Cannot load sound " + relativePath + ": " + problem);
         return nullptr;
     }
+    if (!problem.empty()) Debug::LogWarning("Sound " + relativePath + ": " + problem);
     clip->resourcePath_ = relativePath;
     std::lock_guard<std::mutex> lock(c.mutex);
     return c.clips.emplace(relativePath, clip).first->second;

@@ -57,7 +57,9 @@ public:
     // Null (and an error logged) when the path leaves the data folders or the file is unreadable.
     static std::shared_ptr<AudioClip> Load(const std::string& relativePath);
     // A clip from a file path as given (tools and tests).
-    static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
+    // Null when the file cannot be played, with the reason in `problem`; a playable file with
+    // something wrong (bytes after its Ogg stream) gives the clip and says what in `problem`.
+    static std::shared_ptr<AudioClip> LoadFile(const std::string& path, std::string* problem = nullptr);
     static void ClearCache();
 };
 

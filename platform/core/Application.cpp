@@ -1,6 +1,9 @@
 #include "platform/core/Application.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -68,6 +71,31 @@ std::string Application::FindDataFile(const std::string& relative) {
         if (fs::is_regular_file(full, ec)) return full.string();
     }
     return {};
+}
+
+bool Application::ReadDataFile(const std::string& relative, std::string& text, std::string& problem) {
+    std::string path = FindDataFile(relative);
+    if (path.empty()) {
+        problem = "no such data file";
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        problem = std::string("the data file cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    bool failed = std::ferror(f) != 0;
+    int error = errno;
+    std::fclose(f);
+    if (failed) {
+        problem = std::string("the data file cannot be read: ") + std::strerror(error);
+        return false;
+    }
+    return true;
 }
 
 void Application::SetPersistentDataPath(const std::string& path) { PersistentPath() = path; }

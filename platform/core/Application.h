@@ -20,6 +20,9 @@ public:
     // The file `relative` (below either data folder, "/"-separated, no "..") from the hand-written
     // folder if it is there, else from the generated one; empty when neither holds it.
     static std::string FindDataFile(const std::string& relative);
+    // The whole text of the data file `relative`. False with `problem` saying why: "no such data
+    // file", or that the file is there but cannot be read (and the system's reason).
+    static bool ReadDataFile(const std::string& relative, std::string& text, std::string& problem);
     static void SetPersistentDataPath(const std::string& path);
     static void SetDataPath(const std::string& path);
     static void SetGeneratedDataPath(const std::string& path);

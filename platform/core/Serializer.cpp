@@ -824,7 +824,7 @@ const Value* FindKey(std::span<const Member> members, const char (&name)[N]) {
 }
 }  // namespace
 
-Reader::Reader() {
+Reader::Reader(uint32_t depthLimit) : depthLimit_(depthLimit) {
     thread_local Instances kept;
     instances_ = kept.inUse ? &own_ : &kept;
     instances_->inUse = true;
@@ -995,10 +995,30 @@ void Reader::FinishAhead() {
 }
 
 // As for the writer, the recursive frames stay small (see Writer::Begin).
+// Every nested read passes here, so this is where the depth is counted.
 bool Reader::Convert(const TypeInfo& type, const Value& in, void* instance) {
-    if (type.read) return type.read(*this, type, in, instance);
-    if (type.Kind() == TypeKind::Class || type.Kind() == TypeKind::Struct) return ReadMembers(*this, type, in, instance);
-    return ConvertOther(type, in, instance);
+    if (depth_ >= depthLimit_) [[unlikely]]
+        return RefuseTooDeep();
+    ++depth_;
+    bool ok;
+    if (type.read) ok = type.read(*this, type, in, instance);
+    else if (type.Kind() == TypeKind::Class || type.Kind() == TypeKind::Struct) ok = ReadMembers(*this, type, in, instance);
+    else ok = ConvertOther(type, in, instance);
+    if (--depth_ == 0) tooDeepReported_ = false;
+    return ok;
+}
+
+bool Reader::RefuseNotFinite(const Value& in) {
+    ++notFinite_;
+    Error("Not a finite number: " + Excerpt(in) + "; left as it was");
+    return false;
+}
+
+bool Reader::RefuseTooDeep() {
+    // One message per value read: siblings at the limit are refused too.
+    if (!tooDeepReported_) Error("Value nested deeper than " + std::to_string(depthLimit_) + " levels; left as it was");
+    tooDeepReported_ = true;
+    return false;
 }
 
 bool Reader::ConvertOther(const TypeInfo& type, const Value& in, void* instance) {
@@ -1442,7 +1462,7 @@ void ReadText(std::string_view text, const std::function<void(Reader&, const Val
     // The tree is dropped before this returns, while the caller still holds the text.
     ParseReferring(doc, text);
     auto run = [&] {
-        Reader r;
+        Reader r(kMaxDepth);
         r.SetDocument(&doc.Root());
         read(r, doc.Root());
         r.FinishAhead();
@@ -1617,7 +1637,7 @@ bool ConvertThroughTree(const Box& value, const std::function<bool(Reader&, cons
         Writer w(doc, limit, throwWhenTooDeep);
         if (!w.Write(value.Get(), t, t, t.IsReference() ? value.Get() : nullptr, doc.Root())) doc.Root() = Value();
         w.Finish();
-        Reader r;
+        Reader r(kMaxDepth);
         ok = read(r, doc.Root()) && r.Messages().empty();
     };
     try {

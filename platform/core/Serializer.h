@@ -194,10 +194,15 @@ private:
     std::vector<std::string> messages_;
 };
 
+// Values nested up to this depth are read on any caller's stack; a reader made by a caller
+// refuses deeper ones (a message, the value left as it was) instead of running out of stack.
+constexpr uint32_t kCallerStackDepth = 512;
+
 // Reader: a value tree into objects, resolving "$ref" to instances read under "$id".
 class Reader {
 public:
-    Reader();
+    // `depthLimit`: the deepest nesting read; deeper values are refused with a message.
+    explicit Reader(uint32_t depthLimit = kCallerStackDepth);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -218,6 +223,13 @@ public:
     void SetDocument(const Value* root) { root_ = root; }
     // Fills the instances made ahead whose text the walk never reached (call after the read).
     void FinishAhead();
+    // Data files (scenes, templates) hold only finite numbers: NaN and infinities (and numbers too
+    // large for a float) are refused, the value left as it was.
+    void SetFiniteOnly(bool on) { finiteOnly_ = on; }
+    bool finiteOnly() const { return finiteOnly_; }
+    [[gnu::noinline]] bool RefuseNotFinite(const Value& in);
+    // Numbers refused as not finite so far.
+    int notFiniteCount() const { return notFinite_; }
 
 private:
     struct Annotated {
@@ -254,6 +266,8 @@ public:
     };
 
 private:
+    [[gnu::noinline]] bool RefuseTooDeep();
+
     Instances own_;
     Instances* instances_;
     std::vector<std::string> messages_;
@@ -263,6 +277,11 @@ private:
     std::unordered_map<int64_t, const Value*> idText_;
     // Instances made for a reference ahead of their text, by the text that fills them.
     std::unordered_map<const Value*, Box> ahead_;
+    uint32_t depth_ = 0;
+    uint32_t depthLimit_;
+    bool tooDeepReported_ = false;
+    bool finiteOnly_ = false;
+    int notFinite_ = 0;
 };
 
 // A short text of a value for messages.
@@ -486,7 +505,9 @@ struct PrimitiveOps {
         } else if constexpr (std::is_floating_point_v<T>) {
             double d;
             if (!ReadDouble(r, in, d)) return false;
-            out = static_cast<T>(d);
+            T v = static_cast<T>(d);
+            if (!std::isfinite(v) && r.finiteOnly()) return r.RefuseNotFinite(in);
+            out = v;
             return true;
         } else if constexpr (std::is_unsigned_v<T> && sizeof(T) == 8) {
             uint64_t v;

@@ -20,6 +20,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,6 +116,11 @@ struct MemberInfo {
     }
     // The key as printed, after a comma: ,"name":
     std::string printedKey;
+    // The values a number may take when read from data (scene and template files); others are
+    // refused with a message and the member keeps its value.
+    double rangeMin = -std::numeric_limits<double>::infinity();
+    double rangeMax = std::numeric_limits<double>::infinity();
+    bool HasRange() const { return rangeMin > -std::numeric_limits<double>::infinity() || rangeMax < std::numeric_limits<double>::infinity(); }
 };
 
 struct EnumMember {
@@ -181,6 +187,7 @@ public:
     // Members declared by this type itself, properties before fields, each in declared order.
     const std::vector<MemberInfo>& Members() const { return members_; }
     void AddMember(MemberInfo member);
+    MemberInfo* LastMember() { return members_.empty() ? nullptr : &members_.back(); }
     const MemberInfo* FindMember(std::string_view name) const;  // this type, then its bases
 
     // Enumerations.
@@ -323,6 +330,14 @@ public:
         return *this;
     }
     TypeInfo& Info() { return *info_; }
+    // The range of the member described last, for numbers read from data (see MemberInfo).
+    TypeBuilder& Range(double min, double max) {
+        if (MemberInfo* m = info_->LastMember()) {
+            m->rangeMin = min;
+            m->rangeMax = max;
+        }
+        return *this;
+    }
 
     // A value type (C# struct): never tracked by reference, never annotated when declared.
     TypeBuilder& Struct() {

@@ -52,8 +52,11 @@ void RegisterPlatformPhysicsTypes() {
     TypeBuilder<Rigidbody>("Platform.Rigidbody")
         .Base<Component>()
         .Property("mass", &Rigidbody::mass, &Rigidbody::set_mass, kSet)
+        .Range(1e-7, 1e9)
         .Property("drag", &Rigidbody::drag, &Rigidbody::set_drag, kSet)
+        .Range(0, 1e6)
         .Property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::set_angularDrag, kSet)
+        .Range(0, 1e6)
         .Property("useGravity", &Rigidbody::useGravity, &Rigidbody::set_useGravity, kSet)
         .Property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::set_isKinematic, kSet)
         .Property("freezeRotation", &Rigidbody::freezeRotation, &Rigidbody::set_freezeRotation, kSet);

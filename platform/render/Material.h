@@ -46,6 +46,7 @@ public:
     Material();
     explicit Material(std::shared_ptr<Shader> shader);
     Material(const Material& other) = default;
+    Material& operator=(const Material& other) = default;
 
     std::string name;
 

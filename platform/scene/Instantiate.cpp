@@ -68,7 +68,7 @@ public:
             copy->clone_ = c->clone_;
             copy->gameObject_ = dst;
             dst->components_.emplace_back(copy);
-            if (copy->IsKind(Object::kGameBehaviour)) ++dst->behaviourCount_;
+            if (copy->IsKind(Component::kGameBehaviour)) ++dst->behaviourCount_;
             cp.components.push_back(copy);
             cp.Note(c.get(), copy);
         }

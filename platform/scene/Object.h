@@ -26,9 +26,8 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept;
     // Over-aligned types keep the global heap's aligned forms.
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
-    }
+    // (The unsized form: not every compiler declares sized deallocation by default.)
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     int GetInstanceID() const { return instanceId_; }
     // True until the engine has destroyed the object (a deferred destruction counts at the end of the frame).

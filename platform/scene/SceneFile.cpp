@@ -1,11 +1,10 @@
 #include "platform/scene/SceneFile.h"
 
+#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/Application.h"
@@ -107,7 +106,9 @@ bool MendTruncated(std::string_view text, std::string& mended) {
 // Reading: objects first, then members, so that links can name anything in the file.
 class Loader final : public SceneLinkContext {
 public:
-    Loader(std::string file, bool asTemplates) : file_(std::move(file)), asTemplates_(asTemplates) {}
+    Loader(std::string file, bool asTemplates) : file_(std::move(file)), asTemplates_(asTemplates) {
+        reader_.SetFiniteOnly(true);
+    }
 
     SceneLoad Run(std::string_view text) {
         Document doc;
@@ -117,20 +118,21 @@ public:
             std::string mended;
             if (!MendTruncated(text, mended)) {
                 Problem("", std::string("unreadable text: ") + e.what());
-                return std::move(result_);
+                return Finished();
             }
             Problem("", "text cut off; what came before the last complete part is loaded");
+            Damaged();
             try {
                 doc = json::Parse(mended);
             } catch (const std::exception& e2) {
                 Problem("", std::string("unreadable text: ") + e2.what());
-                return std::move(result_);
+                return Finished();
             }
         }
         const Value& root = doc.Root();
         if (!root.IsObject()) {
             Problem("", "expected an object holding \"objects\" but got " + json::Excerpt(root));
-            return std::move(result_);
+            return Finished();
         }
         for (const json::Member& m : root.Members()) {
             if (m.Key() != "objects" && m.Key() != "renderSettings") Problem(std::string(m.Key()), "unknown section");
@@ -138,11 +140,13 @@ public:
         const Value* objects = root.Find("objects");
         if (!objects || !objects->IsArray()) {
             Problem("objects", "expected an array of objects");
-            return std::move(result_);
+            return Finished();
         }
         auto items = objects->Items();
         for (size_t i = 0; i < items.size(); ++i) {
-            GameObject* go = Create(items[i], nullptr, "objects[" + std::to_string(i) + "]");
+            rootPath_ = "objects[" + std::to_string(i) + "]";
+            tooDeepReported_ = false;
+            GameObject* go = Create(items[i], nullptr, rootPath_);
             if (go) result_.roots.push_back(go);
         }
         if (asTemplates_ && onRootsMade) onRootsMade(result_.roots);
@@ -156,7 +160,7 @@ public:
         if (!asTemplates_)
             for (GameObject* go : result_.roots)
                 if (!off.count(go)) go->SetActive(true);
-        return std::move(result_);
+        return Finished();
     }
 
     std::function<void(const std::vector<GameObject*>&)> onRootsMade;
@@ -206,6 +210,16 @@ private:
 
     void Problem(std::string path, std::string message) {
         result_.problems.push_back(SceneProblem{file_, std::move(path), std::move(message)});
+    }
+    // The problem just reported made the file as a whole unusable.
+    void Damaged() {
+        if (result_.damage.empty()) result_.damage = result_.problems.back().Text();
+    }
+    SceneLoad Finished() {
+        if (result_.damage.empty() && result_.roots.empty())
+            result_.damage = result_.problems.empty() ? SceneProblem{file_, "", "the file holds no objects"}.Text()
+                                                      : result_.problems.front().Text();
+        return std::move(result_);
     }
 
     void NoteId(const Value& record, Object* o, const std::string& path) {
@@ -296,11 +310,18 @@ private:
         if (const Value* list = record.Find("children")) {
             if (!list->IsArray()) {
                 Problem(path + ".children", "expected an array but got " + json::Excerpt(*list));
+            } else if (list->Size() > 0 && depth_ + 1 >= SceneFile::kMaxObjectDepth) {
+                if (!tooDeepReported_)
+                    Problem(rootPath_, "objects nested deeper than " + std::to_string(SceneFile::kMaxObjectDepth) +
+                                           " levels; the children of \"" + name + "\" at that depth are left out");
+                tooDeepReported_ = true;
             } else {
                 auto items = list->Items();
                 // The transform read now: a rect transform among the components took the first one's place.
+                ++depth_;
                 for (size_t i = 0; i < items.size(); ++i)
                     Create(items[i], go->transform(), path + ".children[" + std::to_string(i) + "]");
+                --depth_;
             }
         }
         return go;
@@ -352,10 +373,22 @@ private:
                 Problem(path, "unknown member \"" + std::string(key) + "\" of " + p.type->FullName());
                 continue;
             }
+            // A number that is not finite or leaves the member's declared range is reported and
+            // the member keeps its value (a vector keeps all of it, not the parts read first).
+            if (member->HasRange() && m.value.IsNumber() && std::isfinite(m.value.AsDouble()) &&
+                !(m.value.AsDouble() >= member->rangeMin && m.value.AsDouble() <= member->rangeMax)) {
+                Problem(path, "out of its range " + json::FormatDouble(member->rangeMin) + " to " +
+                                  json::FormatDouble(member->rangeMax) + "; left as it was");
+                continue;
+            }
             reader_.Messages().clear();
+            const bool checked = member->get && member->set;
+            Box before = checked ? member->get(part) : Box();
+            const int refusedBefore = reader_.notFiniteCount();
             member->read(reader_, m.value, part);
             for (auto& msg : reader_.Messages()) Problem(path, msg);
             reader_.Messages().clear();
+            if (checked && reader_.notFiniteCount() != refusedBefore) member->set(part, before);
         }
     }
 
@@ -372,6 +405,10 @@ private:
     std::unordered_map<int64_t, Object*> ids_;
     std::vector<Pending> pending_;
     std::vector<GameObject*> inactive_;
+    // Nesting of the object being made below its root, and that root's path.
+    int depth_ = 0;
+    std::string rootPath_;
+    bool tooDeepReported_ = false;
 };
 
 // Containers whose compact text fits on a line stay on one line; others put each entry on its own
@@ -603,17 +640,6 @@ private:
     std::map<const TypeInfo*, std::map<const MemberInfo*, std::string>> defaults_;
 };
 
-bool ReadDataFile(const std::string& relative, std::string& text) {
-    std::string path = Application::FindDataFile(relative);
-    if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
-}
-
 void LogProblems(const std::vector<SceneProblem>& problems) {
     for (const SceneProblem& p : problems) Debug::LogError(p.Text());
 }
@@ -631,10 +657,11 @@ SceneLoad SceneFile::Read(std::string_view text, const std::string& file, bool a
 }
 
 SceneLoad SceneFile::ReadFile(const std::string& relative, bool asTemplates) {
-    std::string text;
-    if (!ReadDataFile(relative, text)) {
+    std::string text, problem;
+    if (!Application::ReadDataFile(relative, text, problem)) {
         SceneLoad none;
-        none.problems.push_back(SceneProblem{relative, "", "no such data file"});
+        none.problems.push_back(SceneProblem{relative, "", problem});
+        none.damage = none.problems.back().Text();
         return none;
     }
     return Read(text, relative, asTemplates);
@@ -649,12 +676,25 @@ std::string SceneFile::WriteScene(int sceneHandle, std::vector<SceneProblem>* pr
     return Write(Scene{sceneHandle}.GetRootGameObjects(), true, problems);
 }
 
+namespace {
+std::map<std::string, std::string>& SceneDamage() {
+    static std::map<std::string, std::string> damage;
+    return damage;
+}
+}  // namespace
+
 void SceneFile::RegisterScene(const std::string& name, std::function<void()> more) {
     SceneManager::RegisterScene(name, [name, more] {
         SceneLoad load = ReadFile(ScenePath(name));
         LogProblems(load.problems);
+        SceneDamage()[name] = load.damage;
         if (more) more();
     });
+}
+
+std::string SceneFile::DamageOfScene(const std::string& name) {
+    auto it = SceneDamage().find(name);
+    return it == SceneDamage().end() ? std::string() : it->second;
 }
 
 GameObject* SceneFile::FindTemplate(const std::string& name, std::vector<SceneProblem>* problems) {
@@ -665,9 +705,9 @@ GameObject* SceneFile::FindTemplate(const std::string& name, std::vector<ScenePr
         return nullptr;
     }
     if (TemplatesLoading().count(name)) return nullptr;  // a cycle is cut at the template being read
-    std::string text;
-    if (!ReadDataFile(relative, text)) {
-        if (problems) problems->push_back(SceneProblem{relative, "", "no such data file"});
+    std::string text, problem;
+    if (!Application::ReadDataFile(relative, text, problem)) {
+        if (problems) problems->push_back(SceneProblem{relative, "", problem});
         return nullptr;
     }
     TemplatesLoading().insert(name);
@@ -687,12 +727,12 @@ GameObject* SceneFile::FindTemplate(const std::string& name, std::vector<ScenePr
 
 bool SceneFile::LoadTagsAndLayers(std::vector<SceneProblem>* problems) {
     const std::string relative = "TagsAndLayers.json";
-    std::string text;
+    std::string text, problem;
     auto fail = [&](std::string path, std::string message) {
         if (problems) problems->push_back(SceneProblem{relative, std::move(path), std::move(message)});
         return false;
     };
-    if (!ReadDataFile(relative, text)) return fail("", "no such data file");
+    if (!Application::ReadDataFile(relative, text, problem)) return fail("", problem);
     Document doc;
     try {
         doc = json::Parse(text);

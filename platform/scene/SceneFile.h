@@ -35,10 +35,17 @@ struct SceneProblem {
 struct SceneLoad {
     std::vector<GameObject*> roots;
     std::vector<SceneProblem> problems;
+    // Why the file as a whole did not read (missing, unreadable, cut off, no objects), as a problem
+    // text; empty when it did, whatever faults its members had.
+    std::string damage;
 };
 
 class SceneFile {
 public:
+    // Objects nest at most this deep (a root is level 1); deeper children are reported and left
+    // out, since the hierarchy is walked recursively (waking, copying, destroying).
+    static constexpr int kMaxObjectDepth = 1000;
+
     // Builds the objects of `text` into the scene being built (else the active scene), or as
     // templates. `file` names the text in problems.
     static SceneLoad Read(std::string_view text, const std::string& file, bool asTemplates = false);
@@ -54,6 +61,9 @@ public:
     // Registers scene `name` with the scene manager, built from Scenes/<name>.json; each problem is
     // logged as an error. `more` (optional) adds what is still built in code, after the file's objects.
     static void RegisterScene(const std::string& name, std::function<void()> more = nullptr);
+    // The damage (see SceneLoad) of the scene's file at its last load as a registered scene; empty
+    // when it read or was never loaded.
+    static std::string DamageOfScene(const std::string& name);
     static std::string ScenePath(const std::string& name) { return "Scenes/" + name + ".json"; }
 
     // The template `name`: one registered with Resources under that name, else the file

@@ -153,7 +153,9 @@ void CreateStore(const std::string& path) {
     // Closing the last connection writes the WAL back into the file and removes the side files.
     ok = sqlite3_close(db) == SQLITE_OK && ok;
     if (ok && !Exists(fresh + "-wal")) fs::rename(fresh, path, ec);
-    if (!ok || ec || Exists(fresh)) fs::remove(fresh, ec);
+    // A failed first write (a full disk) leaves none of the new file's parts behind.
+    if (!ok || ec || Exists(fresh))
+        for (const char* side : {"", "-wal", "-shm", "-journal"}) fs::remove(fresh + side, ec);
 }
 
 // Renames the store and its side files out of the way. Side files keep their suffix after the
@@ -343,6 +345,20 @@ bool SettingsDatabase::OpenFile(const std::string& path, PrefMap& values, std::v
         return false;
     }
 
+    // A first start that cannot write (a full disk) must leave no file behind: an empty or
+    // half-written store would read as damaged at the next start and be kept aside for good.
+    bool created[4] = {};
+    const char* names[4] = {"", "-wal", "-shm", "-journal"};
+    for (int i = 0; i < 4; ++i) created[i] = !Exists(path + names[i]);
+    auto fail = [&] {
+        Close();
+        if (!created[0]) return false;
+        std::error_code removeError;
+        for (int i = 0; i < 4; ++i)
+            if (created[i]) fs::remove(path + names[i], removeError);
+        return false;
+    };
+
     for (int attempt = 0;; ++attempt) {
         if (!Exists(path)) CreateStore(path);
         Check c = TryOpen(path, Mode::ReadWrite, values, log);
@@ -367,7 +383,7 @@ bool SettingsDatabase::OpenFile(const std::string& path, PrefMap& values, std::v
         if (c.verdict == Verdict::ReadOnly) {
             log.push_back(Line(LogType::Error, "SettingsStore: store '" + path + "' can only be read (" + c.reason +
                                                    "); its values are loaded but saving is off"));
-            return false;
+            return fail();
         }
         if (c.verdict == Verdict::Damaged && attempt == 0) {
             std::string moved, why;
@@ -375,14 +391,15 @@ bool SettingsDatabase::OpenFile(const std::string& path, PrefMap& values, std::v
                 log.push_back(Line(LogType::Error, "SettingsStore: store '" + path + "' is damaged (" + c.reason +
                                                        "); moved it to '" + moved + "' and started a fresh store at '" +
                                                        path + "'"));
+                for (int i = 0; i < 4; ++i) created[i] = !Exists(path + names[i]);  // what is there now is ours
                 continue;
             }
             log.push_back(Line(LogType::Error, "SettingsStore: store '" + path + "' is damaged (" + c.reason +
                                                    ") and could not be moved aside (" + why + ")" + inMemory));
-            return false;
+            return fail();
         }
         log.push_back(Line(LogType::Error, "SettingsStore: cannot use store '" + path + "' (" + c.reason + ")" + inMemory));
-        return false;
+        return fail();
     }
 }
 

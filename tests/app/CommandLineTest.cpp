@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -79,6 +81,11 @@ TEST(CommandLine, BadNumbersAndOptionsAreRefusedWithAReason) {
         {{"--seconds"}, "--seconds needs a value"},
         {{"--scene"}, "--scene needs a value"},
         {{"--wobble"}, "unknown option: --wobble"},
+        {{"--screenshot", "/no/such/dir/x.png"}, "--screenshot: there is no folder /no/such/dir"},
+        {{"--screenshot", "no-such-dir/deeper/x.png"}, "--screenshot: there is no folder no-such-dir/deeper"},
+        {{"--screenshot", "/etc/hostname/x.png"}, "--screenshot: there is no folder /etc/hostname"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--screenshot", "/tmp/"}, "--screenshot needs a file name"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -89,6 +96,20 @@ TEST(CommandLine, BadNumbersAndOptionsAreRefusedWithAReason) {
         EXPECT_FALSE(ParseCommandLine(c.args, o, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, AScreenshotGoesIntoAFolderThatIsThereAndNoneIsMade) {
+    for (const char* path : {"shot.png", "/tmp/shot.png", "./shot.png"}) {
+        SCOPED_TRACE(path);
+        Options o;
+        std::string error;
+        EXPECT_TRUE(ParseCommandLine({"--screenshot", path}, o, error)) << error;
+        EXPECT_EQ(o.screenshot, path);
+    }
+    Options o;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine({"--screenshot", "no-such-dir/deeper/x.png"}, o, error));
+    EXPECT_FALSE(std::filesystem::exists("no-such-dir"));
 }
 
 }  // namespace

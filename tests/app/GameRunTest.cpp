@@ -65,9 +65,12 @@ protected:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string kv = *e;
-            if (kv.rfind("HERO_DATA_DIR=", 0) != 0 && kv.rfind("DISPLAY=", 0) != 0) env.push_back(kv);
+            if (kv.rfind("HERO_DATA_DIR=", 0) == 0 || kv.rfind("DISPLAY=", 0) == 0) continue;
+            if (logToConsole_ && kv.rfind("HERO_TEST=", 0) == 0) continue;  // the game logs to stderr
+            env.push_back(kv);
         }
         env.push_back("HERO_DATA_DIR=" + (dir_ / "data").string());
+        env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
         std::vector<std::string> argv = {HERO_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         auto pointers = [](std::vector<std::string>& v) {
@@ -115,6 +118,8 @@ protected:
 
     fs::path dir_;
     std::string previousDataPath_;
+    std::vector<std::string> extraEnv_;  // more of the game's environment
+    bool logToConsole_ = false;
 };
 
 TEST_F(GameRun, TheCountersOfOneRunAreThereInTheNext) {
@@ -179,6 +184,7 @@ TEST_F(GameRun, BadCommandLinesExitWithStatusTwoBeforeStarting) {
         {{"--fps", "1e-30"}, "--fps"},
         {{"--scene", "Nowhere"}, "no scene named Nowhere"},
         {{"--frobnicate"}, "unknown option"},
+        {{"--screenshot", "/no/such/dir/x.png"}, "--screenshot: there is no folder /no/such/dir"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -190,6 +196,67 @@ TEST_F(GameRun, BadCommandLinesExitWithStatusTwoBeforeStarting) {
         EXPECT_EQ(r.out.find("Hero City"), std::string::npos) << r.out;  // no run, no summary
     }
     EXPECT_FALSE(fs::exists(Store()));  // nothing was opened
+    EXPECT_FALSE(fs::exists("/no/such/dir"));
 }
+
+// A start scene whose file does not read: the performance test is skipped and the city plays; the
+// city itself stops the game with a message and status 3 instead of an empty world.
+struct DamagedScene {
+    const char* scene;
+    const char* damage;  // "empty", "cut" or "random"
+};
+
+class DamagedStartScene : public GameRun, public ::testing::WithParamInterface<DamagedScene> {
+protected:
+    // The game's hand-written data with the scene's file replaced, in a folder of the test's own.
+    void DamageScene() {
+        const DamagedScene& c = GetParam();
+        fs::path data = dir_ / "gamedata";
+        fs::copy(fs::path(HERO_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
+        fs::path original = fs::path(HERO_SOURCE_DIR) / "data/Scenes" / (std::string(c.scene) + ".json");
+        if (!fs::exists(original)) original = fs::path(HERO_GENERATED_DATA_DIR) / "Scenes" / (std::string(c.scene) + ".json");
+        std::string text = ReadFile(original);
+        ASSERT_GT(text.size(), 100u);
+        std::string damaged;
+        if (std::string(c.damage) == "cut") {
+            damaged = text.substr(0, text.size() / 2);
+        } else if (std::string(c.damage) == "random") {
+            unsigned state = 12345;
+            for (size_t i = 0; i < 4096; ++i) {
+                state = state * 1103515245u + 12345u;
+                damaged.push_back(static_cast<char>(state >> 16));
+            }
+        }
+        std::ofstream(data / "Scenes" / (std::string(c.scene) + ".json"), std::ios::binary) << damaged;
+        extraEnv_.push_back("HERO_GAME_DATA=" + data.string());
+        logToConsole_ = true;
+    }
+};
+
+TEST_P(DamagedStartScene, FallsBackOrStopsWithAMessage) {
+    DamageScene();
+    const std::string scene = GetParam().scene;
+    if (scene == "PerformanceDetecting") {
+        RunResult r = Run({"--headless", "--seconds", "2"});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("scene            GamePlay"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("The performance test is skipped: Scenes/PerformanceDetecting.json"), std::string::npos) << r.err;
+        SettingsStore::Open(Store().string());
+        EXPECT_FALSE(BaseProfile::HasKey("PerformanceDetected"));  // the next start tries again
+        SettingsStore::Close();
+    } else {
+        RunResult r = Run({"--headless", "--seconds", "2", "--scene", "GamePlay"});
+        EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+        EXPECT_NE(r.err.find("hero: The scene GamePlay cannot be played: Scenes/GamePlay.json: "), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameRun, DamagedStartScene,
+                         ::testing::Values(DamagedScene{"PerformanceDetecting", "empty"}, DamagedScene{"PerformanceDetecting", "cut"},
+                                           DamagedScene{"PerformanceDetecting", "random"}, DamagedScene{"GamePlay", "empty"},
+                                           DamagedScene{"GamePlay", "cut"}, DamagedScene{"GamePlay", "random"}),
+                         [](const ::testing::TestParamInfo<DamagedScene>& info) {
+                             return std::string(info.param.scene) + "_" + info.param.damage;
+                         });
 
 }  // namespace

@@ -203,6 +203,102 @@ TEST_F(ConfigTest, FileWithAnElementThatDoesNotConvertKeepsEveryDefault) {
     EXPECT_EQ(log.Count(platform::LogType::Error), 1u);
 }
 
+// Numbers that are not finite or leave their declared range: one error line naming the file and the
+// key each, the built-in value stands, and the rest of the file applies.
+TEST_F(ConfigTest, NumbersThatAreNotFiniteOrOutOfRangeKeepTheirDefaultsWithOneErrorEach) {
+    auto single = [](const std::string& v) { return "{\"$content\":" + v + ",\"$type\":\"System.Single\"}"; };
+    auto range = [&](const std::string& v, const std::string& lo, const std::string& hi) {
+        return "{\"$content\":[{\"$content\":\"Range\",\"$type\":\"System.String\"}," + single(v) + "," + single(lo) +
+               "," + single(hi) + "],\"$type\":\"System.Object[]\"}";
+    };
+    struct Case {
+        std::string fov;
+        const char* says;
+    } cases[] = {
+        {range("NaN", "20", "100"), "Aim/FOV is not a finite number"},
+        {range("1e308", "20", "100"), "Aim/FOV is not a finite number"},
+        {range("-1e308", "20", "100"), "Aim/FOV is not a finite number"},
+        {range("50", "-1e308", "100"), "Aim/FOV is not a finite number"},
+        {range("150", "20", "200"), "Aim/FOV is outside its range 20.0 to 100.0"},
+        {range("5", "0", "100"), "Aim/FOV is outside its range 20.0 to 100.0"},
+        {range("50", "90", "30"), "Aim/FOV has its minimum above its maximum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        log.Clear();
+        WriteFile("ThirdPersonConfig", "{\"Aim\":{\"FOV\":" + c.fov + ",\"Distance\":" + Range(3, 0, 10) +
+                                           ",\"$type\":\"" + mapType + "\"},\"$type\":\"" + mapType + "\"}");
+        auto* cfg = Make<ThirdPersonConfig>();
+        EXPECT_FLOAT_EQ(cfg->GetFloat("Aim", "FOV"), 40.0f);
+        EXPECT_FLOAT_EQ(cfg->GetFloatMin("Aim", "FOV"), 20.0f);
+        EXPECT_FLOAT_EQ(cfg->GetFloat("Aim", "Distance"), 3.0f);
+        ASSERT_EQ(log.Count(platform::LogType::Error), 1u);
+        const std::string line = log.Messages(platform::LogType::Error)[0];
+        EXPECT_NE(line.find("ThirdPersonConfig.json"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    }
+    // Vectors and transition times too.
+    log.Clear();
+    auto vector3 = "{\"$content\":[{\"$content\":\"Vector3\",\"$type\":\"System.String\"}," + single("NaN") + "," +
+                   single("0") + "," + single("0") + "],\"$type\":\"System.Object[]\"}";
+    auto* before = Make<ThirdPersonConfig>();
+    const Vector3 offset = before->GetVector3("Aim", "TargetOffset");
+    WriteFile("ThirdPersonConfig", "{\"Aim\":{\"TargetOffset\":" + vector3 + ",\"$type\":\"" + mapType +
+                                       "\"},\"Transitions\":{\"Aim\":" + single("1e308") +
+                                       ",\"$type\":\"System.Collections.Generic.Dictionary`2[[System.String],[System.Single]]\"},"
+                                       "\"$type\":\"" + mapType + "\"}");
+    auto* cfg = Make<ThirdPersonConfig>();
+    EXPECT_EQ(cfg->GetVector3("Aim", "TargetOffset"), offset);
+    EXPECT_FLOAT_EQ(*cfg->Transitions.Find("Aim"), 0.25f);
+    EXPECT_EQ(log.Count(platform::LogType::Error), 2u);
+}
+
+// Another class's parameter file where this class's belongs: refused whole, and every mode switch
+// afterwards runs its transitions without an error.
+TEST_F(ConfigTest, AnotherClassesFileIsRefusedWholeAndEveryModeStillSwitches) {
+    for (const char* foreign : {"CollisionConfig", "FlyConfig", "CarConfig"}) {
+        SCOPED_TRACE(foreign);
+        std::string text;
+        if (std::string(foreign) == "CollisionConfig") text = Make<CollisionConfig>()->SerializeToText();
+        else if (std::string(foreign) == "FlyConfig") text = Make<FlyConfig>()->SerializeToText();
+        else text = Make<CarConfig>()->SerializeToText();
+        WriteFile("ThirdPersonConfig", text);
+        log.Clear();
+        auto* c = Make<ThirdPersonConfig>();
+        ASSERT_EQ(log.Count(platform::LogType::Error), 1u);
+        EXPECT_NE(log.Messages(platform::LogType::Error)[0].find("another class"), std::string::npos)
+            << log.Messages(platform::LogType::Error)[0];
+        EXPECT_FLOAT_EQ(c->GetFloat("Default", "FOV"), 60.0f);
+        std::vector<std::string> modes;
+        for (const auto& [name, table] : c->Params) modes.push_back(name);
+        ASSERT_GT(modes.size(), 3u);
+        for (const std::string& mode : modes) {
+            c->SetCameraMode(mode);
+            for (int i = 0; i < 5; ++i) {
+                engine().StepFrame(0.1f);
+                c->AdvanceTransition();
+            }
+            EXPECT_FLOAT_EQ(c->GetFloat("FOV"), c->GetFloat(mode, "FOV")) << mode;
+        }
+        EXPECT_EQ(log.Count(platform::LogType::Error), 1u) << log.Messages(platform::LogType::Error).back();
+    }
+}
+
+// Built-in sets missing keys of the first set take its records, so a transition never lacks a key.
+TEST_F(ConfigTest, IncompleteSetsTakeTheFirstSetsRecords) {
+    auto* c = Make<ThirdPersonConfig>();
+    Config::ParamTable partial;
+    Config::AddRange(partial, "FOV", 30, 20, 100);
+    std::vector<std::pair<std::string, Config::ParamTable>> sets;
+    sets.emplace_back("Default", Config::CopyTable(c->Params.At("Default")));
+    sets.emplace_back("Thin", std::move(partial));
+    OrderedTable<Config::ParamTable> table;
+    for (auto& [name, t] : sets) table.Set(name, std::move(t));
+    Config::CompleteSets(table);
+    EXPECT_EQ(table.At("Thin").size(), table.At("Default").size());
+    EXPECT_FLOAT_EQ(static_cast<const Config::RangeParam&>(*table.At("Thin").At("FOV")).value, 30.0f);
+}
+
 TEST_F(ConfigTest, UnreadableFileAndUntypedMapsOverlayNothing) {
     for (std::string text : {std::string("{not json"), std::string("{\"Aim\":{\"FOV\":[\"Range\",1,2,3]}}")}) {
         WriteFile("ThirdPersonConfig", text);

@@ -832,6 +832,40 @@ TEST(JsonSerializer, DeepValuesConvertToAnotherTypeOfTheSameNameOnALargeStack) {
     release(read);
 }
 
+// A reader made by a caller reads on the caller's stack, so it stops at a depth any stack holds;
+// the text readers go as deep as the parser does (above).
+TEST(JsonSerializer, AReaderOnTheCallersStackRefusesValuesNestedBeyondItsLimit) {
+    using Nested = platform::Dictionary<std::string, Box>;
+    const std::string name = platform::TypeOf<Nested>().FullName();
+    for (int levels : {100, 511, 512, 13000, static_cast<int>(platform::json::kMaxDepth) - 1}) {
+        SCOPED_TRACE(levels);
+        std::string text;
+        for (int i = 1; i < levels; ++i) text += R"({"a":)";
+        text += R"({"$type":")" + name + R"("})";
+        for (int i = 1; i < levels; ++i) text += R"(,"$type":")" + name + R"("})";
+        platform::json::Document doc = platform::json::Parse(text);
+        ASSERT_EQ(doc.MaxDepth(), static_cast<uint32_t>(levels));
+        Box read;
+        std::vector<std::string> messages;
+        {
+            platform::json::Reader r;
+            EXPECT_TRUE(r.ReadShared(doc.Root(), platform::TypeOf<Box>(), read));
+            messages = r.Messages();
+        }
+        // The levels read: a dictionary drops the entry it could not read, so the value ends at the limit.
+        int depth = 0;
+        for (Box level = read; Nested* d = level.As<Nested>(); level = d->ContainsKey("a") ? d->at("a") : Box()) ++depth;
+        if (levels <= static_cast<int>(platform::json::kCallerStackDepth)) {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(depth, levels);
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0], "Value nested deeper than 512 levels; left as it was");
+            EXPECT_EQ(depth, 512);
+        }
+    }
+}
+
 TEST(JsonSerializer, GraphsBeyondTheDepthLimitLoseTheDeepestLinkOnly) {
     Points points;
     for (int i = 0; i < 34000; ++i) points.push_back(std::make_shared<RoadPoint>());

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/JsonParser.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -478,6 +481,186 @@ TEST_F(SceneFileTest, MeshAndMaterialFilesAreReadByNameAndBadOnesReported) {
     auto red = RenderAssets::FindMaterial("Red");
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->color(), Color(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+}  // namespace
+
+// ---- Nesting: deep files load what the engine can hold and report the rest. ----
+
+namespace {
+
+struct DeepProbe : GameBehaviour {
+    Box value;
+};
+
+void DescribeDeepProbe() {
+    static const bool once = [] {
+        TypeBuilder<DeepProbe>("Tests.DeepProbe").Base<GameBehaviour>().Field("value", &DeepProbe::value);
+        return true;
+    }();
+    (void)once;
+}
+
+// A root "L" with `levels` objects nested under each other, then (with `rest`) a root "Rest".
+std::string NestedObjects(int levels, bool rest = true) {
+    std::string t = R"({"objects":[)";
+    t.reserve(static_cast<size_t>(levels) * 28 + 64);
+    for (int i = 0; i < levels; ++i) t += i + 1 < levels ? R"({"name":"L","children":[)" : R"({"name":"L"})";
+    for (int i = 1; i < levels; ++i) t += "]}";
+    return t + (rest ? R"(,{"name":"Rest"}]})" : "]}");
+}
+
+int ChainDepth(GameObject* go) {
+    int depth = 1;
+    for (Transform* t = go->transform(); t->childCount() > 0; t = t->GetChild(0)) ++depth;
+    return depth;
+}
+
+std::string Messages(const std::vector<SceneProblem>& problems) {
+    std::string t;
+    for (auto& p : problems) t += p.message + "\n";
+    return t;
+}
+
+struct DeepCase {
+    int levels;
+    bool parses;  // the parser takes 100,000 levels of text, two per object level
+};
+
+TEST_F(SceneFileTest, ObjectsNestedBeyondTheLimitAreCutAndReportedInScenesAndTemplates) {
+    const std::vector<DeepCase> cases = {{13000, true}, {49999, true}, {100000, false}};
+    for (const DeepCase& c : cases) {
+        SCOPED_TRACE(c.levels);
+        engine().Reset();
+        Resources::Clear();
+        std::string text = NestedObjects(c.levels);
+        SceneLoad scene = SceneFile::Read(text, "deep.json");
+        WriteFile(dir_ / "Templates/Deep.json", NestedObjects(c.levels, false));
+        std::vector<SceneProblem> problems;
+        GameObject* deepTemplate = SceneFile::FindTemplate("Deep", &problems);
+        for (const std::vector<SceneProblem>* list : {&scene.problems, &problems}) {
+            ASSERT_EQ(list->size(), 1u) << AllText(*list);
+            const std::string expected = c.parses ? "objects nested deeper than 1000 levels" : "nesting deeper than 100000";
+            EXPECT_NE(list->front().message.find(expected), std::string::npos) << AllText(*list);
+        }
+        EXPECT_EQ(scene.problems.front().file, "deep.json");
+        EXPECT_EQ(problems.front().file, "Templates/Deep.json");
+        if (!c.parses) {
+            EXPECT_TRUE(scene.roots.empty());
+            EXPECT_EQ(deepTemplate, nullptr);
+            continue;
+        }
+        ASSERT_EQ(scene.roots.size(), 2u);
+        EXPECT_EQ(ChainDepth(scene.roots[0]), SceneFile::kMaxObjectDepth);
+        EXPECT_EQ(scene.roots[1]->name(), "Rest");
+        ASSERT_NE(deepTemplate, nullptr);
+        EXPECT_EQ(ChainDepth(deepTemplate), SceneFile::kMaxObjectDepth);
+        // The engine copies and destroys trees that deep.
+        GameObject* copy = Instantiate(deepTemplate);
+        EXPECT_EQ(ChainDepth(copy), SceneFile::kMaxObjectDepth);
+        Object::DestroyImmediate(copy);
+    }
+}
+
+TEST_F(SceneFileTest, AMemberValueNestedAsDeepAsTheParserAllowsIsReportedAndTheObjectLoads) {
+    DescribeDeepProbe();
+    using Nested = Dictionary<std::string, Box>;
+    const std::string name = TypeOf<Nested>().FullName();
+    for (int levels : {400, 13000, static_cast<int>(json::kMaxDepth) - 6}) {
+        SCOPED_TRACE(levels);
+        engine().Reset();
+        std::string value;
+        for (int i = 0; i < levels; ++i) value += R"({"a":)";
+        value += R"({"$type":")" + name + R"("})";
+        for (int i = 0; i < levels; ++i) value += R"(,"$type":")" + name + R"("})";
+        std::string text = R"({"objects":[{"name":"Holder","components":[{"$type":"Tests.DeepProbe","value":)" + value +
+                           R"(}]},{"name":"Rest"}]})";
+        SceneLoad load = SceneFile::Read(text, "deepvalue.json");
+        ASSERT_EQ(load.roots.size(), 2u) << AllText(load.problems);
+        auto* probe = load.roots[0]->GetComponent<DeepProbe>();
+        ASSERT_NE(probe, nullptr);
+        if (levels < static_cast<int>(json::kCallerStackDepth)) {
+            EXPECT_TRUE(load.problems.empty()) << AllText(load.problems);
+            EXPECT_NE(probe->value.As<Nested>(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(load.problems.size(), 1u) << AllText(load.problems);
+        EXPECT_EQ(load.problems[0].path, "objects[0](Holder).components[0](Tests.DeepProbe).value");
+        EXPECT_NE(load.problems[0].message.find("nested deeper than 512 levels"), std::string::npos) << Messages(load.problems);
+        // What is within the limit is read; the deeper levels are left out.
+        int depth = 0;
+        for (Box level = probe->value; Nested* d = level.As<Nested>(); level = d->ContainsKey("a") ? d->at("a") : Box()) ++depth;
+        EXPECT_EQ(depth, static_cast<int>(json::kCallerStackDepth));
+        EXPECT_NE(load.roots[1], nullptr);
+    }
+}
+
+// Numbers that are not finite or leave their declared range: one problem each, naming the file and
+// the member, and the member keeps its default.
+TEST_F(SceneFileTest, NumbersThatAreNotFiniteOrOutOfRangeKeepTheirDefaults) {
+    struct Case {
+        const char* member;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"spatialBlend", "NaN", "Not a finite number"},
+        {"minDistance", "1e308", "out of its range 0.0 to 1000000.0"},
+        {"maxDistance", "-1e308", "out of its range 0.0 to 1000000.0"},
+        {"maxDistance", "Infinity", "Not a finite number"},
+        {"volume", "5", "out of its range 0.0 to 1.0"},
+        {"spatialBlend", "-0.5", "out of its range 0.0 to 1.0"},
+        {"minDistance", "-3", "out of its range 0.0 to 1000000.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + c.value);
+        Resources::Clear();
+        WriteFile(dir_ / "Templates/Noisy.json", std::string(R"({"objects":[{"name":"Noisy","components":[{"$type":"Platform.AudioSource",")") +
+                                                     c.member + "\":" + c.value + R"(,"pitch":0.5}]}]})");
+        std::vector<SceneProblem> problems;
+        GameObject* t = SceneFile::FindTemplate("Noisy", &problems);
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(problems.size(), 1u) << AllText(problems);
+        EXPECT_EQ(problems[0].file, "Templates/Noisy.json");
+        EXPECT_EQ(problems[0].path, std::string("objects[0](Noisy).components[0](Platform.AudioSource).") + c.member);
+        EXPECT_NE(problems[0].message.find(c.says), std::string::npos) << problems[0].message;
+        auto* source = t->GetComponent<AudioSource>();
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->spatialBlend(), 0.0f);
+        EXPECT_EQ(source->minDistance(), 1.0f);
+        EXPECT_EQ(source->maxDistance(), 500.0f);
+        EXPECT_EQ(source->volume(), 1.0f);
+        EXPECT_EQ(source->pitch(), 0.5f);  // the sound member still applies
+    }
+    // A vector with one bad part keeps all of its default; physics and camera numbers are checked too.
+    engine().Reset();
+    SceneLoad load = SceneFile::Read(
+        R"({"objects":[{"name":"Body","position":{"x":1,"y":NaN,"z":3},"components":[{"$type":"Platform.Rigidbody","mass":-1},)"
+        R"({"$type":"Platform.Camera","fieldOfView":1e308},{"$type":"Tests.SceneProbe","speed":1e308,"count":2}]}]})",
+        "numbers.json");
+    ASSERT_EQ(load.roots.size(), 1u);
+    EXPECT_EQ(load.problems.size(), 4u) << AllText(load.problems);
+    EXPECT_TRUE(Mentions(load.problems, "objects[0](Body).components[2](Tests.SceneProbe).speed")) << AllText(load.problems);
+    EXPECT_EQ(load.roots[0]->GetComponent<SceneProbe>()->speed, 1.5f);  // a float cannot hold 1e308
+    EXPECT_EQ(load.roots[0]->GetComponent<SceneProbe>()->count, 2);
+    EXPECT_TRUE(Mentions(load.problems, "objects[0](Body).position")) << AllText(load.problems);
+    EXPECT_TRUE(Mentions(load.problems, "objects[0](Body).components[0](Platform.Rigidbody).mass")) << AllText(load.problems);
+    EXPECT_TRUE(Mentions(load.problems, "objects[0](Body).components[1](Platform.Camera).fieldOfView")) << AllText(load.problems);
+    EXPECT_EQ(load.roots[0]->transform()->localPosition(), Vector3::zero());
+    EXPECT_EQ(load.roots[0]->GetComponent<Rigidbody>()->mass(), 1.0f);
+    EXPECT_EQ(load.roots[0]->GetComponent<Camera>()->fieldOfView(), 60.0f);
+}
+
+TEST_F(SceneFileTest, AnUnreadableFileSaysSoInsteadOfMissing) {
+    // A file that is there but fails to read (reading a process's memory at 0 fails, even for root).
+    std::filesystem::create_directories(dir_ / "Templates");
+    std::filesystem::create_symlink("/proc/self/mem", dir_ / "Templates/Locked.json");
+    std::vector<SceneProblem> problems;
+    EXPECT_EQ(SceneFile::FindTemplate("Locked", &problems), nullptr);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].Text().rfind("Templates/Locked.json: the data file cannot be read: ", 0), 0u) << problems[0].Text();
+    SceneLoad load = SceneFile::ReadFile("Templates/Nowhere.json");
+    ASSERT_EQ(load.problems.size(), 1u);
+    EXPECT_EQ(load.problems[0].Text(), "Templates/Nowhere.json: no such data file");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -566,6 +569,78 @@ TEST_F(StoreUnusable, LocationKeepsWorkingInMemory) {
     EXPECT_EQ(ReadFile(dir_.path() / "a-file"), "not a folder");
     EXPECT_TRUE(fs::is_directory(dir_.path() / "a-folder"));
     EXPECT_TRUE(fs::is_empty(dir_.path() / "a-folder"));
+}
+
+// ---- a first start on a full disk
+
+// Writes beyond the file size limit fail (EFBIG) as writes to a full disk do, for this process only.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// A first start where nothing can be written leaves no file behind (or a store that reads as one),
+// so the next start opens cleanly instead of calling the store damaged and keeping a copy aside.
+void ExpectFirstStartLeavesNothingDamaged(const fs::path& file) {
+    {
+        LogCapture cap;
+        SettingsStore::Open(file.string());
+        SettingsStore::SetInt("k", 3);
+        SettingsStore::Save();
+        SettingsStore::Close();
+        EXPECT_GE(cap.Count(LogType::Error), 1u);
+    }
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+        EXPECT_NE(e.path().filename().string().rfind(file.filename().string(), 0), 0u) << "left behind: " << e.path();
+}
+
+TEST_F(StoreUnusable, AFirstStartThatCannotWriteLeavesNoFile) {
+    // 0: nothing written at all; 100: part of a page; 5000: the first page of the file but no more.
+    for (rlim_t limit : {rlim_t(0), rlim_t(100), rlim_t(5000)}) {
+        SCOPED_TRACE(limit);
+        const fs::path file = dir_.path() / ("limited-" + std::to_string(limit)) / "prefs.db";
+        fs::create_directories(file.parent_path());
+        {
+            FileSizeLimit full(limit);
+            ExpectFirstStartLeavesNothingDamaged(file);
+        }
+        // With room again, the next start is a clean first start.
+        LogCapture cap;
+        SettingsStore::Open(file.string());
+        EXPECT_EQ(cap.Count(LogType::Error), 0u) << (cap.Count(LogType::Error) ? cap.Messages(LogType::Error)[0] : "");
+        EXPECT_EQ(SettingsStore::CurrentPath(), file.string());
+        SettingsStore::Close();
+        EXPECT_TRUE(MovedAside(file).empty());
+    }
+}
+
+TEST_F(StoreUnusable, AFirstStartOnAFullFileSystemLeavesNoFile) {
+    // A real full disk: a tiny tmpfs, where the machine lets the test mount one.
+    const fs::path mountPoint = dir_.path() / "tiny";
+    fs::create_directories(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+    {
+        // Fill what little there is.
+        std::ofstream fill(mountPoint / "fill", std::ios::binary);
+        std::string block(1024, 'x');
+        for (int i = 0; i < 64 && fill; ++i) fill << block;
+    }
+    ExpectFirstStartLeavesNothingDamaged(mountPoint / "prefs.db");
+    ::umount2(mountPoint.c_str(), MNT_DETACH);
 }
 
 // ---- another process holding the write lock
