@@ -83,6 +83,20 @@ TEST_F(NavAgentTest, AnsweringAgentFollowsItsObjectAndNeverMovesIt) {
     EXPECT_NEAR(a->remainingDistance(), 19.0f, 0.3f);
 }
 
+TEST_F(NavAgentTest, MovingAgentTurnsItsObjectAtItsTurnRate) {
+    Load(TownBytes());
+    NavigationAgent* a = MakeAgent("Walker", Vector3(-12, 0, -12));
+    a->set_angularSpeed(90.0f);
+    // Facing away from a goal due east: a half turn at 90 degrees a second takes about two seconds.
+    a->transform()->set_rotation(Quaternion::Euler(0, -90, 0));
+    ASSERT_TRUE(a->SetDestination(Vector3(12, 0, -12)));
+    Run(1.0f);
+    const float yaw = a->transform()->rotation().eulerAngles().y;
+    EXPECT_GT(Quaternion::Angle(a->transform()->rotation(), Quaternion::Euler(0, 90, 0)), 60.0f) << yaw;
+    Run(2.0f);
+    EXPECT_LT(Quaternion::Angle(a->transform()->rotation(), Quaternion::Euler(0, 90, 0)), 2.0f);
+}
+
 TEST_F(NavAgentTest, StopKeepsTheWayAndResumeWalksOn) {
     Load(TownBytes());
     NavigationAgent* a = MakeAgent("Walker", Vector3(-12, 0, -12));

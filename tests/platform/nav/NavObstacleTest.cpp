@@ -71,6 +71,24 @@ TEST_F(NavObstacleTest, AnAgentWalkingThereGoesRoundTheCut) {
     EXPECT_GT(widest, 7.0f);
 }
 
+TEST_F(NavObstacleTest, UprightCapsuleCutsARoundHoleTheWayBendsAround) {
+    Load(TownBytes());
+    GameObject* go = GameObject::Create("Post");
+    go->transform()->set_position(Vector3(0, 1, 20));
+    auto* post = go->AddComponent<NavigationObstacle>();
+    post->set_shape(NavigationObstacle::Shape::Capsule);
+    post->set_radius(3.0f);
+    post->set_height(2.0f);
+    post->set_carveOnlyStationary(false);
+    ASSERT_TRUE(RunUntil(3.0f, [&] { return post->carved(); }));
+    NavigationPath path;
+    ASSERT_TRUE(NavigationMesh::FindPath(Vector3(-12, 0, 20), Vector3(12, 0, 20), NavigationMesh::kAllAreas, path));
+    // Round a circle of 3 grown by the agent's 0.4: the way passes its side, not its middle.
+    for (const Vector3& c : path.corners) EXPECT_GE(std::hypot(c.x, c.z - 20.0f), 3.1f);
+    EXPECT_GT(path.Length(), 24.8f);
+    EXPECT_LT(path.Length(), 26.5f);
+}
+
 TEST_F(NavObstacleTest, StationaryOnlyObstacleWaitsUntilItStandsStill) {
     Load(TownBytes());
     NavigationObstacle* wall = Wall(Vector3(0, 1, 20), Vector3(1, 2, 14), 0.0f);
