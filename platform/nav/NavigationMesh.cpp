@@ -57,10 +57,13 @@ bool NavigationMesh::Load(const std::string& dataFile) {
     const std::string path = Application::FindDataFile(dataFile);
     std::string bytes;
     if (!path.empty()) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        bytes = ss.str();
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (size > 0) {
+            bytes.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            if (!in.read(bytes.data(), size)) bytes.clear();
+        }
     }
     if (path.empty() || bytes.empty()) {
         NavWorld::Instance().Clear();

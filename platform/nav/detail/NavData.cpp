@@ -72,10 +72,12 @@ struct In {
         Bytes(&v, sizeof v);
         return v;
     }
-    bool Blob(std::string& b) {
+    // The next counted piece, left in place: where it starts and how long it is.
+    bool Blob(const char* base, MeshFile::Span& s) {
         uint32_t n = Get<uint32_t>();
         if (!ok || n > left) return ok = false;
-        b.assign(p, n);
+        s.offset = static_cast<size_t>(p - base);
+        s.size = n;
         p += n;
         left -= n;
         return true;
@@ -148,7 +150,8 @@ bool ReadMeshFile(const std::string& bytes, MeshFile* out, std::string* error) {
     const auto* packed = reinterpret_cast<const Bytef*>(bytes.data() + kHeaderSize);
     if (crc32(0, packed, static_cast<uInt>(packedSize)) != crc) return fail("damaged (checksum mismatch)");
     if (rawSize > kMaxRaw) return fail("damaged (impossible size)");
-    std::string body(rawSize, '\0');
+    f.body.assign(rawSize, '\0');
+    std::string& body = f.body;
     uLongf got = static_cast<uLongf>(rawSize);
     if (uncompress(reinterpret_cast<Bytef*>(body.data()), &got, packed, static_cast<uLong>(packedSize)) != Z_OK || got != rawSize)
         return fail("damaged (does not inflate)");
@@ -172,19 +175,19 @@ bool ReadMeshFile(const std::string& bytes, MeshFile* out, std::string* error) {
         return fail("damaged (impossible parameters)");
     uint32_t nLayers = in.Get<uint32_t>();
     if (!in.ok || nLayers > static_cast<uint32_t>(c.maxTiles)) return fail("damaged (layer count)");
-    f.layers.resize(nLayers);
-    for (auto& l : f.layers) {
-        if (!in.Blob(l) || l.size() < sizeof(dtTileCacheLayerHeader)) return fail("damaged (layer)");
+    f.layerSpans.resize(nLayers);
+    for (auto& l : f.layerSpans) {
+        if (!in.Blob(body.data(), l) || l.size < sizeof(dtTileCacheLayerHeader)) return fail("damaged (layer)");
         dtTileCacheLayerHeader h;
-        std::memcpy(&h, l.data(), sizeof h);
+        std::memcpy(&h, f.At(l), sizeof h);
         if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION || h.width > c.width || h.height > c.height)
             return fail("damaged (layer header)");
     }
     uint32_t nTiles = in.Get<uint32_t>();
     if (!in.ok || nTiles > static_cast<uint32_t>(m.maxTiles)) return fail("damaged (tile count)");
-    f.tiles.resize(nTiles);
-    for (auto& t : f.tiles)
-        if (!in.Blob(t) || !TileIsSound(reinterpret_cast<const unsigned char*>(t.data()), t.size())) return fail("damaged (tile)");
+    f.tileSpans.resize(nTiles);
+    for (auto& t : f.tileSpans)
+        if (!in.Blob(body.data(), t) || !TileIsSound(f.At(t), t.size)) return fail("damaged (tile)");
     if (in.left != 0) return fail("damaged (trailing bytes)");
     *out = std::move(f);
     return true;

@@ -36,8 +36,16 @@ struct MeshFile {
     dtTileCacheParams cache{};
     dtNavMeshParams mesh{};
     uint64_t sourceHash = 0;
-    std::vector<std::string> layers;  // compressed tile cache layers
-    std::vector<std::string> tiles;   // navigation mesh tiles built from them
+    std::vector<std::string> layers;  // compressed tile cache layers (written)
+    std::vector<std::string> tiles;   // navigation mesh tiles built from them (written)
+    // Read back, the pieces stay where they lie in the inflated body, copied once into Detour's own
+    // buffers by the loader.
+    struct Span {
+        size_t offset, size;
+    };
+    std::string body;
+    std::vector<Span> layerSpans, tileSpans;
+    const unsigned char* At(const Span& s) const { return reinterpret_cast<const unsigned char*>(body.data()) + s.offset; }
 };
 
 std::string WriteMeshFile(const MeshFile& file);

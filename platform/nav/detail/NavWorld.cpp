@@ -98,23 +98,23 @@ bool NavWorld::Load(const std::string& bytes, const std::string& name, std::stri
     if (dtStatusFailed(mesh_->init(&file.mesh))) return fail("damaged (mesh parameters)");
     if (dtStatusFailed(cache_->init(&file.cache, alloc_.get(), &compressor_, &meshProcess_))) return fail("damaged (tile cache parameters)");
     cacheParams_ = file.cache;
-    for (const std::string& l : file.layers) {
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(l.size()), DT_ALLOC_PERM));
+    for (const MeshFile::Span& l : file.layerSpans) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(l.size), DT_ALLOC_PERM));
         if (!data) return fail("out of memory");
-        std::memcpy(data, l.data(), l.size());
+        std::memcpy(data, file.At(l), l.size);
         const dtTileCacheLayerHeader* h = reinterpret_cast<const dtTileCacheLayerHeader*>(data);
         const float tile = file.cache.width * file.cache.cs;
         if (h->tx < 0 || h->ty < 0 || h->tx * tile > 1e6f || h->ty * tile > 1e6f ||
-            dtStatusFailed(cache_->addTile(data, static_cast<int>(l.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtStatusFailed(cache_->addTile(data, static_cast<int>(l.size), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             dtFree(data);
             return fail("damaged (layer)");
         }
     }
-    for (const std::string& t : file.tiles) {
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.size()), DT_ALLOC_PERM));
+    for (const MeshFile::Span& t : file.tileSpans) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(t.size), DT_ALLOC_PERM));
         if (!data) return fail("out of memory");
-        std::memcpy(data, t.data(), t.size());
-        if (dtStatusFailed(mesh_->addTile(data, static_cast<int>(t.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+        std::memcpy(data, file.At(t), t.size);
+        if (dtStatusFailed(mesh_->addTile(data, static_cast<int>(t.size), DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(data);
             return fail("damaged (tile)");
         }
