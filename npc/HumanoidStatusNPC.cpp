@@ -110,14 +110,16 @@ void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const Vector3& force, D
         if (Rigidbody* rb = hips->gameObject()->GetComponent<Rigidbody>()) rb->AddForce(force, platform::ForceMode::Impulse);
 }
 
-void HumanoidStatusNPC::ReplaceOnRagdoll(float health, GameObject*& ragdoll) { Swap(health > 0.0f, ragdoll); }
+// The kick's own damage reaches the person while it lies: the ragdoll starts with the health the kick
+// leaves, so getting up does not give it back.
+void HumanoidStatusNPC::ReplaceOnRagdoll(float health, GameObject*& ragdoll) { Swap(health > 0.0f, ragdoll, std::min(health, Health.Current)); }
 
 void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, GameObject*& ragdoll, DamageType) {
     // The ragdolls carry no effect selector yet, so the damage type changes nothing here.
     Swap(canWakeUp, ragdoll);
 }
 
-void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll) {
+void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll, float currentHealth) {
     ragdoll = nullptr;
     if (!Ragdoll || currentRagdoll) return;
     PoolManager* pool = PoolManager::InstanceOrNull();
@@ -169,7 +171,7 @@ void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll) {
         wake->transform()->set_localRotation(platform::Quaternion::identity());
     }
     currentWakeUper = wake;
-    wake->Init(gameObject(), Health.Max, Health.Current, Defence, Faction);
+    wake->Init(gameObject(), Health.Max, currentHealth >= 0.0f ? currentHealth : Health.Current, Defence, Faction);
 }
 
 Transform* HumanoidStatusNPC::GetRagdollHips() const {

@@ -59,7 +59,8 @@ public:
     static platform::Transform* FindHips(platform::Transform* root);
 
 private:
-    void Swap(bool canWakeUp, platform::GameObject*& ragdoll);
+    // The ragdoll's health is the person's unless `currentHealth` (0 or more) gives another.
+    void Swap(bool canWakeUp, platform::GameObject*& ragdoll, float currentHealth = -1.0f);
 
     platform::Ref<platform::GameObject> currentRagdoll;
     platform::Ref<::RagdollWakeUper> currentWakeUper;

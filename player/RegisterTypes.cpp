@@ -382,6 +382,7 @@ void RegisterPlayerTypes() {
     // The health stat links its display in data (the player's HUD bar in the gameplay scene).
     platform::TypeBuilder<HitEntity>("HitEntity")
         .Base<platform::GameBehaviour>()
+        .Field("Faction", &HitEntity::Faction)
         .Field("Immortal", &HitEntity::Immortal)
         .Field("Health", &HitEntity::Health)
         .Field("ExperienceForAKill", &HitEntity::ExperienceForAKill)

@@ -1,5 +1,7 @@
 #include "player/SuperKick.h"
 
+#include "npc/HumanoidStatusNPC.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -133,6 +135,19 @@ void SuperKick::Kick() {
         GameObject* ragdoll = nullptr;
         human->ReplaceOnRagdoll(!killed, ragdoll, false);
         human->OnHit(DamageType::MeleeHit, player.get(), kickDamage, hitPosition, direction, 0.0f);
+        Rigidbody* first = ragdoll ? ragdoll->GetComponentInChildren<Rigidbody>() : nullptr;
+        if (first) Push(first, currentMultipler);
+        else isInKickState = false;
+        PlayAtKicker(static_cast<int>(TypeOfSound::KickHumen));
+        return;
+    }
+    if (auto* npc = target->GetComponentInParent<HumanoidStatusNPC>(); npc && npc->Ragdollable) {
+        // A person of the city (its body or a sensor of it) falls with the health the kick leaves,
+        // then takes the blow.
+        currentMultipler = multipliers.human;
+        GameObject* ragdoll = nullptr;
+        npc->ReplaceOnRagdoll(npc->Health.Current - kickDamage, ragdoll);
+        npc->OnHit(DamageType::MeleeHit, player.get(), kickDamage, hitPosition, direction, 0.0f);
         Rigidbody* first = ragdoll ? ragdoll->GetComponentInChildren<Rigidbody>() : nullptr;
         if (first) Push(first, currentMultipler);
         else isInKickState = false;

@@ -48,7 +48,7 @@ void RegisterPlatformAnimTypes() {
         .Property("clips", &Animation::clipFiles, &Animation::set_clipFiles, kSet)
         .Field("playAutomatically", &Animation::playAutomatically)
         .Field("wrapMode", &Animation::wrapMode);
-    TypeBuilder<RigBody>("Platform.RigBody").Base<Component>().Field("rig", &RigBody::rig).Field("attach", &RigBody::attach);
+    TypeBuilder<RigBody>("Platform.RigBody").Base<Component>().Field("rig", &RigBody::rig).Field("attach", &RigBody::attach).Field("color", &RigBody::color);
     TypeBuilder<Cloth>("Platform.Cloth")
         .Base<Component>()
         .Property("enabled", &Cloth::enabled, &Cloth::set_enabled, kSet)

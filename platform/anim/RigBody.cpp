@@ -3,6 +3,8 @@
 #include "platform/anim/AnimationAssets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -35,6 +37,14 @@ bool RigBody::Build() {
     }
     if (!file->bones.empty() && transform()->Find(file->bones.front().name)) return true;  // built already
     AnimationAssets::BuildRigUnder(go, *file, rig);
+    if (color.a > 0.0f)
+        for (Transform* c : transform()->children())
+            if (auto* body = c->gameObject()->GetComponent<SkinnedMeshRenderer>()) {
+                // A material of its own: the rig's is shared by every body built from it.
+                auto tinted = body->sharedMaterial() ? std::make_shared<Material>(*body->sharedMaterial()) : std::make_shared<Material>();
+                tinted->set_color(color);
+                body->set_sharedMaterial(tinted);
+            }
     Attach();
     return true;
 }

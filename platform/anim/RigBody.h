@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
+#include "platform/math/Color.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -26,6 +27,9 @@ public:
     // Animation/Rigs/<name>.rig.json
     std::string rig;
     std::vector<RigAttachment> attach;
+    // The body's colour in place of the rig's own; a zero alpha keeps the rig's (colourings of one
+    // body for many people).
+    Color color = Color(0.0f, 0.0f, 0.0f, 0.0f);
 
     // Builds once; false (with a logged error) when the rig cannot be read.
     bool Build();

@@ -772,6 +772,29 @@ AnimatorController MakeWakeUpController() {
     return c;
 }
 
+// A standing NPC's controller: it idles, and walks (the clip's root motion carries it) while its
+// controller sets "Walk".
+AnimatorController MakeNpcController() {
+    AnimatorController c;
+    c.name = "Npc";
+    for (const char* clip : {"Idle", "Walk"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    AnimatorControllerParameter walk;
+    walk.name = "Walk";
+    walk.type = P::Bool;
+    c.parameters.push_back(walk);
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Idle";
+    AnimatorState idle = MakeState("Idle", ClipMotion("Idle"));
+    idle.transitions = {Go("Walk", {{M::If, "Walk", 0}}, 0.25f)};
+    AnimatorState walking = MakeState("Walk", ClipMotion("Walk"));
+    walking.transitions = {Go("Idle", {{M::IfNot, "Walk", 0}}, 0.25f)};
+    sm.states = {idle, walking};
+    c.layers.push_back(base);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -812,6 +835,7 @@ int main(int argc, char** argv) {
     AnimatorController controller = MakeCharacterController(names);
     ok &= Write(root / "Controllers" / "Character.controller.json", json::Serialize(controller));
     ok &= Write(root / "Controllers" / "WakeUp.controller.json", json::Serialize(MakeWakeUpController()));
+    ok &= Write(root / "Controllers" / "Npc.controller.json", json::Serialize(MakeNpcController()));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;

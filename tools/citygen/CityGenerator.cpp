@@ -281,6 +281,7 @@ private:
     void Waterfront(GameObject* city);
     void Props();
     void Respawners();
+    void People();
     void TrafficLights();
     void Services();
     void Graphs();
@@ -464,6 +465,60 @@ void City::Respawners() {
     }
 }
 
+// People standing on the pavements of every block, police and soldiers on some corners, guards at
+// the police station and on four gangs' turf. Each stands at a respawn point that the stash wakes
+// with its sector.
+void City::People() {
+    auto find = [&](const std::string& name) { return SceneFile::FindTemplate("NPC/" + name, &out_.problems); };
+    GameObject* civilians[] = {find("Civilian1"), find("Civilian2"), find("Civilian3"), find("Civilian4")};
+    GameObject* police = find("Police");
+    GameObject* military = find("Military");
+    GameObject* people = Root("People");
+    auto place = [&](GameObject* templ, const Vector3& at, float yaw, bool guard) {
+        GameObject* spot = Stashed(people, guard ? "GuardRespawner" : "NpcRespawner", at);
+        spot->transform()->set_localRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
+        auto* r = spot->AddComponent<ObjectRespawner>();
+        r->ObjectPrefab = templ;
+        r->ObjectType = RespawnedObjectType::Entity;
+        r->SpawnGuardNpc = guard;
+    };
+    // A point on the pavement along side `side` of the block, `t` of the way along it, facing the street.
+    auto pavement = [](const Rect2& r, int side, float t, float& yaw) {
+        constexpr float inset = 2.2f;
+        switch (side) {
+            case 0: yaw = 180.0f; return Vector3(r.x0 + t * r.w(), 0.2f, r.z0 - inset);
+            case 1: yaw = 0.0f; return Vector3(r.x0 + t * r.w(), 0.2f, r.z1 + inset);
+            case 2: yaw = 270.0f; return Vector3(r.x0 - inset, 0.2f, r.z0 + t * r.d());
+            default: yaw = 90.0f; return Vector3(r.x1 + inset, 0.2f, r.z0 + t * r.d());
+        }
+    };
+    const std::vector<Rect2> blocks = BlockRects();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Rect2& r = blocks[i];
+        // Away from the benches and planters at the middle of each side and from the lamp posts.
+        for (int k = 0; k < 3; ++k) {
+            float yaw = 0.0f;
+            const float t = rng_.Unit() < 0.5f ? rng_.Range(0.2f, 0.32f) : rng_.Range(0.62f, 0.78f);
+            const Vector3 at = pavement(r, rng_.Int(0, 4), t, yaw);
+            place(civilians[rng_.Int(0, 4)], at, yaw + rng_.Range(-40.0f, 40.0f), false);
+        }
+        float yaw = 0.0f;
+        if (i % 6 == 2) place(police, pavement(r, 0, 0.05f, yaw), yaw, false);
+        if (i % 15 == 7) place(military, pavement(r, 1, 0.95f, yaw), yaw, false);
+    }
+    // Guards: the police station's door, and the corners of the gangs' blocks.
+    const Rect2& station = blocks[5 * kLines + 2];
+    for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 2.0f), 180.0f, true);
+    const std::pair<const char*, int> turf[] = {{"Gang", 2 * kLines + 7}, {"Mafia", 4 * kLines + 5}, {"Yakuza", 6 * kLines + 7}, {"Redneck", 7 * kLines + 1}};
+    for (const auto& [name, index] : turf) {
+        GameObject* gang = find(name);
+        const Rect2& r = blocks[static_cast<size_t>(index)];
+        place(gang, Vector3(r.x0 - 2.2f, 0.2f, r.z0 - 2.2f), 225.0f, true);
+        place(gang, Vector3(r.x1 + 2.2f, 0.2f, r.z1 + 2.2f), 45.0f, true);
+        place(gang, Vector3(r.cx(), 0.2f, r.z0 - 2.2f), 180.0f, true);
+    }
+}
+
 void City::TrafficLights() {
     GameObject* lights = Root("TrafficLights");
     for (int a = 0; a < kStreets; ++a)
@@ -602,6 +657,7 @@ void City::Build(GameObject* stash) {
     Waterfront(city);
     Props();
     Respawners();
+    People();
     TrafficLights();
     Services();
     Graphs();

@@ -1,6 +1,7 @@
 // Writes the game's sounds: effects as short WAV files, music and radio as Ogg Vorbis, all
 // synthesised from tones, noise and simple melodies. Same output on every run (fixed seeds).
 //   soundgen <data folder>
+#include <array>
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -226,6 +227,39 @@ Samples Ambience(double seconds, double brightness, uint32_t seed, bool birds) {
 
 }  // namespace
 
+// One voiced syllable: a pitch that glides from f0 to f1 and harmonics shaped by the two formants
+// of a vowel, so a few of them in a row read as a short spoken call.
+Samples Syllable(double seconds, double f0, double f1, double formant1, double formant2) {
+    Samples s = Silence(seconds);
+    double phase = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = static_cast<double>(i) / kRate;
+        double f = f0 + (f1 - f0) * t / seconds;
+        f *= 1.0 + 0.015 * std::sin(2.0 * kPi * 5.5 * t);
+        phase += 2.0 * kPi * f / kRate;
+        double v = 0.0;
+        for (int k = 1; k * f < 3500.0; ++k) {
+            double hf = k * f;
+            double w = 1.0 / (1.0 + std::pow((hf - formant1) / 120.0, 2.0)) + 0.6 / (1.0 + std::pow((hf - formant2) / 200.0, 2.0));
+            v += w * std::sin(phase * k) / std::sqrt(static_cast<double>(k));
+        }
+        s[i] = static_cast<float>(v * Envelope(t, seconds, 0.03, 0.06));
+    }
+    return s;
+}
+
+// A call of syllables (seconds, pitch start, pitch end, vowel formants) one after another.
+Samples Voice(const std::vector<std::array<double, 5>>& syllables) {
+    Samples v;
+    double at = 0.0;
+    for (const auto& s : syllables) {
+        Add(v, Syllable(s[0], s[1], s[2], s[3], s[4]), at);
+        at += s[0] * 0.9;
+    }
+    Normalise(v, 0.6);
+    return v;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: soundgen <data folder>\n");
@@ -321,6 +355,16 @@ int main(int argc, char** argv) {
         int steps[] = {0, -1, -2, -5};
         for (int i = 0; i < 4; ++i) Add(q, Tone(0.45, Note(-9 + steps[i]), Note(-9 + steps[i]), 3.0, {1.0, 0.6, 0.3}), i * 0.3);
         wav("quest_failed.wav", q);
+    }
+    // NPC voices, a lower (a) and a higher (b) one: a greeting, an alarm, a cry while fleeing and a
+    // shout in a fight.
+    for (const auto& [suffix, p] : std::vector<std::pair<const char*, double>>{{"a", 1.0}, {"b", 1.7}}) {
+        const std::string s(suffix);
+        wav(("voice_greeting_" + s + ".wav").c_str(), Voice({{0.16, 130 * p, 150 * p, 530, 1850}, {0.28, 160 * p, 120 * p, 570, 840}}));
+        wav(("voice_alarm_" + s + ".wav").c_str(), Voice({{0.22, 190 * p, 230 * p, 730, 1090}, {0.34, 240 * p, 170 * p, 660, 1720}}));
+        wav(("voice_runout_" + s + ".wav").c_str(),
+            Voice({{0.18, 220 * p, 260 * p, 270, 2290}, {0.18, 250 * p, 280 * p, 730, 1090}, {0.4, 290 * p, 200 * p, 300, 870}}));
+        wav(("voice_attack_" + s + ".wav").c_str(), Voice({{0.2, 150 * p, 170 * p, 640, 1190}, {0.3, 170 * p, 110 * p, 490, 1350}}));
     }
     // Weapons: shots (a sharp noise crack over a low thump), the reload clack, bullet hits, swings.
     {
