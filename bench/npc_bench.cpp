@@ -50,6 +50,10 @@ void IdleNpcs(benchmark::State& state) {
         state.SkipWithError("the GamePlay scene has no player, pool or civilian template");
         return;
     }
+    // The pools' cap (100 copies in use) would refuse the larger crowds on top of the city's own people.
+    pool->InitPoolingPrefab(civilian, 2);
+    for (const char* name : {"Civilian1", "SimpleController"})
+        if (PoolManager::PoolConfig* config = pool->GetConfig(name)) config->MaximumCount = 1000;
     hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
     engine.Run(2.0f, 1.0f / 60.0f);
     double baseMs = 0.0, withMs = 0.0;
@@ -59,7 +63,7 @@ void IdleNpcs(benchmark::State& state) {
         std::vector<platform::GameObject*> people;
         for (int i = 0; i < count; ++i) {
             // A grid on the avenue, a step and a half apart.
-            const Vector3 at(-6.0f + 1.5f * static_cast<float>(i % 9), 0.1f, 40.0f + 1.5f * static_cast<float>(i / 9));
+            const Vector3 at(-6.0f + 1.5f * static_cast<float>(i % 9), 0.1f, 40.0f + 3.0f * static_cast<float>(i / 9));
             people.push_back(pool->GetFromPool(civilian, at, platform::Quaternion::identity()));
         }
         engine.Run(1.0f, 1.0f / 60.0f);  // they settle on their feet
