@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frontend/DangerIndicator.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/InterfaceRects.h"
 #include "frontend/MenuPanelManager.h"
@@ -110,6 +111,27 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     log->TextSample = lineText;
     log->InGameLogPanel = logPanel->gameObject();
     log->StartTextPosition = start;
+
+    // The pulsing warning at the top centre, hidden until something is dangerous.
+    RectTransform* dangerRoot = Stretched(game, "DangerIndicator");
+    RectTransform* danger = NewRect(dangerRoot, "DangerPanel");
+    danger->set_anchorMin(Vector2(0.5f, 1.0f));
+    danger->set_anchorMax(Vector2(0.5f, 1.0f));
+    danger->set_pivot(Vector2(0.5f, 1.0f));
+    danger->set_sizeDelta(Vector2(900.0f, 70.0f));
+    danger->set_anchoredPosition(Vector2(0.0f, -140.0f));
+    Fill(danger, Color(0.75f, 0.05f, 0.05f, 0.7f));
+    auto* dangerText = Stretched(danger, "DangerText")->gameObject()->AddComponent<Text>();
+    dangerText->fontSize = 40;
+    dangerText->alignment = TextAnchor::MiddleCenter;
+    dangerText->raycastTarget = false;
+    // Woken only once it knows its panel (a live build wakes components as they are added).
+    dangerRoot->gameObject()->SetActive(false);
+    auto* indicator = dangerRoot->gameObject()->AddComponent<DangerIndicator>();
+    indicator->Panel = danger->gameObject();
+    indicator->Text = dangerText;
+    danger->gameObject()->SetActive(false);
+    dangerRoot->gameObject()->SetActive(true);
 
     // The death screen: a black cover the death manager fades, and its message.
     RectTransform* dead = Stretched(root, "DeadPanel");

@@ -1,5 +1,6 @@
 #include "app/RegisterTypes.h"
 #include "frontend/ChooseWeaponPanel.h"
+#include "frontend/DangerIndicator.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
@@ -113,6 +114,14 @@ void RegisterFrontendTypes() {
         .Field("netTimerText", &Game::UI::UIGame::netTimerText)
         .Field("ballonTimerText", &Game::UI::UIGame::ballonTimerText)
         .Field("bubbleTimerText", &Game::UI::UIGame::bubbleTimerText);
+    platform::TypeBuilder<DangerIndicator>("DangerIndicator")
+        .Base<platform::GameBehaviour>()
+        .Field("Panel", &DangerIndicator::Panel)
+        .Field("Text", &DangerIndicator::Text)
+        .Field("Duration", &DangerIndicator::Duration)
+        .Field("MaxAlpha", &DangerIndicator::MaxAlpha)
+        .Field("MinAlpha", &DangerIndicator::MinAlpha)
+        .Op("Deactivate", &DangerIndicator::Deactivate);
     platform::TypeBuilder<ChooseWeaponPanel>("ChooseWeaponPanel")
         .Base<platform::GameBehaviour>()
         .Op("OpenPanel", &ChooseWeaponPanel::OpenPanel)

@@ -132,6 +132,8 @@ public:
     float strafeAmount = 0.0f;
     int turnAnimMult = 1;
     platform::Vector3 lookPos;
+    // The seat offset of the vehicle animation; only reported when the motor is enabled.
+    platform::Vector3 sitPos;
     AnimState animState = AnimState::Move;
     platform::Vector3 velocity;
     platform::Ref<platform::Rigidbody> rbody;

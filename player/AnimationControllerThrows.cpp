@@ -183,6 +183,7 @@ void AnimationController::WebSpawn() {
 
 void AnimationController::OnEnable() {
     platform::Debug::Log("AnimationController enabled");
+    platform::Debug::Log("sitPos " + sitPos.ToString());
     Invoke("Delay", 1.0f);
 }
 

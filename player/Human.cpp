@@ -89,11 +89,15 @@ void Human::Initialization(bool setUpHealth) {
             }
     }
     platform::Debug::Log("000000000000000");
+    ScriptsInitialization();
+    if (!audioSource) audioSource = GetComponent<platform::AudioSource>();
+    if (!audioSource) audioSource = gameObject()->AddComponent<platform::AudioSource>();
+}
+
+void Human::ScriptsInitialization() {
     animController = nullptr;
     FindMotorAndSensor();
     weaponController = GetComponent<WeaponController>();
-    if (!audioSource) audioSource = GetComponent<platform::AudioSource>();
-    if (!audioSource) audioSource = gameObject()->AddComponent<platform::AudioSource>();
 }
 
 void Human::Init() {
@@ -461,4 +465,26 @@ void Human::Aim(bool aim) {
 
 void Human::Attack(HitEntity* target) {
     if (weaponController) weaponController->Attack(target);
+}
+
+void Human::Attack() {
+    if (weaponController) weaponController->Attack();
+}
+
+void Human::Attack(const Vector3& direction) {
+    if (weaponController) weaponController->Attack(direction);
+}
+
+bool Human::ChangeTypeOfWeapon(WeaponArchetype archetype) {
+    return weaponController && weaponController->ActivateWeaponByType(archetype);
+}
+
+bool Human::CheckWeaponAmmoExist() const {
+    auto* ranged = weaponController ? dynamic_cast<RangedWeapon*>(weaponController->CurrentWeapon()) : nullptr;
+    return !ranged || ranged->AmmoCount() > 0;
+}
+
+::RangedWeaponType Human::GetRangedWeaponType() const {
+    auto* ranged = weaponController ? dynamic_cast<RangedWeapon*>(weaponController->CurrentWeapon()) : nullptr;
+    return ranged ? ranged->RangedWeaponType : ::RangedWeaponType::None;
 }

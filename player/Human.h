@@ -131,6 +131,16 @@ public:
     // Holds the current weapon ready (true) or lowered (false).
     void Aim(bool aim);
     void Attack(HitEntity* target);
+    // Forward to the weapon controller; nothing in the game calls them yet.
+    void Attack();
+    void Attack(const platform::Vector3& direction);
+    bool ChangeTypeOfWeapon(WeaponArchetype archetype);
+    // True for a current weapon that needs no ammunition, else whether the ranged one has any.
+    bool CheckWeaponAmmoExist() const;
+    // The current ranged weapon's type; None without one.
+    ::RangedWeaponType GetRangedWeaponType() const;
+    // Takes the motor and the weapon controller from the body without touching health or animator.
+    void InitializationWithoutHPAndAnimator() { ScriptsInitialization(); }
     HitEntity* FindCollisionDriver(const platform::Collision& collision) const;
     void SetRootModel(platform::GameObject* model) { rootModel = model; }
 
@@ -138,7 +148,10 @@ public:
     void CopyTransformRecurse(platform::Transform* source, platform::GameObject* ragdoll);
 
 protected:
+    // Poses `target` like `source`, bone by bone by name (positions, rotations, the body's layer).
+    void CopyPose(platform::Transform* source, platform::Transform* target);
     bool IsPlayerBody() const;
+    void ScriptsInitialization();
     // The motor on the body and the surface sensor it reads (the body's own when the motor has none).
     void FindMotorAndSensor();
 
@@ -164,5 +177,4 @@ protected:
 
 private:
     void SlowUpdate() { VelocityCheck(); }
-    void CopyPose(platform::Transform* source, platform::Transform* target);
 };

@@ -11,6 +11,7 @@
 #include "camera/InputManager.h"
 #include "economy/HelpfullAdsManager.h"
 #include "foundation/GameManager.h"
+#include "frontend/DangerIndicator.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SoundManager.h"
 #include "npc/RagdollStatus.h"
@@ -31,6 +32,8 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "player/SurfaceSensor.h"
+#include "weapons/AmmoManager.h"
+#include "weapons/EnergyAmmoRangedWeapon.h"
 #include "weapons/Explosion.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/TargetManager.h"
@@ -215,6 +218,35 @@ void Player::ProceedStamina() {
             breath->Stop();
         }
     }
+    // An energy gun's cartridge is the stamina: its count follows every change above.
+    if (::WeaponController* wc = WeaponController())
+        if (auto* energy = dynamic_cast<EnergyAmmoRangedWeapon*>(wc->CurrentWeapon())) wc->UpdateAmmoText(energy);
+}
+
+void Player::AddAmmoForCurrentWeapon() {
+    ::WeaponController* wc = WeaponController();
+    Weapon* w = wc ? wc->CurrentWeapon() : nullptr;
+    if (AmmoManager* ammo = w ? AmmoManager::Instance() : nullptr) ammo->AddAmmo(w->AmmoType);
+}
+
+bool Player::CheckIsPlayerWeapon(const Weapon* weapon) {
+    ::WeaponController* wc = WeaponController();
+    if (!wc || !weapon) return false;
+    if (weapon->WeaponOwner() == this) return true;
+    for (const auto& slot : wc->WeaponSet.Slots)
+        if (slot.WeaponInstance.get() == weapon) return true;
+    for (const auto& w : wc->Weapons)
+        if (w.get() == weapon) return true;
+    return false;
+}
+
+void Player::ShowWeapon() {
+    if (::WeaponController* wc = WeaponController()) wc->ShowWeapon();
+}
+
+void Player::BakeRootModelOnPose(platform::GameObject* pose) {
+    if (!pose || !rootModel) return;
+    CopyPose(pose->transform(), rootModel->transform());
 }
 
 void Player::Footsteps(float forwardAmount, float strafeAmount) {
@@ -376,7 +408,12 @@ void Player::FixedUpdate() {
         if (HelpfullAdsManager* help = HelpfullAdsManager::Instance()) help->OfferAssistance(HelpfullAdsType::Heal, nullptr);
     Human::FixedUpdate();
     CharacterMotor* motor = Motor();
-    if (ToHighToFly() && motor) OnHit(DamageType::Instant, nullptr, motor->OverHighDamagePerTic * dt, Vector3::zero(), Vector3::zero(), 0.0f);
+    if (ToHighToFly() && motor) {
+        OnHit(DamageType::Instant, nullptr, motor->OverHighDamagePerTic * dt, Vector3::zero(), Vector3::zero(), 0.0f);
+        if (DangerIndicator* danger = DangerIndicator::Instance()) danger->Activate("You are too hight. Сome down!");
+    } else if (DangerIndicator* danger = DangerIndicator::Instance()) {
+        danger->Deactivate();
+    }
     IsSwiming = CheckSwiming();
     IsDrowning = CheckDrowning();
     if (Remote) return;

@@ -20,6 +20,7 @@
 #include "player/Stats.h"
 
 class CameraMode;
+class Weapon;
 class CameraEffect;
 class DontGoThroughThings;
 class InputManager;
@@ -125,7 +126,13 @@ public:
     platform::Vector3 LookVector() const;
     ::WeaponController* WeaponController();
     void AddHealth(float amount);
-    void ShowWeapon() {}
+    void ShowWeapon();
+    // One refill of the current weapon's ammunition from the shop's stack size.
+    void AddAmmoForCurrentWeapon();
+    // Whether the weapon belongs to this body's weapon controller.
+    bool CheckIsPlayerWeapon(const Weapon* weapon);
+    // Poses the model bone by bone like `pose`.
+    void BakeRootModelOnPose(platform::GameObject* pose);
     void Swim() override;
 
     // Walking to a chosen vehicle; without one it is the camera-relative stick.

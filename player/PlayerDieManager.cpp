@@ -13,6 +13,7 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "player/CharacterPropsController.h"
 #include "player/DontGoThroughThings.h"
 #include "player/EntityManager.h"
 #include "player/Player.h"
@@ -82,6 +83,7 @@ void PlayerDieManager::OnPlayerDie() {
     } catch (const platform::Exception& e) {
         platform::Debug::LogError(e.what());
     }
+    if (CharacterPropsController* props = CharacterPropsController::Instance()) props->PropHandles(false);
     StartRoutine(DeathScreen());
 }
 

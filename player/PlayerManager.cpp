@@ -16,6 +16,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerSetuper.h"
 #include "player/PlayerSetuperHelper.h"
+#include "weapons/RangedWeapon.h"
 #include "weapons/WeaponController.h"
 
 using platform::GameObject;
@@ -92,6 +93,11 @@ HitEntity* PlayerManager::PlayerAsTarget() {
     if (GameObject* r = p->CurrentRagdoll())
         if (auto* status = r->GetComponentInChildren<RagdollStatus>()) return status;
     return p;
+}
+
+bool PlayerManager::WeaponIsRecharging() const {
+    auto* ranged = WeaponController ? dynamic_cast<RangedWeapon*>(WeaponController->CurrentWeapon()) : nullptr;
+    return ranged && ranged->IsRecharging;
 }
 
 bool PlayerManager::IsGettingInOrOut() const { return AnimationController && AnimationController->isGetinOutState; }

@@ -52,6 +52,8 @@ public:
     bool PlayerIsDefault() const { return Player && Player.get() == DefaulPlayer.get(); }
     bool IsOriginalPlayer() const { return currPlayerInstance && currPlayerInstance.get() == defaultPlayerInstance.get(); }
     bool IsGettingInOrOut() const;
+    // Whether the weapon in hand is a gun that is reloading.
+    bool WeaponIsRecharging() const;
 
     // Whether nothing on the sight-line layers lies between the player's position and the target's.
     bool OnPlayerSignline(platform::Transform* target);

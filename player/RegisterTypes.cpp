@@ -271,6 +271,7 @@ void RegisterPlayerTypes() {
     using Motor = Game::Character::CharacterController::AnimationController;
     platform::TypeBuilder<Motor>("Game.Character.CharacterController.AnimationController")
         .Base<platform::GameBehaviour>()
+        .Field("sitPos", &Motor::sitPos)
         .Field("jumpPower", &Motor::jumpPower)
         .Field("airSpeed", &Motor::airSpeed)
         .Field("airControl", &Motor::airControl)

@@ -59,7 +59,10 @@ void DefaultArsenal::Arm(WeaponController* controller) {
             for (const auto& r : Weapons) {
                 GameItemWeapon* candidate = r.get();
                 if (!candidate || isUsed(candidate) || !candidate->Weapon) continue;
-                if (WeaponController::GetTargetSlot(candidate->Weapon.get()) != slots[i].WeaponSlotType) continue;
+                // A universal slot takes the first weapon no other slot has taken.
+                if (slots[i].WeaponSlotType != WeaponSlotTypes::Universal &&
+                    WeaponController::GetTargetSlot(candidate->Weapon.get()) != slots[i].WeaponSlotType)
+                    continue;
                 item = candidate;
                 break;
             }

@@ -13,6 +13,7 @@
 #include "weapons/RangeWeaponProjectile.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/EGA_Laser.h"
+#include "weapons/EnergyAmmoRangedWeapon.h"
 #include "weapons/FlameController.h"
 #include "weapons/LaserTracer.h"
 #include "weapons/ThrowControllers.h"
@@ -244,6 +245,9 @@ void RegisterWeaponsTypes() {
         .Field("AmmoOutOfCartridgeCount", &RangedWeapon::AmmoOutOfCartridgeCount)
         .Field("ammoInCartridgeCount", &RangedWeapon::ammoInCartridgeCount)
         .Field("EnergyCost", &RangedWeapon::EnergyCost);
+    TypeBuilder<EnergyAmmoRangedWeapon>("EnergyAmmoRangedWeapon")
+        .Base<RangedWeapon>()
+        .Field("EnergyPerShot", &EnergyAmmoRangedWeapon::EnergyPerShot);
     TypeBuilder<MinigunRangedWeapon>("MinigunRangedWeapon")
         .Base<RangedWeapon>()
         .Field("RotatedObject", &MinigunRangedWeapon::RotatedObject)

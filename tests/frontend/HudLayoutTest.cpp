@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/PoolManager.h"
+#include "frontend/DangerIndicator.h"
 #include "frontend/HudLayout.h"
 #include "frontend/InGameLogManager.h"
 #include "platform/scene/GameObject.h"
@@ -264,4 +265,50 @@ TEST(HudLayoutPlayer, ReadFromTheSceneTextThePlayersBarsFollowItsHealthAndStamin
         EXPECT_NEAR(staminaObject->GetComponent<Slider>()->value(), s.staminaShown, 1e-5f) << s.stamina;
     }
     Engine::Instance().Reset();
+}
+
+TEST_P(HudLayoutTest, TheDangerWarningShowsOneMessageAtATimeAndPulses) {
+    auto* danger = DangerIndicator::Instance();
+    ASSERT_NE(danger, nullptr);
+    GameObject* panel = Part("HudPanel/DangerIndicator/DangerPanel");
+    auto* text = Part("HudPanel/DangerIndicator/DangerPanel/DangerText")->GetComponent<Text>();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+
+    danger->Activate("You are too hight. Сome down!");
+    danger->Activate("The car is sinking");
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(text->text(), "You are too hight. Сome down!");
+
+    // Down to the quiet level over its duration, then back up.
+    auto* image = panel->GetComponent<Image>();
+    Frame();
+    engine().Run(0.5f, 0.02f);
+    const float half = image->tint().a;
+    EXPECT_LT(half, 0.9f);
+    EXPECT_GT(half, 0.1f);
+    engine().Run(0.6f, 0.02f);
+    const float low = image->tint().a;
+    engine().Run(0.5f, 0.02f);
+    EXPECT_GT(image->tint().a, low + 0.2f);
+
+    danger->Deactivate();
+    EXPECT_FALSE(panel->activeSelf());
+    danger->Activate("The car is sinking");
+    EXPECT_EQ(text->text(), "The car is sinking");
+}
+
+TEST(DangerIndicatorAlone, APanelWithoutAnImageIsReported) {
+    platform::Engine::Instance().Reset();
+    LogCapture log;
+    GameObject* go = GameObject::Create("Danger");
+    go->SetActive(false);
+    auto* d = go->AddComponent<DangerIndicator>();
+    d->Panel = GameObject::Create("Panel");
+    go->SetActive(true);
+    EXPECT_TRUE(log.Contains(LogType::Error, "Set panel for danger indicator and check that panel have component 'Image'"));
+    d->Activate("x");
+    EXPECT_TRUE(d->Panel->activeSelf());
+    platform::Engine::Instance().StepFrame(0.02f);  // no image: no pulse, no fault
+    platform::Engine::Instance().Reset();
 }

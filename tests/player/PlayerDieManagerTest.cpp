@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "player/DontGoThroughThings.h"
 #include "player/Player.h"
+#include "player/CharacterPropsController.h"
 #include "player/PlayerDieManager.h"
 #include "player/PlayerInfoManager.h"
 #include "player/PlayerManager.h"
@@ -225,6 +226,22 @@ TEST_F(PlayerDieManagerTest, DeathResetsThePoliceAndTheirFriendsToNeutral) {
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), 0.0f);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Military), 0.0f);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Gang), -11.0f);
+}
+
+TEST_F(PlayerDieManagerTest, DeathTakesTheRiderOffItsBoard) {
+    auto* props = GameObject::Create("Props")->AddComponent<CharacterPropsController>();
+    GameObject* board = GameObject::Create("Board");
+    props->props[0].behaviour = HumanoidBehaiviour::HoverBoard;
+    props->props[0].propObject = board;
+    props->behaviour = HumanoidBehaiviour::HoverBoard;
+    props->propObject = board;
+    props->isSkating = true;
+    props->IsIk = true;
+    Kill(DamageType::Bullet, Faction::Gang);
+    die->OnPlayerDie();
+    EXPECT_FALSE(props->isSkating);
+    EXPECT_FALSE(props->IsIk);
+    EXPECT_FALSE(board->activeSelf());
 }
 
 TEST_F(PlayerDieManagerTest, TheScreenDarkensTypesErasesClearsAndTellsTheCauseTwoSecondsLater) {

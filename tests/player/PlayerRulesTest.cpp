@@ -14,6 +14,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
+#include "frontend/DangerIndicator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "player/DontGoThroughThings.h"
 #include "player/PlayerInteractionsManager.h"
 #include "vehicles/DrivableVehicle.h"
@@ -248,6 +251,15 @@ TEST_P(CeilingTable, FlyingAboveTheCeilingCostsItsDamagePerSecond) {
     const float before = p->Health.Current;
     ASSERT_FLOAT_EQ(before, p->Health.Max);
     const float dt = platform::Time::deltaTime();
+    GameObject* warning = GameObject::Create("DangerPanel");
+    warning->AddComponent<platform::Image>();
+    GameObject* holder = GameObject::Create("Danger");
+    holder->SetActive(false);
+    auto* danger = holder->AddComponent<DangerIndicator>();
+    danger->Panel = warning;
+    danger->Text = GameObject::Create("DangerText")->AddComponent<platform::Text>();
+    holder->SetActive(true);
+    danger->Activate("an earlier warning");  // a step below the ceiling takes it away
 
     p->FixedUpdate();
 
@@ -257,6 +269,14 @@ TEST_P(CeilingTable, FlyingAboveTheCeilingCostsItsDamagePerSecond) {
     EXPECT_NEAR(before - p->Health.Current, c.hurts ? motor->OverHighDamagePerTic * dt : 0.0f, regen + 1e-4f);
     if (c.hurts) {
         EXPECT_GT(motor->OverHighDamagePerTic * dt, 2.0f * regen) << "the check tells damage from regeneration";
+    }
+    EXPECT_EQ(danger->IsActive, c.hurts);
+    EXPECT_EQ(warning->activeSelf(), c.hurts);
+    if (c.hurts) {
+        danger->Deactivate();
+        p->FixedUpdate();
+        EXPECT_TRUE(danger->IsActive);
+        EXPECT_EQ(danger->Text->text(), "You are too hight. Сome down!");
     }
 }
 

@@ -110,13 +110,12 @@ protected:
 TEST_F(GamePlayCombat, TheScenesArsenalArmsTheHeroWithTheFistsInHand) {
     ASSERT_NE(GameObject::Find("DefaultArsenal"), nullptr) << "the arsenal is scene data";
     EXPECT_EQ(Current(), "Fists");
-    const char* expected[] = {"Fists", "Knife", "Pistol", "Rifle", "Launcher"};
+    const char* expected[] = {"Fists", "Knife", "Pistol", "Rifle", "Launcher", "EnergyGun"};
     for (size_t i = 0; i < std::size(expected); ++i) {
         const Weapon* w = wc->WeaponSet.Slots[i].WeaponInstance.get();
         ASSERT_NE(w, nullptr) << "slot " << i;
         EXPECT_EQ(w->Name, expected[i]);
     }
-    EXPECT_TRUE(wc->WeaponSet.SlotIsEmpty(5));
     // The HUD shows the weapon in hand and its ammunition count only for guns.
     ASSERT_NE(wc->WeaponImage.get(), nullptr);
     EXPECT_EQ(wc->WeaponImage->sprite(), wc->CurrentWeapon()->image);
@@ -140,9 +139,6 @@ TEST_F(GamePlayCombat, ThePanelShowsEachSlotAndItsNumberKeyTakesThatWeapon) {
         EXPECT_EQ(s->WeaponIcon->sprite(), w ? w->image : s->EmptySlotIcon) << "slot " << s->RelatedSlotIndex;
         EXPECT_FALSE(s->AdTxt->gameObject()->activeSelf()) << "no slot is locked";
     }
-    Tap(KeyCode::Alpha6);
-    EXPECT_EQ(Current(), "Fists") << "the empty slot's button takes no press";
-    EXPECT_TRUE(panel->activeSelf());
     Tap(KeyCode::Alpha3);
     EXPECT_EQ(Current(), "Pistol");
     EXPECT_FALSE(panel->activeSelf()) << "choosing closes the panel";
@@ -169,6 +165,19 @@ TEST_F(GamePlayCombat, TheMouseButtonFiresTheRifleIntoATargetAndAnEmptyCartridge
     Fire(4.0f);
     EXPECT_GT(rifle->AmmoInCartridgeCount(), 0);
     EXPECT_LT(target->Health.Current, afterShots) << "firing goes on after the reload";
+}
+
+TEST_F(GamePlayCombat, TheEnergyGunFiresOnTheHerosStamina) {
+    Choose(5);
+    ASSERT_EQ(Current(), "EnergyGun");
+    HitEntity* target = TargetInView(14.0f);
+    ASSERT_NE(target, nullptr);
+    const float stamina = player->stats.stamina.Current;
+    Fire(0.6f);
+    EXPECT_LT(player->stats.stamina.Current, stamina) << "each shot costs stamina";
+    EXPECT_LT(target->Health.Current, 10000.0f) << "and the beam hit the target in front";
+    ASSERT_NE(wc->AmmoText.get(), nullptr);
+    EXPECT_EQ(wc->AmmoText->text(), wc->CurrentWeapon() ? static_cast<RangedWeapon*>(wc->CurrentWeapon())->AmmoCountText() : "");
 }
 
 // The right mouse button aims a gun (the body turns into its aim state); with the fists it does not.

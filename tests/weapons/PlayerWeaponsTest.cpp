@@ -18,13 +18,16 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Text.h"
 #include "player/EntityManager.h"
+#include "player/PlayerManager.h"
 #include "player/Stats.h"
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
 #include "tests/player/PlayerScene.h"
 #include "weapons/AmmoManager.h"
 #include "weapons/DefaultArsenal.h"
+#include "weapons/EnergyAmmoRangedWeapon.h"
 #include "weapons/MeleeWeapon.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/TargetManager.h"
@@ -189,6 +192,84 @@ TEST_F(PlayerWeapons, TheAttackStateFollowsTheWeaponInHandAndWhetherItMayAttackN
             EXPECT_EQ(a.MeleeAttackState, c.melee) << c.name;
         }
     }
+}
+
+// The arsenal's energy gun sits in the universal slot; its cartridge is the stamina in shots.
+TEST_F(PlayerWeapons, TheEnergyGunShootsOnStaminaAndItsCountFollowsTheStaminaStep) {
+    Services(true);
+    s = player_scene::Make();
+    ASSERT_NE(s.player, nullptr);
+    Run(0.7f);
+    WeaponController* wc = Controller();
+    ASSERT_TRUE(arsenal && arsenal->Armed());
+    const int universal = 5;
+    ASSERT_EQ(wc->WeaponSet.Slots[universal].WeaponSlotType, WeaponSlotTypes::Universal);
+    wc->ChooseSlot(universal);
+    auto* gun = dynamic_cast<EnergyAmmoRangedWeapon*>(wc->CurrentWeapon());
+    ASSERT_NE(gun, nullptr);
+    gun->EnergyPerShot = 10.0f;
+    auto* text = GameObject::Create("AmmoText")->AddComponent<platform::Text>();
+    wc->AmmoText = text;
+    auto& stamina = s.player->stats.stamina;
+    stamina.Current = 35.0f;
+    EXPECT_EQ(gun->AmmoCount(), 3);
+    EXPECT_EQ(gun->AmmoCountText(), "3");
+    gun->lastAttackTime = -1e9f;
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Shoot);
+    EXPECT_TRUE(gun->PrepareAttack());
+    EXPECT_FLOAT_EQ(stamina.Current, 25.0f);
+    EXPECT_EQ(gun->AmmoCount(), 2);
+    // The stamina step writes the count: nothing else tells the text the stamina moved.
+    stamina.Current = 9.0f;
+    s.player->ProceedStamina();
+    EXPECT_EQ(text->text(), "0");
+    gun->lastAttackTime = -1e9f;
+    EXPECT_EQ(gun->GetRangedAttackState(), RangedAttackState::Idle);
+    // Leaving it gives nothing back and saves nothing.
+    wc->ActivateFists();
+    EXPECT_FLOAT_EQ(stamina.Current, 9.0f);
+}
+
+TEST_F(PlayerWeapons, TheBodyAnswersForItsWeaponInHand) {
+    Services(true);
+    s = player_scene::Make();
+    ASSERT_NE(s.player, nullptr);
+    Run(0.7f);
+    WeaponController* wc = Controller();
+    ASSERT_TRUE(arsenal && arsenal->Armed());
+    Player* p = s.player;
+    EXPECT_TRUE(p->CheckWeaponAmmoExist());  // fists need none
+    EXPECT_EQ(p->GetRangedWeaponType(), RangedWeaponType::None);
+    EXPECT_TRUE(p->CheckIsPlayerWeapon(wc->CurrentWeapon()));
+    wc->ChooseSlot(3);
+    auto* rifle = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(p->GetRangedWeaponType(), RangedWeaponType::AssaultRifle);
+    EXPECT_TRUE(p->CheckIsPlayerWeapon(wc->WeaponSet.Slots[2].WeaponInstance.get()));
+    GameObject* other = GameObject::Create("NpcGun");
+    EXPECT_FALSE(p->CheckIsPlayerWeapon(other->AddComponent<RangedWeapon>()));
+
+    const int before = rifle->Reserve();
+    p->AddAmmoForCurrentWeapon();
+    EXPECT_EQ(rifle->Reserve(), before + 90);  // one stack of the rifle's ammunition
+    rifle->set_AmmoInCartridgeCount(0);
+    rifle->AmmoContainer->set_AmmoCount(0);
+    EXPECT_FALSE(p->CheckWeaponAmmoExist());
+
+    auto* pm = PlayerManager::Instance();
+    ASSERT_NE(pm, nullptr);
+    EXPECT_FALSE(pm->WeaponIsRecharging());
+    rifle->AmmoContainer->set_AmmoCount(30);
+    rifle->RechargeCall();
+    EXPECT_TRUE(pm->WeaponIsRecharging());
+    wc->ActivateFists();
+    EXPECT_FALSE(pm->WeaponIsRecharging());
+    wc->ChooseSlot(3);
+
+    wc->HideWeapon();
+    EXPECT_FALSE(rifle->gameObject()->activeSelf());
+    p->ShowWeapon();
+    EXPECT_TRUE(rifle->gameObject()->activeSelf());
 }
 
 }  // namespace
