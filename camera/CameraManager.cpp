@@ -175,6 +175,13 @@ void CameraManager::Update() {
     currMode->GameUpdate();
 }
 
+platform::Routine CameraManager::ManualUpdate() {
+    for (;;) {
+        if (CameraMode* mode = currMode.get()) mode->FixedStepUpdate();
+        co_await platform::WaitForSecondsRealtime(platform::Time::fixedDeltaTime() / 5.0f);
+    }
+}
+
 void CameraManager::FixedUpdate() {
     if (currMode) currMode->FixedStepUpdate();
 }

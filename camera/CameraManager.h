@@ -12,6 +12,7 @@
 #include "platform/scene/GameBehaviour.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
 
 namespace platform {
 class Camera;
@@ -77,6 +78,9 @@ public:
     void FixedUpdate() override;
     void LateUpdate() override;
     void OnDestroy() override;
+    // Steps the current mode's fixed step five times per physics step of real time, for ever;
+    // nothing starts it (a tool for scenes that step the camera faster than the physics).
+    platform::Routine ManualUpdate();
 
     platform::Ref<CameraMode> currMode;
 

@@ -10,7 +10,12 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/math/Maths.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
 #include "platform/scene/Transform.h"
 
 using platform::Vector3;
@@ -97,6 +102,17 @@ float CameraMode::GetZoomFactor() const {
     float d = ViewCamera->orthographic() ? ViewCamera->orthographicSize()
                                          : Vector3::Distance(ViewCamera->transform()->position(), cameraTarget);
     return d > 1.0f ? d / (std::log(d) + 1.0f) : d;
+}
+
+void CameraMode::CreateTargetDummy() {
+    platform::GameObject* dummy = platform::CreatePrimitive(platform::PrimitiveType::Sphere, "TargetDummy");
+    if (auto* c = dummy->GetComponent<platform::Collider>()) platform::Object::DestroyImmediate(c);
+    auto material = std::make_shared<platform::Material>(platform::Shader::Find("Diffuse"));
+    material->set_color(platform::Color::red());
+    dummy->GetComponent<platform::MeshRenderer>()->set_sharedMaterial(material);
+    dummy->transform()->SetParent(transform(), false);
+    dummy->SetActive(false);
+    targetDummy = dummy;
 }
 
 void CameraMode::UpdateTargetDummy() {

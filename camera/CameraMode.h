@@ -54,6 +54,10 @@ public:
     bool disableInput = false;
     platform::Ref<platform::GameObject> targetDummy;
 
+    // The developer's marker of the followed point: a small red sphere under the mode, hidden until
+    // `ShowTargetDummy`.
+    void CreateTargetDummy();
+
 protected:
     void UpdateTargetDummy();
     // Logs the reason once per activation instead of once per frame.

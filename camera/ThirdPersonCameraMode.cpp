@@ -214,6 +214,19 @@ void ThirdPersonFollowMode::UpdateAutoAim() {
     if (currentAutoAimDuration >= AutoAimDuration) currentAutoAimPerformed = true;
 }
 
+void ThirdPersonCameraMode::UpdateAlwaysOnBack(Vector3& dir) {
+    Vector2 move, rotate;
+    if (!TryInput(InputType::Move, move) || move.sqrMagnitude() <= 0.0f) return;
+    if (TryInput(InputType::Rotate, rotate) && rotate.sqrMagnitude() > 0.0f) return;
+    platform::Transform* target = Target.get();
+    if (!target || !config) return;
+    Vector3 f = target->forward();
+    float g = std::atan2(f.x, f.z);
+    float e = -config->GetFloat("DefaultYRotation") * Maths::Deg2Rad;
+    Quaternion q = Quaternion::FromToRotation(dir, Direction(g, e));
+    dir = Quaternion::Slerp(Quaternion::identity(), q, platform::Time::deltaTime() * 0.5f * 10.0f) * dir;
+}
+
 Config* ThirdPersonCameraMode::FindConfig() const { return GetComponent<ThirdPersonConfig>(); }
 Config* ThirdPersonCameraModeBIG::FindConfig() const { return GetComponent<ThirdPersonConfigBIG>(); }
 

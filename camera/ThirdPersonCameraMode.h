@@ -49,6 +49,9 @@ protected:
 class ThirdPersonCameraMode final : public ThirdPersonFollowMode {
 public:
     Modes::Type Type() const override { return Modes::Type::ThirdPerson; }
+    // While the stick moves and the view is not turned by hand, eases `dir` behind the target
+    // (nothing calls it: the automatic return does this after its timeout instead).
+    void UpdateAlwaysOnBack(platform::Vector3& dir);
 
 protected:
     Config* FindConfig() const override;

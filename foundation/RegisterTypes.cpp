@@ -1,7 +1,11 @@
 #include "app/RegisterTypes.h"
+#include "foundation/ATMLoot.h"
 #include "foundation/AmbientSoundPoint.h"
 #include "foundation/BackgroundMusic.h"
 #include "foundation/BaseSoundController.h"
+#include "foundation/DestroyMe.h"
+#include "foundation/DisableWithTime.h"
+#include "foundation/DontGoTrowBuilding.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
 #include "platform/anim/AnimatorController.h"  // describes StateBehaviour, the base named below
@@ -10,6 +14,7 @@
 #include "foundation/MainThreadExecuter.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/PoolManager.h"
+#include "foundation/PseudoDynamicObject.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
 #include "foundation/SystemSettingsList.h"
@@ -19,7 +24,9 @@
 #include "foundation/LightMapsManager.h"
 #include "foundation/MainMenuSwitcher.h"
 #include "foundation/MaterialModifier.h"
+#include "foundation/fly.h"
 #include "platform/core/Serializer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
 
@@ -101,6 +108,40 @@ void RegisterFoundationTypes() {
     using platform::GameBehaviour;
     using platform::TypeBuilder;
     // Designer-set members, so that scene and template files can set them.
+    TypeBuilder<PseudoDynamicObject>("PseudoDynamicObject")
+        .Base<GameBehaviour>()
+        .Field("BodyMass", &PseudoDynamicObject::BodyMass)
+        .Field("StayImpulse", &PseudoDynamicObject::StayImpulse)
+        .Field("MaxVelocity", &PseudoDynamicObject::MaxVelocity)
+        .Field("isAnimated", &PseudoDynamicObject::isAnimated)
+        .Field("animation", &PseudoDynamicObject::animation)
+        .Field("IsDebug", &PseudoDynamicObject::IsDebug);
+    TypeBuilder<DestroyMe>("DestroyMe").Base<GameBehaviour>().Field("DestroyTime", &DestroyMe::DestroyTime);
+    TypeBuilder<DestroyObject>("DestroyObject").Base<GameBehaviour>().Field("time", &DestroyObject::time);
+    TypeBuilder<BackToParent>("BackToParent")
+        .Base<GameBehaviour>()
+        .Field("parentTran", &BackToParent::parentTran)
+        .Op("SetParent", &BackToParent::SetParent);
+    TypeBuilder<DisableWithTime>("DisableWithTime")
+        .Base<GameBehaviour>()
+        .Field("time", &DisableWithTime::time)
+        .Op("Delay", &DisableWithTime::Delay);
+    TypeBuilder<DontGoTrowBuilding>("DontGoTrowBuilding").Base<GameBehaviour>();
+    TypeBuilder<ATMLoot>("ATMLoot")
+        .Base<GameBehaviour>()
+        .Field("DrillParticle", &ATMLoot::DrillParticle)
+        .Field("AtmCash", &ATMLoot::AtmCash)
+        .Field("AtmHealth", &ATMLoot::AtmHealth)
+        .Field("ImageSlider", &ATMLoot::ImageSlider)
+        .Field("drillingUI", &ATMLoot::drillingUI)
+        .Field("collectCash", &ATMLoot::collectCash)
+        .Field("isBottom", &ATMLoot::isBottom)
+        .Field("ShootATM", &ATMLoot::ShootATM)
+        .Field("ATMPoint", &ATMLoot::ATMPoint)
+        .Field("num", &ATMLoot::num)
+        .Op("SHowSparks", &ATMLoot::SHowSparks)
+        .Op("startTimer", &ATMLoot::startTimer);
+    TypeBuilder<fly>("fly").Base<GameBehaviour>();
     TypeBuilder<Game::Managers::GameManager>("Game.Managers.GameManager")
         .Base<GameBehaviour>()
         .Field("IsTransformersGame", &Game::Managers::GameManager::IsTransformersGame);

@@ -2,6 +2,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "player/AnimationController.h"
+#include "player/CharacterWaterSensor.h"
 #include "player/Player.h"
 #include "player/SurfaceSensor.h"
 #include "weapons/WeaponController.h"
@@ -17,4 +18,7 @@ void PlayerInitializer::Initialaize() {
     if (PlayerWc) PlayerWc->Initialization();
     if (PlayerStatus) PlayerStatus->Initialization(true);
     if (WaterSensor) WaterSensor->Init();
+    // The body drowns once the water closes over its head, like everyone else's.
+    if (PlayerStatus)
+        if (auto* drowning = GetComponentInChildren<CharacterWaterSensor>()) drowning->Init(PlayerStatus.get());
 }

@@ -17,6 +17,7 @@
 #include "player/ClimbingSensors.h"
 #include "player/DontGoThroughThings.h"
 #include "player/Human.h"
+#include "player/LevelManager.h"
 #include "player/PlayerDieManager.h"
 #include "player/Player.h"
 #include "player/PlayerInfoManager.h"
@@ -28,6 +29,7 @@
 #include "player/PlayerManager.h"
 #include "player/PlayerSetuperHelper.h"
 #include "player/SurfaceSensor.h"
+#include "player/UpgradeManager.h"
 #include "player/WaterSensor.h"
 #include "player/WingsFly.h"
 
@@ -267,6 +269,13 @@ void RegisterPlayerTypes() {
         .Field("WaterEffect", &CharacterWaterSensor::WaterEffect)
         .Field("DepthForDrowning", &CharacterWaterSensor::DepthForDrowning)
         .Field("DrowningDamageMult", &CharacterWaterSensor::DrowningDamageMult);
+    platform::TypeBuilder<LevelManager>("LevelManager")
+        .Base<platform::GameBehaviour>()
+        .Field("ExpForFirstLevel", &LevelManager::ExpForFirstLevel)
+        .Field("PercenOfExpForNextLevel", &LevelManager::PercenOfExpForNextLevel);
+    platform::TypeBuilder<UpgradeManager>("UpgradeManager")
+        .Base<platform::GameBehaviour>()
+        .Field("LevelPerStatLevel", &UpgradeManager::LevelPerStatLevel);
     platform::TypeBuilder<PlayerSurfaceSensor>("PlayerSurfaceSensor").Base<SurfaceSensor>().Field("player", &PlayerSurfaceSensor::player);
     using Motor = Game::Character::CharacterController::AnimationController;
     platform::TypeBuilder<Motor>("Game.Character.CharacterController.AnimationController")

@@ -6,24 +6,30 @@
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
 #include "weapons/AmmoManager.h"
+#include "weapons/BaseBuff.h"
+#include "weapons/BaseFX.h"
+#include "weapons/EGA_Laser.h"
+#include "weapons/EffectArea.h"
+#include "weapons/EffectDifferentiator.h"
+#include "weapons/EnergyAmmoRangedWeapon.h"
 #include "weapons/Explosion.h"
+#include "weapons/FlameController.h"
 #include "weapons/HitEffects.h"
+#include "weapons/LaserTracer.h"
 #include "weapons/MeleeWeapon.h"
+#include "weapons/Particles.h"
 #include "weapons/Projectile.h"
 #include "weapons/RangeWeaponProjectile.h"
 #include "weapons/RangedWeapon.h"
-#include "weapons/EGA_Laser.h"
-#include "weapons/EnergyAmmoRangedWeapon.h"
-#include "weapons/FlameController.h"
-#include "weapons/LaserTracer.h"
-#include "weapons/ThrowControllers.h"
 #include "weapons/TargetManager.h"
-#include "weapons/WeaponController.h"
-#include "platform/ui/UiAssets.h"
+#include "weapons/ThrowControllers.h"
+#include "weapons/TriggerableVFX.h"
 #include "weapons/UIWeaponHelper.h"
+#include "weapons/WeaponController.h"
 #include "weapons/WeaponManager.h"
-#include "frontend/ChooseWeaponPanel.h"
 #include "weapons/WeaponPanelLayout.h"
+#include "platform/ui/UiAssets.h"
+#include "frontend/ChooseWeaponPanel.h"
 
 platform::TypeInfo& DescribeType(platform::TypeTag<WeaponArchetype>) {
     return platform::TypeBuilder<WeaponArchetype>("WeaponArchetype")
@@ -166,6 +172,93 @@ platform::TypeInfo& DescribeType(platform::TypeTag<MeleeWeapon::MeleeAnim>) {
         .Info();
 }
 
+platform::TypeInfo& DescribeType(platform::TypeTag<EffectDifferentiator::RagdollType>) {
+    using RT = EffectDifferentiator::RagdollType;
+    return platform::TypeBuilder<RT>("EffectDifferentiator+RagdollType")
+        .Value("Fire", RT::Fire)
+        .Value("Net", RT::Net)
+        .Value("ballon", RT::ballon)
+        .Value("Bubble", RT::Bubble)
+        .Info();
+}
+
+namespace {
+
+// Buffs, their visuals and the particle helpers of the effect templates.
+void RegisterEffectTypes() {
+    using platform::GameBehaviour;
+    using platform::TypeBuilder;
+    TypeBuilder<BaseFX>("BaseFX")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &BaseFX::DebugLog)
+        .Field("EffectDuration", &BaseFX::EffectDuration)
+        .Field("StackableDuration", &BaseFX::StackableDuration);
+    TypeBuilder<BaseParticlesVFX>("BaseParticlesVFX").Base<BaseFX>().Field("ParticleEffects", &BaseParticlesVFX::ParticleEffects);
+    TypeBuilder<BaseComboVFX>("BaseComboVFX").Base<BaseParticlesVFX>().Field("OneshotParticles", &BaseComboVFX::OneshotParticles);
+    TypeBuilder<TrailedComboVFX>("TrailedComboVFX").Base<BaseComboVFX>().Field("Trails", &TrailedComboVFX::Trails);
+    TypeBuilder<BaseGameObjectsVFX>("BaseGameObjectsVFX").Base<BaseFX>().Field("GameObjects", &BaseGameObjectsVFX::GameObjects);
+    TypeBuilder<AreaVFX>("AreaVFX")
+        .Base<BaseFX>()
+        .Field("DebugLog_AreaVFX", &AreaVFX::DebugLog_AreaVFX)
+        .Field("GameObjects", &AreaVFX::GameObjects)
+        .Field("ScaleMultiplier", &AreaVFX::ScaleMultiplier)
+        .Field("SampleCollider", &AreaVFX::SampleCollider)
+        .Field("MinRadius", &AreaVFX::MinRadius)
+        .Field("MaxRadius", &AreaVFX::MaxRadius)
+        .Field("GrowPerSecond", &AreaVFX::GrowPerSecond)
+        .Field("StartFromMin", &AreaVFX::StartFromMin);
+    TypeBuilder<BaseBuff>("BaseBuff")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &BaseBuff::DebugLog)
+        .Field("MaxStacks", &BaseBuff::MaxStacks)
+        .Field("EffectDuration", &BaseBuff::EffectDuration)
+        .Field("StackableDuration", &BaseBuff::StackableDuration)
+        .Field("VFX", &BaseBuff::VFX);
+    TypeBuilder<TriggerableVFX>("TriggerableVFX")
+        .Base<GameBehaviour>()
+        .Field("ShowDebug", &TriggerableVFX::ShowDebug)
+        .Field("ParticleSystems", &TriggerableVFX::ParticleSystems);
+    TypeBuilder<VFXTriggerableOnFly>("VFXTriggerableOnFly").Base<TriggerableVFX>();
+    TypeBuilder<EffectDifferentiator>("EffectDifferentiator")
+        .Base<GameBehaviour>()
+        .Field("type", &EffectDifferentiator::type)
+        .Field("effects", &EffectDifferentiator::effects)
+        .Field("DisableEffects", &EffectDifferentiator::DisableEffects)
+        .Field("BallonStartPos", &EffectDifferentiator::BallonStartPos)
+        .Field("BubbleStartPos", &EffectDifferentiator::BubbleStartPos);
+    TypeBuilder<EffectArea>("EffectArea")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &EffectArea::DebugLog)
+        .Field("TriggerCollider", &EffectArea::TriggerCollider)
+        .Field("EffectDuration", &EffectArea::EffectDuration)
+        .Field("AffectedLayers", &EffectArea::AffectedLayers)
+        .Field("VisualEffects", &EffectArea::VisualEffects);
+    TypeBuilder<EffectGrowingArea>("EffectGrowingArea")
+        .Base<EffectArea>()
+        .Field("DebugLog_EGArea", &EffectGrowingArea::DebugLog_EGArea)
+        .Field("MinRadius", &EffectGrowingArea::MinRadius)
+        .Field("MaxRadius", &EffectGrowingArea::MaxRadius)
+        .Field("GrowPerSecond", &EffectGrowingArea::GrowPerSecond)
+        .Field("StartFromMin", &EffectGrowingArea::StartFromMin);
+    TypeBuilder<DamageOverTimeArea>("DamageOverTimeArea")
+        .Base<EffectGrowingArea>()
+        .Field("DebugLog_DoTArea", &DamageOverTimeArea::DebugLog_DoTArea)
+        .Field("TicPeriod", &DamageOverTimeArea::TicPeriod)
+        .Field("DamagePerTic", &DamageOverTimeArea::DamagePerTic)
+        .Field("DamageType", &DamageOverTimeArea::DamageType);
+    using namespace Game::Particles;
+    TypeBuilder<DelayedDisableObject>("Game.Particles.DelayedDisableObject").Base<GameBehaviour>().Field("Delay", &DelayedDisableObject::Delay);
+    TypeBuilder<EmitOnEnable>("Game.Particles.EmitOnEnable").Base<GameBehaviour>();
+    TypeBuilder<FadeOutParticles>("Game.Particles.FadeOutParticles")
+        .Base<GameBehaviour>()
+        .Field("DelayBeforeFade", &FadeOutParticles::DelayBeforeFade)
+        .Field("StartedFadeProgress", &FadeOutParticles::StartedFadeProgress)
+        .Field("minEmission", &FadeOutParticles::minEmission)
+        .Field("maxEmission", &FadeOutParticles::maxEmission);
+}
+
+}  // namespace
+
 void RegisterWeaponsTypes() {
     platform::TypeBuilder<TargetManager>("TargetManager")
         .Base<platform::GameBehaviour>()
@@ -207,6 +300,7 @@ void RegisterWeaponsTypes() {
         .Field("Offset", &PowerGuidedMove::Offset);
     using platform::GameBehaviour;
     using platform::TypeBuilder;
+    RegisterEffectTypes();
     TypeBuilder<Weapon>("Weapon")
         .Base<GameBehaviour>()
         .Field("DebugLog", &Weapon::DebugLog)

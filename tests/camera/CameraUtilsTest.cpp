@@ -6,6 +6,7 @@
 #include "camera/utils/CameraMath.h"
 #include "camera/utils/IO.h"
 #include "camera/utils/Interpolation.h"
+#include "camera/utils/Popup.h"
 #include "camera/utils/RingPrimitive.h"
 #include "platform/render/Mesh.h"
 
@@ -90,3 +91,17 @@ TEST_F(DebugDrawTest, SpheresShowForTheirFramesAndTheSoonestToEndIsReused) {
 }
 
 }  // namespace
+
+// Without a window the developer GUI is off: the list neither opens nor calls back.
+TEST(PopupList, DoesNothingWhileTheDeveloperGuiIsOff) {
+    bool show = true;
+    int entry = 1;
+    int called = 0;
+    const bool chosen = CameraFramework::Popup::List(platform::Rect(10, 10, 120, 20), show, entry, "Mode", {"A", "B", "C"},
+                                                     [&](int) { ++called; });
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(show);
+    EXPECT_EQ(entry, 1);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(CameraFramework::Popup::popupListHash, std::hash<std::string>()("PopupList"));
+}

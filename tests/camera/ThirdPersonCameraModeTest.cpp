@@ -9,7 +9,10 @@
 #include "camera/InputManager.h"
 #include "camera/ThirdPersonCameraMode.h"
 #include "platform/math/Maths.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "tests/camera/CameraTestSupport.h"
 #include "player/AnimationController.h"
 #include "player/PlayerManager.h"
@@ -73,6 +76,44 @@ TEST_F(ThirdPersonCameraModeTest, TheLaserMovesTheCameraAsideByTheSetsOwnOffset)
     EXPECT_NEAR(side, 0.5f, 1e-4f);  // without the laser the set's x is not used
     motor->isLaser = true;
     EXPECT_NEAR(Vector3::Dot(mode->GetOffsetPos(), Vector3(right.x, 0, right.z).normalized()), 2.5f, 1e-4f);
+}
+
+TEST_F(ThirdPersonCameraModeTest, TheAlwaysBehindStepEasesTowardsTheBackOnlyWhileTheStickAloneMoves) {
+    Run(0.5f);
+    InputManager* in = mode->InputManager.get();
+    ASSERT_NE(in, nullptr);
+    const Vector3 side = Vector3(1, 0, 0);
+    auto easedAngle = [&](Vector2 move, Vector2 rotate) {
+        GameInput::SetInput(in->GetInputArray(), InputType::Move, move);
+        GameInput::SetInput(in->GetInputArray(), InputType::Rotate, rotate);
+        Vector3 dir = side;
+        mode->UpdateAlwaysOnBack(dir);
+        return Vector3::Angle(side, dir);
+    };
+    EXPECT_GT(easedAngle(Vector2(0, 1), Vector2()), 1.0f);
+    EXPECT_LT(easedAngle(Vector2(0, 1), Vector2()), 45.0f) << "a frame's ease, not a snap";
+    EXPECT_FLOAT_EQ(easedAngle(Vector2(), Vector2()), 0.0f);
+    EXPECT_FLOAT_EQ(easedAngle(Vector2(0, 1), Vector2(0.5f, 0)), 0.0f);
+}
+
+TEST_F(ThirdPersonCameraModeTest, TheTargetMarkerIsASmallRedSphereShownOnlyWhenAsked) {
+    mode->CreateTargetDummy();
+    GameObject* dummy = mode->targetDummy.get();
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->name(), "TargetDummy");
+    EXPECT_EQ(dummy->transform()->parent(), mode->transform());
+    EXPECT_EQ(dummy->GetComponent<platform::Collider>(), nullptr);
+    auto* renderer = dummy->GetComponent<platform::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->sharedMaterial()->shader(), nullptr);
+    EXPECT_EQ(renderer->sharedMaterial()->shader()->name(), "Diffuse");
+    EXPECT_EQ(renderer->sharedMaterial()->color(), platform::Color::red());
+    Run(0.2f);
+    EXPECT_FALSE(dummy->activeSelf());
+    mode->ShowTargetDummy = true;
+    Run(0.1f);
+    EXPECT_TRUE(dummy->activeSelf());
+    EXPECT_EQ(dummy->transform()->position(), mode->cameraTarget);
 }
 
 TEST_F(ThirdPersonCameraModeTest, FollowsAMovingTarget) {

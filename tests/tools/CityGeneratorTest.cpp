@@ -9,12 +9,15 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CameraRig.h"
+#include "foundation/DontGoTrowBuilding.h"
+#include "foundation/PseudoDynamicObject.h"
 #include "frontend/UIGame.h"
 #include "npc/traffic/RoadPoint.h"
 #include "platform/core/Serializer.h"
 #include "player/PlayerManager.h"
 #include "platform/core/Application.h"
 #include "platform/core/JsonParser.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
 #include "tools/citygen/CityGenerator.h"
@@ -141,6 +144,41 @@ TEST_F(CityGeneratorTest, TheCityHasTheServicePointsAndLayersTheGameNeeds) {
     EXPECT_GE(names["Building"], 300);
     for (const char* layer : {"SimpleStaticObject", "ComplexStaticObject", "Terrain", "Water"})
         EXPECT_GT(layers[LayerNames::NameToLayer(layer)], 0) << layer;
+}
+
+// Street props become bodies when hit; every building puts a player who got inside back out.
+TEST_F(CityGeneratorTest, StreetPropsCanBeKnockedAboutAndBuildingsKeepThePlayerOut) {
+    auto out = Generate(1);
+    std::vector<SceneProblem> problems;
+    SceneFile::LoadTagsAndLayers(&problems);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    std::map<std::string, int> props, movable;
+    int buildings = 0, guarded = 0;
+    std::function<void(GameObject*)> visit = [&](GameObject* go) {
+        const std::string& n = go->name();
+        if (n == "Bench" || n == "Planter" || n == "LampPost") {
+            ++props[n];
+            if (auto* p = go->GetComponent<PseudoDynamicObject>()) {
+                ++movable[n];
+                EXPECT_GT(p->BodyMass, 0) << n;
+                EXPECT_NE(go->GetComponentInChildren<BoxCollider>(true), nullptr) << n;
+            }
+        }
+        if (n == "Building") {
+            ++buildings;
+            Transform* inside = go->transform()->Find("Inside");
+            if (inside && inside->GetComponent<DontGoTrowBuilding>() && inside->GetComponent<BoxCollider>()->isTrigger()) ++guarded;
+        }
+        for (Transform* c : go->transform()->children()) visit(c->gameObject());
+    };
+    for (GameObject* go : load.roots) visit(go);
+    for (const char* n : {"Bench", "Planter", "LampPost"}) {
+        EXPECT_GT(props[n], 0) << n;
+        EXPECT_EQ(movable[n], props[n]) << n;
+    }
+    EXPECT_GE(buildings, 300);
+    EXPECT_GE(guarded, buildings * 9 / 10) << "all but the smallest";
 }
 
 // The scene's camera rig is the template's, pointed at the player and placed right after it.

@@ -517,6 +517,11 @@ struct SoundTypeBehaviourData : StateBehaviour {
     int soundType = -1;
 };
 
+// Plays its clip at the body when its state begins.
+struct SoundClipBehaviourData : StateBehaviour {
+    std::string sound;
+};
+
 // Fires the recorded attack of the body's weapon controller while its state plays.
 struct ShootingBehaviourData : StateBehaviour {};
 
@@ -527,6 +532,7 @@ void DescribeBehaviourData() {
     TypeBuilder<SoundTypeBehaviourData>("PlaySoundTypeOnAnimation")
         .Base<StateBehaviour>()
         .Field("soundType", &SoundTypeBehaviourData::soundType);
+    TypeBuilder<SoundClipBehaviourData>("PlaySoundOnAnimation").Base<StateBehaviour>().Field("sound", &SoundClipBehaviourData::sound);
     TypeBuilder<ShootingBehaviourData>("ShootingAssistant").Base<StateBehaviour>();
     TypeBuilder<MeleeHitBehaviourData>("MeleeHitAssistant").Base<StateBehaviour>();
 }
@@ -626,6 +632,9 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     smash.transitions = {AtEnd("Grounded", 0.95f)};
     // The super kick.
     AnimatorState ability = MakeState("DoAbility", ClipMotion("SuperKick"), "Ability");
+    auto whoosh = std::make_shared<SoundClipBehaviourData>();
+    whoosh->sound = "Sounds/swing.wav";
+    ability.behaviours.push_back(whoosh);
     ability.transitions = {AtEnd("Grounded", 0.95f)};
     sm.states = {grounded, crouching, strafing, airborne, landing, climbLow, climbMedium, wall, flying, flyAim, gliding, swimming, death, ropeDrag, fail, ropeFly, smash, ability};
 

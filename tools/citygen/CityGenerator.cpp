@@ -17,7 +17,9 @@
 #include "player/PlayerManager.h"
 #include "camera/ControlsLayout.h"
 #include "weapons/WeaponPanelLayout.h"
+#include "foundation/DontGoTrowBuilding.h"
 #include "foundation/ObjectRespawner.h"
+#include "foundation/PseudoDynamicObject.h"
 #include "foundation/SectorManager.h"
 #include "foundation/StashManager.h"
 #include "npc/traffic/RoadPoint.h"
@@ -291,6 +293,12 @@ private:
         stashed.push_back(go);
         return go;
     }
+    // A prop that stays a static collider until a blast, a kick, the rope or a hard hit makes it a body.
+    static void Movable(GameObject* prop, int mass) {
+        prop->isStatic = false;
+        for (int i = 0; i < prop->transform()->childCount(); ++i) prop->transform()->GetChild(i)->gameObject()->isStatic = false;
+        prop->AddComponent<PseudoDynamicObject>()->BodyMass = mass;
+    }
     std::vector<Rect2> BlockRects() const;
 
     Rng rng_;
@@ -354,6 +362,17 @@ void City::Building(GameObject* parent, const Rect2& lot, float height, const ch
     Box(b, "Walls", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(lot.w(), height, lot.d()), material, layer, true);
     Box(b, "Roof", Vector3(0.0f, height + 0.15f, 0.0f), Vector3(lot.w() + 0.6f, 0.3f, lot.d() + 0.6f), "Roof", "SimpleStaticObject",
         true);
+    // Well inside the walls, so that a body climbing or pressed against them never reaches it:
+    // whoever gets in is put back out on the street.
+    constexpr float kGuardInset = 1.5f;
+    if (lot.w() > 2.0f * kGuardInset + 1.0f && lot.d() > 2.0f * kGuardInset + 1.0f && height > 2.0f * kGuardInset + 1.0f) {
+        GameObject* inside = Child(b, "Inside", Vector3(0.0f, height * 0.5f, 0.0f));
+        inside->isStatic = true;
+        inside->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
+        inside->transform()->set_localScale(Vector3(lot.w(), height, lot.d()) - Vector3::one() * (2.0f * kGuardInset));
+        inside->AddComponent<BoxCollider>()->set_isTrigger(true);
+        inside->AddComponent<DontGoTrowBuilding>();
+    }
     if (lot.w() > 10.0f && lot.d() > 10.0f && height > 12.0f) {
         // A low parapet block on the roof, something to vault.
         Box(b, "RoofVent", Vector3(rng_.Range(-2.0f, 2.0f), height + 0.9f, rng_.Range(-2.0f, 2.0f)), Vector3(3.0f, 1.2f, 3.0f), "Concrete",
@@ -426,18 +445,18 @@ void City::Props() {
                 if (alongX) p = Vector3(r.x0 + t * r.w(), 0.0f, side == 0 ? r.z0 - inset : r.z1 + inset);
                 else p = Vector3(side == 2 ? r.x0 - inset : r.x1 + inset, 0.0f, r.z0 + t * r.d());
                 GameObject* lamp = Stashed(props_, "LampPost", p);
-                lamp->isStatic = true;
                 Box(lamp, "Pole", Vector3(0.0f, 2.5f, 0.0f), Vector3(0.2f, 5.0f, 0.2f), "Pole", "SimpleStaticObject", true, "Cylinder")
                     ->set_tag("CameraTransparent");
+                Movable(lamp, 80);
                 ++n;
             }
             Vector3 q = side < 2 ? Vector3(r.cx() + rng_.Range(-8.0f, 8.0f), 0.0f, side == 0 ? r.z0 - 2.5f : r.z1 + 2.5f)
                                  : Vector3(side == 2 ? r.x0 - 2.5f : r.x1 + 2.5f, 0.0f, r.cz() + rng_.Range(-8.0f, 8.0f));
             bool bench = rng_.Unit() < 0.5f;
             GameObject* prop = Stashed(props_, bench ? "Bench" : "Planter", q);
-            prop->isStatic = true;
             Vector3 size = bench ? (side < 2 ? Vector3(2.0f, 0.5f, 0.6f) : Vector3(0.6f, 0.5f, 2.0f)) : Vector3(1.4f, 0.9f, 1.4f);
             Box(prop, "Body", Vector3(0.0f, size.y * 0.5f, 0.0f), size, bench ? "Bench" : "Planter", "SimpleStaticObject", true);
+            Movable(prop, bench ? 60 : 150);
         }
     }
     (void)n;
