@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/RegisterTypes.h"
 #include "camera/Configs.h"
+#include "platform/RegisterTypes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -31,7 +31,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    RegisterGameTypes();
+    platform::RegisterPlatformTypes();
     platform::Debug::SetConsoleOutput(false);
     // No parameter file of the game's own is read: only the fuzzed text.
     platform::Application::SetDataPath("/nonexistent-hero-fuzz");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/audio/Audio.h"
@@ -449,6 +451,61 @@ TEST_F(AudioClipFileTest, GeneratedOggMusicDecodesOnFirstUse) {
     for (float v : data) peak = std::max(peak, std::fabs(v));
     EXPECT_GT(peak, 0.3f);
     EXPECT_EQ(AudioClips::Load("Music/time_quest.ogg"), clip);  // loaded once
+}
+
+// Damaged Ogg files: junk after the stream is ignored and said once, a stream cut mid-page keeps its
+// whole pages, and a file with no whole page gives no clip and says why.
+TEST_F(AudioClipFileTest, DamagedOggFilesPlayWhatTheyHoldAndSayWhatIsWrong) {
+    std::ifstream in(std::string(HERO_GENERATED_DATA_DIR) + "/Music/time_quest.ogg", std::ios::binary);
+    std::vector<unsigned char> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ogg.size(), 10000u);
+    auto clean = AudioClips::LoadFile(Write("clean.ogg", ogg).string());
+    ASSERT_NE(clean, nullptr);
+    ASSERT_TRUE(clean->LoadAudioData());
+
+    // 1 MiB of junk, some of it looking like the start of a page.
+    std::vector<unsigned char> padded = ogg;
+    for (size_t i = 0; i < (1u << 20); ++i) padded.push_back(static_cast<unsigned char>((i * 2654435761u) >> 13));
+    for (size_t at : {size_t(1000), size_t(500000)}) std::copy_n("OggS", 4, padded.begin() + static_cast<std::ptrdiff_t>(ogg.size() + at));
+    std::string problem;
+    auto junk = AudioClips::LoadFile(Write("junk.ogg", padded).string(), &problem);
+    ASSERT_NE(junk, nullptr) << problem;
+    EXPECT_EQ(problem, "its 1048576 bytes after the end of its Ogg stream are ignored");
+    EXPECT_EQ(junk->samples(), clean->samples());
+    ASSERT_TRUE(junk->LoadAudioData());
+    std::vector<float> a(static_cast<size_t>(clean->samples())), b(a.size());
+    ASSERT_TRUE(clean->GetData(a, 0));
+    ASSERT_TRUE(junk->GetData(b, 0));
+    EXPECT_EQ(a, b);
+
+    // Cut in the middle: the whole pages before the cut play (after the tail is said to be junk).
+    std::vector<unsigned char> cut(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
+    problem.clear();
+    auto half = AudioClips::LoadFile(Write("cut.ogg", cut).string(), &problem);
+    if (half) {
+        EXPECT_NE(problem.find("after the end of its Ogg stream are ignored"), std::string::npos) << problem;
+        EXPECT_LT(half->samples(), clean->samples());
+        EXPECT_TRUE(half->LoadAudioData());
+    } else {
+        EXPECT_FALSE(problem.empty());
+    }
+
+    // Not one whole page: no clip, and the reason.
+    problem.clear();
+    EXPECT_EQ(AudioClips::LoadFile(Write("head.ogg", std::vector<unsigned char>(ogg.begin(), ogg.begin() + 20)).string(), &problem),
+              nullptr);
+    EXPECT_EQ(problem, "it holds no whole Ogg page");
+}
+
+// A packaged sound that cannot play says why in its one error line.
+TEST_F(AudioClipFileTest, APackagedSoundThatCannotPlaySaysWhy) {
+    const std::string saved = Application::dataPath();
+    Application::SetDataPath(dir_.string());
+    fs::create_directories(dir_ / "Music");
+    Write("Music/broken.ogg", {'O', 'g', 'g', 'S', 0, 0, 1, 2});
+    EXPECT_EQ(AudioClips::Load("Music/broken.ogg"), nullptr);
+    Application::SetDataPath(saved);
+    EXPECT_TRUE(log.Contains(LogType::Error, "Cannot load sound Music/broken.ogg: it holds no whole Ogg page"));
 }
 
 // ---- the sound device, through SDL's file-writing driver ----
