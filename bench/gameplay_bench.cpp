@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
 #include "app/GameScenes.h"
 #include "app/RegisterTypes.h"
 #include "foundation/PoolManager.h"
+#include "frontend/QualityManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -34,8 +36,15 @@ using platform::Vector3;
 // The right-hand lane of the avenue along x = 0; the walk starts here again every five seconds.
 const Vector3 kStart(-3.0f, 0.05f, 30.0f);
 
-// With `fly` the hero takes off (V) before the timed frames and flies up the avenue instead.
-void WalkTheCity(benchmark::State& state, bool fly = false) {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// With `fly` the hero takes off (V) before the timed frames and flies up the avenue instead; with
+// `low` the player's quality setting is Low (no shadows or fog, 200 m of draw distance).
+void WalkTheCity(benchmark::State& state, bool fly = false, bool low = false) {
     platform::Debug::SetConsoleOutput(false);
     RegisterGameTypes();
     // A fresh profile, as on a first run, kept in memory.
@@ -58,6 +67,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false) {
         hero->rigidbody->set_rotation(platform::Quaternion::identity());
     };
     restart();
+    if (low) Game::GlobalComponent::Quality::QualityManager::ChangeQuality(Game::GlobalComponent::Quality::QualityLvls::Low, true);
     engine.Run(1.0f, 1.0f / 60.0f);
     if (fly) {
         platform::InputEvents::KeyDown(platform::KeyCode::V);
@@ -73,6 +83,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false) {
     allocations.Pause();
     PoolManager* pools = PoolManager::InstanceOrNull();
     long filledFrames = 0;
+    double mainCpuMs = 0.0;  // the main thread's own processor time (the driver's rasterising runs elsewhere)
     long frame = 0;
     double walked = 0.0;
     int walks = 0;
@@ -84,6 +95,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false) {
             restart();
             state.ResumeTiming();
         }
+        const double cpu0 = ThreadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         const bool filled = !pools || pools->PendingFillRequests() == 0;
         if (filled) {
@@ -94,6 +106,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false) {
         allocations.Pause();
         const auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        mainCpuMs += ThreadCpuMs() - cpu0;
     }
     platform::InputEvents::Reset();
     if (!frameMs.empty()) {
@@ -106,6 +119,8 @@ void WalkTheCity(benchmark::State& state, bool fly = false) {
         state.counters["median_ms"] = sorted[sorted.size() / 2];
         state.counters["p99_ms"] = sorted[p99];
         state.counters["max_ms"] = sorted.back();
+        state.counters["fps"] = 1000.0 * static_cast<double>(frameMs.size()) / sum;
+        state.counters["main_cpu_ms"] = mainCpuMs / static_cast<double>(frameMs.size());
         state.counters["filled_pool_frames"] = static_cast<double>(filledFrames);
         if (filledFrames > 0)
             state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(filledFrames);
@@ -124,9 +139,9 @@ BENCHMARK(BM_GamePlayFrameWalking)->Iterations(3000)->Unit(benchmark::kMilliseco
 void BM_GamePlayFrameFlying(benchmark::State& state) { WalkTheCity(state, true); }
 BENCHMARK(BM_GamePlayFrameFlying)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
-// The same walk drawn in a hidden 1280x720 window: the frame times include drawing the city and the
-// interface (the driver's rasterising runs on its own threads).
-void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) {
+// The same walk drawn in a hidden 1280x720 window at the default quality (shadows on): the frame
+// times include drawing the city and the interface (the driver's rasterising runs on its own threads).
+void InWindow(benchmark::State& state, bool low) {
     if (!platform::Window::DisplayAvailable()) {
         state.SkipWithError("no DISPLAY");
         return;
@@ -140,11 +155,17 @@ void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) {
         state.SkipWithError("no OpenGL 3.3 window");
         return;
     }
-    WalkTheCity(state);
+    const int level = platform::QualitySettings::GetQualityLevel();
+    WalkTheCity(state, false, low);
+    platform::QualitySettings::SetQualityLevel(level);
     state.SetLabel(platform::Window::RendererName());
     platform::Window::Close();
 }
+void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) { InWindow(state, false); }
 BENCHMARK(BM_GamePlayFrameWalkingInWindow)->Iterations(3000)->Unit(benchmark::kMillisecond);
+// The same at the player's quality Low.
+void BM_GamePlayFrameWalkingInWindowLow(benchmark::State& state) { InWindow(state, true); }
+BENCHMARK(BM_GamePlayFrameWalkingInWindowLow)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -32,6 +32,7 @@ TypeInfo& DescribeType(TypeTag<RigFile>) {
         .Field("triangles", &RigFile::triangles)
         .Field("boneIndices", &RigFile::boneIndices)
         .Field("boneWeights", &RigFile::boneWeights)
+        .Field("colors", &RigFile::colors)
         .Field("color", &RigFile::color)
         .Info();
 }
@@ -45,6 +46,7 @@ bool RigFile::Check(std::string* problem) const {
         if (bones[i].parent >= static_cast<int>(i) || bones[i].parent < -1) return fail("bone " + bones[i].name + " has a bad parent");
     size_t n = vertices.size();
     if (!normals.empty() && normals.size() != n) return fail("normals do not match the vertices");
+    if (!colors.empty() && colors.size() != n) return fail("colours do not match the vertices");
     if (boneIndices.size() != n * 4 || boneWeights.size() != n * 4) return fail("weights do not match the vertices");
     for (int b : boneIndices)
         if (b < 0 || b >= static_cast<int>(bones.size())) return fail("a weight names a missing bone");
@@ -186,6 +188,7 @@ void AnimationAssets::AddSkinnedBody(GameObject* root, const RigFile& rigFile, c
     auto mesh = std::make_shared<Mesh>();
     mesh->name = rig->name;
     mesh->set_vertices(rig->vertices);
+    if (!rig->colors.empty()) mesh->set_colors(rig->colors);
     if (rig->normals.empty()) {
         mesh->set_triangles(rig->triangles);
         mesh->RecalculateNormals();

@@ -42,6 +42,10 @@ struct RigFile {
     std::vector<int> triangles;
     std::vector<int> boneIndices;    // 4 per vertex
     std::vector<float> boneWeights;  // 4 per vertex
+    // The body's own colours, one per vertex or none; the alpha names a clothing region (region / 8)
+    // whose colour a material may set instead ("_SkinColor", "_ShirtColor", "_TrousersColor",
+    // "_ShoesColor", "_HairColor" for regions 1 to 5).
+    std::vector<Color> colors;
     Color color = Color(0.8f, 0.7f, 0.6f, 1.0f);
     friend TypeInfo& DescribeType(TypeTag<RigFile>);
 

@@ -1311,7 +1311,8 @@ private:
     // GPU copies of meshes and textures that no longer exist are freed now and then.
     void PurgeCaches() {
         PurgeBatches();
-        shadowBatches_.clear();
+        // Shadow batches keep their buffers too, unless their mesh is about to be freed.
+        std::erase_if(shadowBatches_, [](const Batch& b) { return b.key.mesh->source.expired(); });
         lastShadowBatch_ = SIZE_MAX;
         lastMesh_ = nullptr;
         skinning_.Purge();

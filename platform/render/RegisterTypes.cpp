@@ -64,7 +64,9 @@ void RegisterPlatformRenderTypes() {
         .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::set_sharedMaterials, kSet)
         .Field("shadowCastingMode", &Renderer::shadowCastingMode)
         .Field("receiveShadows", &Renderer::receiveShadows)
-        .Field("sortingOrder", &Renderer::sortingOrder);
+        .Field("sortingOrder", &Renderer::sortingOrder)
+        .Field("lightmapIndex", &Renderer::lightmapIndex)
+        .Field("lightmapScaleOffset", &Renderer::lightmapScaleOffset);
     TypeBuilder<MeshRenderer>("Platform.MeshRenderer").Base<Renderer>();
     TypeBuilder<LineRenderer>("Platform.LineRenderer")
         .Base<Renderer>()

@@ -1,5 +1,5 @@
-// Writes the character animation data: the humanoid rig (bones, bone map and a low-poly body of
-// boxes skinned to them) in two bone namings, procedural clips of the character's motions with
+// Writes the character animation data: the humanoid rig (bones, bone map and a body of smooth
+// limbs, head, hands and feet skinned to them, coloured by clothing region) in two bone namings, procedural clips of the character's motions with
 // their events, and the character's controller with the parameters and states its motor uses.
 // Clips name humanoid bones, so they play on either rig. Same output on every run.
 //   animgen <data folder>
@@ -80,27 +80,59 @@ Vector3 BindPosition(int rigIndex) {
     return p;
 }
 
-// A box between two points of the bind pose, moved by `bone` (and by `parent` near `from`).
+// Clothing regions and their default colours: skin, a blue shirt, dark trousers and shoes, brown hair.
+const Color kRegionColours[] = {Color::white(), Color(0.87f, 0.67f, 0.54f, 1.0f), Color(0.2f, 0.36f, 0.62f, 1.0f),
+                                Color(0.17f, 0.18f, 0.22f, 1.0f), Color(0.09f, 0.07f, 0.06f, 1.0f), Color(0.22f, 0.14f, 0.08f, 1.0f)};
+
+// A smooth limb between two points of the bind pose: rings around the axis, closed at both ends
+// and reaching a little past them so neighbouring parts overlap at the joints. `profile` holds
+// (position along the axis from 0 at `from` to 1 at `to`, radius) pairs; `depth` flattens the
+// cross-section front to back. Colours carry the clothing region in their alpha (region / 8).
 struct BodyBuilder {
     RigFile& rig;
-    void Box(int bone, int parent, Vector3 from, Vector3 to, float width, float depth, float pad = 0.0f) {
-        auto cube = Mesh::Primitive(PrimitiveType::Cube);
+    static constexpr int kSides = 10;
+    void Part(int bone, int parent, Vector3 from, Vector3 to, const std::vector<std::pair<float, float>>& profile, float depth,
+              const std::function<int(float t, const Vector3& local)>& region) {
         Vector3 d = to - from;
         float len = d.magnitude();
         Quaternion q = Quaternion::FromToRotation(Vector3::up(), d / len);
-        Vector3 centre = (from + to) * 0.5f;
         int base = static_cast<int>(rig.vertices.size());
-        for (size_t i = 0; i < cube->vertices().size(); ++i) {
-            Vector3 c = cube->vertices()[i];
-            Vector3 local(c.x * width, c.y * (len + pad), c.z * depth);
-            rig.vertices.push_back(centre + q * local);
-            rig.normals.push_back(q * cube->normals()[i]);
-            // The end at the joint bends half with the parent, so joints do not open.
-            bool nearJoint = c.y < 0.0f && parent >= 0;
-            rig.boneIndices.insert(rig.boneIndices.end(), {bone, nearJoint ? parent : bone, 0, 0});
-            rig.boneWeights.insert(rig.boneWeights.end(), {nearJoint ? 0.6f : 1.0f, nearJoint ? 0.4f : 0.0f, 0, 0});
+        int rings = static_cast<int>(profile.size());
+        for (int r = 0; r < rings; ++r) {
+            float t = profile[static_cast<size_t>(r)].first, radius = profile[static_cast<size_t>(r)].second;
+            // The slope of the profile tilts the normals along the axis.
+            float prevR = profile[static_cast<size_t>(std::max(0, r - 1))].second, nextR = profile[static_cast<size_t>(std::min(rings - 1, r + 1))].second;
+            float prevT = profile[static_cast<size_t>(std::max(0, r - 1))].first, nextT = profile[static_cast<size_t>(std::min(rings - 1, r + 1))].first;
+            float slope = (nextT - prevT) > 1e-4f ? -(nextR - prevR) / ((nextT - prevT) * len) : 0.0f;
+            for (int s = 0; s <= kSides; ++s) {
+                float a = 2.0f * kPi * static_cast<float>(s) / kSides;
+                Vector3 local(std::cos(a) * radius, t * len, std::sin(a) * radius * depth);
+                Vector3 n = Vector3(std::cos(a), slope, std::sin(a) / depth).normalized();
+                rig.vertices.push_back(from + q * local);
+                rig.normals.push_back(q * n);
+                // Near the joint the part bends half with its parent, so joints do not open.
+                bool nearJoint = t < 0.2f && parent >= 0;
+                rig.boneIndices.insert(rig.boneIndices.end(), {bone, nearJoint ? parent : bone, 0, 0});
+                rig.boneWeights.insert(rig.boneWeights.end(), {nearJoint ? 0.6f : 1.0f, nearJoint ? 0.4f : 0.0f, 0, 0});
+                int reg = region(t, local);
+                Color c = kRegionColours[reg];
+                c.a = static_cast<float>(reg) / 8.0f;
+                rig.colors.push_back(c);
+            }
         }
-        for (int t : cube->triangles()) rig.triangles.push_back(base + t);
+        constexpr int row = kSides + 1;
+        for (int r = 0; r + 1 < rings; ++r)
+            for (int s = 0; s < kSides; ++s) {
+                int a = base + r * row + s, c = a + row;
+                // Clockwise seen from outside, as the primitives wind.
+                rig.triangles.insert(rig.triangles.end(), {a, c, c + 1, a, c + 1, a + 1});
+            }
+    }
+    // A limb tapering from r0 to r1, rounded at both ends.
+    void Limb(int bone, int parent, Vector3 from, Vector3 to, float r0, float r1, int region, float depth = 1.0f) {
+        Part(bone, parent, from, to,
+             {{-0.08f, 0.0f}, {-0.05f, r0 * 0.7f}, {0.04f, r0}, {0.5f, (r0 + r1) * 0.5f}, {0.96f, r1}, {1.05f, r1 * 0.7f}, {1.08f, 0.0f}},
+             depth, [region](float, const Vector3&) { return region; });
     }
 };
 
@@ -121,15 +153,21 @@ RigFile MakeRig(bool mixamo) {
     rig.humanoidMap.name = rig.name;
     BodyBuilder body{rig};
     auto at = [](HB h) { return BindPosition(IndexOf(h)); };
-    auto seg = [&](HB bone, HB toward, float w, float d) {
-        body.Box(IndexOf(bone), IndexOf(kBones[IndexOf(bone) - 1].parent), at(bone), at(toward), w, d, 0.04f);
-    };
-    body.Box(IndexOf(HB::Hips), -1, at(HB::Hips) + Vector3(0, -0.08f, 0), at(HB::Spine), 0.32f, 0.2f);
-    seg(HB::Spine, HB::Chest, 0.3f, 0.19f);
-    seg(HB::Chest, HB::UpperChest, 0.33f, 0.2f);
-    seg(HB::UpperChest, HB::Neck, 0.36f, 0.21f);
-    seg(HB::Neck, HB::Head, 0.09f, 0.09f);
-    body.Box(IndexOf(HB::Head), IndexOf(HB::Neck), at(HB::Head), at(HB::Head) + Vector3(0, 0.24f, 0), 0.19f, 0.22f);
+    auto parentOf = [](HB h) { return IndexOf(kBones[IndexOf(h) - 1].parent); };
+    enum { kSkin = 1, kShirt = 2, kTrousers = 3, kShoes = 4, kHair = 5 };
+    const Vector3 up = Vector3::up();
+    body.Limb(IndexOf(HB::Hips), -1, at(HB::Hips) + up * -0.1f, at(HB::Spine) + up * 0.02f, 0.155f, 0.145f, kTrousers, 0.68f);
+    body.Limb(IndexOf(HB::Spine), parentOf(HB::Spine), at(HB::Spine) - up * 0.03f, at(HB::Chest), 0.14f, 0.155f, kShirt, 0.68f);
+    body.Limb(IndexOf(HB::Chest), parentOf(HB::Chest), at(HB::Chest) - up * 0.02f, at(HB::UpperChest), 0.16f, 0.175f, kShirt, 0.66f);
+    body.Limb(IndexOf(HB::UpperChest), parentOf(HB::UpperChest), at(HB::UpperChest) - up * 0.02f, at(HB::Neck) - up * 0.02f, 0.18f, 0.11f,
+              kShirt, 0.62f);
+    body.Limb(IndexOf(HB::Neck), parentOf(HB::Neck), at(HB::Neck) - up * 0.04f, at(HB::Head) + up * 0.02f, 0.058f, 0.052f, kSkin);
+    // The head: an egg, hair over the crown and the back.
+    body.Part(IndexOf(HB::Head), IndexOf(HB::Neck), at(HB::Head) + Vector3(0, -0.05f, 0.01f), at(HB::Head) + Vector3(0, 0.2f, 0.01f),
+              {{0.0f, 0.0f}, {0.06f, 0.055f}, {0.2f, 0.085f}, {0.45f, 0.1f}, {0.7f, 0.097f}, {0.86f, 0.08f}, {0.96f, 0.045f}, {1.0f, 0.0f}},
+              1.12f, [](float t, const Vector3& local) { return t > 0.72f || (t > 0.3f && local.z < -0.035f) ? kHair : kSkin; });
+    // A nose, so the face has a front.
+    body.Limb(IndexOf(HB::Head), -1, at(HB::Head) + Vector3(0, 0.06f, 0.1f), at(HB::Head) + Vector3(0, 0.06f, 0.135f), 0.018f, 0.012f, kSkin);
     for (int side = 0; side < 2; ++side) {
         bool left = side == 0;
         HB sh = left ? HB::LeftShoulder : HB::RightShoulder, ua = left ? HB::LeftUpperArm : HB::RightUpperArm;
@@ -137,15 +175,20 @@ RigFile MakeRig(bool mixamo) {
         HB ul = left ? HB::LeftUpperLeg : HB::RightUpperLeg, ll = left ? HB::LeftLowerLeg : HB::RightLowerLeg;
         HB foot = left ? HB::LeftFoot : HB::RightFoot, toes = left ? HB::LeftToes : HB::RightToes;
         float sx = left ? -1.0f : 1.0f;
-        seg(sh, ua, 0.1f, 0.1f);
-        seg(ua, la, 0.1f, 0.1f);
-        seg(la, hand, 0.085f, 0.085f);
-        body.Box(IndexOf(hand), IndexOf(la), at(hand), at(hand) + Vector3(sx * 0.16f, 0, 0), 0.05f, 0.09f);
-        seg(ul, ll, 0.14f, 0.15f);
-        seg(ll, foot, 0.11f, 0.12f);
-        body.Box(IndexOf(foot), IndexOf(ll), at(foot) + Vector3(0, -0.06f, -0.05f), at(toes) + Vector3(0, 0, -0.02f), 0.1f, 0.07f);
-        body.Box(IndexOf(toes), IndexOf(foot), at(toes) + Vector3(0, 0, -0.02f), at(toes) + Vector3(0, 0, 0.07f), 0.1f, 0.05f);
+        Vector3 out(sx, 0, 0);
+        body.Limb(IndexOf(sh), parentOf(sh), at(sh) - out * 0.02f - up * 0.03f, at(ua), 0.065f, 0.06f, kShirt);
+        body.Limb(IndexOf(ua), parentOf(ua), at(ua), at(la), 0.058f, 0.046f, kShirt);
+        body.Limb(IndexOf(la), parentOf(la), at(la), at(hand), 0.043f, 0.033f, kSkin);
+        // A flat hand with the thumb side forward.
+        body.Limb(IndexOf(hand), parentOf(hand), at(hand) - out * 0.01f, at(hand) + out * 0.17f, 0.036f, 0.03f, kSkin, 0.45f);
+        body.Limb(IndexOf(ul), parentOf(ul), at(ul) + up * 0.04f, at(ll), 0.088f, 0.06f, kTrousers);
+        body.Limb(IndexOf(ll), parentOf(ll), at(ll), at(foot), 0.058f, 0.042f, kTrousers);
+        body.Limb(IndexOf(foot), parentOf(foot), at(foot) + Vector3(0, -0.07f, -0.06f), at(toes) + Vector3(0, 0.0f, -0.01f), 0.048f, 0.045f,
+                  kShoes, 0.75f);
+        body.Limb(IndexOf(toes), parentOf(toes), at(toes) + Vector3(0, 0, -0.02f), at(toes) + Vector3(0, 0.0f, 0.08f), 0.045f, 0.035f, kShoes,
+                  0.7f);
     }
+    rig.color = Color::white();  // the vertex colours are the body's own
     return rig;
 }
 

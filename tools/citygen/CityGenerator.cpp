@@ -18,6 +18,9 @@
 #include "camera/ControlsLayout.h"
 #include "weapons/WeaponPanelLayout.h"
 #include "foundation/DontGoTrowBuilding.h"
+#include "foundation/DayNightManager.h"
+#include "foundation/LightMapsManager.h"
+#include "foundation/MaterialModifier.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/PseudoDynamicObject.h"
 #include "foundation/SectorManager.h"
@@ -123,6 +126,7 @@ constexpr float kCorridor = kRoadHalf + kWalk;
 constexpr float kShoreZ = -455.0f;    // the sea south of the quay
 constexpr float kQuayZ = -411.0f;     // the quay's north edge
 constexpr int kStreets = kLines - 1;  // streets on the inner sector lines
+constexpr float kCityLightSize = 1000.0f;  // the light maps cover the city square
 
 float StreetAt(int i) { return -kHalf + kSector * static_cast<float>(i + 1); }
 
@@ -142,21 +146,38 @@ struct MaterialSpec {
     const char* texture;
     Vector2 scale;
     const char* shader;
+    bool worldTiling = false;  // the scale counts tiles per metre of a box face
 };
+
+// A facade picture covers four bays by four floors of 3 m; a storefront 12 m by one floor.
+constexpr float kFacadeTile = 12.0f;
+constexpr float kFloor = 3.0f;
+constexpr float kRoadTile = 14.0f;
 
 const MaterialSpec kMaterials[] = {
     {"Asphalt", Color(0.23f, 0.23f, 0.25f, 1.0f), "Asphalt", Vector2(1.0f, 1.0f), "Lit"},
-    {"Sidewalk", Color(0.64f, 0.62f, 0.58f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"RoadNS", Color::white(), "RoadNS", Vector2(1.0f / kRoadTile, 1.0f / kRoadTile), "Lit", true},
+    {"RoadEW", Color::white(), "RoadEW", Vector2(1.0f / kRoadTile, 1.0f / kRoadTile), "Lit", true},
+    {"Junction", Color::white(), "RoadPlain", Vector2(1.0f / kRoadTile, 1.0f / kRoadTile), "Lit", true},
+    {"ZebraNS", Color::white(), "ZebraNS", Vector2(1.0f, 1.0f), "Lit"},
+    {"ZebraEW", Color::white(), "ZebraEW", Vector2(1.0f, 1.0f), "Lit"},
+    {"Sidewalk", Color::white(), "Paving", Vector2(0.5f, 0.5f), "Lit", true},
+    {"Kerb", Color::white(), "Kerb", Vector2(1.0f, 1.0f), "Lit", true},
+    {"Storefront", Color::white(), "Storefront", Vector2(1.0f / kFacadeTile, 1.0f / kFloor), "Lit", true},
+    {"LampGlow", Color(0.85f, 0.85f, 0.8f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"TrafficLightHead", Color::white(), "TrafficLightHead", Vector2(1.0f, 1.0f), "Lit"},
+    {"Bark", Color(0.36f, 0.26f, 0.18f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"Leaves", Color::white(), "Leaves", Vector2(1.0f, 1.0f), "Lit"},
     {"Grass", Color(0.34f, 0.47f, 0.29f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Quay", Color(0.5f, 0.48f, 0.45f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Water", Color(0.18f, 0.38f, 0.58f, 0.8f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
-    {"Concrete", Color(0.76f, 0.75f, 0.71f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Lit"},
-    {"Brick", Color(0.68f, 0.43f, 0.34f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Lit"},
-    {"Glass", Color(0.47f, 0.58f, 0.68f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Lit"},
-    {"Stone", Color(0.6f, 0.57f, 0.5f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Lit"},
-    {"Roof", Color(0.3f, 0.3f, 0.33f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
-    {"Hospital", Color(0.95f, 0.95f, 0.95f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Lit"},
-    {"Police", Color(0.27f, 0.36f, 0.7f, 1.0f), "Windows", Vector2(1.0f, 1.0f), "Lit"},
+    {"Concrete", Color::white(), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
+    {"Brick", Color::white(), "FacadeBrick", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
+    {"Glass", Color::white(), "FacadeGlass", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
+    {"Stone", Color::white(), "FacadeStone", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
+    {"Roof", Color::white(), "Roof", Vector2(0.25f, 0.25f), "Lit", true},
+    {"Hospital", Color(1.0f, 1.0f, 1.0f, 1.0f), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
+    {"Police", Color(0.62f, 0.7f, 0.95f, 1.0f), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Metro", Color(0.2f, 0.5f, 0.28f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     // Lamp posts are see-through for the camera: they fade while between it and the player.
     {"Pole", Color(0.16f, 0.16f, 0.17f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit/Transparent"},
@@ -189,6 +210,7 @@ std::string MaterialText(const MaterialSpec& m) {
     f.color = m.color;
     if (m.texture) f.texture = m.texture;
     f.textureScale = m.scale;
+    f.worldTiling = m.worldTiling;
     std::string t = json::Serialize(f);
     return t + "\n";
 }
@@ -254,9 +276,20 @@ public:
         go->transform()->set_localScale(size);
         go->isStatic = true;
         if (layer) go->set_layer(LayerNames::NameToLayer(layer));
-        go->AddComponent<MeshFilter>()->set_sharedMesh(RenderAssets::FindMesh(mesh));
-        go->AddComponent<MeshRenderer>()->set_sharedMaterial(Material(material));
+        if (material) {
+            go->AddComponent<MeshFilter>()->set_sharedMesh(RenderAssets::FindMesh(mesh));
+            go->AddComponent<MeshRenderer>()->set_sharedMaterial(Material(material));
+        }
         if (solid) go->AddComponent<BoxCollider>();
+        return go;
+    }
+    // Ground-level surfaces take the city's baked light map (lamp light at night, shade by walls).
+    GameObject* LightMapped(GameObject* go) {
+        if (auto* r = go->GetComponent<MeshRenderer>()) {
+            r->lightmapIndex = 0;
+            r->lightmapScaleOffset = Vector4(1.0f / kCityLightSize, 1.0f / kCityLightSize, 0.5f, 0.5f);
+            r->shadowCastingMode = ShadowCastingMode::Off;
+        }
         return go;
     }
     std::shared_ptr<platform::Material> Material(const std::string& name) {
@@ -274,6 +307,8 @@ public:
     std::vector<GameObject*> roots;
     std::vector<GameObject*> stashed;
     GraphBuilder roads, walks;
+    std::vector<Vector3> lampSpots;
+    std::vector<Rect2> footprints;
 
 private:
     void Ground(GameObject* city);
@@ -327,10 +362,10 @@ std::vector<Rect2> City::BlockRects() const {
 }
 
 void City::Ground(GameObject* city) {
-    Box(city, "Ground", Vector3(0.0f, -0.5f, (kShoreZ + kHalf) * 0.5f), Vector3(2 * kHalf, 1.0f, kHalf - kShoreZ), "Grass",
-        "Terrain", true);
-    Box(city, "Quay", Vector3(0.0f, 0.02f, (kShoreZ + kQuayZ) * 0.5f), Vector3(2 * kHalf, 0.04f, kQuayZ - kShoreZ), "Quay",
-        "Terrain", false);
+    LightMapped(Box(city, "Ground", Vector3(0.0f, -0.5f, (kShoreZ + kHalf) * 0.5f), Vector3(2 * kHalf, 1.0f, kHalf - kShoreZ), "Grass",
+               "Terrain", true));
+    LightMapped(Box(city, "Quay", Vector3(0.0f, 0.02f, (kShoreZ + kQuayZ) * 0.5f), Vector3(2 * kHalf, 0.04f, kQuayZ - kShoreZ), "Quay",
+               "Terrain", false));
 }
 
 void City::Streets(GameObject* city) {
@@ -339,27 +374,66 @@ void City::Streets(GameObject* city) {
     float westEnd = -kHalf + 2.0f, eastEnd = kHalf - 2.0f;
     for (int i = 0; i < kStreets; ++i) {
         float c = StreetAt(i);
-        // Along Z (north-south) at x = c, along X (east-west) at z = c (not on the quay row).
-        Box(streets, "Street NS", Vector3(c, 0.03f, (southEnd + northEnd) * 0.5f), Vector3(2 * kRoadHalf, 0.06f, northEnd - southEnd),
-            "Asphalt", "Terrain", false);
-        Box(streets, "Street EW", Vector3(0.0f, 0.035f, c), Vector3(eastEnd - westEnd, 0.06f, 2 * kRoadHalf), "Asphalt", "Terrain",
-            false);
-        for (float side : {-1.0f, 1.0f}) {
-            float off = side * (kRoadHalf + kWalk * 0.5f);
-            Box(streets, "Sidewalk", Vector3(c + off, 0.08f, (southEnd + northEnd) * 0.5f), Vector3(kWalk, 0.16f, northEnd - southEnd),
-                "Sidewalk", "Terrain", false);
-            Box(streets, "Sidewalk", Vector3(0.0f, 0.085f, c + off), Vector3(eastEnd - westEnd, 0.16f, kWalk), "Sidewalk", "Terrain",
-                false);
-        }
+        // Along Z (north-south) at x = c, along X (east-west) at z = c (not on the quay row); the
+        // markings run along each.
+        LightMapped(Box(streets, "Street NS", Vector3(c, 0.03f, (southEnd + northEnd) * 0.5f), Vector3(2 * kRoadHalf, 0.06f, northEnd - southEnd),
+                   "RoadNS", "Terrain", false));
+        LightMapped(Box(streets, "Street EW", Vector3(0.0f, 0.035f, c), Vector3(eastEnd - westEnd, 0.06f, 2 * kRoadHalf), "RoadEW", "Terrain",
+                   false));
     }
+    // Pavements between the crossings, with a kerb along the road; junctions without markings and
+    // zebra crossings on each side of them.
+    auto span = [&](float from, float to, bool alongZ, float at) {
+        if (to - from < 0.5f) return;
+        for (float side : {-1.0f, 1.0f}) {
+            float off = side * (kRoadHalf + kWalk * 0.5f), kerb = side * (kRoadHalf + 0.12f);
+            float mid = (from + to) * 0.5f, len = to - from;
+            Vector3 walk = alongZ ? Vector3(at + off, 0.08f, mid) : Vector3(mid, 0.085f, at + off);
+            Vector3 walkSize = alongZ ? Vector3(kWalk, 0.16f, len) : Vector3(len, 0.16f, kWalk);
+            LightMapped(Box(streets, "Sidewalk", walk, walkSize, "Sidewalk", "Terrain", false));
+            Vector3 k = alongZ ? Vector3(at + kerb, 0.09f, mid) : Vector3(mid, 0.09f, at + kerb);
+            Vector3 kSize = alongZ ? Vector3(0.24f, 0.18f, len) : Vector3(len, 0.18f, 0.24f);
+            LightMapped(Box(streets, "Kerb", k, kSize, "Kerb", "Terrain", false));
+        }
+    };
+    std::vector<float> cuts;
+    for (int i = 0; i < kStreets; ++i) cuts.push_back(StreetAt(i));
+    for (int i = 0; i < kStreets; ++i) {
+        float c = StreetAt(i);
+        float z0 = southEnd;
+        for (float cz : cuts) {
+            span(z0, cz - kRoadHalf, true, c);
+            z0 = cz + kRoadHalf;
+        }
+        span(z0, northEnd, true, c);
+        float x0 = westEnd;
+        for (float cx : cuts) {
+            span(x0, cx - kRoadHalf, false, c);
+            x0 = cx + kRoadHalf;
+        }
+        span(x0, eastEnd, false, c);
+    }
+    constexpr float kZebra = 3.0f;
+    for (float x : cuts)
+        for (float z : cuts) {
+            LightMapped(Box(streets, "Junction", Vector3(x, 0.04f, z), Vector3(2 * kRoadHalf, 0.06f, 2 * kRoadHalf), "Junction", "Terrain", false));
+            for (float side : {-1.0f, 1.0f}) {
+                float d = side * (kRoadHalf + kZebra * 0.5f + 0.3f);
+                LightMapped(Box(streets, "Crossing", Vector3(x, 0.045f, z + d), Vector3(2 * kRoadHalf, 0.06f, kZebra), "ZebraNS", "Terrain", false));
+                LightMapped(Box(streets, "Crossing", Vector3(x + d, 0.045f, z), Vector3(kZebra, 0.06f, 2 * kRoadHalf), "ZebraEW", "Terrain", false));
+            }
+        }
 }
 
 void City::Building(GameObject* parent, const Rect2& lot, float height, const char* material, const std::string& name) {
+    footprints.push_back(lot);
     GameObject* b = Child(parent, name, Vector3(lot.cx(), 0.0f, lot.cz()));
     b->isStatic = true;
     // Tall walls are for climbing, low ones count as simple obstacles; every roof can be landed on.
     const char* layer = height >= 20.0f ? "ComplexStaticObject" : "SimpleStaticObject";
     Box(b, "Walls", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(lot.w(), height, lot.d()), material, layer, true);
+    // Doors and shop windows at street level, just proud of the wall.
+    Box(b, "Storefront", Vector3(0.0f, kFloor * 0.5f, 0.0f), Vector3(lot.w() + 0.08f, kFloor, lot.d() + 0.08f), "Storefront", nullptr, false);
     Box(b, "Roof", Vector3(0.0f, height + 0.15f, 0.0f), Vector3(lot.w() + 0.6f, 0.3f, lot.d() + 0.6f), "Roof", "SimpleStaticObject",
         true);
     // Well inside the walls, so that a body climbing or pressed against them never reaches it:
@@ -447,6 +521,12 @@ void City::Props() {
                 GameObject* lamp = Stashed(props_, "LampPost", p);
                 Box(lamp, "Pole", Vector3(0.0f, 2.5f, 0.0f), Vector3(0.2f, 5.0f, 0.2f), "Pole", "SimpleStaticObject", true, "Cylinder")
                     ->set_tag("CameraTransparent");
+                // An arm over the street with the lamp under its end.
+                Vector3 toRoad = alongX ? Vector3(0.0f, 0.0f, side == 0 ? -1.0f : 1.0f) : Vector3(side == 2 ? -1.0f : 1.0f, 0.0f, 0.0f);
+                Vector3 armSize = alongX ? Vector3(0.1f, 0.1f, 1.4f) : Vector3(1.4f, 0.1f, 0.1f);
+                Box(lamp, "Arm", Vector3(0.0f, 4.9f, 0.0f) + toRoad * 0.7f, armSize, "Pole", nullptr, false);
+                Box(lamp, "Lamp", Vector3(0.0f, 4.8f, 0.0f) + toRoad * 1.3f, Vector3(0.45f, 0.14f, 0.45f), "LampGlow", nullptr, false);
+                lampSpots.push_back(p + toRoad * 1.3f);
                 Movable(lamp, 80);
                 ++n;
             }
@@ -455,7 +535,25 @@ void City::Props() {
             bool bench = rng_.Unit() < 0.5f;
             GameObject* prop = Stashed(props_, bench ? "Bench" : "Planter", q);
             Vector3 size = bench ? (side < 2 ? Vector3(2.0f, 0.5f, 0.6f) : Vector3(0.6f, 0.5f, 2.0f)) : Vector3(1.4f, 0.9f, 1.4f);
-            Box(prop, "Body", Vector3(0.0f, size.y * 0.5f, 0.0f), size, bench ? "Bench" : "Planter", "SimpleStaticObject", true);
+            if (bench) {
+                // The collider is the bench's block; what shows is a seat of slats on two legs, with a back.
+                Box(prop, "Body", Vector3(0.0f, size.y * 0.5f, 0.0f), size, nullptr, "SimpleStaticObject", true);
+                bool x = side < 2;
+                Vector3 along = x ? Vector3(1, 0, 0) : Vector3(0, 0, 1), across = x ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
+                // The back is on the block's side, the seat faces the street.
+                float back = (side == 0 || side == 2) ? 1.0f : -1.0f;
+                auto sized = [&](float l, float h, float w) { return along * l + across * w + Vector3(0, h, 0); };
+                Box(prop, "Seat", Vector3(0, 0.45f, 0), sized(1.9f, 0.06f, 0.5f), "Bench", nullptr, false);
+                Box(prop, "Back", Vector3(0, 0.75f, 0) + across * (0.24f * back), sized(1.9f, 0.32f, 0.05f), "Bench", nullptr, false);
+                for (float end : {-0.8f, 0.8f})
+                    Box(prop, "Leg", along * end + Vector3(0, 0.22f, 0), sized(0.07f, 0.44f, 0.5f), "Pole", nullptr, false);
+            } else {
+                // A tree in its planter.
+                Box(prop, "Body", Vector3(0.0f, size.y * 0.5f, 0.0f), size, "Planter", "SimpleStaticObject", true);
+                Box(prop, "Trunk", Vector3(0.0f, 2.0f, 0.0f), Vector3(0.28f, 2.2f, 0.28f), "Bark", nullptr, false, "Cylinder");
+                float crown = rng_.Range(2.4f, 3.2f);
+                Box(prop, "Crown", Vector3(0.0f, 3.6f + crown * 0.3f, 0.0f), Vector3(crown, crown * 0.9f, crown), "Leaves", nullptr, false, "Sphere");
+            }
             Movable(prop, bench ? 60 : 150);
         }
     }
@@ -552,7 +650,7 @@ void City::TrafficLights() {
                 GameObject* light = Stashed(lights, "TrafficLight", corners[k]);
                 light->transform()->set_localRotation(Quaternion::Euler(0.0f, yaw[k], 0.0f));
                 Box(light, "Pole", Vector3(0.0f, 2.0f, 0.0f), Vector3(0.25f, 4.0f, 0.25f), "Pole", "SimpleStaticObject", true, "Cylinder");
-                Box(light, "Head", Vector3(0.0f, 4.2f, 0.0f), Vector3(0.5f, 1.2f, 0.5f), "Pole", "SimpleStaticObject", false);
+                Box(light, "Head", Vector3(0.0f, 4.2f, 0.0f), Vector3(0.5f, 1.2f, 0.5f), "TrafficLightHead", "SimpleStaticObject", false);
                 // The lamps face the arriving traffic (the light's forward is its direction of travel).
                 GameObject* red = Box(light, "Red", Vector3(0.0f, 4.6f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampRed", nullptr, false, "Sphere");
                 GameObject* yellow = Box(light, "Yellow", Vector3(0.0f, 4.2f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampYellow", nullptr, false, "Sphere");
@@ -687,6 +785,102 @@ void City::Build(GameObject* stash) {
         }
 }
 
+// A picture named for a link in the scene file (the file itself is written with the art).
+std::shared_ptr<Texture2D> Named(const std::string& name) {
+    auto t = std::make_shared<Texture2D>(1, 1);
+    t->name = name;
+    return t;
+}
+
+// The city's light maps seen from above, one texel per 2 m: shade where the ground meets a wall
+// (alpha) and the pools of the street lamps (colour), full at night, faint at dusk, none by day.
+void BakeLightMaps(const City& city, CityOutput& out) {
+    constexpr int kSize = 512;
+    const float metres = kCityLightSize / kSize;
+    std::vector<float> shade(kSize * kSize, 1.0f), lamp(kSize * kSize, 0.0f);
+    auto texel = [&](float x, float z, int& i, int& j) {
+        i = static_cast<int>((x + kCityLightSize * 0.5f) / metres);
+        j = static_cast<int>((z + kCityLightSize * 0.5f) / metres);
+    };
+    auto centre = [&](int i, int j, float& x, float& z) {
+        x = (static_cast<float>(i) + 0.5f) * metres - kCityLightSize * 0.5f;
+        z = (static_cast<float>(j) + 0.5f) * metres - kCityLightSize * 0.5f;
+    };
+    constexpr float kReach = 3.0f;
+    for (const Rect2& r : city.footprints) {
+        int i0, j0, i1, j1;
+        texel(r.x0 - kReach, r.z0 - kReach, i0, j0);
+        texel(r.x1 + kReach, r.z1 + kReach, i1, j1);
+        for (int j = std::max(0, j0); j <= std::min(kSize - 1, j1); ++j)
+            for (int i = std::max(0, i0); i <= std::min(kSize - 1, i1); ++i) {
+                float x, z;
+                centre(i, j, x, z);
+                float dx = std::max({r.x0 - x, 0.0f, x - r.x1}), dz = std::max({r.z0 - z, 0.0f, z - r.z1});
+                float d = std::sqrt(dx * dx + dz * dz);
+                if (d < kReach) shade[static_cast<size_t>(j * kSize + i)] = std::min(shade[static_cast<size_t>(j * kSize + i)], 0.6f + 0.4f * d / kReach);
+            }
+    }
+    constexpr float kPool = 9.0f;
+    for (const Vector3& p : city.lampSpots) {
+        int i0, j0, i1, j1;
+        texel(p.x - kPool, p.z - kPool, i0, j0);
+        texel(p.x + kPool, p.z + kPool, i1, j1);
+        for (int j = std::max(0, j0); j <= std::min(kSize - 1, j1); ++j)
+            for (int i = std::max(0, i0); i <= std::min(kSize - 1, i1); ++i) {
+                float x, z;
+                centre(i, j, x, z);
+                float d = std::sqrt((x - p.x) * (x - p.x) + (z - p.z) * (z - p.z));
+                if (d < kPool) lamp[static_cast<size_t>(j * kSize + i)] += 0.35f * (1.0f - d / kPool) * (1.0f - d / kPool);
+            }
+    }
+    const std::pair<const char*, float> sets[] = {{"CityLightDay", 0.0f}, {"CityLightNight", 1.0f}, {"CityLightDusk", 0.35f}};
+    for (auto& [name, strength] : sets) {
+        float k = strength;
+        out.files.emplace_back(std::string("Textures/") + name + ".png", Png(kSize, kSize, 1, [&, k](int x, int y, Rng&) {
+                                   size_t at = static_cast<size_t>(y * kSize + x);
+                                   float l = std::min(lamp[at], 0.5f) * k;
+                                   return Color32(Byte(l), Byte(l * 0.78f), Byte(l * 0.5f), Byte(shade[at]));
+                               }));
+    }
+}
+
+// The sky's cycle: the sun turning over the city, the windows, shops and street lamps lit at night
+// and the light maps of each time of day.
+void DayAndNight(City& city, const std::vector<GameObject*>& baseRoots) {
+    GameObject* env = city.Root("DayNight");
+    auto* modifier = env->AddComponent<MaterialModifier>();
+    const std::pair<const char*, const char*> lit[] = {{"Concrete", "FacadeConcreteLit"}, {"Brick", "FacadeBrickLit"},
+                                                       {"Glass", "FacadeGlassLit"},       {"Stone", "FacadeStoneLit"},
+                                                       {"Hospital", "FacadeConcreteLit"}, {"Police", "FacadeConcreteLit"},
+                                                       {"Storefront", "StorefrontLit"}};
+    for (auto& [material, picture] : lit)
+        modifier->Mats.push_back(MaterialInfo{city.Material(material), Color(0.9f, 0.85f, 0.75f, 1.0f), Named(picture), false});
+    modifier->Mats.push_back(MaterialInfo{city.Material("LampGlow"), Color(1.0f, 0.82f, 0.55f, 1.0f), nullptr, false});
+    auto* maps = env->AddComponent<LightMapsManager>();
+    for (const char* name : {"CityLightDay", "CityLightNight", "CityLightDusk"}) {
+        LightMapInfo info;
+        info.Light.push_back(Named(name));
+        maps->Infos.push_back(info);
+    }
+    auto* cycle = env->AddComponent<DayNightManager>();
+    // Ten minutes a day: five of daylight, five of night.
+    cycle->secondsInDay = 600.0f;
+    cycle->DayLightColor = Color(1.0f, 0.95f, 0.86f, 1.0f);
+    cycle->DawnDuskLightColor = Color(1.0f, 0.68f, 0.42f, 1.0f);
+    cycle->NightLightColor = Color(0.42f, 0.5f, 0.72f, 1.0f);
+    cycle->DayAmbientColor = Color(0.58f, 0.62f, 0.7f, 1.0f);
+    cycle->DawnDuskAmbientColor = Color(0.5f, 0.44f, 0.46f, 1.0f);
+    cycle->NightAmbientColor = Color(0.2f, 0.23f, 0.33f, 1.0f);
+    for (GameObject* go : baseRoots)
+        if (auto* light = go->GetComponent<Light>(); light && light->type == LightType::Directional) {
+            // The cycle starts at 50 degrees: the sun high in the south-east, moving over to the
+            // north-west, so shadows fall across the streets as well as along them.
+            go->transform()->set_rotation(Quaternion::Euler(50.0f, -35.0f, 0.0f));
+            cycle->DirLight = light;
+            break;
+        }
+}
+
 std::string GraphText(Graph& g) {
     std::vector<std::string> messages;
     std::string text = json::Serialize(g, &messages);
@@ -695,8 +889,208 @@ std::string GraphText(Graph& g) {
 
 }  // namespace
 
+namespace {
+
+// A number from 0 to 1 fixed by a cell, for per-window and per-brick variety.
+float Hash(int a, int b, int c = 0) {
+    uint32_t h = static_cast<uint32_t>(a) * 73856093u ^ static_cast<uint32_t>(b) * 19349663u ^ static_cast<uint32_t>(c) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 65535.0f;
+}
+Color32 Rgb(float r, float g, float b) { return Color32(Byte(r), Byte(g), Byte(b), 255); }
+Color32 Rgb(const Color& c, float k = 1.0f) { return Rgb(c.r * k, c.g * k, c.b * k); }
+
+enum class Facade { Concrete, Brick, Glass, Stone };
+constexpr int kFacadePx = 1024;     // 12 m: four bays of 3 m, four floors
+constexpr int kCell = kFacadePx / 4;  // one bay of one floor
+constexpr int kLitPx = 128;         // the emission map of the same 12 m
+
+// Where the window of a bay lies in its cell, in pixels: x0, y0, x1, y1.
+void WindowRect(Facade f, int& x0, int& y0, int& x1, int& y1) {
+    switch (f) {
+        case Facade::Concrete: x0 = 46, y0 = 72, x1 = 210, y1 = 222; break;
+        case Facade::Brick: x0 = 66, y0 = 64, x1 = 190, y1 = 220; break;
+        case Facade::Glass: x0 = 6, y0 = 46, x1 = 250, y1 = 250; break;
+        case Facade::Stone: x0 = 82, y0 = 40, x1 = 174, y1 = 228; break;
+    }
+}
+
+Color32 FacadePixel(Facade f, int x, int y, Rng& rng) {
+    const int cx = x % kCell, cy = y % kCell, bay = x / kCell, floor = y / kCell;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    WindowRect(f, x0, y0, x1, y1);
+    const float grain = rng.Range(-0.025f, 0.025f);
+    const bool inWindow = cx >= x0 && cx < x1 && cy >= y0 && cy < y1;
+    const int frame = f == Facade::Glass ? 5 : 9;
+    if (inWindow) {
+        bool onFrame = cx < x0 + frame || cx >= x1 - frame || cy < y0 + frame || cy >= y1 - frame;
+        int mid = (x0 + x1) / 2;
+        bool mullion = std::abs(cx - mid) < 3 || (f != Facade::Glass && std::abs(cy - (y0 + (y1 - y0) * 2 / 3)) < 3);
+        Color frameColour = f == Facade::Brick ? Color(0.93f, 0.93f, 0.9f, 1) : f == Facade::Stone ? Color(0.25f, 0.22f, 0.2f, 1)
+                            : f == Facade::Glass                     ? Color(0.18f, 0.2f, 0.22f, 1)
+                                                                     : Color(0.32f, 0.33f, 0.35f, 1);
+        if (onFrame || mullion) return Rgb(frameColour, 1.0f + grain);
+        // Glass: dark, bluish, a sky reflection fading down and a diagonal sheen; some blinds drawn.
+        float v = static_cast<float>(cy - y0) / static_cast<float>(y1 - y0), u = static_cast<float>(cx - x0) / static_cast<float>(x1 - x0);
+        float sheen = std::fabs(u - v * 0.6f - 0.2f) < 0.07f ? 0.08f : 0.0f;
+        float blind = Hash(bay, floor, static_cast<int>(f)) < 0.25f && v > 0.55f ? 0.18f : 0.0f;
+        float base = f == Facade::Glass ? 0.22f : 0.14f;
+        return Rgb(base + 0.1f * v + sheen + blind * 0.9f, base + 0.13f * v + sheen + blind * 0.8f, base + 0.2f * v + sheen + blind * 0.6f);
+    }
+    switch (f) {
+        case Facade::Concrete: {
+            bool joint = cx < 2 || cy < 2 || (cy > 66 && cy < 70);
+            bool sill = cy >= 62 && cy < 72 && cx >= x0 - 8 && cx < x1 + 8;
+            if (sill) return Grey(0.86f + grain);
+            return joint ? Grey(0.55f) : Rgb(0.74f + grain, 0.73f + grain, 0.7f + grain);
+        }
+        case Facade::Brick: {
+            constexpr int course = 12, brick = 36;
+            int row = y / course, ox = (row % 2) * (brick / 2);
+            bool mortar = y % course < 2 || (x + ox) % brick < 2;
+            bool lintel = cy >= y1 && cy < y1 + 12 && cx >= x0 - 10 && cx < x1 + 10;
+            bool sill = cy >= y0 - 10 && cy < y0 && cx >= x0 - 8 && cx < x1 + 8;
+            if (lintel || sill) return Grey(0.82f + grain);
+            if (mortar) return Rgb(0.72f, 0.7f, 0.66f);
+            float k = 0.85f + 0.3f * Hash((x + ox) / brick, row);
+            return Rgb(0.62f * k + grain, 0.3f * k + grain, 0.22f * k + grain);
+        }
+        case Facade::Glass:
+            // The floor slabs between the bands of glass.
+            return Rgb(0.3f + grain, 0.32f + grain, 0.35f + grain);
+        case Facade::Stone: {
+            bool joint = y % 32 < 2 || (x + (y / 32 % 2) * 40) % 80 < 2;
+            bool keystone = cy >= y1 && cy < y1 + 16 && std::abs(cx - (x0 + x1) / 2) < 12;
+            bool cornice = cy >= 240;
+            if (keystone || cornice) return Rgb(0.8f + grain, 0.76f + grain, 0.66f + grain);
+            float k = 0.92f + 0.12f * Hash(x / 80, y / 32);
+            return joint ? Rgb(0.55f, 0.52f, 0.46f) : Rgb(0.74f * k + grain, 0.69f * k + grain, 0.58f * k + grain);
+        }
+    }
+    return Grey(0.5f);
+}
+
+// The windows lit at night: about half, warm or cool, per window of the 4 by 4.
+Color32 FacadeLitPixel(Facade f, int x, int y) {
+    const int scale = kFacadePx / kLitPx;
+    int fx = x * scale, fy = y * scale;
+    int cx = fx % kCell, cy = fy % kCell, bay = fx / kCell, floor = fy / kCell;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    WindowRect(f, x0, y0, x1, y1);
+    if (cx < x0 + 10 || cx >= x1 - 10 || cy < y0 + 10 || cy >= y1 - 10) return Color32(0, 0, 0, 255);
+    float h = Hash(bay, floor, 7 + static_cast<int>(f));
+    if (h > 0.55f) return Color32(0, 0, 0, 255);
+    return h < 0.12f ? Rgb(0.55f, 0.65f, 0.8f) : Rgb(1.0f, 0.78f, 0.45f);
+}
+
+// Road markings across `across` metres of a 14 m road and `along` it: edge lines, dashed lane
+// lines and a double centre line on worn asphalt.
+Color32 RoadPixel(float across, float along, Rng& rng, bool marked) {
+    float a = 0.28f + rng.Range(-0.035f, 0.035f);
+    Color32 asphalt = Rgb(a, a, a * 1.04f);
+    if (!marked) return asphalt;
+    float wear = rng.Range(0.0f, 1.0f) < 0.1f ? 0.75f : 1.0f;
+    auto line = [&](float centre, float half) { return std::fabs(across - centre) < half; };
+    if (line(0.35f, 0.07f) || line(kRoadTile - 0.35f, 0.07f)) return Grey(0.86f * wear);
+    bool dash = std::fmod(along, 7.0f) < 3.0f;
+    if (dash && (line(kRoadTile * 0.25f, 0.06f) || line(kRoadTile * 0.75f, 0.06f))) return Grey(0.86f * wear);
+    if (line(kRoadTile * 0.5f - 0.12f, 0.05f) || line(kRoadTile * 0.5f + 0.12f, 0.05f)) return Rgb(0.9f * wear, 0.72f * wear, 0.18f * wear);
+    return asphalt;
+}
+
+}  // namespace
+
 void GenerateArt(CityOutput& out) {
     for (const MaterialSpec& m : kMaterials) out.files.emplace_back(std::string("Materials/") + m.name + ".json", MaterialText(m));
+    const std::pair<const char*, Facade> facades[] = {
+        {"Concrete", Facade::Concrete}, {"Brick", Facade::Brick}, {"Glass", Facade::Glass}, {"Stone", Facade::Stone}};
+    for (auto& [name, style] : facades) {
+        Facade f = style;
+        out.files.emplace_back(std::string("Textures/Facade") + name + ".png",
+                               Png(kFacadePx, kFacadePx, 21 + static_cast<uint32_t>(f), [f](int x, int y, Rng& rng) { return FacadePixel(f, x, y, rng); }));
+        out.files.emplace_back(std::string("Textures/Facade") + name + "Lit.png",
+                               Png(kLitPx, kLitPx, 1, [f](int x, int y, Rng&) { return FacadeLitPixel(f, x, y); }));
+    }
+    // Street level: 12 m of shop windows and doors under a sign band, on a dark plinth.
+    auto storefront = [](int x, int y, Rng& rng, bool lit) {
+        const float m = 1024.0f / kFacadeTile;  // pixels per metre
+        float u = static_cast<float>(x) / m, v = static_cast<float>(y) / (256.0f / kFloor);
+        float bayU = std::fmod(u, 6.0f);
+        int shop = static_cast<int>(u / 6.0f);
+        bool sign = v > 2.45f && v < 2.95f;
+        bool plinth = v < 0.18f;
+        bool door = bayU > 0.5f && bayU < 1.6f && v < 2.25f;
+        bool doorFrame = door && (bayU < 0.58f || bayU > 1.52f || v > 2.17f);
+        bool window = bayU > 2.0f && bayU < 5.7f && v > 0.45f && v < 2.3f;
+        bool windowFrame = window && (bayU < 2.08f || bayU > 5.62f || v < 0.53f || v > 2.22f || std::fabs(bayU - 3.85f) < 0.04f);
+        if (lit) {
+            if ((window && !windowFrame) || (door && !doorFrame && v > 0.9f)) return Rgb(1.0f, 0.85f, 0.6f);
+            if (sign) return Rgb(Color::HSVToRGB(Hash(shop, 3), 0.7f, 0.6f));
+            return Color32(0, 0, 0, 255);
+        }
+        if (sign) {
+            Color c = Color::HSVToRGB(Hash(shop, 3), 0.55f, 0.75f);
+            bool letters = v > 2.58f && v < 2.82f && bayU > 1.0f && bayU < 5.0f && std::fmod(bayU * 3.0f, 1.0f) < 0.6f;
+            return letters ? Grey(0.95f) : Rgb(c);
+        }
+        if (doorFrame || windowFrame) return Grey(0.2f);
+        if (door) return v > 0.9f ? Rgb(0.2f, 0.24f, 0.27f) : Rgb(0.3f, 0.2f, 0.12f);
+        if (window) {
+            float w = 0.16f + 0.1f * (v - 0.45f) / 1.85f;
+            return Rgb(w + 0.05f, w + 0.08f, w + 0.12f);
+        }
+        if (plinth) return Grey(0.25f + rng.Range(0.0f, 0.03f));
+        return Grey(0.62f + rng.Range(-0.03f, 0.03f));
+    };
+    out.files.emplace_back("Textures/Storefront.png", Png(1024, 256, 31, [&](int x, int y, Rng& rng) { return storefront(x, y, rng, false); }));
+    out.files.emplace_back("Textures/StorefrontLit.png", Png(256, 64, 31, [&](int x, int y, Rng& rng) { return storefront(x * 4, y * 4, rng, true); }));
+    out.files.emplace_back("Textures/Roof.png", Png(256, 256, 33, [](int x, int y, Rng& rng) {
+                               bool seam = x % 128 < 2 || y % 128 < 2;
+                               float g = 0.36f + rng.Range(-0.08f, 0.08f);
+                               return seam ? Grey(0.24f) : Rgb(g, g * 0.98f, g * 0.94f);
+                           }));
+    // 14 m of road in 512 pixels either way, markings along v (north-south) or u (east-west).
+    const float roadPx = 512.0f / kRoadTile;
+    out.files.emplace_back("Textures/RoadNS.png", Png(512, 512, 41, [roadPx](int x, int y, Rng& rng) {
+                               return RoadPixel(static_cast<float>(x) / roadPx, static_cast<float>(y) / roadPx, rng, true);
+                           }));
+    out.files.emplace_back("Textures/RoadEW.png", Png(512, 512, 41, [roadPx](int x, int y, Rng& rng) {
+                               return RoadPixel(static_cast<float>(y) / roadPx, static_cast<float>(x) / roadPx, rng, true);
+                           }));
+    out.files.emplace_back("Textures/RoadPlain.png", Png(512, 512, 43, [](int, int, Rng& rng) { return RoadPixel(1.0f, 1.0f, rng, false); }));
+    // Zebra stripes: half-metre bars across the 14 m width of the crossing.
+    auto zebra = [roadPx](float across, Rng& rng) {
+        bool bar = across > 0.5f && across < kRoadTile - 0.5f && std::fmod(across - 0.5f, 1.0f) < 0.5f;
+        return bar ? Grey(0.88f + rng.Range(-0.04f, 0.02f)) : RoadPixel(1.0f, 1.0f, rng, false);
+        (void)roadPx;
+    };
+    out.files.emplace_back("Textures/ZebraNS.png", Png(512, 64, 45, [&](int x, int, Rng& rng) { return zebra(static_cast<float>(x) / roadPx, rng); }));
+    out.files.emplace_back("Textures/ZebraEW.png", Png(64, 512, 45, [&](int, int y, Rng& rng) { return zebra(static_cast<float>(y) / roadPx, rng); }));
+    out.files.emplace_back("Textures/Paving.png", Png(256, 256, 47, [](int x, int y, Rng& rng) {
+                               bool joint = x % 128 < 3 || y % 128 < 3;
+                               float k = 0.68f + 0.05f * Hash(x / 128, y / 128) + rng.Range(-0.03f, 0.03f);
+                               return joint ? Grey(0.45f) : Rgb(k, k * 0.98f, k * 0.94f);
+                           }));
+    out.files.emplace_back("Textures/Kerb.png", Png(128, 32, 49, [](int x, int, Rng& rng) {
+                               return x % 128 < 2 ? Grey(0.5f) : Grey(0.8f + rng.Range(-0.04f, 0.04f));
+                           }));
+    // A signal head: three lamps, red over amber over green, in a black housing.
+    out.files.emplace_back("Textures/TrafficLightHead.png", Png(64, 128, 51, [](int x, int y, Rng&) {
+                               const Color lamps[3] = {Color(0.1f, 0.85f, 0.25f, 1), Color(0.95f, 0.65f, 0.1f, 1), Color(0.9f, 0.12f, 0.08f, 1)};
+                               for (int i = 0; i < 3; ++i) {
+                                   float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - (22.0f + 42.0f * i);
+                                   float r = std::sqrt(dx * dx + dy * dy);
+                                   if (r < 14.0f) return Rgb(lamps[i], i == 0 ? 1.0f : 0.45f);
+                                   if (r < 18.0f) return Grey(0.02f);
+                               }
+                               return Grey(0.1f);
+                           }));
+    out.files.emplace_back("Textures/Leaves.png", Png(128, 128, 53, [](int x, int y, Rng& rng) {
+                               float k = 0.75f + 0.5f * Hash(x / 6, y / 6) + rng.Range(-0.1f, 0.1f);
+                               return Rgb(0.22f * k, 0.42f * k, 0.17f * k);
+                           }));
     // Facade windows: rows of dark panes on a light wall, tinted by the material colour.
     out.files.emplace_back("Textures/Windows.png", Png(64, 64, 11, [](int x, int y, Rng& rng) {
                                bool pane = (x % 16) >= 3 && (x % 16) <= 12 && (y % 16) >= 4 && (y % 16) <= 12;
@@ -774,6 +1168,8 @@ CityOutput GenerateCity(const CityOptions& options) {
         layout.sidewalk = kRoadHalf + kWalk * 0.5f;
         AuthorMissions(go, layout);
     }
+    BakeLightMaps(city, out);
+    DayAndNight(city, base.roots);
     std::vector<GameObject*> roots = base.roots;
     roots.insert(roots.end(), city.roots.begin(), city.roots.end());
     out.objectCount += static_cast<int>(roots.size());

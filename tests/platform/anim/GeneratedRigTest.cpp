@@ -1,6 +1,8 @@
 // The generated humanoid rigs and clips, read back from the build's data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -175,6 +177,68 @@ TEST_F(RigBodyFileTest, NamedChildrenMoveUnderTheirBonesWhenTheRigIsBuilt) {
     ASSERT_NE(body->Find("Stray"), nullptr);
     EXPECT_TRUE(log.Contains(LogType::Error, "Rig Animation/Rigs/Humanoid.rig.json: cannot put Stray under bone mixamorig:Tail (no such bone)"));
     EXPECT_TRUE(log.Contains(LogType::Error, "Rig Animation/Rigs/Humanoid.rig.json: cannot put Missing under bone mixamorig:LeftHand (no such child)"));
+}
+
+}  // namespace
+
+namespace {
+
+// The body reads as a person: every clothing region is coloured, and the head, both hands and
+// both feet have vertices weighted to their bones where a person has them.
+TEST_F(GeneratedRigTest, TheBodyHasAHeadHandsAndFeetInClothingRegions) {
+    std::string problem;
+    auto rig = AnimationAssets::LoadRig("Animation/Rigs/Humanoid.rig.json", &problem);
+    ASSERT_NE(rig, nullptr) << problem;
+    ASSERT_TRUE(rig->Check(&problem)) << problem;
+    ASSERT_EQ(rig->colors.size(), rig->vertices.size());
+    std::vector<int> perRegion(8, 0);
+    for (const Color& c : rig->colors) ++perRegion[static_cast<size_t>(std::lround(c.a * 8.0f)) & 7u];
+    for (int region = 1; region <= 5; ++region) EXPECT_GT(perRegion[static_cast<size_t>(region)], 20) << "region " << region;
+    auto boneIndex = [&](const std::string& tail) {
+        for (size_t i = 0; i < rig->bones.size(); ++i)
+            if (rig->bones[i].name == tail) return static_cast<int>(i);
+        return -1;
+    };
+    struct Part {
+        const char* bone;
+        float minY, maxY;  // where its vertices lie at the bind pose
+    };
+    for (Part p : {Part{"mixamorig:Head", 1.6f, 2.0f}, Part{"mixamorig:LeftHand", 1.35f, 1.65f}, Part{"mixamorig:RightHand", 1.35f, 1.65f},
+                   Part{"mixamorig:LeftFoot", -0.05f, 0.2f}, Part{"mixamorig:RightFoot", -0.05f, 0.2f}}) {
+        int bone = boneIndex(p.bone);
+        ASSERT_GE(bone, 0) << p.bone;
+        int count = 0;
+        for (size_t v = 0; v < rig->vertices.size(); ++v)
+            if (rig->boneIndices[v * 4] == bone && rig->boneWeights[v * 4] >= 0.6f) {
+                ++count;
+                EXPECT_GE(rig->vertices[v].y, p.minY) << p.bone;
+                EXPECT_LE(rig->vertices[v].y, p.maxY) << p.bone;
+            }
+        EXPECT_GT(count, 30) << p.bone;
+    }
+    // The feet reach the ground and the head is a person's height.
+    float lowest = 10.0f, highest = -10.0f;
+    for (const Vector3& v : rig->vertices) {
+        lowest = std::min(lowest, v.y);
+        highest = std::max(highest, v.y);
+    }
+    EXPECT_NEAR(lowest, 0.0f, 0.03f);
+    EXPECT_NEAR(highest, 1.9f, 0.1f);
+}
+
+TEST(RigFileCheck, ColoursMustMatchTheVertices) {
+    RigFile rig;
+    rig.name = "r";
+    rig.bones.push_back({"root", -1, Vector3::zero(), Quaternion::identity()});
+    rig.vertices = {Vector3::zero(), Vector3::one(), Vector3::up()};
+    rig.triangles = {0, 1, 2};
+    rig.boneIndices.assign(12, 0);
+    rig.boneWeights.assign(12, 0.25f);
+    std::string problem;
+    EXPECT_TRUE(rig.Check(&problem)) << problem;
+    rig.colors = {Color::white(), Color::white()};
+    EXPECT_FALSE(rig.Check(&problem));
+    EXPECT_NE(problem.find("colours"), std::string::npos);
 }
 
 }  // namespace
