@@ -30,6 +30,9 @@ namespace platform {
 namespace {
 
 constexpr int kMaxLights = 8;
+// A mesh whose bounding sphere spans less than this angle (radians, at a 60 degree view; about
+// three pixels of a 1280 wide window) is not drawn.
+constexpr float kTinyAngle = 0.0025f;
 
 // Lighting and fog per vertex (exact for the flat faces of the city's boxes and far cheaper per
 // pixel on a software rasteriser); the sun's shadow, baked light and emission per pixel.
@@ -128,9 +131,12 @@ void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 d = normalize(far.xyz / far.w - uCamPos);
     float up = d.y;
-    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+    // Products and square roots only: powers cost a software rasteriser dearly on half the screen.
+    vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
     float s = max(dot(d, uSunDir), 0.0);
-    c += uSunColor * (0.35 * pow(s, 12.0) + 0.6 * pow(s, 200.0) + 8.0 * smoothstep(0.9994, 0.9997, s));
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16;
+    s64 *= s64;
+    c += uSunColor * (0.35 * s8 * s4 + 0.6 * s64 + 8.0 * smoothstep(0.9994, 0.9997, s));
     oColor = vec4(ToSRGB(c), 1.0);
 }
 )";
@@ -591,11 +597,15 @@ private:
         lastLook_ = nullptr;
         RenderSystem& rs = RenderSystem::Instance();
         const auto& list = rs.renderers.items();
+        // Meshes a few pixels across are not worth their triangles to a software rasteriser.
+        const float tinySq = cam->orthographic() ? 0.0f : kTinyAngle * kTinyAngle * (60.0f / std::max(1.0f, cam->fieldOfView())) *
+                                                               (60.0f / std::max(1.0f, cam->fieldOfView()));
         for (size_t i = 0; i < list.size(); ++i) {
             Renderer* rd = list[i];
             if (!rd->IsRunning() || !LayerSeen(mask, rd->gameObject())) continue;
             Bounds b = rd->bounds();
             if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
+            if (rd->kind() == Renderer::Kind::Mesh && b.extents.sqrMagnitude() < tinySq * (b.center - camPos).sqrMagnitude()) continue;
             seen_[i] = 1;
             CollectRenderer(rd, camPos, camFwd);
         }

@@ -165,6 +165,8 @@ const MaterialSpec kMaterials[] = {
     {"Kerb", Color::white(), "Kerb", Vector2(1.0f, 1.0f), "Lit", true},
     {"Storefront", Color::white(), "Storefront", Vector2(1.0f / kFacadeTile, 1.0f / kFloor), "Lit", true},
     {"LampGlow", Color(0.85f, 0.85f, 0.8f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    // Painted steel of lamp arms and bench legs: opaque, so they draw together with the city.
+    {"Metal", Color(0.16f, 0.17f, 0.18f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"TrafficLightHead", Color::white(), "TrafficLightHead", Vector2(1.0f, 1.0f), "Lit"},
     {"Bark", Color(0.36f, 0.26f, 0.18f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Leaves", Color::white(), "Leaves", Vector2(1.0f, 1.0f), "Lit"},
@@ -277,7 +279,7 @@ public:
         go->isStatic = true;
         if (layer) go->set_layer(LayerNames::NameToLayer(layer));
         if (material) {
-            go->AddComponent<MeshFilter>()->set_sharedMesh(RenderAssets::FindMesh(mesh));
+            go->AddComponent<MeshFilter>()->set_sharedMesh(MeshNamed(mesh));
             go->AddComponent<MeshRenderer>()->set_sharedMaterial(Material(material));
         }
         if (solid) go->AddComponent<BoxCollider>();
@@ -291,6 +293,13 @@ public:
             r->shadowCastingMode = ShadowCastingMode::Off;
         }
         return go;
+    }
+    // A primitive, or a mesh the art writes (named for the link; the file comes with the art).
+    static std::shared_ptr<Mesh> MeshNamed(const char* name) {
+        if (auto m = RenderAssets::FindMesh(name)) return m;
+        auto m = std::make_shared<Mesh>();
+        m->name = name;
+        return m;
     }
     std::shared_ptr<platform::Material> Material(const std::string& name) {
         auto it = materials_.find(name);
@@ -391,6 +400,7 @@ void City::Streets(GameObject* city) {
             Vector3 walk = alongZ ? Vector3(at + off, 0.08f, mid) : Vector3(mid, 0.085f, at + off);
             Vector3 walkSize = alongZ ? Vector3(kWalk, 0.16f, len) : Vector3(len, 0.16f, kWalk);
             LightMapped(Box(streets, "Sidewalk", walk, walkSize, "Sidewalk", "Terrain", false));
+            // The kerb stone along the road's edge, just proud of the paving.
             Vector3 k = alongZ ? Vector3(at + kerb, 0.09f, mid) : Vector3(mid, 0.09f, at + kerb);
             Vector3 kSize = alongZ ? Vector3(0.24f, 0.18f, len) : Vector3(len, 0.18f, 0.24f);
             LightMapped(Box(streets, "Kerb", k, kSize, "Kerb", "Terrain", false));
@@ -524,7 +534,7 @@ void City::Props() {
                 // An arm over the street with the lamp under its end.
                 Vector3 toRoad = alongX ? Vector3(0.0f, 0.0f, side == 0 ? -1.0f : 1.0f) : Vector3(side == 2 ? -1.0f : 1.0f, 0.0f, 0.0f);
                 Vector3 armSize = alongX ? Vector3(0.1f, 0.1f, 1.4f) : Vector3(1.4f, 0.1f, 0.1f);
-                Box(lamp, "Arm", Vector3(0.0f, 4.9f, 0.0f) + toRoad * 0.7f, armSize, "Pole", nullptr, false);
+                Box(lamp, "Arm", Vector3(0.0f, 4.9f, 0.0f) + toRoad * 0.7f, armSize, "Metal", nullptr, false);
                 Box(lamp, "Lamp", Vector3(0.0f, 4.8f, 0.0f) + toRoad * 1.3f, Vector3(0.45f, 0.14f, 0.45f), "LampGlow", nullptr, false);
                 lampSpots.push_back(p + toRoad * 1.3f);
                 Movable(lamp, 80);
@@ -546,13 +556,13 @@ void City::Props() {
                 Box(prop, "Seat", Vector3(0, 0.45f, 0), sized(1.9f, 0.06f, 0.5f), "Bench", nullptr, false);
                 Box(prop, "Back", Vector3(0, 0.75f, 0) + across * (0.24f * back), sized(1.9f, 0.32f, 0.05f), "Bench", nullptr, false);
                 for (float end : {-0.8f, 0.8f})
-                    Box(prop, "Leg", along * end + Vector3(0, 0.22f, 0), sized(0.07f, 0.44f, 0.5f), "Pole", nullptr, false);
+                    Box(prop, "Leg", along * end + Vector3(0, 0.22f, 0), sized(0.07f, 0.44f, 0.5f), "Metal", nullptr, false);
             } else {
                 // A tree in its planter.
                 Box(prop, "Body", Vector3(0.0f, size.y * 0.5f, 0.0f), size, "Planter", "SimpleStaticObject", true);
-                Box(prop, "Trunk", Vector3(0.0f, 2.0f, 0.0f), Vector3(0.28f, 2.2f, 0.28f), "Bark", nullptr, false, "Cylinder");
+                Box(prop, "Trunk", Vector3(0.0f, 2.0f, 0.0f), Vector3(0.22f, 2.2f, 0.22f), "Bark", nullptr, false);
                 float crown = rng_.Range(2.4f, 3.2f);
-                Box(prop, "Crown", Vector3(0.0f, 3.6f + crown * 0.3f, 0.0f), Vector3(crown, crown * 0.9f, crown), "Leaves", nullptr, false, "Sphere");
+                Box(prop, "Crown", Vector3(0.0f, 3.6f + crown * 0.3f, 0.0f), Vector3(crown, crown * 0.9f, crown), "Leaves", nullptr, false, "TreeCrown");
             }
             Movable(prop, bench ? 60 : 150);
         }
@@ -1002,8 +1012,34 @@ Color32 RoadPixel(float across, float along, Rng& rng, bool marked) {
 
 }  // namespace
 
+// A tree's crown: a sphere of 80 triangles (the primitive's 768 cost a software rasteriser too much
+// for a street of trees), its radius jittered so it reads as leaves rather than a ball.
+std::string CrownMesh() {
+    MeshFile f;
+    constexpr int kSegments = 8, kRings = 6;
+    for (int r = 0; r < kRings; ++r) {
+        float lat = -Maths::PI * 0.5f + Maths::PI * static_cast<float>(r) / (kRings - 1);
+        for (int seg = 0; seg <= kSegments; ++seg) {
+            float lon = 2.0f * Maths::PI * static_cast<float>(seg % kSegments) / kSegments;
+            Vector3 n(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
+            float bump = (r == 0 || r == kRings - 1) ? 1.0f : 0.9f + 0.2f * Hash(r, seg % kSegments, 11);
+            f.vertices.push_back(n * (0.5f * bump));
+            f.normals.push_back(n);
+            f.uv.push_back(Vector2(static_cast<float>(seg) / kSegments, static_cast<float>(r) / (kRings - 1)));
+        }
+    }
+    constexpr int row = kSegments + 1;
+    for (int r = 0; r + 1 < kRings; ++r)
+        for (int seg = 0; seg < kSegments; ++seg) {
+            int a = r * row + seg, c = a + row;
+            f.triangles.insert(f.triangles.end(), {a, c, c + 1, a, c + 1, a + 1});
+        }
+    return json::Serialize(f) + "\n";
+}
+
 void GenerateArt(CityOutput& out) {
     for (const MaterialSpec& m : kMaterials) out.files.emplace_back(std::string("Materials/") + m.name + ".json", MaterialText(m));
+    out.files.emplace_back("Meshes/TreeCrown.json", CrownMesh());
     const std::pair<const char*, Facade> facades[] = {
         {"Concrete", Facade::Concrete}, {"Brick", Facade::Brick}, {"Glass", Facade::Glass}, {"Stone", Facade::Stone}};
     for (auto& [name, style] : facades) {
