@@ -15,7 +15,10 @@
 #include "weapons/AmmoTypes.h"
 
 class Weapon;
+namespace Game::Vehicle {
 class DrivableVehicle;
+}
+using Game::Vehicle::DrivableVehicle;
 class GameItemSkin;
 
 namespace Game::Items {

@@ -1,6 +1,6 @@
 #pragma once
 // The gameplay HUD laid out for a 1920 x 1080 reference under the screen canvas: the health and
-// stamina bars, the message log and the death screen, switched by their own panel manager. The
+// stamina bars, the message log, the vehicle prompts, the danger warning and the death screen, switched by their own panel manager. The
 // scene's death manager sits on the HUD root with its links to the screen. Under a template (the
 // scene generator's interface) every part is a template, written into the scene with its links.
 #include "platform/scene/Transform.h"
@@ -14,6 +14,9 @@ public:
     static constexpr const char* HealthBarName = "HealthBar";
     static constexpr const char* StaminaBarName = "StaminaBar";
     static constexpr const char* DeathMessage = "Back on your feet";
+    // Under the HUD panel: the vehicle prompts.
+    static constexpr const char* GetInVehicleName = "GetInVehicle";
+    static constexpr const char* GetOutVehicleName = "GetOutVehicle";
 
     // Builds the HUD as the last child of `canvas` and answers its root. `player` (optional) shows its
     // health and stamina on the bars unless it names other displays; a later body takes the same

@@ -1,3 +1,4 @@
+#include "frontend/DangerIndicator.h"
 #include "app/RegisterTypes.h"
 #include "frontend/ChooseWeaponPanel.h"
 #include "frontend/DangerIndicator.h"

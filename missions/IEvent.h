@@ -9,7 +9,10 @@
 #include "platform/math/Vector3.h"
 
 class HitEntity;
+namespace Game::Vehicle {
 class DrivableVehicle;
+}
+using Game::Vehicle::DrivableVehicle;
 
 namespace Game::Items {
 class GameItem;

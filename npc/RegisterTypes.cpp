@@ -1,3 +1,4 @@
+#include "npc/DriverStatus.h"
 #include "app/RegisterTypes.h"
 #include "npc/HumanoidRagdoll.h"
 #include "platform/core/Log.h"
@@ -29,6 +30,7 @@ constexpr const char* NpcRagdollName = "NpcRagdoll";
 }  // namespace
 
 void RegisterNpcTypes() {
+    platform::TypeBuilder<DriverStatus>("DriverStatus").Base<HitEntity>();
     platform::Resources::RegisterTemplateMaker(HumanoidRagdoll::PlayerRagdollName, [] {
         std::string problem;
         platform::GameObject* t = HumanoidRagdoll::MakeTemplate(HumanoidRagdoll::HumanoidRig, HumanoidRagdoll::PlayerRagdollName, &problem);

@@ -86,6 +86,8 @@ void AnimationController::ComponentInitialize() {
     ids.RangedWeaponShoot = Animator::StringToHash("RangedWeaponShoot");
     ids.RangedWeaponRecharge = Animator::StringToHash("RangedWeaponRecharge");
     ids.GetIn = Animator::StringToHash("GetIn");
+    ids.Out = Animator::StringToHash("out");
+    ids.GetOutHeli = Animator::StringToHash("GetOutHeli");
     ids.GetOut = Animator::StringToHash("GetOut");
     ids.JumpOut = Animator::StringToHash("JumpOut");
     ids.ForceGet = Animator::StringToHash("ForceGet");

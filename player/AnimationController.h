@@ -29,6 +29,7 @@
 #include "player/Player.h"
 #include "player/Rope.h"
 #include "player/SurfaceSensor.h"
+#include "vehicles/DrivableVehicle.h"
 #include "weapons/WeaponController.h"
 
 
@@ -171,6 +172,10 @@ public:
     bool hasWall = false;
     bool isGliding = false;
     bool isGetinOutState = false;
+    // Vehicles (AnimationControllerVehicle.cpp): the share of the clip after which control returns.
+    static constexpr float ExitTimeMultipler = 0.7f;
+    platform::Ref<Game::Vehicle::DrivableVehicle> LastDrivableVehicle;
+    platform::Vector3 sitPos;
     bool reverseTurn = false;
 
     // Obstacle vaults and wall climbing.
@@ -234,6 +239,21 @@ public:
     float GetStrafeAmount() const { return strafeAmount; }
     bool IsGettingInOrOut() const { return isGetinOutState; }
     bool RopeIsActive() const { return ropeIsActive; }
+
+    // Getting into and out of vehicles.
+    void ExitAnimStart();
+    void ExitAnimEnd();
+    void ExitAnimEndDelay(float delay);
+    void GetInOutVehicle(VehicleType vehicleType, bool isGettingIn, bool force, bool isLeft, bool jump, bool jumpInAir);
+    void SetGetInTrigger(Game::Vehicle::DrivableVehicle* vehicle);
+    void StartInCar(VehicleType vehicleType, bool force, bool driverDead);
+    // Animation events and delayed calls.
+    void StartTweak();
+    void DelayTweak();
+    void HeliCopterSittingPos();
+    void GetPlayerDuplicate();
+    void DelayGetoutFalse();
+    void DelayGetOutHeliFalse();
 
     bool CanShootInCurrentState() const;
     bool NeedSpeedCheckInCurrentState() const;
@@ -425,7 +445,7 @@ public:
             ClimbHigh, DoMelee, Melee, MeleeWeaponType, MeleeWeaponAttackSpeed, RangedWeaponType, RangedWeaponShoot,
             RangedWeaponRecharge, GetIn, GetOut, JumpOut, ForceGet, StartInCar, DeadInCar, VehicleType, CharacterLeftFromVehicle,
             IsMoving, NearWall, IsOnWater, ShootRopeFly, ShootRopeDrag, RopeFail, UseSuperheroLandings, Flying, Gliding, IsFlying,
-            GroundedSpeedMultiplier, DoSmash;
+            GroundedSpeedMultiplier, DoSmash, Out, GetOutHeli;
     };
     ParamIds ids{};
     // A climb trigger waiting for the next parameter pass, 0 when none.

@@ -16,6 +16,8 @@
 #include "platform/math/Vector3.h"
 #include "platform/nav/NavigationAgent.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Routine.h"
+#include "npc/DriverStatus.h"
 #include "player/Human.h"
 #include "player/Stats.h"
 
@@ -25,6 +27,9 @@ class CameraEffect;
 class DontGoThroughThings;
 class InputManager;
 class PlayerInteractionsManager;
+namespace Game::Vehicle {
+class DrivableVehicle;
+}
 namespace platform {
 class Collider;
 class Rigidbody;
@@ -90,6 +95,10 @@ public:
     platform::Event<> PlayerDisableEvent;
     platform::Event<> PlayerEnableEvent;
     platform::Event<bool> PlayerGetInOutVehicleEvent;
+    // The pooled seat entity put on a vehicle's driver seat while the player drives it.
+    platform::Ref<platform::GameObject> DriverStatusPrefab;
+    platform::Ref<::DriverStatus> InitiatedDriverStatus;
+    platform::Ref<platform::GameObject> initiatedDriverStatusGO;
 
     platform::Vector3 lookPos;
     platform::Ref<platform::Transform> cam;
@@ -139,6 +148,18 @@ public:
     void MoveToCarFunction(const platform::Vector2& moveInput);
     platform::Vector3 SmoothVelocityVector(const platform::Vector3& v);
 
+    // In and around vehicles (PlayerVehicle.cpp).
+    void GetInOutVehicle(bool isInOut, bool force, Game::Vehicle::DrivableVehicle* vehicle, bool crash);
+    void EnterToVehicleInstantly(Game::Vehicle::DrivableVehicle* vehicle);
+    void ForcedOutOfTheVehicle(const platform::Vector3& offset, Game::Vehicle::DrivableVehicle* vehicle);
+    void JumpOutFromVehicle(bool canWakeUp, float animationTimeLength, bool isReplaceOnRagdoll, bool lookOnVehicleFirst, bool jumpInAir,
+                            bool revertYRotateOnFinish, Game::Vehicle::DrivableVehicle* vehicle);
+    void ProceedDriverStatus(Game::Vehicle::DrivableVehicle* vehicle, bool isGettingIn, float delayedActivateTime);
+    void DelayedDriverStatusActivator();
+    void ApplyOffset(const platform::Vector3& offset);
+    // Keeps only the body's yaw.
+    void ResetRotation();
+
     // The step's parts, open for the tests.
     void ProceedStamina();
     void ChangeStaminaForJump();
@@ -167,6 +188,10 @@ public:
     bool IsInitialized() const { return initialized_; }
 
 private:
+    platform::Routine JumpOutRoutine(bool canWakeUp, float animationTimeLength, bool isReplaceOnRagdoll, bool jumpInAir,
+                                     bool revertYRotateOnFinish);
+    platform::Routine ApplyOffsetRoutine(platform::Vector3 offset);
+    platform::Routine DelayedDriverStatus(float seconds, platform::Ref<platform::GameObject> status);
     void ApplyCameraSet(MoveState previous);
     void StopSprintShake();
     platform::Ref<::WeaponController> weaponController_;

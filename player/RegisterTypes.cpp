@@ -355,7 +355,14 @@ void RegisterPlayerTypes() {
         .Op("BallonthrowActiveFlase", &Motor::BallonthrowActiveFlase)
         .Op("BubblethrowActiveFlase", &Motor::BubblethrowActiveFlase)
         .Op("WebSpawn", &Motor::WebSpawn)
-        .Op("Delay", &Motor::Delay);
+        .Op("Delay", &Motor::Delay)
+        .Op("ExitAnimEnd", &Motor::ExitAnimEnd)
+        .Op("StartTweak", &Motor::StartTweak)
+        .Op("DelayTweak", &Motor::DelayTweak)
+        .Op("HeliCopterSittingPos", &Motor::HeliCopterSittingPos)
+        .Op("GetPlayerDuplicate", &Motor::GetPlayerDuplicate)
+        .Op("DelayGetoutFalse", &Motor::DelayGetoutFalse)
+        .Op("DelayGetOutHeliFalse", &Motor::DelayGetOutHeliFalse);
     using Game::Character::CharacterController::ClimbingSensors;
     platform::TypeBuilder<ClimbingSensors>("Game.Character.CharacterController.ClimbingSensors")
         .Base<platform::GameBehaviour>()

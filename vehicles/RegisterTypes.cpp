@@ -1,16 +1,67 @@
 #include "app/RegisterTypes.h"
+#include "platform/audio/AudioAssets.h"
 #include "platform/core/Serializer.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
+#include "vehicles/CarController.h"
+#include "vehicles/DrivableBike.h"
+#include "vehicles/DrivableCar.h"
+#include "vehicles/DrivableCarForTransformer.h"
+#include "vehicles/DrivableHelicopter.h"
+#include "vehicles/DrivableMech.h"
+#include "vehicles/DrivableMotorcycle.h"
+#include "vehicles/DrivableTank.h"
 #include "vehicles/DrivableVehicle.h"
+#include "vehicles/OnCollisionEnterRerouting.h"
+#include "vehicles/SimpleWheelController.h"
+#include "vehicles/SteeringWheels.h"
+#include "vehicles/VehicleController.h"
+#include "vehicles/VehicleList.h"
+#include "vehicles/VehicleSound.h"
+#include "vehicles/VehicleSource.h"
 #include "vehicles/VehicleSpecific.h"
+#include "vehicles/VehicleStatus.h"
+
+platform::TypeInfo& DescribeType(platform::TypeTag<VehicleType>) {
+    using E = VehicleType;
+    return platform::TypeBuilder<E>("VehicleType")
+        .Value("None", E::None)
+        .Value("Car", E::Car)
+        .Value("Any", E::Any)
+        .Value("Motorbike", E::Motorbike)
+        .Value("Bicycle", E::Bicycle)
+        .Value("Tank", E::Tank)
+        .Value("Copter", E::Copter)
+        .Value("Boat", E::Boat)
+        .Value("Plane", E::Plane)
+        .Value("Mech", E::Mech)
+        .Value("SkateBoard", E::SkateBoard)
+        .Value("HoverBoard", E::HoverBoard)
+        .Value("Gyro", E::Gyro)
+        .Info();
+}
+
+namespace Game::Vehicle {
+platform::TypeInfo& DescribeType(platform::TypeTag<VehicleList>) {
+    auto b = platform::TypeBuilder<VehicleList>("Game.Vehicle.VehicleList");
+    for (int i = 0; i <= static_cast<int>(VehicleList::HoneyBadger); ++i) b.Value(VehicleListName(static_cast<VehicleList>(i)), static_cast<VehicleList>(i));
+    return b.Info();
+}
+}  // namespace Game::Vehicle
 
 void RegisterVehiclesTypes() {
-    using Game::Vehicle::VehicleSpecific;
-    platform::TypeBuilder<VehicleSpecific>("Game.Vehicle.VehicleSpecific")
+    using namespace Game::Vehicle;
+    using platform::TypeBuilder;
+    TypeBuilder<VehicleSpecific>("Game.Vehicle.VehicleSpecific")
         .Base<platform::GameBehaviour>()
+        .Field("Name", &VehicleSpecific::Name)
+        .Field("Skeleton", &VehicleSpecific::Skeleton)
+        .Field("SkeletonDead", &VehicleSpecific::SkeletonDead)
         .Field("DriverStatusPosition", &VehicleSpecific::DriverStatusPosition)
         .Field("DriverStatusRotation", &VehicleSpecific::DriverStatusRotation)
+        .Field("PlayerOnlySkeleton", &VehicleSpecific::PlayerOnlySkeleton)
+        .Field("PlayerOnlyDeadSkeleton", &VehicleSpecific::PlayerOnlyDeadSkeleton)
         .Field("PlayerDriverStatusPosition", &VehicleSpecific::PlayerDriverStatusPosition)
         .Field("PlayerDriverStatusRotation", &VehicleSpecific::PlayerDriverStatusRotation)
         .Field("ShowDriverStatusesPoint", &VehicleSpecific::ShowDriverStatusesPoint)
@@ -25,7 +76,119 @@ void RegisterVehiclesTypes() {
         .Field("BrakeTorque", &VehicleSpecific::BrakeTorque)
         .Field("SteerMaxAngle", &VehicleSpecific::SteerMaxAngle)
         .Field("ArrowPosOffset", &VehicleSpecific::ArrowPosOffset);
-    platform::TypeBuilder<DrivableVehicle>("DrivableVehicle")
+    TypeBuilder<CarSpecific>("Game.Vehicle.CarSpecific")
+        .Base<VehicleSpecific>()
+        .Field("CarAnimator", &CarSpecific::CarAnimator)
+        .Field("GetOutAnimationTime", &CarSpecific::GetOutAnimationTime)
+        .Field("PitchOffset", &CarSpecific::PitchOffset)
+        .Field("Taillights", &CarSpecific::Taillights)
+        .Field("GearShiftSound", &CarSpecific::GearShiftSound)
+        .Field("EngineSounds", &CarSpecific::EngineSounds)
+        .Field("BrakeSound", &CarSpecific::BrakeSound)
+        .Field("BodyRenderers", &CarSpecific::BodyRenderers);
+    TypeBuilder<MotorcycleSpecific>("Game.Vehicle.MotorcycleSpecific")
+        .Base<CarSpecific>()
+        .Field("DriverModel", &MotorcycleSpecific::DriverModel)
+        .Field("Helm", &MotorcycleSpecific::Helm)
+        .Field("HelmAngle", &MotorcycleSpecific::HelmAngle)
+        .Field("FrontWheelPoint", &MotorcycleSpecific::FrontWheelPoint)
+        .Field("MaxLeanAngle", &MotorcycleSpecific::MaxLeanAngle);
+    TypeBuilder<HelicopterSpecific>("Game.Vehicle.HelicopterSpecific").Base<VehicleSpecific>();
+    TypeBuilder<VehicleSound>("Game.Vehicle.VehicleSound")
         .Base<platform::GameBehaviour>()
-        .Field("VehicleSpecificPrefab", &DrivableVehicle::VehicleSpecificPrefab);
+        .Field("GearShiftSound", &VehicleSound::GearShiftSound)
+        .Field("EngineSounds", &VehicleSound::EngineSounds);
+    TypeBuilder<VehicleSource>("Game.Vehicle.VehicleSource")
+        .Base<platform::GameBehaviour>()
+        .Field("sourceCollider", &VehicleSource::sourceCollider)
+        .Field("owner", &VehicleSource::owner);
+    TypeBuilder<SteeringWheels>("Game.Vehicle.SteeringWheels").Base<platform::GameBehaviour>().Field("Wheels", &SteeringWheels::Wheels);
+    TypeBuilder<SimpleWheelController>("Game.Vehicle.SimpleWheelController")
+        .Base<platform::GameBehaviour>()
+        .Field("Wheel", &SimpleWheelController::Wheel)
+        .Field("WheelModel", &SimpleWheelController::WheelModel)
+        .Field("WheelPoint", &SimpleWheelController::WheelPoint)
+        .Field("IsBikeWheel", &SimpleWheelController::IsBikeWheel);
+    TypeBuilder<OnCollisionEnterRerouting>("Game.Vehicle.OnCollisionEnterRerouting")
+        .Base<platform::GameBehaviour>()
+        .Field("Reciever", &OnCollisionEnterRerouting::Reciever);
+    TypeBuilder<VehicleStatus>("Game.Vehicle.VehicleStatus")
+        .Base<HitEntity>()
+        .Field("rootDrivableVehicle", &VehicleStatus::rootDrivableVehicle)
+        .Field("IsArmored", &VehicleStatus::IsArmored)
+        .Field("AdditionalColliders", &VehicleStatus::AdditionalColliders);
+
+    TypeBuilder<DrivableVehicle>("Game.Vehicle.DrivableVehicle")
+        .Base<platform::GameBehaviour>()
+        .Field("CanNotDestroyOutOfActiveSector", &DrivableVehicle::CanNotDestroyOutOfActiveSector)
+        .Field("DoWatchAdToPlay", &DrivableVehicle::DoWatchAdToPlay)
+        .Field("particles", &DrivableVehicle::particles)
+        .Field("playNearSound", &DrivableVehicle::playNearSound)
+        .Field("VehicleSubstrateColider", &DrivableVehicle::VehicleSubstrateColider)
+        .Field("Wheels", &DrivableVehicle::Wheels)
+        .Field("VehicleControllerPrefab", &DrivableVehicle::VehicleControllerPrefab)
+        .Field("VehicleSpecificPrefab", &DrivableVehicle::VehicleSpecificPrefab)
+        .Field("SoundsPrefab", &DrivableVehicle::SoundsPrefab)
+        .Field("SimpleModel", &DrivableVehicle::SimpleModel)
+        .Field("BodyRenderers", &DrivableVehicle::BodyRenderers)
+        .Field("BodyMaterials", &DrivableVehicle::BodyMaterials)
+        .Field("Tuning", &DrivableVehicle::Tuning)
+        .Field("OnGround", &DrivableVehicle::OnGround)
+        .Field("Acceleration", &DrivableVehicle::Acceleration)
+        .Field("MaxSpeed", &DrivableVehicle::MaxSpeed)
+        .Field("DamagePerSpeed", &DrivableVehicle::DamagePerSpeed)
+        .Field("SpeedForImpact", &DrivableVehicle::SpeedForImpact)
+        .Field("DamagingFromCollision", &DrivableVehicle::DamagingFromCollision)
+        .Field("VehiclePoints", &DrivableVehicle::VehiclePoints)
+        .Field("WaterSensor", &DrivableVehicle::WaterSensor)
+        .Field("MaxAcceptableWaterHigh", &DrivableVehicle::MaxAcceptableWaterHigh)
+        .Field("ToSitPositionLerpTic", &DrivableVehicle::ToSitPositionLerpTic)
+        .Field("ExitRightMinDistance", &DrivableVehicle::ExitRightMinDistance)
+        .Field("ExitLeftMinDistance", &DrivableVehicle::ExitLeftMinDistance)
+        .Field("ExitUpMinDistance", &DrivableVehicle::ExitUpMinDistance);
+    TypeBuilder<DrivableCar>("Game.Vehicle.DrivableCar")
+        .Base<DrivableVehicle>()
+        .Field("HasEnterAnim", &DrivableCar::HasEnterAnim)
+        .Field("HasExitAnim", &DrivableCar::HasExitAnim);
+    TypeBuilder<DrivableCarForTransformer>("Game.Vehicle.DrivableCarForTransformer").Base<DrivableCar>();
+    TypeBuilder<DrivableBike>("Game.Vehicle.DrivableBike")
+        .Base<DrivableVehicle>()
+        .Field("metarig", &DrivableBike::metarig)
+        .Field("animator", &DrivableBike::animator)
+        .Field("BikeTrigger", &DrivableBike::BikeTrigger);
+    TypeBuilder<DrivableMotorcycle>("Game.Vehicle.DrivableMotorcycle").Base<DrivableVehicle>().Field("BikeTrigger", &DrivableMotorcycle::BikeTrigger);
+    TypeBuilder<DrivableHelicopter>("Game.Vehicle.DrivableHelicopter")
+        .Base<DrivableVehicle>()
+        .Field("GunControllerPrefab", &DrivableHelicopter::GunControllerPrefab)
+        .Field("MinigunPoint", &DrivableHelicopter::MinigunPoint)
+        .Field("RocketsPoints", &DrivableHelicopter::RocketsPoints)
+        .Field("AdditionalObstacles", &DrivableHelicopter::AdditionalObstacles);
+    TypeBuilder<DrivableTank>("Game.Vehicle.DrivableTank")
+        .Base<DrivableVehicle>()
+        .Field("GunControllerPrefab", &DrivableTank::GunControllerPrefab)
+        .Field("Tower", &DrivableTank::Tower)
+        .Field("MainGun", &DrivableTank::MainGun)
+        .Field("MainGunOut", &DrivableTank::MainGunOut);
+    TypeBuilder<DrivableMech>("Game.Vehicle.DrivableMech")
+        .Base<DrivableVehicle>()
+        .Field("GunControllerPrefab", &DrivableMech::GunControllerPrefab)
+        .Field("LasergunPoint1", &DrivableMech::LasergunPoint1)
+        .Field("LasergunPoint2", &DrivableMech::LasergunPoint2)
+        .Field("LauncherPoint1", &DrivableMech::LauncherPoint1)
+        .Field("rotatedPart", &DrivableMech::rotatedPart)
+        .Field("mainTarget", &DrivableMech::mainTarget)
+        .Field("mainCollider", &DrivableMech::mainCollider)
+        .Field("fixCameraTarget", &DrivableMech::fixCameraTarget);
+
+    TypeBuilder<VehicleController>("Game.Vehicle.VehicleController")
+        .Base<platform::GameBehaviour>()
+        .Field("ConfigName", &VehicleController::ConfigName)
+        .Field("VehicleType", &VehicleController::VehicleType)
+        .Field("EngineAudioSource", &VehicleController::EngineAudioSource)
+        .Field("BrakeAudioSource", &VehicleController::BrakeAudioSource);
+    TypeBuilder<CarController>("Game.Vehicle.CarController")
+        .Base<VehicleController>()
+        .Field("ScratchParticles", &CarController::ScratchParticles)
+        .Field("vehicleSound", &CarController::vehicleSound)
+        .Op("DeferredDeInit", &CarController::DeferredDeInit);
 }

@@ -17,3 +17,6 @@ enum class VehicleType : int32_t {
     HoverBoard = 10,
     Gyro = 11,
 };
+
+#include "platform/core/TypeInfo.h"
+platform::TypeInfo& DescribeType(platform::TypeTag<VehicleType>);
