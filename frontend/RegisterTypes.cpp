@@ -1,4 +1,3 @@
-#include "frontend/DangerIndicator.h"
 #include "app/RegisterTypes.h"
 #include "frontend/ChooseWeaponPanel.h"
 #include "frontend/DangerIndicator.h"

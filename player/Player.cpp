@@ -301,11 +301,24 @@ void Player::MoveToCarFunction(const Vector2& moveInput) {
         return;
     }
     MoveToCarTimer += Time::deltaTime();
-    Transform* target = CarToMove.get();
-    if (target && Vector3::Distance(transform()->position(), target->position()) > RangeToStop) MoveToCar = false;
-    if (moveInput.sqrMagnitude() > 0.0f) {
+    PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+    Game::Vehicle::DrivableVehicle* vehicle = pim ? pim->LastDrivableVehicle.get() : nullptr;
+    // A vehicle that drives off keeps resetting the timer; reversing never counts.
+    if (vehicle && vehicle->Speed() > BlocketMoveToCarSpeed) {
+        MoveToCarTimer = 0.0f;
+    } else if (MoveToCarTimer >= MoveToCarTimeout && pim && pim->IsAbleToInteractWithVehicle()) {
         MoveToCar = false;
         move = Vector3::zero();
+        pim->InteractionWithVehicle();
+        return;
+    }
+    Transform* target = CarToMove.get();
+    if (vehicle && Vector3::Distance(transform()->position(), vehicle->transform()->position()) > RangeToStop) MoveToCar = false;
+    // Stick input cancels the walk; the last tenth of a released key's fade is not input.
+    if (moveInput.sqrMagnitude() > 0.01f) {
+        MoveToCar = false;
+        move = Vector3::zero();
+        if (pim) pim->RemoveObstacles();
         return;
     }
     // Asked to walk with no door chosen yet: the body waits where it stands.
@@ -313,8 +326,17 @@ void Player::MoveToCarFunction(const Vector2& moveInput) {
         move = Vector3::zero();
         return;
     }
+    Vector3 offset;
+    if (MoveToCar && vehicle && (target->position() - transform()->position()).sqrMagnitude() <= DistanceForDoor &&
+        pim->IsAbleToInteractWithVehicle() && !vehicle->IsDoorBlockedOffset(BlockedLayerMask, transform(), offset, true)) {
+        MoveToCar = false;
+        move = Vector3::zero();
+        pim->InteractionWithVehicle();
+        return;
+    }
     // Without a navigation agent the body heads straight for the door.
     Vector3 to = target->position() - transform()->position();
+    to.y = 0.0f;
     to = to.magnitude() > 1e-5f ? to.normalized() : Vector3::zero();
     move = SmoothVelocityVector(to);
 }

@@ -12,6 +12,7 @@
 #include "frontend/InGameLogManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Time.h"
@@ -121,8 +122,9 @@ void PlayerInteractionsManager::FixedUpdate() {
 void PlayerInteractionsManager::Update() {
     time += platform::Time::deltaTime();
     SeatGlide();
-    // The one "Action" button (F, or the on-screen use and exit buttons) presses the prompt shown.
-    if (!Controls::GetButtonDown("Action")) return;
+    // The one "Action" button (the on-screen use and exit buttons; F, also when the desktop controls
+    // are off, as the input table's key fallback has it) presses the prompt shown.
+    if (!Controls::GetButtonDown("Action") && !platform::Input::GetKeyDown(platform::KeyCode::F)) return;
     const bool outShown = GetOutVehicleButton ? GetOutVehicleButton->activeSelf() : inVehicle;
     const bool inShown = GetInVehicleButton ? GetInVehicleButton->activeSelf() : currentStateForGetInButton;
     if (inVehicle) {

@@ -468,6 +468,7 @@ void RegisterPlayerTypes() {
         .Field("CharacterSensor", &Player::CharacterSensor)
         .Field("agent", &Player::agent)
         .Field("BlockedLayerMask", &Player::BlockedLayerMask)
+        .Field("DriverStatusPrefab", &Player::DriverStatusPrefab)
         .Field("StaminaPerSprint", &Player::StaminaPerSprint)
         .Field("StaminaPerFlySprint", &Player::StaminaPerFlySprint)
         .Field("StaminaPerSwim", &Player::StaminaPerSwim)

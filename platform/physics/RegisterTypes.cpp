@@ -3,6 +3,7 @@
 #include "platform/core/Serializer.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace platform {
 
@@ -29,6 +30,15 @@ TypeInfo& DescribeType(TypeTag<PhysicMaterial>) {
         .Info();
 }
 
+TypeInfo& DescribeType(TypeTag<JointSpring>) {
+    return TypeBuilder<JointSpring>("Platform.JointSpring")
+        .Struct()
+        .Field("spring", &JointSpring::spring)
+        .Field("damper", &JointSpring::damper)
+        .Field("targetPosition", &JointSpring::targetPosition)
+        .Info();
+}
+
 void RegisterPlatformPhysicsTypes() {
     constexpr MemberFlags kSet = MemberFlags::SerializeField;
     TypeBuilder<Collider>("Platform.Collider")
@@ -49,6 +59,16 @@ void RegisterPlatformPhysicsTypes() {
         .Property("height", &CapsuleCollider::height, &CapsuleCollider::set_height, kSet)
         .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::set_direction, kSet)
         .Property("center", &CapsuleCollider::center, &CapsuleCollider::set_center, kSet);
+    // The tyre curves keep their defaults in files.
+    TypeBuilder<WheelCollider>("Platform.WheelCollider")
+        .Base<Collider>()
+        .Property("center", &WheelCollider::center, &WheelCollider::set_center, kSet)
+        .Property("radius", &WheelCollider::radius, &WheelCollider::set_radius, kSet)
+        .Property("suspensionDistance", &WheelCollider::suspensionDistance, &WheelCollider::set_suspensionDistance, kSet)
+        .Property("suspensionSpring", &WheelCollider::suspensionSpring, &WheelCollider::set_suspensionSpring, kSet)
+        .Property("forceAppPointDistance", &WheelCollider::forceAppPointDistance, &WheelCollider::set_forceAppPointDistance, kSet)
+        .Property("mass", &WheelCollider::mass, &WheelCollider::set_mass, kSet)
+        .Property("wheelDampingRate", &WheelCollider::wheelDampingRate, &WheelCollider::set_wheelDampingRate, kSet);
     TypeBuilder<Rigidbody>("Platform.Rigidbody")
         .Base<Component>()
         .Property("mass", &Rigidbody::mass, &Rigidbody::set_mass, kSet)

@@ -1,4 +1,5 @@
 #include "tools/citygen/CityGenerator.h"
+#include "tools/citygen/VehicleContent.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -326,6 +327,7 @@ private:
     void Building(GameObject* parent, const Rect2& lot, float height, const char* material, const std::string& name);
     void Waterfront(GameObject* city);
     void Props();
+    void ParkedCars();
     void Respawners();
     void People();
     void TrafficLights();
@@ -788,11 +790,32 @@ void City::Build(GameObject* stash) {
     TrafficLights();
     Services();
     Graphs();
+    ParkedCars();
     if (stash)
         if (auto* s = stash->GetComponent<StashManager>()) {
             s->RootCity = city;
             for (GameObject* go : stashed) s->ObjectsToManage.push_back(go);
         }
+}
+
+// Parked cars at the kerb: one in reach of the player's start, one per block, two at the police station.
+void City::ParkedCars() {
+    GameObject* root = Root("ParkedCars");
+    MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(StreetAt(4) - kRoadHalf + 1.6f, 0.1f, -364.0f)), kCarTemplate, 0.0f);
+    auto blocks = BlockRects();
+    const size_t police = static_cast<size_t>(5 * kLines + 2);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Rect2& r = blocks[i];
+        if (i == police) continue;
+        // Along the street south of the block, in the kerb lane, facing east or west.
+        const float x = rng_.Range(r.x0 + 10.0f, r.x1 - 10.0f);
+        const bool east = rng_.Unit() < 0.5f;
+        MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(x, 0.1f, r.z0 - kWalk - 1.6f)), kCarTemplate, east ? 90.0f : 270.0f);
+    }
+    const Rect2& station = blocks[police];
+    for (float dx : {-7.0f, 7.0f})
+        MakeParkedCarSpot(Stashed(root, "PoliceParking", Vector3(station.cx() + dx, 0.1f, station.z0 - kWalk - 1.6f)), kPoliceCarTemplate,
+                          90.0f);
 }
 
 // A picture named for a link in the scene file (the file itself is written with the art).
@@ -1038,6 +1061,7 @@ std::string CrownMesh() {
 }
 
 void GenerateArt(CityOutput& out) {
+    GenerateVehicleArt(out);
     for (const MaterialSpec& m : kMaterials) out.files.emplace_back(std::string("Materials/") + m.name + ".json", MaterialText(m));
     out.files.emplace_back("Meshes/TreeCrown.json", CrownMesh());
     const std::pair<const char*, Facade> facades[] = {
@@ -1147,6 +1171,7 @@ CityOutput GenerateCity(const CityOptions& options) {
     GenerateArt(out);
     // The city's layers ("SimpleStaticObject", "Water", ...) are the project's.
     SceneFile::LoadTagsAndLayers(&out.problems);
+    GenerateVehicleTemplates(out);
     SceneLoad base = SceneFile::Read(options.baseSceneText, options.baseSceneName, true);
     out.problems.insert(out.problems.end(), base.problems.begin(), base.problems.end());
     GameObject* stash = nullptr;

@@ -396,6 +396,29 @@ int main(int argc, char** argv) {
         Add(e, Tone(1.2, 40.0, 75.0, 0.8, {1.0, 0.6, 0.4, 0.3}), 0.2, 0.9);
         wav("engine_start.wav", e);
     }
+    {
+        // Vehicles: engine loops by gear (whole cycles only, so they loop without a click; the driving
+        // code bends their pitch), the gear click and the brake squeal.
+        auto engine = [](double base, double rough) {
+            const double seconds = 1.0;
+            Samples s(static_cast<size_t>(seconds * kRate), 0.0f);
+            for (size_t i = 0; i < s.size(); ++i) {
+                double t = static_cast<double>(i) / kRate;
+                double firing = 0.5 + 0.5 * std::sin(2.0 * kPi * base * 0.5 * t);
+                double v = std::sin(2.0 * kPi * base * t) + 0.5 * std::sin(2.0 * kPi * base * 2.0 * t) +
+                           rough * std::sin(2.0 * kPi * base * 3.0 * t) + 0.2 * std::sin(2.0 * kPi * base * 5.0 * t);
+                s[i] = static_cast<float>(v * (0.6 + 0.4 * firing));
+            }
+            return s;
+        };
+        wav("engine_1.wav", engine(55.0, 0.35));
+        wav("engine_2.wav", engine(70.0, 0.3));
+        wav("engine_3.wav", engine(85.0, 0.25));
+        Samples g = Tone(0.08, 900.0, 600.0, 40.0, {1.0, 0.4});
+        Add(g, Burst(0.06, 50.0, 0.5, 0.2, 91), 0.0, 0.5);
+        wav("gear_shift.wav", g);
+        wav("brake_squeal.wav", engine(1900.0, 0.05));
+    }
     wav("ambient_city.wav", Ambience(6.0, 0.05, 81, false));
     wav("ambient_park.wav", Ambience(6.0, 0.02, 82, true));
 

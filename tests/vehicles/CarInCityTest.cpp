@@ -1,0 +1,136 @@
+// The hero and a parked car in the generated city, through the real engine frame: injected keys walk
+// the hero to the car at the kerb, F gets in, W drives it up the street, F gets out again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "camera/CameraManager.h"
+#include "camera/CameraMode.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Scene.h"
+#include "player/AnimationController.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/player/PlayerFixture.h"
+#include "vehicles/CarController.h"
+#include "vehicles/DrivableCar.h"
+
+using platform::InputEvents;
+using platform::KeyCode;
+using platform::Vector3;
+using Game::Vehicle::CarController;
+using Game::Vehicle::DrivableCar;
+
+namespace {
+
+class CarInCityTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(1.0f);
+        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        hero = PlayerManager::Instance()->Player.get();
+        ASSERT_NE(hero, nullptr);
+        manager = PlayerInteractionsManager::Instance();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        PlayerTest::TearDown();
+    }
+    DrivableCar* NearestCar() const {
+        DrivableCar* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::max();
+        for (DrivableCar* car : platform::FindObjectsOfType<DrivableCar>()) {
+            const float d = Vector3::Distance(car->transform()->position(), hero->transform()->position());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = car;
+            }
+        }
+        return best;
+    }
+    void Press(KeyCode key) {
+        InputEvents::KeyDown(key);
+        Frame();
+        InputEvents::KeyUp(key);
+        Frame();
+    }
+    // Frames until `done` holds, at most `seconds`; true when it did.
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.02f) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    Player* hero = nullptr;
+    PlayerInteractionsManager* manager = nullptr;
+};
+
+TEST_F(CarInCityTest, KeysWalkTheHeroToTheParkedCarFGetsInWDrivesItUpTheStreetAndFGetsOut) {
+    DrivableCar* car = NearestCar();
+    ASSERT_NE(car, nullptr) << "a car is parked at the kerb near the start";
+    const Vector3 parked = car->transform()->position();
+    ASSERT_LT(Vector3::Distance(parked, hero->transform()->position()), 20.0f);
+
+    // Stand on the sidewalk behind the car's door side, facing up the street, and walk to it.
+    hero->rigidbody->set_position(parked + Vector3(-4.0f, 0.0f, -8.0f));
+    hero->rigidbody->set_rotation(platform::Quaternion::identity());
+    Run(1.0f);
+    InputEvents::KeyDown(KeyCode::W);
+    const bool offered = RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 6.0f);
+    InputEvents::KeyUp(KeyCode::W);
+    ASSERT_TRUE(offered) << "walking up to the car offers it";
+    Run(0.3f);
+
+    Press(KeyCode::F);
+    EXPECT_TRUE(hero->MoveToCar) << "F starts the walk to the door";
+    ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 12.0f)) << "the hero reaches the door and sits in";
+    EXPECT_LT(hero->MoveToCarTimer, Player::MoveToCarTimeout) << "by walking there, not by the walk's time-out";
+    EXPECT_EQ(hero->transform()->parent(), car->transform());
+    ASSERT_TRUE(car->controller);
+    EXPECT_NE(dynamic_cast<CarController*>(car->controller.get()), nullptr);
+    EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->Type(), Modes::Type::ThirdPersonVehicle);
+    EXPECT_FALSE(hero->enabled()) << "the car drives now, not the hero";
+    Run(2.0f);
+
+    // W drives the car up the street.
+    const Vector3 start = car->transform()->position();
+    InputEvents::KeyDown(KeyCode::W);
+    const bool drove = RunUntil(
+        [&] {
+            Vector3 d = car->transform()->position() - start;
+            return d.z >= 50.0f;
+        },
+        15.0f);
+    InputEvents::KeyUp(KeyCode::W);
+    const Vector3 moved = car->transform()->position() - start;
+    ASSERT_TRUE(drove) << "the car covered " << moved.z << " m up the street";
+    EXPECT_LT(std::fabs(moved.x), 3.0f) << "and kept to its lane";
+    EXPECT_GT(car->transform()->up().y, 0.95f) << "on its wheels";
+    // Brake to a stop.
+    InputEvents::KeyDown(KeyCode::S);
+    RunUntil([&] { return car->MainRigidbody()->velocity().magnitude() < 1.0f; }, 10.0f);
+    InputEvents::KeyUp(KeyCode::S);
+    Run(3.0f);  // the get-out prompt shows a few seconds after getting in
+
+    Press(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { return !manager->inVehicle && hero->enabled() && !hero->transform()->parent(); }, 6.0f))
+        << "F gets the hero out";
+    EXPECT_FALSE(car->controller) << "the driving controller went back";
+    EXPECT_FALSE(hero->rigidbody->isKinematic());
+    EXPECT_LT(Vector3::Distance(hero->transform()->position(), car->transform()->position()), 4.0f) << "beside the car";
+    EXPECT_FALSE(hero->Dead);
+}
+
+}  // namespace

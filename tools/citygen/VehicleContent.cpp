@@ -1,0 +1,337 @@
+#include "tools/citygen/VehicleContent.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ObjectRespawner.h"
+#include "npc/DriverStatus.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Serializer.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneFile.h"
+#include "player/WaterSensor.h"
+#include "vehicles/CarController.h"
+#include "vehicles/DrivableCar.h"
+#include "vehicles/SimpleWheelController.h"
+#include "vehicles/SteeringWheels.h"
+#include "vehicles/VehicleSound.h"
+#include "vehicles/VehicleSource.h"
+#include "vehicles/VehicleSpecific.h"
+#include "vehicles/VehicleStatus.h"
+
+namespace citygen {
+
+using namespace platform;
+using namespace Game::Vehicle;
+
+namespace {
+
+// ---- Materials ----
+
+struct Paint {
+    const char* name;
+    Color color;
+    const char* shader;
+};
+
+// The car body's base material carries "#colored": the paint choices replace it on a repainted car.
+const Paint kPaints[] = {
+    {"CarBody#colored", Color(0.72f, 0.1f, 0.1f, 1.0f), "Lit"},   {"CarPaintRed", Color(0.72f, 0.1f, 0.1f, 1.0f), "Lit"},
+    {"CarPaintBlue", Color(0.12f, 0.27f, 0.62f, 1.0f), "Lit"},    {"CarPaintSilver", Color(0.7f, 0.72f, 0.75f, 1.0f), "Lit"},
+    {"CarPaintBlack", Color(0.08f, 0.08f, 0.09f, 1.0f), "Lit"},   {"CarPaintYellow", Color(0.9f, 0.72f, 0.12f, 1.0f), "Lit"},
+    {"CarPaintGreen", Color(0.16f, 0.45f, 0.25f, 1.0f), "Lit"},   {"CarPaintWhite", Color(0.92f, 0.92f, 0.9f, 1.0f), "Lit"},
+    {"PoliceBody", Color(0.93f, 0.94f, 0.96f, 1.0f), "Lit"},      {"PoliceStripe", Color(0.1f, 0.18f, 0.5f, 1.0f), "Lit"},
+    {"CarGlass", Color(0.16f, 0.22f, 0.3f, 0.72f), "Lit/Transparent"}, {"CarTyre", Color(0.07f, 0.07f, 0.08f, 1.0f), "Lit"},
+    {"CarHub", Color(0.62f, 0.63f, 0.66f, 1.0f), "Lit"},          {"CarTrim", Color(0.14f, 0.14f, 0.15f, 1.0f), "Lit"},
+    {"CarHeadlight", Color(1.0f, 0.95f, 0.78f, 1.0f), "Unlit"},   {"CarTaillight", Color(0.45f, 0.04f, 0.04f, 1.0f), "Unlit"},
+    {"CarBrakeLight", Color(1.0f, 0.12f, 0.08f, 1.0f), "Unlit"},  {"PoliceLightBlue", Color(0.15f, 0.35f, 1.0f, 1.0f), "Unlit"},
+    {"PoliceLightRed", Color(1.0f, 0.12f, 0.1f, 1.0f), "Unlit"},
+};
+
+const char* const kPaintChoices[] = {"CarPaintRed", "CarPaintBlue", "CarPaintSilver", "CarPaintBlack", "CarPaintYellow", "CarPaintGreen",
+                                     "CarPaintWhite"};
+
+// ---- Meshes: side profiles (z forward, y up) extruded across the car, flat shaded ----
+
+struct Profile {
+    std::vector<Vector2> points;  // convex, in order around the outline
+    float halfWidth;
+};
+
+void Triangle(MeshFile& m, Vector3 a, Vector3 b, Vector3 c, Vector3 normal) {
+    // Front faces wind clockwise seen from outside: the cross of the two edges points outwards.
+    if (Vector3::Dot(Vector3::Cross(b - a, c - a), normal) < 0.0f) std::swap(b, c);
+    for (const Vector3& p : {a, b, c}) {
+        m.triangles.push_back(static_cast<int>(m.vertices.size()));
+        m.vertices.push_back(p);
+        m.normals.push_back(normal);
+        m.uv.push_back(Vector2(p.z * 0.25f, p.y * 0.25f));
+    }
+}
+
+MeshFile Extrude(const Profile& p) {
+    MeshFile m;
+    const size_t n = p.points.size();
+    auto at = [&](size_t i, float x) { return Vector3(x, p.points[i % n].y, p.points[i % n].x); };
+    const float w = p.halfWidth;
+    // The two sides: fans over the convex outline.
+    for (size_t i = 1; i + 1 < n; ++i) {
+        Triangle(m, at(0, w), at(i, w), at(i + 1, w), Vector3::right());
+        Triangle(m, at(0, -w), at(i, -w), at(i + 1, -w), Vector3::left());
+    }
+    // The band around: one quad per outline edge, facing away from the outline's centre.
+    Vector2 centre;
+    for (const Vector2& q : p.points) centre = centre + q;
+    centre = centre / static_cast<float>(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = p.points[i], b = p.points[(i + 1) % n];
+        const Vector2 edge = b - a;
+        Vector2 out(edge.y, -edge.x);
+        if (Vector2::Dot(out, (a + b) * 0.5f - centre) < 0.0f) out = out * -1.0f;
+        const Vector3 normal = Vector3(0.0f, out.y, out.x).normalized();
+        Triangle(m, at(i, -w), at(i, w), at(i + 1, w), normal);
+        Triangle(m, at(i, -w), at(i + 1, w), at(i + 1, -w), normal);
+    }
+    return m;
+}
+
+// The lower body: bumpers, bonnet and boot, 4.4 long and 1.8 wide.
+const Profile kBody{{{-2.2f, 0.3f}, {2.2f, 0.3f}, {2.28f, 0.55f}, {2.18f, 0.8f}, {0.95f, 0.93f}, {-1.6f, 0.96f}, {-2.16f, 0.9f}, {-2.26f, 0.56f}},
+                    0.9f};
+// The glasshouse: windscreen, side windows and rear window under the roof.
+const Profile kCabin{{{0.95f, 0.92f}, {-1.6f, 0.95f}, {-1.28f, 1.42f}, {0.18f, 1.44f}}, 0.8f};
+
+std::string MaterialText(const Paint& p) {
+    MaterialFile f;
+    f.shader = p.shader;
+    f.color = p.color;
+    return json::Serialize(f) + "\n";
+}
+
+// ---- Templates ----
+
+std::shared_ptr<Material> Mat(const char* name) { return RenderAssets::FindMaterial(name); }
+
+GameObject* Node(GameObject* parent, const std::string& name, const Vector3& local, const Vector3& euler = Vector3::zero()) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    go->transform()->SetParent(parent->transform(), false);
+    go->transform()->set_localPosition(local);
+    go->transform()->set_localRotation(Quaternion::Euler(euler));
+    go->set_layer(parent->layer());
+    return go;
+}
+
+MeshRenderer* Shape(GameObject* parent, const std::string& name, const char* mesh, const char* material, const Vector3& local,
+                    const Vector3& scale, const Vector3& euler = Vector3::zero()) {
+    GameObject* go = Node(parent, name, local, euler);
+    go->transform()->set_localScale(scale);
+    go->AddComponent<MeshFilter>()->set_sharedMesh(RenderAssets::FindMesh(mesh));
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->set_sharedMaterial(Mat(material));
+    return r;
+}
+
+std::shared_ptr<AudioClip> Clip(const char* name) { return AudioClips::Load(std::string("Sounds/") + name); }
+
+void Register(CityOutput& out, GameObject* templ) {
+    Resources::RegisterTemplate(templ->name(), templ);
+    std::vector<SceneProblem> problems;
+    out.files.emplace_back(SceneFile::TemplatePath(templ->name()), SceneFile::Write({templ}, false, &problems));
+    out.problems.insert(out.problems.end(), problems.begin(), problems.end());
+}
+
+GameObject* MakeController() {
+    GameObject* go = GameObject::CreateTemplate(kCarControllerTemplate);
+    auto* engine = go->AddComponent<AudioSource>();
+    engine->set_loop(true);
+    engine->set_playOnAwake(false);
+    engine->set_volume(0.45f);
+    auto* brake = go->AddComponent<AudioSource>();
+    brake->set_loop(true);
+    brake->set_playOnAwake(false);
+    brake->set_volume(0.3f);
+    auto* c = go->AddComponent<CarController>();
+    c->EngineAudioSource = engine;
+    c->BrakeAudioSource = brake;
+    // Its presence switches the sound set-up on; the body's own set replaces it.
+    c->vehicleSound = go->AddComponent<VehicleSound>();
+    return go;
+}
+
+GameObject* MakeDriverStatus() {
+    GameObject* go = GameObject::CreateTemplate(kDriverStatusTemplate);
+    go->set_layer(LayerNames::NameToLayer("Character"));
+    auto* c = go->AddComponent<CapsuleCollider>();
+    c->set_isTrigger(true);
+    c->set_radius(0.3f);
+    c->set_height(1.1f);
+    c->set_center(Vector3(0.0f, 0.55f, 0.0f));
+    go->AddComponent<DriverStatus>();
+    return go;
+}
+
+// The attachment carries the brake lights: the controller parents it under the body at local zero.
+GameObject* MakeSpecific(const std::string& name, VehicleList model) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    auto* s = go->AddComponent<CarSpecific>();
+    s->Name = model;
+    s->MaxLength = 4.5f;
+    s->MaxHeight = 1.5f;
+    s->MaxWidth = 1.9f;
+    s->PlayerDriverStatusPosition = Vector3(-0.38f, 0.1f, -0.15f);
+    s->GetOutAnimationTime = 1.2f;
+    s->PitchOffset = 0.0f;
+    for (const char* clip : {"engine_1.wav", "engine_2.wav", "engine_3.wav"}) s->EngineSounds.push_back(Clip(clip));
+    s->GearShiftSound = Clip("gear_shift.wav");
+    s->BrakeSound = Clip("brake_squeal.wav");
+    GameObject* lights = Node(go, "BrakeLights", Vector3(0.0f, 0.0f, 0.0f));
+    for (float x : {-0.62f, 0.62f})
+        Shape(lights, "BrakeLight", "Cube", "CarBrakeLight", Vector3(x, 0.76f, -2.275f), Vector3(0.34f, 0.12f, 0.03f));
+    lights->SetActive(false);
+    s->Taillights.emplace_back(lights);
+    return go;
+}
+
+GameObject* MakeCar(const std::string& name, bool police, GameObject* controller, GameObject* specific) {
+    GameObject* car = GameObject::CreateTemplate(name);
+    car->set_layer(LayerNames::NameToLayer("BigDynamic"));
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->set_mass(1500.0f);
+    rb->set_drag(0.05f);
+    rb->set_angularDrag(0.6f);
+    auto* body = car->AddComponent<DrivableCar>();
+    body->VehicleControllerPrefab = controller;
+    body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->SoundsPrefab = car->AddComponent<VehicleSound>();
+    body->MaxSpeed = police ? 140.0f : 120.0f;
+    body->Acceleration = police ? 1.15f : 1.0f;
+    body->ExitLeftMinDistance = 1.6f;
+    body->ExitRightMinDistance = 1.6f;
+    body->ExitUpMinDistance = 3.0f;
+
+    // Looks: the painted body, the glasshouse under a painted roof, bumpers, lights.
+    GameObject* model = Node(car, "Model", Vector3::zero());
+    MeshRenderer* paint = Shape(model, "Body", "CarBody", police ? "PoliceBody" : "CarBody#colored", Vector3::zero(), Vector3::one());
+    Shape(model, "Cabin", "CarCabin", "CarGlass", Vector3::zero(), Vector3::one());
+    MeshRenderer* roof = Shape(model, "Roof", "Cube", police ? "PoliceBody" : "CarBody#colored", Vector3(0.0f, 1.455f, -0.55f),
+                               Vector3(1.56f, 0.05f, 1.42f));
+    Shape(model, "FrontBumper", "Cube", "CarTrim", Vector3(0.0f, 0.42f, 2.26f), Vector3(1.76f, 0.2f, 0.1f));
+    Shape(model, "RearBumper", "Cube", "CarTrim", Vector3(0.0f, 0.42f, -2.26f), Vector3(1.76f, 0.2f, 0.1f));
+    for (float x : {-0.905f, 0.905f}) Shape(model, "Sill", "Cube", "CarTrim", Vector3(x, 0.36f, 0.0f), Vector3(0.03f, 0.12f, 2.6f));
+    for (float x : {-0.6f, 0.6f}) {
+        Shape(model, "Headlight", "Cube", "CarHeadlight", Vector3(x, 0.66f, 2.245f), Vector3(0.36f, 0.14f, 0.04f));
+        Shape(model, "Taillight", "Cube", "CarTaillight", Vector3(x, 0.76f, -2.255f), Vector3(0.34f, 0.12f, 0.03f));
+    }
+    if (police) {
+        for (float x : {-0.91f, 0.91f}) Shape(model, "Stripe", "Cube", "PoliceStripe", Vector3(x, 0.66f, 0.0f), Vector3(0.02f, 0.18f, 3.6f));
+        Shape(model, "LightBar", "Cube", "CarTrim", Vector3(0.0f, 1.52f, -0.45f), Vector3(1.1f, 0.1f, 0.26f));
+        Shape(model, "LightBlue", "Cube", "PoliceLightBlue", Vector3(-0.3f, 1.58f, -0.45f), Vector3(0.42f, 0.08f, 0.22f));
+        Shape(model, "LightRed", "Cube", "PoliceLightRed", Vector3(0.3f, 1.58f, -0.45f), Vector3(0.42f, 0.08f, 0.22f));
+    } else {
+        body->Tuning = true;
+        body->BodyRenderers = {paint, roof};
+        for (const char* p : kPaintChoices) body->BodyMaterials.push_back(Mat(p));
+    }
+
+    // The status: the car's hit entity on its main collider; a second box for the cabin.
+    GameObject* status = Node(car, "Status", Vector3::zero());
+    // One box round body and cabin: its size is also what the body's inertia is worked out from.
+    auto* box = status->AddComponent<BoxCollider>();
+    box->set_size(Vector3(1.8f, 1.18f, 4.5f));
+    box->set_center(Vector3(0.0f, 0.89f, 0.0f));
+    auto* vs = status->AddComponent<VehicleStatus>();
+    vs->rootDrivableVehicle = body;
+    vs->Health.Max = vs->Health.Current = police ? 2500.0f : 1500.0f;
+
+    // The marker box, a little larger than the body: sensors find the vehicle by it.
+    GameObject* source = Node(car, "VehicleSource", Vector3::zero());
+    auto* sourceBox = source->AddComponent<BoxCollider>();
+    sourceBox->set_isTrigger(true);
+    sourceBox->set_size(Vector3(2.2f, 1.6f, 4.8f));
+    sourceBox->set_center(Vector3(0.0f, 0.8f, 0.0f));
+    source->AddComponent<VehicleSource>();
+
+    GameObject* water = Node(car, "WaterSensor", Vector3(0.0f, 0.5f, 0.0f));
+    auto* waterBall = water->AddComponent<SphereCollider>();
+    waterBall->set_isTrigger(true);
+    waterBall->set_radius(0.3f);
+    auto* sensor = water->AddComponent<WaterSensor>();
+    sensor->sensorCollider = waterBall;
+    body->WaterSensor = sensor;
+
+    // Wheels: the suspension's rest leaves each wheel's centre one radius above the ground.
+    GameObject* wheels = Node(car, "Wheels", Vector3::zero());
+    auto* steering = car->AddComponent<SteeringWheels>();
+    constexpr float kRadius = 0.36f, kTravel = 0.35f;
+    for (int i = 0; i < 4; ++i) {
+        const bool front = i < 2;
+        const float x = (i % 2 == 0) ? -0.8f : 0.8f;
+        GameObject* w = Node(wheels, std::string(front ? "Front" : "Rear") + (x < 0 ? "Left" : "Right") + "Wheel",
+                             Vector3(x, kRadius + kTravel * 0.5f, front ? 1.42f : -1.38f));
+        auto* wc = w->AddComponent<WheelCollider>();
+        wc->set_radius(kRadius);
+        wc->set_suspensionDistance(kTravel);
+        wc->set_mass(20.0f);
+        // Damped enough that the body's roll stabilisation settles instead of rocking the car.
+        wc->set_suspensionSpring(JointSpring{35000.0f, 12000.0f, 0.5f});
+        auto* swc = w->AddComponent<SimpleWheelController>();
+        GameObject* spin = Node(w, "Model", Vector3::zero());
+        Shape(spin, "Tyre", "Cylinder", "CarTyre", Vector3::zero(), Vector3(2 * kRadius, 0.12f, 2 * kRadius), Vector3(0.0f, 0.0f, 90.0f));
+        Shape(spin, "Hub", "Cylinder", "CarHub", Vector3(x < 0 ? -0.01f : 0.01f, 0.0f, 0.0f), Vector3(0.42f, 0.125f, 0.42f),
+              Vector3(0.0f, 0.0f, 90.0f));
+        swc->Wheel = wc;
+        swc->WheelModel = spin->transform();
+        if (front) steering->Wheels.emplace_back(wc);
+    }
+
+    // Points: centre of mass low in the body, the driver's seat on the left, the doors' outsides.
+    auto& points = body->VehiclePoints;
+    points.CenterOfMass = Node(car, "CenterOfMass", Vector3(0.0f, 0.42f, 0.05f))->transform();
+    points.DriverPosition = Node(car, "DriverPosition", Vector3(-0.38f, 0.08f, -0.2f))->transform();
+    points.TrafficDriverPosition = points.DriverPosition;
+    GameObject* doors = Node(car, "EnterPoints", Vector3::zero());
+    points.EnterFromPositions = {Node(doors, "DriverDoor", Vector3(-1.45f, 0.0f, -0.1f))->transform(),
+                                 Node(doors, "PassengerDoor", Vector3(1.45f, 0.0f, -0.1f))->transform(),
+                                 Node(doors, "Rear", Vector3(0.0f, 0.0f, -3.0f))->transform(),
+                                 Node(doors, "JackingPoint", Vector3(-1.25f, 0.0f, -0.1f))->transform()};
+    points.JumpOutPosition = Node(car, "JumpOutPosition", Vector3(-1.6f, 0.2f, -0.1f))->transform();
+    return car;
+}
+
+}  // namespace
+
+void GenerateVehicleArt(CityOutput& out) {
+    for (const Paint& p : kPaints) out.files.emplace_back(std::string("Materials/") + p.name + ".json", MaterialText(p));
+    out.files.emplace_back("Meshes/CarBody.json", json::Serialize(Extrude(kBody)) + "\n");
+    out.files.emplace_back("Meshes/CarCabin.json", json::Serialize(Extrude(kCabin)) + "\n");
+}
+
+void GenerateVehicleTemplates(CityOutput& out) {
+    GameObject* controller = MakeController();
+    Register(out, controller);
+    Register(out, MakeDriverStatus());
+    GameObject* carModel = MakeSpecific("CarSpecific", VehicleList::Cervo);
+    Register(out, carModel);
+    GameObject* policeModel = MakeSpecific("PoliceCarSpecific", VehicleList::Police);
+    Register(out, policeModel);
+    Register(out, MakeCar(kCarTemplate, false, controller, carModel));
+    Register(out, MakeCar(kPoliceCarTemplate, true, controller, policeModel));
+}
+
+void MakeParkedCarSpot(GameObject* spot, const char* templ, float heading) {
+    spot->transform()->set_localRotation(Quaternion::Euler(0.0f, heading, 0.0f));
+    auto* r = spot->AddComponent<ObjectRespawner>();
+    r->ObjectPrefab = SceneFile::FindTemplate(templ);
+    r->ObjectType = RespawnedObjectType::Entity;
+}
+
+}  // namespace citygen

@@ -1,0 +1,31 @@
+#pragma once
+// The cars of the city: their paint, glass and light materials, the body and cabin meshes, and the
+// templates (the car and the police car with wheels, entry points, seat, status, water sensor and
+// centre of mass; the driving controller; the model attachment with the brake lights; the seat
+// entity of the player's driver). Parked cars stand at respawn points the city places.
+#include <string>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "tools/citygen/CityGenerator.h"
+
+namespace platform {
+class GameObject;
+}
+
+namespace citygen {
+
+constexpr const char* kCarTemplate = "Car";
+constexpr const char* kPoliceCarTemplate = "PoliceCar";
+constexpr const char* kCarControllerTemplate = "CarController";
+constexpr const char* kDriverStatusTemplate = "DriverStatus";
+
+// Materials and meshes (files only; the templates read them back).
+void GenerateVehicleArt(CityOutput& out);
+// The templates, registered by name and written as files; run once the art is on disk.
+void GenerateVehicleTemplates(CityOutput& out);
+// Makes `spot` (a stashed marker, switched with its sector) a respawn point that places a pooled car of
+// `templ` facing `heading` degrees.
+void MakeParkedCarSpot(platform::GameObject* spot, const char* templ, float heading);
+
+}  // namespace citygen
