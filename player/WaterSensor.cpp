@@ -46,6 +46,8 @@ void WaterSensor::OnTriggerExit(Collider* other) {
     if (!other || other->gameObject()->layer() != WaterLayerNumber) return;
     if (lastEnteredTrigger.get() == other) lastEnteredTrigger = nullptr;
     waterTriggersCount = std::max(waterTriggersCount - 1, 0);
+    // Out of every water volume there is no surface (a sinking test would still see the last one).
+    if (waterTriggersCount == 0) waterHeight = defaultSurfaceHeight;
     if (DebugLog && Game::Managers::GameManager::ShowDebugs) platform::Debug::Log("Вышел из триггера: " + std::to_string(waterTriggersCount));
 }
 

@@ -43,12 +43,13 @@ struct Paint {
     const char* shader;
 };
 
-// The car body's base material carries "#colored": the paint choices replace it on a repainted car.
+// The car body's base material and every paint carry "#colored": a repaint replaces the last such
+// material, so a car taken from its pool again is repainted again.
 const Paint kPaints[] = {
-    {"CarBody#colored", Color(0.72f, 0.1f, 0.1f, 1.0f), "Lit"},   {"CarPaintRed", Color(0.72f, 0.1f, 0.1f, 1.0f), "Lit"},
-    {"CarPaintBlue", Color(0.12f, 0.27f, 0.62f, 1.0f), "Lit"},    {"CarPaintSilver", Color(0.7f, 0.72f, 0.75f, 1.0f), "Lit"},
-    {"CarPaintBlack", Color(0.08f, 0.08f, 0.09f, 1.0f), "Lit"},   {"CarPaintYellow", Color(0.9f, 0.72f, 0.12f, 1.0f), "Lit"},
-    {"CarPaintGreen", Color(0.16f, 0.45f, 0.25f, 1.0f), "Lit"},   {"CarPaintWhite", Color(0.92f, 0.92f, 0.9f, 1.0f), "Lit"},
+    {"CarBody#colored", Color(0.72f, 0.1f, 0.1f, 1.0f), "Lit"},   {"CarPaintRed#colored", Color(0.72f, 0.1f, 0.1f, 1.0f), "Lit"},
+    {"CarPaintBlue#colored", Color(0.12f, 0.27f, 0.62f, 1.0f), "Lit"},    {"CarPaintSilver#colored", Color(0.7f, 0.72f, 0.75f, 1.0f), "Lit"},
+    {"CarPaintBlack#colored", Color(0.08f, 0.08f, 0.09f, 1.0f), "Lit"},   {"CarPaintYellow#colored", Color(0.9f, 0.72f, 0.12f, 1.0f), "Lit"},
+    {"CarPaintGreen#colored", Color(0.16f, 0.45f, 0.25f, 1.0f), "Lit"},   {"CarPaintWhite#colored", Color(0.92f, 0.92f, 0.9f, 1.0f), "Lit"},
     {"PoliceBody", Color(0.93f, 0.94f, 0.96f, 1.0f), "Lit"},      {"PoliceStripe", Color(0.1f, 0.18f, 0.5f, 1.0f), "Lit"},
     {"CarGlass", Color(0.16f, 0.22f, 0.3f, 0.72f), "Lit/Transparent"}, {"CarTyre", Color(0.07f, 0.07f, 0.08f, 1.0f), "Lit"},
     {"CarHub", Color(0.62f, 0.63f, 0.66f, 1.0f), "Lit"},          {"CarTrim", Color(0.14f, 0.14f, 0.15f, 1.0f), "Lit"},
@@ -57,8 +58,8 @@ const Paint kPaints[] = {
     {"PoliceLightRed", Color(1.0f, 0.12f, 0.1f, 1.0f), "Unlit"},
 };
 
-const char* const kPaintChoices[] = {"CarPaintRed", "CarPaintBlue", "CarPaintSilver", "CarPaintBlack", "CarPaintYellow", "CarPaintGreen",
-                                     "CarPaintWhite"};
+const char* const kPaintChoices[] = {"CarPaintRed#colored", "CarPaintBlue#colored", "CarPaintSilver#colored", "CarPaintBlack#colored", "CarPaintYellow#colored", "CarPaintGreen#colored",
+                                     "CarPaintWhite#colored"};
 
 // ---- Meshes: side profiles (z forward, y up) extruded across the car, flat shaded ----
 
