@@ -629,8 +629,11 @@ void Player::OnDieAction(bool notDie) {
     if (notDie) return;
     // Set first, so the shared death below adds no kill record, death notice or kill event.
     Dead = true;
-    // A death at the wheel belongs to the vehicle side, which has no handling for it yet.
-    if (playerInteractionsManager && playerInteractionsManager->inVehicle) return;
+    // A death at the wheel is the vehicle manager's: it starts the death screen and takes the body out.
+    if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance(); pim && pim->inVehicle) {
+        pim->DieInCar();
+        return;
+    }
     Human::OnDie(LastDamageType);
     if (PlayerDieManager* screen = PlayerDieManager::Instance()) screen->OnPlayerDie();
     else platform::Debug::LogError("The player died with no death screen in the scene");

@@ -1,0 +1,235 @@
+// The hero and the vehicles of the generated city: which vehicle is offered, the glide to the seat,
+// jumping out of a fast car against stepping out of a slow one, the instant exit, dying at the wheel
+// and the teleport that waits for the hero to be on foot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "foundation/PoolManager.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
+#include "player/AnimationController.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/player/PlayerFixture.h"
+#include "vehicles/CarController.h"
+#include "vehicles/DrivableCar.h"
+
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+using Game::Vehicle::DrivableCar;
+using Game::Vehicle::DrivableVehicle;
+
+namespace {
+
+class PlayerInCarTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(1.0f);
+        hero = PlayerManager::Instance()->Player.get();
+        ASSERT_NE(hero, nullptr);
+        manager = PlayerInteractionsManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        pools = PoolManager::InstanceOrNull();
+        ASSERT_NE(pools, nullptr);
+        // An open stretch of the avenue along x = 0, cleared of the city's own cars.
+        for (DrivableCar* car : platform::FindObjectsOfType<DrivableCar>()) pools->ReturnToPool(car->gameObject());
+        hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
+        hero->rigidbody->set_rotation(Quaternion::identity());
+        Run(0.5f);
+    }
+    void TearDown() override {
+        platform::InputEvents::Reset();
+        PlayerTest::TearDown();
+    }
+    DrivableCar* CarAt(const Vector3& at) {
+        GameObject* go = pools->GetFromPool(platform::SceneFile::FindTemplate("Car"), at, Quaternion::identity());
+        return go ? go->GetComponent<DrivableCar>() : nullptr;
+    }
+    // Seats the hero in `car` at once and lets the seat settle.
+    void Seat(DrivableCar* car) {
+        manager->LastDrivableVehicle = car;
+        manager->InstantEnterVehicle(car, false);
+        Run(0.5f);
+        ASSERT_TRUE(manager->inVehicle);
+    }
+    Player* hero = nullptr;
+    PlayerInteractionsManager* manager = nullptr;
+    PoolManager* pools = nullptr;
+};
+
+// ---- The choice ----
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<float> distances;  // candidates in the order the sensor reported them
+    int offered;                    // index of the offered one, -1 for none
+    size_t left;                    // candidates kept after the choice
+};
+class ChoiceTable : public PlayerInCarTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceTable, TheNearestEnterableCandidateWithinSixUnitsIsOffered) {
+    const ChoiceCase& c = GetParam();
+    const Vector3 at = hero->transform()->position();
+    std::vector<DrivableCar*> cars;
+    for (size_t i = 0; i < c.distances.size(); ++i) {
+        // Spread around the hero, far enough apart not to touch.
+        const float angle = 1.3f * static_cast<float>(i);
+        cars.push_back(CarAt(at + Vector3(std::sin(angle), 0.0f, std::cos(angle)) * c.distances[i] + Vector3(0, 0.1f, 0)));
+    }
+    for (DrivableCar* car : cars) car->MainRigidbody()->set_isKinematic(true);
+    manager->LastDrivableVehicle = nullptr;
+    manager->ClearNearestVehicle();
+    for (DrivableCar* car : cars) manager->NewNearestVehicle(car);
+    manager->ChooseVehicle();
+    if (c.offered < 0) {
+        EXPECT_EQ(manager->LastDrivableVehicle.get(), nullptr) << c.name;
+        EXPECT_FALSE(manager->currentStateForGetInButton) << c.name;
+    } else {
+        EXPECT_EQ(manager->LastDrivableVehicle.get(), cars[static_cast<size_t>(c.offered)]) << c.name;
+        EXPECT_TRUE(manager->currentStateForGetInButton) << c.name;
+    }
+    EXPECT_EQ(manager->nearestVehicles.size(), c.left) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Candidates, ChoiceTable,
+    ::testing::Values(ChoiceCase{"one at 5.9", {5.9f}, 0, 1}, ChoiceCase{"one at 6", {6.0f}, -1, 0},
+                      ChoiceCase{"5, 2 and 4: the one at 2", {5.0f, 2.0f, 4.0f}, 1, 3},
+                      // The first candidate's distance bounds the choice: nothing farther than it is offered.
+                      ChoiceCase{"2 first, then 5", {2.0f, 5.0f}, 0, 2}, ChoiceCase{"a far one leaves the list", {3.0f, 8.0f}, 0, 1}));
+
+TEST_F(PlayerInCarTest, ASingleCandidateThatCannotBeEnteredChangesNeitherTheOfferNorTheButtons) {
+    DrivableCar* car = CarAt(hero->transform()->position() + Vector3(4, 0.1f, 0));
+    car->MainRigidbody()->set_isKinematic(true);
+    car->whileDoorOpenLock = true;
+    manager->LastDrivableVehicle = nullptr;
+    manager->currentStateForGetInButton = false;
+    manager->ClearNearestVehicle();
+    manager->NewNearestVehicle(car);
+    manager->ChooseVehicle();
+    EXPECT_EQ(manager->LastDrivableVehicle.get(), nullptr);
+    EXPECT_FALSE(manager->currentStateForGetInButton);
+}
+
+// ---- The glide to the seat ----
+
+TEST_F(PlayerInCarTest, TheGlideTakesATenthOfTheWayPerFrameTimeUnitAndSnapsOnceClose) {
+    DrivableCar* car = CarAt(hero->transform()->position() + Vector3(4, 0.1f, 0));
+    Run(0.5f);
+    manager->LastDrivableVehicle = car;
+    manager->forceEnter = false;
+    // The seating turns the body off and makes it kinematic; the glide alone moves it here.
+    hero->set_enabled(false);
+    hero->rigidbody->set_isKinematic(true);
+    Vector3 door = car->VehiclePoints.EnterFromPositions[0]->position();
+    const float before = Vector3::Distance(hero->transform()->position(), door);
+    manager->MovePlayerToVehicle = true;
+    Frame(0.02f);
+    door = car->VehiclePoints.EnterFromPositions[0]->position();
+    const float after = Vector3::Distance(hero->transform()->position(), door);
+    EXPECT_NEAR(after, before * (1.0f - 0.02f * manager->MovePlayerToVehicleSpeed), 0.05f);
+    for (int i = 0; i < 100 && manager->MovePlayerToVehicle; ++i) Frame(0.02f);
+    EXPECT_FALSE(manager->MovePlayerToVehicle);
+    EXPECT_LT(Vector3::Distance(hero->transform()->position(), car->VehiclePoints.EnterFromPositions[0]->position()), 1e-3f);
+}
+
+// ---- Getting out ----
+
+struct ExitSpeedCase {
+    float speed;  // units per second along the car
+    bool jumps;
+};
+class ExitSpeedTable : public PlayerInCarTest, public ::testing::WithParamInterface<ExitSpeedCase> {};
+
+TEST_P(ExitSpeedTable, AtFifteenOrFasterTheHeroJumpsOutAndTumblesBelowHeStepsOutAndTheCarStops) {
+    DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
+    Run(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Seat(car));
+    car->MainRigidbody()->set_velocity(car->transform()->forward() * GetParam().speed);
+    manager->GetOutFromVehicle(false);
+    EXPECT_FALSE(manager->inVehicle);
+    if (GetParam().jumps) {
+        EXPECT_GT(car->MainRigidbody()->velocity().magnitude(), 5.0f) << "the car rolls on";
+        Run(1.5f);
+        EXPECT_NE(hero->CurrentRagdoll(), nullptr) << "the hero tumbles as a ragdoll";
+    } else {
+        EXPECT_LT(car->MainRigidbody()->velocity().magnitude(), 0.5f) << "the car is stopped at once";
+        Run(1.5f);
+        EXPECT_EQ(hero->CurrentRagdoll(), nullptr);
+        EXPECT_TRUE(hero->enabled());
+        EXPECT_EQ(hero->transform()->parent(), nullptr);
+    }
+    EXPECT_FALSE(hero->Dead);
+}
+INSTANTIATE_TEST_SUITE_P(Speeds, ExitSpeedTable, ::testing::Values(ExitSpeedCase{14.9f, false}, ExitSpeedCase{15.0f, true}));
+
+TEST_F(PlayerInCarTest, AnInstantExitOfAnUnparentedHeroLeavesNothingAndDoesNotCrash) {
+    ASSERT_EQ(hero->transform()->parent(), nullptr);
+    EXPECT_EQ(manager->InstantExitVehicle(false), nullptr);
+    EXPECT_FALSE(manager->inVehicle);
+}
+
+TEST_F(PlayerInCarTest, AnInstantExitTakesTheHeroOutOfTheCarHeSitsIn) {
+    DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
+    Run(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Seat(car));
+    EXPECT_EQ(manager->InstantExitVehicle(false), car);
+    EXPECT_FALSE(manager->inVehicle);
+    EXPECT_EQ(hero->transform()->parent(), nullptr);
+    EXPECT_FALSE(car->controller);
+    EXPECT_EQ(car->CurrentDriver.get(), nullptr);
+}
+
+TEST_F(PlayerInCarTest, HitsOnTheSeatedDriverReachTheHero) {
+    DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
+    Run(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Seat(car));
+    HitEntity* seat = car->CurrentDriver.get();
+    ASSERT_NE(seat, nullptr);
+    const float before = hero->Health.Current;
+    seat->OnHit(DamageType::Bullet, nullptr, 10.0f, Vector3::zero(), Vector3::forward(), 0.0f);
+    EXPECT_LT(hero->Health.Current, before);
+}
+
+TEST_F(PlayerInCarTest, DyingAtTheWheelThrowsTheHeroOutOfTheCar) {
+    DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
+    Run(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Seat(car));
+    car->CurrentDriver->OnHit(DamageType::Instant, nullptr, hero->Health.Current + 100.0f, Vector3::zero(), Vector3::forward(), 0.0f);
+    EXPECT_TRUE(hero->Dead);
+    EXPECT_FALSE(manager->inVehicle);
+    Run(2.0f);
+    EXPECT_FALSE(car->controller);
+    EXPECT_NE(hero->transform()->parent(), car->transform());
+}
+
+// ---- Teleports ----
+
+TEST_F(PlayerInCarTest, ASecondTeleportReplacesAPendingOneAndWaitsForTheHeroToBeOnFoot) {
+    DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
+    Run(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Seat(car));
+    const Vector3 first(-3.0f, 0.05f, 100.0f), second(-3.0f, 0.05f, 150.0f);
+    EXPECT_TRUE(manager->TeleportPlayerToPosition(first));
+    EXPECT_TRUE(manager->TeleportPlayerToPosition(second));
+    Run(1.0f);
+    EXPECT_TRUE(manager->TeleportPending()) << "it waits while the hero drives";
+    manager->GetOutFromVehicle(false);
+    Run(2.5f);
+    EXPECT_FALSE(manager->TeleportPending());
+    EXPECT_LT(Vector3::Distance(hero->transform()->position(), second), 1.0f) << "only the second one is carried out";
+}
+
+}  // namespace
