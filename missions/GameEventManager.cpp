@@ -133,22 +133,6 @@ GameEventManager* GameEventManager::Instance() {
     return instance.get();
 }
 
-void EventDispatcher::GetIntoVehicleEvent(Game::Vehicle::DrivableVehicle* vehicle) {
-    auto copy = receivers;
-    for (IEvent* r : copy) r->GetIntoVehicleEvent(vehicle);
-}
-
-void EventDispatcher::GetOutVehicleEvent(Game::Vehicle::DrivableVehicle* vehicle) {
-    auto copy = receivers;
-    for (IEvent* r : copy) r->GetOutVehicleEvent(vehicle);
-}
-
-void EventDispatcher::VehicleDrawingEvent(Game::Vehicle::DrivableVehicle* vehicle) {
-    if (receivers.empty()) return;  // raised every physics step while a driven vehicle sinks
-    auto copy = receivers;
-    for (IEvent* r : copy) r->VehicleDrawingEvent(vehicle);
-}
-
 void GameEventManager::Awake() {
     if (!instance) {
         instance = this;

@@ -1,4 +1,5 @@
 #include "player/Player.h"
+#include "platform/nav/NavigationAgent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,25 +299,34 @@ void Player::MoveToCarFunction(const Vector2& moveInput) {
         const Vector3 right = cam ? cam->right() : transform()->right();
         move = camForward * moveInput.y + right * moveInput.x;
         MoveToCarTimer = 0.0f;
+        if (platform::NavigationAgent* a = agent.get(); a && a->enabled()) a->set_enabled(false);
         return;
     }
     MoveToCarTimer += Time::deltaTime();
+    auto stopAgent = [this] {
+        if (platform::NavigationAgent* a = agent.get()) a->set_enabled(false);
+    };
     PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
     Game::Vehicle::DrivableVehicle* vehicle = pim ? pim->LastDrivableVehicle.get() : nullptr;
     // A vehicle that drives off keeps resetting the timer; reversing never counts.
     if (vehicle && vehicle->Speed() > BlocketMoveToCarSpeed) {
         MoveToCarTimer = 0.0f;
     } else if (MoveToCarTimer >= MoveToCarTimeout && pim && pim->IsAbleToInteractWithVehicle()) {
+        stopAgent();
         MoveToCar = false;
         move = Vector3::zero();
         pim->InteractionWithVehicle();
         return;
     }
     Transform* target = CarToMove.get();
-    if (vehicle && Vector3::Distance(transform()->position(), vehicle->transform()->position()) > RangeToStop) MoveToCar = false;
+    if (vehicle && Vector3::Distance(transform()->position(), vehicle->transform()->position()) > RangeToStop) {
+        MoveToCar = false;
+        stopAgent();
+    }
     // Stick input cancels the walk; the last tenth of a released key's fade is not input.
     if (moveInput.sqrMagnitude() > 0.01f) {
         MoveToCar = false;
+        stopAgent();
         move = Vector3::zero();
         if (pim) pim->RemoveObstacles();
         return;
@@ -329,13 +339,21 @@ void Player::MoveToCarFunction(const Vector2& moveInput) {
     Vector3 offset;
     if (MoveToCar && vehicle && (target->position() - transform()->position()).sqrMagnitude() <= DistanceForDoor &&
         pim->IsAbleToInteractWithVehicle() && !vehicle->IsDoorBlockedOffset(BlockedLayerMask, transform(), offset, true)) {
+        stopAgent();
         MoveToCar = false;
         move = Vector3::zero();
         pim->InteractionWithVehicle();
         return;
     }
-    // Without a navigation agent the body heads straight for the door.
-    Vector3 to = target->position() - transform()->position();
+    // The agent finds the way round the vehicle (its obstacle) and the city; it answers the next
+    // point to head for while the motor moves the body. Off the mesh, or with no agent, straight at the door.
+    Vector3 aim = target->position();
+    if (platform::NavigationAgent* a = agent.get()) {
+        if (!a->enabled()) a->set_enabled(true);
+        a->SetDestination(target->position());
+        if (a->hasPath()) aim = a->steeringTarget();
+    }
+    Vector3 to = aim - transform()->position();
     to.y = 0.0f;
     to = to.magnitude() > 1e-5f ? to.normalized() : Vector3::zero();
     move = SmoothVelocityVector(to);

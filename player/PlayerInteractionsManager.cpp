@@ -13,6 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavigationAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Time.h"
@@ -160,6 +161,7 @@ void PlayerInteractionsManager::SeatGlide() {
         MovePlayerToVehicle = false;
         body->set_position(target->position());
         body->set_rotation(target->rotation());
+        if (platform::NavigationAgent* a = p->agent.get()) a->set_enabled(false);
     }
 }
 

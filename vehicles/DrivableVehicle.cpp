@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
+#include "platform/nav/NavigationObstacle.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/GameObject.h"
@@ -42,7 +43,7 @@ void PlayAt(const Vector3& point, TypeOfSound type) {
     if (PointSoundManager* sounds = PointSoundManager::Instance()) sounds->PlaySoundAtPoint(point, type);
 }
 
-Game::GlobalComponent::Qwest::EventDispatcher* Events() {
+Game::GlobalComponent::Qwest::IEvent* Events() {
     Game::GlobalComponent::Qwest::GameEventManager* hub = Game::GlobalComponent::Qwest::GameEventManager::Instance();
     return hub ? &hub->Event : nullptr;
 }
@@ -248,7 +249,7 @@ void DrivableVehicle::Drive(::Player* driver) {
     // The traffic AI stops owning the car: its driver goes back to the pool.
     for (Transform* child : transform()->children())
         if (child->gameObject()->name() == "TrafficDriver") pool->ReturnToPool(child->gameObject());
-    if (Game::GlobalComponent::Qwest::EventDispatcher* e = Events()) e->GetIntoVehicleEvent(this);
+    if (Game::GlobalComponent::Qwest::IEvent* e = Events()) e->GetIntoVehicleEvent(this);
     AnimateGetInOut = true;
 }
 
@@ -277,14 +278,24 @@ void DrivableVehicle::FinishGetOut() {
     if (VehicleController* old = oldController.get())
         if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(old->gameObject());
     oldController = nullptr;
-    if (Game::GlobalComponent::Qwest::EventDispatcher* e = Events()) e->GetOutVehicleEvent(this);
+    if (Game::GlobalComponent::Qwest::IEvent* e = Events()) e->GetOutVehicleEvent(this);
 }
 
 // ---- Obstacle, stop, removal ----
 
 bool DrivableVehicle::AddObstacle() {
-    // The engine has no navigation service yet: nothing carves, so nothing is added.
-    return false;
+    if (obstacle_) return false;
+    auto* o = gameObject()->AddComponent<platform::NavigationObstacle>();
+    o->set_shape(platform::NavigationObstacle::Shape::Box);
+    if (platform::BoxCollider* box = boxSource.get()) {
+        // The marker box's size and centre, in the body's own frame.
+        Transform* bt = box->transform();
+        o->set_center(transform()->InverseTransformPoint(bt->TransformPoint(box->center())));
+        o->set_size(Vector3::Scale(box->size(), bt->lossyScale()));
+    }
+    o->set_carveOnlyStationary(false);
+    obstacle_ = o;
+    return true;
 }
 
 void DrivableVehicle::RemoveObstacle() {
@@ -395,7 +406,7 @@ void DrivableVehicle::BodyStep() {
     waterDepth = sensor ? sensor->CurrWaterSurfaceHeight() : ::WaterSensor::defaultSurfaceHeight;
     if (sensor && sensor->InWater() && DeepInWater && CurrentDriver) {
         CurrentDriver->Drowning(waterDepth, 1.0f);
-        if (Game::GlobalComponent::Qwest::EventDispatcher* e = Events()) e->VehicleDrawingEvent(this);
+        if (Game::GlobalComponent::Qwest::IEvent* e = Events()) e->VehicleDrawingEvent(this);
     }
     CheckLocationOnGround();
 }
