@@ -175,7 +175,6 @@ public:
     // Vehicles (AnimationControllerVehicle.cpp): the share of the clip after which control returns.
     static constexpr float ExitTimeMultipler = 0.7f;
     platform::Ref<Game::Vehicle::DrivableVehicle> LastDrivableVehicle;
-    platform::Vector3 sitPos;
     bool reverseTurn = false;
 
     // Obstacle vaults and wall climbing.

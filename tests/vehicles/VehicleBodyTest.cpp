@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/ui/Text.h"
 #include "tests/TestSupport.h"
 #include "vehicles/CarController.h"
 #include "vehicles/DrivableCar.h"
@@ -181,6 +182,8 @@ TEST_F(VehicleBodyTest, TheSideCheckAloneNeedsNoPlayer) {
 TEST_F(VehicleBodyTest, DeepWaterCutsTheEngineAndWarnsTheDriverUntilTheCarIsOutAgain) {
     Ground();
     auto* danger = GameObject::Create("Danger")->AddComponent<DangerIndicator>();
+    danger->Text = GameObject::Create("DangerText")->AddComponent<platform::Text>();
+    danger->Panel = GameObject::Create("DangerPanel");
     DrivableCar* car = Car();
     Run(0.5f);
     CarController* c = Driven(car);
@@ -192,14 +195,14 @@ TEST_F(VehicleBodyTest, DeepWaterCutsTheEngineAndWarnsTheDriverUntilTheCarIsOutA
     Run(0.6f);
     EXPECT_TRUE(car->DeepInWater) << "the 0.5 s check has seen the water over the body";
     EXPECT_FALSE(c->engineEnabled);
-    EXPECT_TRUE(danger->IsShown());
-    EXPECT_EQ(danger->ShownText(), "You are drowning.");
+    EXPECT_TRUE(danger->IsActive);
+    EXPECT_EQ(danger->Text->text(), "You are drowning.");
     water->transform()->set_position(water->transform()->position() + Vector3(0, -20, 0));
     for (int i = 0; i < 75 && car->DeepInWater; ++i) Frame();
     EXPECT_FALSE(car->DeepInWater) << "a later check sees no water";
     EXPECT_EQ(car->waterDepth, WaterSensor::defaultSurfaceHeight) << "out of the water the sensor reports no surface";
     EXPECT_TRUE(c->engineEnabled);
-    EXPECT_FALSE(danger->IsShown());
+    EXPECT_FALSE(danger->IsActive);
 }
 
 // ---- Gears, braking, limits ----
