@@ -4,6 +4,7 @@
 
 #include "camera/CameraManager.h"
 #include "foundation/BaseProfile.h"
+#include "npc/traffic/TrafficManager.h"
 #include "platform/core/Exception.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
@@ -22,12 +23,14 @@ int QualityManager::FarClipPlane() { return BaseProfile::ResolveValue<int>("FarC
 int QualityManager::CountVehicles() { return BaseProfile::ResolveValue<int>("MaxCountVehicles", 5); }
 int QualityManager::CountPedestrians() { return BaseProfile::ResolveValue<int>("MaxCountPedestrians", 5); }
 
-// The running traffic would take the unclamped value; the city has no traffic manager yet.
+// The stored limit is clamped; the running traffic takes the value as given.
 void QualityManager::SetCountVehicles(int n) {
     BaseProfile::StoreValue<int>(std::clamp(n, MinCountVehicles, MaxCountVehicles), "MaxCountVehicles");
+    if (auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull()) traffic->MaxCountVehicles = n;
 }
 void QualityManager::SetCountPedestrians(int n) {
     BaseProfile::StoreValue<int>(std::clamp(n, MinCountPedestrians, MaxCountPedestrians), "MaxCountPedestrians");
+    if (auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull()) traffic->MaxCountPedestrians = n;
 }
 
 QualityLvls QualityManager::QualityLvl() {

@@ -2,6 +2,7 @@
 #include "npc/traffic/PrefabDistribution.h"
 #include "npc/traffic/RoadPoint.h"
 #include "npc/traffic/RoadTools.h"
+#include "npc/traffic/TrafficDriver.h"
 #include "npc/traffic/TrafficLight.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Serializer.h"
@@ -12,6 +13,8 @@ void RegisterTrafficTypes() {
     platform::TypeOf<Game::Traffic::RoadLink>();
     Game::Traffic::DescribeSpawnDistributionTypes();
     Game::Traffic::TrafficManager::Describe();
+    Game::Traffic::FastSpawnArea::Describe();
+    Game::Traffic::TrafficDriver::Describe();
     Game::Traffic::TrafficLight::Describe();
     // Developer tools: the graph and light authoring components.
     Game::Traffic::Node::Describe();

@@ -7,7 +7,15 @@
 
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
+#include "npc/FactionsManager.h"
+#include "npc/traffic/TrafficDriver.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Time.h"
 #include "npc/BaseNPC.h"
+#include "npc/BaseStatusNPC.h"
+#include "npc/SmartHumanoidController.h"
+#include "player/PlayerManager.h"
+#include "vehicles/VehicleStatus.h"
 #include "npc/traffic/RoadTools.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
@@ -37,6 +45,16 @@ RoadPoint* Target(const RoadPoint* p, int i) {
 // A copy (a template made into a scene object) keeps the settings; the graphs are read at its start.
 TrafficManager::TrafficManager(const TrafficManager& o)
     : GameBehaviour(o),
+      CollisionDetectionLayes(o.CollisionDetectionLayes),
+      TransformerAutopilotPrefab(o.TransformerAutopilotPrefab),
+      m_CitizenSpawnVehicles(o.m_CitizenSpawnVehicles),
+      m_CopsSpawnList(o.m_CopsSpawnList),
+      TransformerVehiclesPrefab(o.TransformerVehiclesPrefab),
+      MaxCountVehicles(o.MaxCountVehicles),
+      MaxCountPedestrians(o.MaxCountPedestrians),
+      CopsSpawnCooldown(o.CopsSpawnCooldown),
+      CopsPerStar(o.CopsPerStar),
+      TransformerSpawnCooldown(o.TransformerSpawnCooldown),
       useRoadPoints(o.useRoadPoints),
       roadPointList(o.roadPointList),
       usePedestrainPoints(o.usePedestrainPoints),
@@ -49,7 +67,8 @@ TrafficManager::TrafficManager(const TrafficManager& o)
       SideWalkLineSize(o.SideWalkLineSize),
       OffsetFromCrossRoadPoint(o.OffsetFromCrossRoadPoint),
       CiviliansWeightPoints(o.CiviliansWeightPoints),
-      DebugShowLines(o.DebugShowLines) {}
+      DebugShowLines(o.DebugShowLines),
+      myNodes(o.myNodes) {}
 
 TrafficManager::~TrafficManager() {
     // The points read from text link to each other: drop the links so they are freed.
@@ -73,7 +92,23 @@ void TrafficManager::Awake() {
 
 void TrafficManager::Start() {
     LoadGraphs();
+    slowUpdateProc_ = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
     InitDistribution();
+    deffTransformerSpawnTime = TransformerSpawnCooldown;
+}
+
+void TrafficManager::FixedUpdate() {
+    if (awaked_ && slowUpdateProc_) slowUpdateProc_->ProceedOnFixedUpdate();
+}
+
+void TrafficManager::SlowUpdate() {
+    int p = std::max(0, currentPedestrianCount);
+    currentPedestrianCount = p;
+    if (MaxCountVehicles - currentVehicleCount > 0)
+        currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, [this](RoadPoint* at) { return SpawnVehicleAtPoint(at); });
+    if (MaxCountPedestrians - p > 0)
+        currentPedestrianCount = p + SpawnTraffic(1, sectorToSidewalkPoints, [this](RoadPoint* at) { return SpawnPedestrtianAtPoint(at); });
+    TransformerSpawnCooldown = FastSpawnArea::PlayerInArea() ? 1.0f : deffTransformerSpawnTime;
 }
 
 void TrafficManager::OnDestroy() {
@@ -130,6 +165,233 @@ void TrafficManager::LoadGraphs() {
         platform::Debug::LogError("Missing SerializedMapForPedestrian");
     }
     awaked_ = true;
+}
+
+// ---- spawning ----
+
+void TrafficManager::ChangeTrafficDensity(float value) {
+    MaxCountVehicles = static_cast<int>(value);
+    MaxCountPedestrians = static_cast<int>(value);
+}
+
+void TrafficManager::TakePedestrianSlot(BaseNPC* npc) {
+    ++currentPedestrianCount;
+    if (!npc) return;
+    spawnedNpcs.emplace_back(npc);
+    if (PoolManager* pools = PoolManager::InstanceOrNull())
+        pools->AddBeforeReturnEvent(npc->gameObject(), [this, npc](platform::GameObject*) { ForgetNpc(npc); });
+}
+
+void TrafficManager::ForgetNpc(const BaseNPC* npc) {
+    std::erase_if(spawnedNpcs, [npc](const platform::Ref<BaseNPC>& n) { return !n || n.get() == npc; });
+}
+
+void TrafficManager::FreePedestrianSlot() { --currentPedestrianCount; }
+void TrafficManager::TakeCopVehicleSlot() { ++currentCopsVehicleCount; }
+void TrafficManager::FreeCopVehicleSlot() { --currentCopsVehicleCount; }
+void TrafficManager::TakeTransformerVehicleSlot() { ++currentTransformersCount; }
+void TrafficManager::FreeTransformerVehicleSlot() { --currentTransformersCount; }
+void TrafficManager::ResetTransformersSpawnTime() { lastTransformerSpawnTime = platform::Time::time(); }
+void TrafficManager::UpdateTransformerSpawnRate() {
+    TransformerSpawnCooldown = FastSpawnArea::PlayerInArea() ? 1.0f : deffTransformerSpawnTime;
+}
+
+void TrafficManager::TrafficVehicleOutOfRange(DrivableVehicle* vehicle, TrafficDriver*) {
+    if (!vehicle) return;
+    if (PoolManager* pools = PoolManager::InstanceOrNull()) pools->ReturnToPool(vehicle->gameObject());
+}
+
+bool TrafficManager::CheckCopsSpawn() {
+    Game::Factions::FactionsManager* factions = Game::Factions::FactionsManager::InstanceOrNull();
+    float v = factions ? factions->GetPlayerRelationsValue(::Faction::Police) : 0.0f;
+    int stars = static_cast<int>(std::fabs(v) * 0.5f);
+    maxCopsVehicle = CopsPerStar * stars;
+    currStarsCount = stars;
+    if (v > -2.0f) return false;
+    if (platform::Time::time() - lastCopsSpawnTime < CopsSpawnCooldown) return false;
+    if (currentCopsVehicleCount >= maxCopsVehicle) return false;
+    return currentTransformersCount < TransformersMaxCount;
+}
+
+int TrafficManager::SpawnTraffic(int countToSpawn, std::map<int, std::vector<RoadPoint*>>& sectorToPoints,
+                                 const SpawnAtPoint& spawnAtPoint) {
+    if (countToSpawn <= 0) return 0;
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    if (!sectors) return 0;
+    currentActiveSectors.clear();
+    sectors->GetAllActiveSectorsNonAlloc(currentActiveSectors);
+    if (currentActiveSectors.empty()) return 0;
+    Vector3 centre = sectors->DynamicWorldCenter();
+    int sum = 0;
+    const int n = static_cast<int>(currentActiveSectors.size());
+    int first = platform::Random::Range(0, n);
+    for (int i = 0; i < n && sum < countToSpawn; ++i) {
+        const int at = (first + i) % n;
+        const int sector = currentActiveSectors[static_cast<size_t>(at)];
+        // The grid lists the viewer's sector once more at the end: each sector is visited once.
+        bool seen = false;
+        for (int j = 0; j < n && !seen; ++j) seen = j != at && currentActiveSectors[static_cast<size_t>(j)] == sector && j < at;
+        if (seen) continue;
+        auto it = sectorToPoints.find(sector);
+        if (it == sectorToPoints.end() || it->second.empty()) continue;
+        const std::vector<RoadPoint*>& list = it->second;
+        const int m = static_cast<int>(list.size());
+        int start = platform::Random::Range(0, m);
+        for (int k = 0; k < m && sum < countToSpawn; ++k) {
+            RoadPoint* p = list[static_cast<size_t>((start + k) % m)];
+            float d = Vector3::Distance(p->Point, centre);
+            if (d > SpawnRingMin && d < SpawnRingMax && spawnAtPoint(p)) ++sum;
+        }
+    }
+    return sum;
+}
+
+bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
+    if (!point || point->RoadLinks.empty()) return false;
+    RoadPoint* to = BestDestinationPoint(point);
+    if (!to) return false;
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    if (!pools) return false;
+    // Police and transformer cars need their own drivers: the chase autopilot and the robot. Until
+    // those drive, the traffic is ordinary cars, and the police check only keeps its stars.
+    CheckCopsSpawn();
+    SpawnVehicleList& list = m_CitizenSpawnVehicles;
+    DrivableVehicle* prefab = list.m_VehicleList.GetRandomVehicle();
+    if (!prefab || !list.m_AutoPilotPrefab || !list.m_AutoPilotPrefab->GetComponent<TrafficDriver>()) return false;
+    float radius = prefab->VehicleSpecificPrefab ? prefab->VehicleSpecificPrefab->MaxLength : 3.0f;
+    const int lanes = std::max(1, point->LineCount);
+    int first = platform::Random::Range(1, lanes + 1);
+    int line = 0;
+    Vector3 start, end;
+    for (int i = 0; i < lanes; ++i) {
+        int k = (first - 1 + i) % lanes + 1;
+        CalcTargetPoint(point, to, k, start, end);
+        if (!platform::Physics::CheckSphere(start, radius, CollisionDetectionLayes)) {
+            line = k;
+            break;
+        }
+    }
+    if (line == 0) return false;
+    platform::GameObject* carObject = pools->GetFromPool(prefab->gameObject(), start, platform::Quaternion::identity());
+    DrivableVehicle* vehicle = carObject ? carObject->GetComponent<DrivableVehicle>() : nullptr;
+    if (!vehicle) {
+        if (carObject) pools->ReturnToPool(carObject);
+        return false;
+    }
+    carObject->transform()->SetParent(transform(), true);
+    spawnedVehicle.emplace_back(vehicle);
+    platform::Transform* seat = vehicle->VehiclePoints.TrafficDriverPosition.get();
+    if (!seat) seat = carObject->transform();
+    platform::GameObject* driverObject = pools->GetFromPool(list.m_AutoPilotPrefab.get(), seat->position(), seat->rotation());
+    TrafficDriver* driver = driverObject ? driverObject->GetComponent<TrafficDriver>() : nullptr;
+    if (!driver) {
+        if (driverObject) pools->ReturnToPool(driverObject);
+        std::erase_if(spawnedVehicle, [vehicle](const platform::Ref<DrivableVehicle>& v) { return !v || v.get() == vehicle; });
+        pools->ReturnToPool(carObject);
+        return false;
+    }
+    platform::Ref<TrafficDriver> driverRef(driver);
+    pools->AddBeforeReturnEvent(driverObject, [driverRef](platform::GameObject*) {
+        if (driverRef) driverRef->DeInit();
+    });
+    platform::Ref<DrivableVehicle> vehicleRef(vehicle);
+    pools->AddBeforeReturnEvent(carObject, [this, vehicleRef](platform::GameObject*) {
+        std::erase_if(spawnedVehicle, [&](const platform::Ref<DrivableVehicle>& v) { return !v || v.get() == vehicleRef.get(); });
+        --currentVehicleCount;
+    });
+    driverObject->transform()->SetParent(carObject->transform(), true);
+    pools->AddBeforeReturnEvent(carObject, [vehicleRef, driverRef](platform::GameObject*) {
+        if (!vehicleRef) return;
+        if (!vehicleRef->CurrentDriver)
+            if (Game::Vehicle::VehicleStatus* status = vehicleRef->GetVehicleStatus())
+                status->Faction = ::Faction::NoneFaction;
+        // The driver still under the car goes back with it.
+        if (driverRef && driverRef->transform()->parent() == vehicleRef->transform())
+            if (PoolManager* p = PoolManager::InstanceOrNull()) p->ReturnToPool(driverRef->gameObject());
+    });
+    Vector3 heading = Vector3::Normalize(end - start);
+    if (heading.sqrMagnitude() > 0.0f) carObject->transform()->set_rotation(platform::Quaternion::LookRotation(heading));
+    driver->Init(vehicle->MainRigidbody(), vehicle->VehiclePoints.TrafficDriverPosition.get(), point, to, line);
+    return true;
+}
+
+bool TrafficManager::SpawnPedestrtianAtPoint(RoadPoint* point) {
+    if (!point || point->RoadLinks.empty()) return false;
+    RoadPoint* to = BestDestinationPoint(point);
+    if (!to) return false;
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    if (!sectors || !pools) return false;
+    auto mix = sectorToPedestrianDestribution.find(sectors->GetSector(point->Point));
+    if (mix == sectorToPedestrianDestribution.end() || !mix->second) return false;
+    const int lanes = std::max(1, point->LineCount);
+    int first = platform::Random::Range(1, lanes + 1);
+    int line = 0;
+    Vector3 start, end;
+    for (int i = 0; i < lanes; ++i) {
+        int k = (first - 1 + i) % lanes + 1;
+        CalcTargetSidewalkPoint(point, to, k, start, end);
+        if (!platform::Physics::CheckSphere(start, 2.0f, CollisionDetectionLayes)) {
+            line = k;
+            break;
+        }
+    }
+    if (line == 0) return false;
+    platform::GameObject* prefab = mix->second->GetRandomPrefab();
+    if (!prefab || !prefab->GetComponent<BaseNPC>()) return false;
+    platform::GameObject* go = pools->GetFromPool(prefab, start, platform::Quaternion::identity());
+    BaseNPC* npc = go ? go->GetComponent<BaseNPC>() : nullptr;
+    if (!npc) {
+        if (go) pools->ReturnToPool(go);
+        return false;
+    }
+    spawnedNpcs.emplace_back(npc);
+    pools->AddBeforeReturnEvent(go, [this, npc](platform::GameObject*) {
+        ForgetNpc(npc);
+        --currentPedestrianCount;
+    });
+    go->transform()->SetParent(transform(), true);
+    go->transform()->set_rotation(platform::Quaternion::identity());
+    Game::Factions::FactionsManager* factions = Game::Factions::FactionsManager::InstanceOrNull();
+    BaseStatusNPC* status = npc->StatusNpc.get();
+    bool hostile = factions && status && factions->GetPlayerRelations(status->Faction) == ::Relations::Hostile;
+    auto has = [npc](BaseNPC::NPCControllerType type) {
+        for (const auto& link : npc->Controllers)
+            if (link.ControllerType == type && link.Controller) return true;
+        return false;
+    };
+    if (hostile && has(BaseNPC::NPCControllerType::Smart)) {
+        BaseControllerNPC* controller = nullptr;
+        npc->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
+        if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+            if (PlayerManager* players = PlayerManager::Instance(); players && players->Player)
+                smart->AddTarget(players->Player.get(), false);
+            smart->InitBackToDummyLogic();
+        }
+    } else if (has(BaseNPC::NPCControllerType::Pedestrian)) {
+        npc->ChangeController(BaseNPC::NPCControllerType::Pedestrian);
+        npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
+    }
+    return true;
+}
+
+// ---- fast-spawn areas ----
+
+bool FastSpawnArea::PlayerInArea() {
+    if (lastTimeTriggerStay == 0.0f) return false;
+    return platform::Time::time() - lastTimeTriggerStay < dt;
+}
+
+void FastSpawnArea::OnTriggerStay(platform::Collider* other) {
+    if (!other) return;
+    if (DebugLog) platform::Debug::Log(other->gameObject()->name());
+    if (!other->gameObject()->CompareTag("Player")) return;
+    lastTimeTriggerStay = platform::Time::time();
+    if (DebugLog) platform::Debug::Log("Игрок в зоне.");
+}
+
+void FastSpawnArea::Describe() {
+    platform::TypeBuilder<FastSpawnArea>("Game.Traffic.FastSpawnArea").Base<platform::GameBehaviour>().Field("DebugLog", &FastSpawnArea::DebugLog);
 }
 
 // ---- pedestrian mixes ----
@@ -356,7 +618,17 @@ void TrafficManager::Describe() {
         .Field("OffsetFromCrossRoadPoint", &TrafficManager::OffsetFromCrossRoadPoint)
         .Field("CiviliansWeightPoints", &TrafficManager::CiviliansWeightPoints)
         .Field("DebugShowLines", &TrafficManager::DebugShowLines)
-        .Field("myNodes", &TrafficManager::myNodes);
+        .Field("myNodes", &TrafficManager::myNodes)
+        .Field("CollisionDetectionLayes", &TrafficManager::CollisionDetectionLayes)
+        .Field("TransformerAutopilotPrefab", &TrafficManager::TransformerAutopilotPrefab)
+        .Field("m_CitizenSpawnVehicles", &TrafficManager::m_CitizenSpawnVehicles)
+        .Field("m_CopsSpawnList", &TrafficManager::m_CopsSpawnList)
+        .Field("TransformerVehiclesPrefab", &TrafficManager::TransformerVehiclesPrefab)
+        .Field("MaxCountVehicles", &TrafficManager::MaxCountVehicles)
+        .Field("MaxCountPedestrians", &TrafficManager::MaxCountPedestrians)
+        .Field("CopsSpawnCooldown", &TrafficManager::CopsSpawnCooldown)
+        .Field("CopsPerStar", &TrafficManager::CopsPerStar)
+        .Field("TransformerSpawnCooldown", &TrafficManager::TransformerSpawnCooldown);
 }
 
 }  // namespace Game::Traffic

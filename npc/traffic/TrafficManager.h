@@ -3,21 +3,75 @@
 // when the scene starts, from the typed text the city tool writes, and every point is filed under
 // the sector that holds it. It answers the lane geometry, the continuation of a route at a point,
 // the first destination from a point and nearest-point queries.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/SlowUpdateProc.h"
 #include "npc/traffic/PrefabDistribution.h"
 #include "npc/traffic/RoadPoint.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
+#include "vehicles/DrivableVehicle.h"
+
+class BaseNPC;
 
 namespace Game::Traffic {
 
+class TrafficDriver;
+
+// A volume where transformer cars come at every vehicle spawn while the player stays in it.
+class FastSpawnArea : public platform::GameBehaviour {
+public:
+    static constexpr float dt = 1.0f;
+    static inline float lastTimeTriggerStay = 0.0f;
+    bool DebugLog = false;
+    static bool PlayerInArea();
+    static void Describe();
+
+protected:
+    void OnTriggerStay(platform::Collider* other) override;
+};
+
 class TrafficManager : public platform::GameBehaviour {
 public:
+    // A spawn attempt at one point; true when something was spawned.
+    using SpawnAtPoint = std::function<bool(RoadPoint*)>;
+    // Spawns happen strictly between these distances from the viewer.
+    static constexpr float SpawnRingMin = 45.0f;
+    static constexpr float SpawnRingMax = 120.0f;
+    static constexpr int TransformersMaxCount = 3;
+
+    // ---- spawning (scene data) ----
+    // Colliders on these layers make a lane start occupied.
+    int CollisionDetectionLayes = ~0;
+    platform::Ref<platform::GameObject> TransformerAutopilotPrefab;
+    SpawnVehicleList m_CitizenSpawnVehicles;
+    CopsSpawnLists m_CopsSpawnList;
+    std::vector<platform::Ref<DrivableVehicle>> TransformerVehiclesPrefab;
+    int MaxCountVehicles = 5;
+    int MaxCountPedestrians = 5;
+    float CopsSpawnCooldown = 1.0f;
+    int CopsPerStar = 1;
+    float TransformerSpawnCooldown = 60.0f;
+
+    // ---- spawning state ----
+    int currentVehicleCount = 0;
+    int currentCopsVehicleCount = 0;
+    int maxCopsVehicle = 0;
+    int currStarsCount = 0;
+    int currentTransformersCount = 0;
+    int currentPedestrianCount = 0;
+    float lastTransformerSpawnTime = 0.0f;
+    float lastCopsSpawnTime = 0.0f;
+    float deffTransformerSpawnTime = 0.0f;
+    std::vector<int> currentActiveSectors;
+    std::vector<platform::Ref<BaseNPC>> spawnedNpcs;
+    std::vector<platform::Ref<DrivableVehicle>> spawnedVehicle;
+
     // Vehicle lane points are raised this far along world up.
     static constexpr float LinePointUpShift = 0.5f;
     // The longest link the authoring tools leave undivided.
@@ -91,6 +145,26 @@ public:
     RoadPoint* FindClosestRoadPointFullSearch(const platform::Vector3& pos) const;
     RoadPoint* FindClosestPedestrianPointFullSearch(const platform::Vector3& pos) const;
 
+    // Both limits at once (the density slider).
+    void ChangeTrafficDensity(float value);
+    void TakePedestrianSlot(BaseNPC* npc);
+    void FreePedestrianSlot();
+    void TakeCopVehicleSlot();
+    void FreeCopVehicleSlot();
+    void TakeTransformerVehicleSlot();
+    void FreeTransformerVehicleSlot();
+    void ResetTransformersSpawnTime();
+    void UpdateTransformerSpawnRate();
+    // Returns a traffic car to the pool (its driver's despawn).
+    void TrafficVehicleOutOfRange(DrivableVehicle* vehicle, TrafficDriver* trafficDriver);
+    // Whether a police car may come now; updates the stars and the police quota.
+    bool CheckCopsSpawn();
+    // Visits the active sectors' points in the ring around the viewer, from random starts, until
+    // `countToSpawn` spawns succeeded; returns how many did.
+    int SpawnTraffic(int countToSpawn, std::map<int, std::vector<RoadPoint*>>& sectorToPoints, const SpawnAtPoint& spawnAtPoint);
+    bool SpawnVehicleAtPoint(RoadPoint* point);
+    bool SpawnPedestrtianAtPoint(RoadPoint* point);
+
     // Developer tools: older node links get widths of 0; the vehicle text's points moved onto
     // `myNodes` (same index) and filed.
     std::vector<platform::Ref<platform::GameObject>> myNodes;
@@ -102,12 +176,16 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
 
 private:
     void CalcLane(const RoadPoint* from, const RoadPoint* to, int line, float width, float shift, float up,
                   platform::Vector3& start, platform::Vector3& end) const;
     static RoadGraph ReadGraph(const std::string& asset);
+    void SlowUpdate();
+    void ForgetNpc(const BaseNPC* npc);
+    std::unique_ptr<SlowUpdateProc> slowUpdateProc_;
     static platform::Ref<TrafficManager> instance_;
     bool awaked_ = false;
 };

@@ -6,6 +6,8 @@
 #include "camera/CameraManager.h"
 #include "foundation/BaseProfile.h"
 #include "frontend/QualityManager.h"
+#include "npc/traffic/TrafficManager.h"
+#include "platform/scene/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
@@ -85,6 +87,17 @@ TEST_F(QualityManagerTest, TrafficLimitsAreStoredWithinThreeToTen) {
     }
     QualityManager::ChangeTrafficDensity(6);
     EXPECT_EQ(QualityManager::CountPedestrians(), 5);
+}
+
+TEST_F(QualityManagerTest, TheRunningTrafficTakesTheLimitsUnclamped) {
+    auto* traffic = platform::GameObject::Create("Traffic")->AddComponent<Game::Traffic::TrafficManager>();
+    for (int asked : {2, 8, 12}) {
+        QualityManager::SetCountVehicles(asked);
+        QualityManager::SetCountPedestrians(asked);
+        EXPECT_EQ(traffic->MaxCountVehicles, asked);
+        EXPECT_EQ(traffic->MaxCountPedestrians, asked);
+    }
+    EXPECT_EQ(QualityManager::CountVehicles(), 10);
 }
 
 TEST_F(QualityManagerTest, FogIsTurnedOffAtLowOrWhenAskedAndNeverOn) {

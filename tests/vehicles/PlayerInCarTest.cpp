@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "npc/traffic/TrafficManager.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
@@ -154,6 +155,12 @@ struct ExitSpeedCase {
 class ExitSpeedTable : public PlayerInCarTest, public ::testing::WithParamInterface<ExitSpeedCase> {};
 
 TEST_P(ExitSpeedTable, AtFifteenOrFasterTheHeroJumpsOutAndTumblesBelowHeStepsOutAndTheCarStops) {
+    // The lane stays clear of traffic, so both exit sides are open.
+    auto& traffic = Game::Traffic::TrafficManager::Instance();
+    traffic.MaxCountVehicles = 0;
+    for (const auto& v : std::vector<platform::Ref<DrivableVehicle>>(traffic.spawnedVehicle))
+        if (v) pools->ReturnToPool(v->gameObject());
+    Run(0.5f);
     DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
     Run(0.5f);
     ASSERT_NO_FATAL_FAILURE(Seat(car));

@@ -298,7 +298,8 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
     auto& points = body->VehiclePoints;
     points.CenterOfMass = Node(car, "CenterOfMass", Vector3(0.0f, 0.42f, 0.05f))->transform();
     points.DriverPosition = Node(car, "DriverPosition", Vector3(-0.38f, 0.08f, -0.2f))->transform();
-    points.TrafficDriverPosition = points.DriverPosition;
+    // A traffic driver's look-ahead box starts at the front bumper, above the kerbs.
+    points.TrafficDriverPosition = Node(car, "TrafficDriverPosition", Vector3(0.0f, 0.5f, 2.4f))->transform();
     GameObject* doors = Node(car, "EnterPoints", Vector3::zero());
     points.EnterFromPositions = {Node(doors, "DriverDoor", Vector3(-1.45f, 0.0f, -0.1f))->transform(),
                                  Node(doors, "PassengerDoor", Vector3(1.45f, 0.0f, -0.1f))->transform(),

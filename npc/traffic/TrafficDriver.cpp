@@ -1,0 +1,292 @@
+#include "npc/traffic/TrafficDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "camera/CameraManager.h"
+#include "foundation/PointSoundManager.h"
+#include "foundation/SectorManager.h"
+#include "npc/traffic/TrafficManager.h"
+#include "platform/core/Serializer.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/SceneLinks.h"
+#include "platform/scene/Time.h"
+#include "vehicles/SteeringWheels.h"
+#include "vehicles/VehicleSpecific.h"
+
+namespace Game::Traffic {
+
+using platform::Vector3;
+
+namespace {
+constexpr float kKmh = 0.2777778f;
+const Vector3 kUp(0.0f, 1.0f, 0.0f);
+float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }  // sign(0) counts as +1
+}  // namespace
+
+TrafficDriver::TrafficDriver() {
+    slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
+    if (PseudoObstacleLayerNumber < 0) PseudoObstacleLayerNumber = platform::LayerNames::NameToLayer(PseudoObstaclesLayerName);
+}
+
+// A copy from the template: its settings, with a throttle of its own.
+TrafficDriver::TrafficDriver(const TrafficDriver& o)
+    : GameBehaviour(o),
+      EngineAudioSource(o.EngineAudioSource),
+      IsControlled(o.IsControlled),
+      pullForce(o.pullForce),
+      engineTorque(o.engineTorque),
+      rotateForce(o.rotateForce),
+      brakeTorque(o.brakeTorque),
+      steerMaxAngle(o.steerMaxAngle),
+      trigger(o.trigger) {
+    slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
+}
+
+void TrafficDriver::Init(platform::Rigidbody* rb, platform::Transform* initialPoint, RoadPoint* from, RoadPoint* to, int lineNumber) {
+    fromPoint = from;
+    toPoint = to;
+    line = lineNumber;
+    IsControlled = true;
+    initPoint = from ? from->Point : Vector3::zero();
+    stayTimeout = 0.0f;
+    initTime = platform::Time::timeSinceLevelLoad();
+    RootBody = rb;
+    InitialPoint = initialPoint;
+    if (initialPoint) {
+        transform()->set_position(initialPoint->position());
+        transform()->set_rotation(initialPoint->rotation());
+    }
+    trigger = GetComponent<platform::BoxCollider>();
+    if (trigger) {
+        Vector3 size = trigger->size();
+        // Just ahead of and above the driver's point.
+        trigger->set_center(Vector3(0.0f, size.y * 0.51f, size.z * 0.51f));
+        // Made on its own in the pool, the trigger joins the car's body only when switched on under
+        // it: then it meets the red lights' blockers and no longer the car's own parts.
+        trigger->set_enabled(false);
+        trigger->set_enabled(true);
+    }
+    if (TrafficManager* traffic = TrafficManager::InstanceOrNull(); traffic && from && to)
+        traffic->CalcTargetPoint(from, to, line, startLine, target);
+    drivableVehicle = rb ? rb->gameObject()->GetComponentInParent<DrivableVehicle>() : nullptr;
+    wheels.clear();
+    steeringWheels = nullptr;
+    if (drivableVehicle) {
+        steeringWheels = drivableVehicle->gameObject()->GetComponentInChildren<Game::Vehicle::SteeringWheels>(true);
+        for (platform::WheelCollider* w : drivableVehicle->gameObject()->GetComponentsInChildren<platform::WheelCollider>(true))
+            wheels.emplace_back(w);
+        drivableVehicle->ConstraintsSetup(true);
+        if (Game::Vehicle::VehicleSpecific* spec = drivableVehicle->VehicleSpecificPrefab.get()) {
+            pullForce = spec->PullForce;
+            engineTorque = spec->EngineTorque;
+            rotateForce = spec->RotateForce;
+            brakeTorque = spec->BrakeTorque;
+            steerMaxAngle = spec->SteerMaxAngle;
+        }
+        // 20 to 39 per cent of the car's top speed, at most 100 km/h.
+        int r = platform::Random::Range(20, 40);
+        cruiseVel = std::min(drivableVehicle->MaxSpeed * static_cast<float>(r) * 0.01f, SpeedLimit);
+    }
+    roadBlocked = false;
+    lastVehicle = nullptr;
+    pseudoObsacleObject = nullptr;
+    StartRoutine(StartSpeed(CalculateStartSpeedTime));
+    for (auto& w : wheels)
+        if (w) {
+            w->set_motorTorque(0.0f);
+            w->set_brakeTorque(0.0f);
+        }
+    if (EngineAudioSource && drivableVehicle) {
+        auto* car = dynamic_cast<Game::Vehicle::CarSpecific*>(drivableVehicle->VehicleSpecificPrefab.get());
+        if (car && !car->EngineSounds.empty() && car->EngineSounds.front()) {
+            EngineAudioSource->set_clip(car->EngineSounds.front());
+            EngineAudioSource->Play();
+        }
+    }
+}
+
+void TrafficDriver::DeInit() {
+    if (EngineAudioSource) {
+        EngineAudioSource->Stop();
+        EngineAudioSource->set_clip(nullptr);
+    }
+    IsControlled = false;
+    RootBody = nullptr;
+    InitialPoint = nullptr;
+}
+
+void TrafficDriver::DisableControll() {
+    IsControlled = false;
+    for (auto& w : wheels)
+        if (w) {
+            w->set_motorTorque(0.0f);
+            w->set_brakeTorque(brakeTorque);
+        }
+}
+
+void TrafficDriver::DestroyVehicle() {
+    if (TrafficManager* traffic = TrafficManager::InstanceOrNull()) traffic->TrafficVehicleOutOfRange(drivableVehicle.get(), this);
+}
+
+float TrafficDriver::CalcCurrentCruiseVel() const {
+    if (roadBlocked) return 0.0f;
+    float v = cruiseVel;
+    if (toPoint && RootBody && Vector3::Distance(RootBody->worldCenterOfMass(), toPoint->Point) < SpeedLimitDistance)
+        v = std::min(v, toPoint->SpeedLimit);
+    return v * kKmh;
+}
+
+platform::Routine TrafficDriver::StartSpeed(float t) {
+    calculateStartSpeed = true;
+    bool decided = false;
+    while (t > 0.0f) {
+        if (lastVehicle && RootBody) {
+            Vector3 d = lastVehicle->transform()->forward() - RootBody->transform()->forward();
+            if (d.sqrMagnitude() < 1e-10f) {
+                // Right behind a car of the same heading: drive on with it.
+                if (platform::Rigidbody* other = lastVehicle->MainRigidbody()) RootBody->set_velocity(other->velocity());
+                decided = true;
+                break;
+            }
+        }
+        if (pseudoObsacleObject) {
+            // Behind a red light: start at rest.
+            if (RootBody) RootBody->set_velocity(Vector3::zero());
+            decided = true;
+            break;
+        }
+        t -= platform::Time::deltaTime();
+        co_await platform::WaitForEndOfFrame{};
+    }
+    // Nothing ahead: the car enters the road already at cruise speed.
+    if (!decided && RootBody) RootBody->set_velocity(Vector3::Normalize(target - startLine) * (cruiseVel * kKmh));
+    calculateStartSpeed = false;
+}
+
+void TrafficDriver::OnTriggerStay(platform::Collider* other) {
+    if (!IsControlled || !other) return;
+    // The car's own parts (its sound source volume, a rider's seat) never block it.
+    DrivableVehicle* owner = other->gameObject()->GetComponentInParent<DrivableVehicle>();
+    if (owner && owner == drivableVehicle.get()) return;
+    stayTimeout = StayTimeout;
+    roadBlocked = true;
+    if (calculateStartSpeed) {
+        lastVehicle = owner;
+        pseudoObsacleObject = other->gameObject()->layer() == PseudoObstacleLayerNumber ? other->gameObject() : nullptr;
+    }
+}
+
+void TrafficDriver::Klaxon() {
+    if (!roadBlocked) {
+        klaxonTimeout = KlaxonTimeoutMin;
+        return;
+    }
+    klaxonTimeout -= platform::Time::deltaTime();
+    if (klaxonTimeout < 0.0f) {
+        if (PointSoundManager* sounds = PointSoundManager::Instance()) sounds->PlaySoundAtPoint(transform()->position(), "Klaxon");
+        klaxonTimeout = platform::Random::Range(KlaxonTimeoutMin, KlaxonTimeoutMax);
+    }
+}
+
+void TrafficDriver::Update() {
+    if (!IsControlled || !drivableVehicle || !drivableVehicle->OnGround) return;
+    const float dt = platform::Time::deltaTime();
+    Klaxon();
+    if (stayTimeout < 0.0f) {
+        stayTimeout = 0.0f;
+        roadBlocked = false;
+    } else if (stayTimeout > 0.0f) {
+        stayTimeout -= dt;
+    }
+    if (RootBody) {
+        platform::Rigidbody* body = RootBody.get();
+        platform::Transform* bt = body->transform();
+        TrafficManager* traffic = TrafficManager::InstanceOrNull();
+        // The body's centre of mass stands for the car: lane points are raised to about its height.
+        const Vector3 at = body->worldCenterOfMass();
+        if (traffic && fromPoint && toPoint && Vector3::Distance(at, target) < 3.0f) {
+            TrafficManager::GetNextRoute(fromPoint, toPoint, line);
+            if (fromPoint && toPoint) traffic->CalcTargetPoint(fromPoint, toPoint, line, startLine, target);
+        }
+        Vector3 l = target - startLine;
+        Vector3 lineDir = Vector3::Normalize(l);
+        Vector3 t = target - at;
+        Vector3 toTarget = Vector3::Normalize(t);
+        float m = Vector3::Dot(toTarget, bt->forward());
+        // A lane of no length has no side to be off.
+        float laneLength = l.magnitude();
+        float off = laneLength > 1e-5f ? Vector3::Cross(l, t).magnitude() / laneLength : 0.0f;
+        float laneWidth = traffic ? traffic->RoadLineSize : 3.0f;
+        if (off > laneWidth * LineFollowAccuracy) {
+            Vector3 n = Vector3::Cross(lineDir, kUp);
+            toTarget = Vector3::Normalize(toTarget + n * ReturnToLineSpeed * Vector3::Dot(n, toTarget));
+            m *= 0.5f;
+        }
+        speed = Vector3::Dot(body->velocity(), bt->forward());
+        float c = CalcCurrentCruiseVel();
+        float desired = std::max(std::fabs(m), MinSpeedValue) * c;
+        float a = std::fabs(desired - speed) > SpeedAccuracy ? (desired - speed < 0.0f ? -1.0f : 1.0f) : 0.0f;
+        bool braking = SignOf(speed) * SignOf(a) < 0.0f;
+        if (c != 0.0f)
+            accelerationImitation += std::clamp(dt * AccelerationImitationRate, 0.0f, 1.0f) * (1.0f - accelerationImitation);
+        else
+            accelerationImitation = 0.0f;
+        if (braking)
+            onBrakeForceMultiplier += std::clamp(dt * OnBrakeForceRate, 0.0f, 1.0f) * (OnBrakeForceMultiplier - onBrakeForceMultiplier);
+        else
+            onBrakeForceMultiplier = 0.0f;
+        enginePitch += std::clamp(dt, 0.0f, 1.0f) * (std::clamp(accelerationImitation + MinPitch, MinPitch, MaxPitch) - enginePitch);
+        if (EngineAudioSource) EngineAudioSource->set_pitch(enginePitch);
+        float scale = braking ? onBrakeForceMultiplier : accelerationImitation;
+        body->AddRelativeForce(Vector3(0.0f, 0.0f, 1.0f) * (a * static_cast<float>(pullForce) * dt * scale));
+        if (!wheels.empty()) {
+            float torque = accelerationImitation * dt * a * static_cast<float>(engineTorque) / static_cast<float>(wheels.size());
+            for (auto& w : wheels)
+                if (w) w->set_motorTorque(torque);
+        }
+        steer = Vector3::Normalize(bt->InverseTransformDirection(toTarget)).x;
+        body->AddRelativeTorque(kUp * (SignOf(speed) * steer * static_cast<float>(rotateForce) * dt));
+        if (steeringWheels && !steeringWheels->Wheels.empty()) {
+            // Full lock at a standstill, none at 1.2 times the top speed; a top speed of nothing steers fully.
+            float top = drivableVehicle->MaxSpeed * 1.2f * kKmh;
+            float k = top > 0.0f ? 1.0f - std::fabs(speed) / top : 1.0f;
+            drivableVehicle->SteerStabilization(steer * static_cast<float>(steerMaxAngle) * k);
+            for (auto& w : steeringWheels->Wheels)
+                if (w) w->set_steerAngle(k * steer * static_cast<float>(steerMaxAngle));
+        }
+        drivableVehicle->ApplyStabilization(dt * StabilizationForce);
+    }
+    slowUpdateProc->ProceedOnFixedUpdate();
+}
+
+void TrafficDriver::SlowUpdate() {
+    if (trigger) {
+        Vector3 size = trigger->size();
+        float length = std::max(std::fabs(speed) * CollideTriggerSpeedCoef, MinTriggerSize);
+        trigger->set_size(Vector3(size.x, size.y, length));
+        Vector3 c = trigger->center();
+        trigger->set_center(Vector3(c.x, c.y, length * 0.5f));
+    }
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    if (!sectors || !RootBody) return;
+    if (sectors->IsInActiveSector(RootBody->position())) return;
+    if (platform::Time::timeSinceLevelLoad() - initTime < 2.0f && sectors->IsInActiveSector(initPoint)) return;
+    CameraManager* cameras = CameraManager::Instance();
+    if (cameras && cameras->IsInCameraFrustrum(RootBody->position())) return;
+    DestroyVehicle();
+}
+
+void TrafficDriver::Describe() {
+    platform::TypeBuilder<TrafficDriver>("Game.Traffic.TrafficDriver")
+        .Base<platform::GameBehaviour>()
+        .Field("EngineAudioSource", &TrafficDriver::EngineAudioSource)
+        .Field("pullForce", &TrafficDriver::pullForce)
+        .Field("engineTorque", &TrafficDriver::engineTorque)
+        .Field("rotateForce", &TrafficDriver::rotateForce)
+        .Field("brakeTorque", &TrafficDriver::brakeTorque)
+        .Field("steerMaxAngle", &TrafficDriver::steerMaxAngle);
+}
+
+}  // namespace Game::Traffic

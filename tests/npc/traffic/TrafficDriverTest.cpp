@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "foundation/PoolManager.h"
+#include "foundation/SectorManager.h"
+#include "npc/traffic/TrafficDriver.h"
+#include "npc/traffic/TrafficLight.h"
+#include "npc/traffic/TrafficManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/scene/Time.h"
+#include "tests/TestSupport.h"
+#include "vehicles/DrivableCar.h"
+
+using namespace platform;
+using namespace Game::Traffic;
+
+namespace {
+
+// A straight two-way road along +z on flat ground, the traffic manager and the city's car.
+class TrafficDriverTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SceneFile::LoadTagsAndLayers();
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->set_tag("MainCamera");
+        cam->transform()->set_position({0, 30, -60});
+        GameObject::Create("SectorManager")->AddComponent<SectorManager>();
+        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
+        GameObject* g = GameObject::Create("Ground");
+        g->set_layer(LayerNames::NameToLayer("Terrain"));
+        g->AddComponent<BoxCollider>()->set_size({200, 1, 400});
+        g->transform()->set_position({0, -0.5f, 0});
+        traffic = GameObject::Create("Traffic")->AddComponent<TrafficManager>();
+        for (int i = 0; i <= 6; ++i) road.push_back(Point({0, 0, -150.0f + 50.0f * i}));
+        for (size_t i = 0; i + 1 < road.size(); ++i) {
+            Link(road[i], road[i + 1]);
+            Link(road[i + 1], road[i]);
+        }
+        Frame();
+    }
+    void TearDown() override {
+        ReleaseGraph(graph);
+        EngineTest::TearDown();
+    }
+    RoadPoint* Point(Vector3 at) {
+        auto p = std::make_shared<RoadPoint>();
+        p->Point = at;
+        p->LineCount = 2;
+        graph.push_back(p);
+        return p.get();
+    }
+    void Link(RoadPoint* a, RoadPoint* b) {
+        auto l = std::make_shared<RoadLink>();
+        for (auto& s : graph)
+            if (s.get() == b) l->Link = s;
+        l->SpacerLineWidth = 0.5f;
+        a->RoadLinks.push_back(l);
+    }
+    // A car of the city on lane 1 of the segment from -> to, driven by a traffic driver.
+    TrafficDriver* Drive(RoadPoint* from, RoadPoint* to, float maxSpeed = 100.0f) {
+        GameObject* t = SceneFile::FindTemplate("Car");
+        EXPECT_NE(t, nullptr);
+        Vector3 start, end;
+        traffic->CalcTargetPoint(from, to, 1, start, end);
+        GameObject* car = pools->GetFromPool(t, start, Quaternion::LookRotation(end - start));
+        auto* body = car->GetComponent<DrivableVehicle>();
+        body->MaxSpeed = maxSpeed;
+        GameObject* d = SceneFile::FindTemplate("TrafficDriver");
+        EXPECT_NE(d, nullptr);
+        GameObject* driverObject = pools->GetFromPool(d, start, Quaternion::identity());
+        driverObject->transform()->SetParent(car->transform(), true);
+        auto* driver = driverObject->GetComponent<TrafficDriver>();
+        driver->Init(body->MainRigidbody(), body->VehiclePoints.TrafficDriverPosition.get(), from, to, 1);
+        return driver;
+    }
+    PoolManager* pools = nullptr;
+    TrafficManager* traffic = nullptr;
+    RoadGraph graph;
+    std::vector<RoadPoint*> road;
+};
+
+TEST_F(TrafficDriverTest, CruiseSpeedIsAFifthToTwoFifthsOfTheTopSpeedAndAtMostAHundred) {
+    struct Case {
+        float top, low, high;
+    } cases[] = {{200.0f, 40.0f, 78.0f}, {400.0f, 80.0f, 100.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        for (int i = 0; i < 10; ++i) {
+            TrafficDriver* d = Drive(road[1], road[2], c.top);
+            EXPECT_GE(d->cruiseVel, c.low);
+            EXPECT_LE(d->cruiseVel, c.high);
+            pools->ReturnToPool(d->drivableVehicle->gameObject());
+        }
+    }
+}
+
+TEST_F(TrafficDriverTest, ASpeedLimitHoldsTheCarWithinThirtyMetresOfItsPoint) {
+    TrafficDriver* d = Drive(road[1], road[2]);
+    d->cruiseVel = 60.0f;
+    road[2]->SpeedLimit = 30.0f;
+    d->RootBody->set_position(road[2]->Point - Vector3(0, 0, 40));
+    EXPECT_NEAR(d->CalcCurrentCruiseVel(), 60.0f * 0.2777778f, 1e-3f);
+    d->RootBody->set_position(road[2]->Point - Vector3(0, 0, 20));
+    EXPECT_NEAR(d->CalcCurrentCruiseVel(), 30.0f * 0.2777778f, 1e-3f);
+    d->roadBlocked = true;
+    EXPECT_EQ(d->CalcCurrentCruiseVel(), 0.0f);
+}
+
+TEST_F(TrafficDriverTest, ACarDrivesItsLaneOnPastThePointsAndStopsBeforeARedLightsBlocker) {
+    TrafficDriver* d = Drive(road[1], road[2]);
+    Rigidbody* body = d->RootBody.get();
+    const float startZ = body->position().z;
+    Run(6.0f);
+    // It drives north in lane 1: right of the centre line.
+    EXPECT_GT(body->position().z, startZ + 20.0f);
+    EXPECT_GT(body->position().x, 0.5f);
+    EXPECT_LT(body->position().x, 4.0f);
+    // A blocker across the lane ahead: the car stops short of it and stays.
+    float blockerZ = body->position().z + 35.0f;
+    GameObject* blocker = GameObject::Create("Blocker");
+    blocker->set_layer(LayerNames::NameToLayer(TrafficLight::TrafficObstaclesLayerName));
+    blocker->transform()->set_position({2.0f, 1.0f, blockerZ});
+    auto* box = blocker->AddComponent<BoxCollider>();
+    box->set_size({4, 2, 1});
+    box->set_isTrigger(true);
+    Run(12.0f);
+    EXPECT_LT(body->position().z, blockerZ - 1.0f);
+    EXPECT_LT(body->velocity().magnitude(), 1.0f);
+    EXPECT_TRUE(d->roadBlocked);
+    // The light turns green: it drives on past.
+    GameObject::Destroy(blocker);
+    Run(8.0f);
+    EXPECT_GT(body->position().z, blockerZ + 5.0f);
+}
+
+TEST_F(TrafficDriverTest, ReturningTheCarStopsItsDriver) {
+    TrafficDriver* d = Drive(road[1], road[2]);
+    pools->AddBeforeReturnEvent(d->gameObject(), [d](GameObject*) { d->DeInit(); });
+    d->DisableControll();
+    EXPECT_FALSE(d->IsControlled);
+    for (auto& w : d->wheels) EXPECT_FLOAT_EQ(w->brakeTorque(), d->brakeTorque);
+    pools->ReturnToPool(d->gameObject());
+    EXPECT_FALSE(d->RootBody);
+}
+
+}  // namespace
+
+#include "platform/store/SettingsStore.h"
+#include "tests/GamePlaySupport.h"
+
+namespace {
+
+// The generated city: cars spawn in the ring around the hero and drive the streets.
+TEST(TrafficInCityTest, CarsSpawnAroundTheHeroAndDriveTheStreets) {
+    Engine::Instance().Reset();
+    SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    std::map<const DrivableVehicle*, Vector3> firstSeen;
+    float furthest = 0.0f;
+    for (int s = 0; s < 40; ++s) {
+        Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+        for (const auto& v : traffic.spawnedVehicle) {
+            if (!v) continue;
+            Vector3 p = v->transform()->position();
+            auto [it, fresh] = firstSeen.emplace(v.get(), p);
+            if (!fresh) furthest = std::max(furthest, Vector3::Distance(it->second, p));
+        }
+    }
+    EXPECT_GE(firstSeen.size(), 3u);
+    EXPECT_LE(traffic.currentVehicleCount, traffic.MaxCountVehicles);
+    EXPECT_EQ(traffic.currentVehicleCount, static_cast<int>(traffic.spawnedVehicle.size()));
+    EXPECT_GT(furthest, 40.0f);
+    for (const auto& v : traffic.spawnedVehicle) {
+        ASSERT_TRUE(v);
+        EXPECT_NE(v->GetComponentInChildren<TrafficDriver>(), nullptr);
+    }
+    Engine::Instance().Reset();
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "foundation/SectorManager.h"
+#include "npc/FactionsManager.h"
+#include "npc/traffic/TrafficManager.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+using namespace Game::Traffic;
+
+namespace {
+
+class TrafficSpawnTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->set_tag("MainCamera");
+        cam->transform()->set_position({50, 0, 50});
+        GameObject::Create("SectorManager")->AddComponent<SectorManager>();
+        GameObject* go = GameObject::Create("Traffic");
+        go->SetActive(false);
+        traffic = go->AddComponent<TrafficManager>();
+        Frame();  // the grid finds its viewer
+    }
+    void TearDown() override {
+        ReleaseGraph(graph);
+        EngineTest::TearDown();
+    }
+    RoadPoint* Point(Vector3 at) {
+        auto p = std::make_shared<RoadPoint>();
+        p->Point = at;
+        graph.push_back(p);
+        return p.get();
+    }
+    TrafficManager* traffic = nullptr;
+    RoadGraph graph;
+};
+
+TEST_F(TrafficSpawnTest, PoliceCarsComeFromTwoPointsBelowZeroOneStarPerTwoPoints) {
+    auto* factions = GameObject::Create("Factions")->AddComponent<Game::Factions::FactionsManager>();
+    Run(1.5f);  // past the police cool-down since the start of the clock
+    struct Case {
+        float standing;
+        bool spawns;
+        int stars;
+    } cases[] = {{-1.9f, false, 0}, {-2.0f, true, 1}, {-3.9f, true, 1}, {-5.0f, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.standing);
+        factions->ChangePlayerRelations(::Faction::Police, c.standing - factions->GetPlayerRelationsValue(::Faction::Police));
+        EXPECT_EQ(traffic->CheckCopsSpawn(), c.spawns);
+        EXPECT_EQ(traffic->currStarsCount, c.stars);
+        EXPECT_EQ(traffic->maxCopsVehicle, c.stars);
+    }
+    // At -5 (two stars): a full quota, a fresh cool-down or three transformer cars each hold police back.
+    traffic->currentCopsVehicleCount = 2;
+    EXPECT_FALSE(traffic->CheckCopsSpawn());
+    traffic->currentCopsVehicleCount = 1;
+    EXPECT_TRUE(traffic->CheckCopsSpawn());
+    traffic->lastCopsSpawnTime = Time::time() - 0.5f;
+    EXPECT_FALSE(traffic->CheckCopsSpawn());
+    traffic->lastCopsSpawnTime = 0.0f;
+    traffic->currentTransformersCount = 3;
+    EXPECT_FALSE(traffic->CheckCopsSpawn());
+}
+
+TEST_F(TrafficSpawnTest, OnlyPointsStrictlyInsideTheRingAroundTheViewerAreTried) {
+    std::map<int, std::vector<RoadPoint*>> buckets;
+    SectorManager* grid = SectorManager::Instance();
+    const Vector3 c = grid->DynamicWorldCenter();
+    for (float d : {10.0f, 45.0f, 45.5f, 80.0f, 119.5f, 120.0f, 140.0f}) {
+        RoadPoint* p = Point(c + Vector3(d, 0, 0));
+        buckets[grid->GetSector(p->Point)].push_back(p);
+    }
+    std::set<float> tried;
+    int got = traffic->SpawnTraffic(100, buckets, [&](RoadPoint* p) {
+        tried.insert(std::round((p->Point.x - c.x) * 10.0f) / 10.0f);
+        return true;
+    });
+    EXPECT_EQ(tried, (std::set<float>{45.5f, 80.0f, 119.5f}));
+    EXPECT_EQ(got, 3);
+    // Asking for one stops at the first success; failures are not counted.
+    int calls = 0;
+    EXPECT_EQ(traffic->SpawnTraffic(1, buckets, [&](RoadPoint*) { return ++calls == 2; }), 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(traffic->SpawnTraffic(0, buckets, [&](RoadPoint*) { return true; }), 0);
+}
+
+TEST_F(TrafficSpawnTest, TheDensitySliderSetsBothLimitsAndSlotsCount) {
+    traffic->ChangeTrafficDensity(7.9f);
+    EXPECT_EQ(traffic->MaxCountVehicles, 7);
+    EXPECT_EQ(traffic->MaxCountPedestrians, 7);
+    traffic->TakeCopVehicleSlot();
+    traffic->TakeTransformerVehicleSlot();
+    traffic->TakePedestrianSlot(nullptr);
+    EXPECT_EQ(traffic->currentCopsVehicleCount, 1);
+    EXPECT_EQ(traffic->currentTransformersCount, 1);
+    EXPECT_EQ(traffic->currentPedestrianCount, 1);
+    traffic->FreeCopVehicleSlot();
+    traffic->FreeTransformerVehicleSlot();
+    traffic->FreePedestrianSlot();
+    EXPECT_EQ(traffic->currentCopsVehicleCount + traffic->currentTransformersCount + traffic->currentPedestrianCount, 0);
+}
+
+TEST_F(TrafficSpawnTest, APointWithoutLinksOrWithoutCarsSpawnsNothing) {
+    RoadPoint* lone = Point({100, 0, 100});
+    EXPECT_FALSE(traffic->SpawnVehicleAtPoint(lone));
+    EXPECT_FALSE(traffic->SpawnPedestrtianAtPoint(lone));
+    RoadPoint* other = Point({150, 0, 100});
+    auto l = std::make_shared<RoadLink>();
+    l->Link = graph.back();
+    lone->RoadLinks.push_back(l);
+    // No car list and no pedestrian mix: failed spawns that change no count.
+    EXPECT_FALSE(traffic->SpawnVehicleAtPoint(lone));
+    EXPECT_FALSE(traffic->SpawnPedestrtianAtPoint(lone));
+    EXPECT_EQ(traffic->currentVehicleCount, 0);
+    EXPECT_EQ(traffic->currentPedestrianCount, 0);
+    EXPECT_TRUE(traffic->spawnedVehicle.empty());
+    (void)other;
+}
+
+}  // namespace
