@@ -145,25 +145,25 @@ RoadGraph TrafficManager::ReadGraph(const std::string& asset) {
     return graph;
 }
 
+void TrafficManager::LoadGraph(bool useList, const RoadGraph& list, const std::string& asset, bool allowed, RoadGraph& owned,
+                               std::map<int, std::vector<RoadPoint*>>& buckets, std::vector<RoadPoint*>& all,
+                               const char* missing) {
+    if (useList) {
+        AddPoints(list, buckets, all);
+    } else if (!asset.empty() && allowed) {
+        ReleaseGraph(owned);
+        owned = ReadGraph(asset);
+        AddPoints(owned, buckets, all);
+    } else {
+        platform::Debug::LogError(missing);
+    }
+}
+
 void TrafficManager::LoadGraphs() {
-    if (useRoadPoints) {
-        AddPoints(roadPointList, sectorToRoadPoints, listRoadPoints);
-    } else if (!SerializedMapForVehicle.empty() && AllowTraffic) {
-        ReleaseGraph(points);
-        points = ReadGraph(SerializedMapForVehicle);
-        AddPoints(points, sectorToRoadPoints, listRoadPoints);
-    } else {
-        platform::Debug::LogError("Missing SerializedMapForVehicle");
-    }
-    if (usePedestrainPoints) {
-        AddPoints(pedestrainsPointList, sectorToSidewalkPoints, listPointsSidewalk);
-    } else if (!SerializedMapForPedestrian.empty() && AllowCivilians) {
-        ReleaseGraph(sidewalkPoints);
-        sidewalkPoints = ReadGraph(SerializedMapForPedestrian);
-        AddPoints(sidewalkPoints, sectorToSidewalkPoints, listPointsSidewalk);
-    } else {
-        platform::Debug::LogError("Missing SerializedMapForPedestrian");
-    }
+    LoadGraph(useRoadPoints, roadPointList, SerializedMapForVehicle, AllowTraffic, points, sectorToRoadPoints, listRoadPoints,
+              "Missing SerializedMapForVehicle");
+    LoadGraph(usePedestrainPoints, pedestrainsPointList, SerializedMapForPedestrian, AllowCivilians, sidewalkPoints,
+              sectorToSidewalkPoints, listPointsSidewalk, "Missing SerializedMapForPedestrian");
     awaked_ = true;
 }
 

@@ -183,6 +183,9 @@ private:
     void CalcLane(const RoadPoint* from, const RoadPoint* to, int line, float width, float shift, float up,
                   platform::Vector3& start, platform::Vector3& end) const;
     static RoadGraph ReadGraph(const std::string& asset);
+    // One graph: from the scene's list, else from its text asset when allowed, else the error.
+    void LoadGraph(bool useList, const RoadGraph& list, const std::string& asset, bool allowed, RoadGraph& owned,
+                   std::map<int, std::vector<RoadPoint*>>& buckets, std::vector<RoadPoint*>& all, const char* missing);
     void SlowUpdate();
     void ForgetNpc(const BaseNPC* npc);
     std::unique_ptr<SlowUpdateProc> slowUpdateProc_;
