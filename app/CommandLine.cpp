@@ -57,6 +57,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             out.sceneGiven = true;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
             // Written only into a folder that is there: a mistyped path must not make folders.

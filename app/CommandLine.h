@@ -10,9 +10,10 @@ struct Options {
     bool secondsGiven = false;
     float fps = 60.0f;
     bool headless = false;
-    std::string scene = "GamePlay";
+    std::string scene = "Menu";
     bool sceneGiven = false;
     std::string screenshot;
+    bool verbose = false;
     bool help = false;
 };
 

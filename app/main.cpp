@@ -13,6 +13,7 @@
 #include "app/RegisterTypes.h"
 #include "app/StartScene.h"
 #include "foundation/BackgroundMusic.h"
+#include "foundation/GameManager.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "platform/core/Application.h"
@@ -41,11 +42,12 @@ void PrintHelp() {
         "  --seconds N        run N seconds (0 to 86400), then print a summary (headless default 10;\n"
         "                     in a window, until it is closed)\n"
         "  --fps N            frames per simulated second, 1 to 1000 (default 60)\n"
-        "  --scene NAME       scene to start in (default GamePlay; until the device has been\n"
+        "  --scene NAME       scene to start in (default Menu; until the device has been\n"
         "                     measured, a default start first runs the short performance test)\n"
         "  --headless         no window even when a display is there\n"
         "  --screenshot FILE  after the run, save the frame as PNG (blank when headless) into\n"
         "                     a folder that exists\n"
+        "  --verbose          print the developers' debug lines too (warnings and errors always)\n"
         "  --help             show this text\n"
         "Saved settings and progress live in $HERO_DATA_DIR, else $XDG_DATA_HOME/hero, else\n"
         "~/.local/share/hero.\n"
@@ -94,6 +96,10 @@ int main(int argc, char** argv) {
     const std::string& scene = options.scene;
     const std::string& screenshot = options.screenshot;
 
+    // The summary and anything else on the standard output reach a file line by line.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Game::Managers::GameManager::ShowDebugs = Game::Managers::GameManager::ShowDebugs || options.verbose;
+    Debug::SetVerbose(Game::Managers::GameManager::ShowDebugs);
     RegisterGameTypes();
     game_app::RegisterScenes();
     if (!SceneManager::HasScene(scene)) {
@@ -114,6 +120,7 @@ int main(int argc, char** argv) {
     game_app::StartSceneWatch watch(first);
     SceneManager::LoadScene(first);
     Engine& engine = Engine::Instance();
+    const auto started = std::chrono::steady_clock::now();
     if (windowed && screenshot.empty()) {
         RunWindowed(engine, options.secondsGiven ? options.seconds : 0.0f);
     } else {
@@ -138,6 +145,9 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf, "%.2f s", Time::realtimeSinceStartup());
     add("simulated time", buf);
     add("frames", std::to_string(engine.Stats().frames));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::snprintf(buf, sizeof buf, "%.1f per second of real time", wall > 0.0 ? static_cast<double>(engine.Stats().frames) / wall : 0.0);
+    add("frame rate", buf);
     add("frames drawn", std::to_string(RenderSystem::Instance().framesDrawn()));
     add("physics steps", std::to_string(engine.Stats().physicsSteps));
     add("objects alive", std::to_string(engine.ObjectCount()));
@@ -150,8 +160,8 @@ int main(int argc, char** argv) {
                       sectors->ActiveSectorCount());
         add("sectors", buf);
     }
-    std::snprintf(buf, sizeof buf, "%ld info, %ld warnings, %ld errors", Debug::CountOf(LogType::Log),
-                  Debug::CountOf(LogType::Warning), Debug::CountOf(LogType::Error));
+    std::snprintf(buf, sizeof buf, "%ld warnings, %ld errors (%ld debug lines%s)", Debug::CountOf(LogType::Warning),
+                  Debug::CountOf(LogType::Error), Debug::CountOf(LogType::Log), Debug::Verbose() ? "" : ", shown with --verbose");
     add("log lines", buf);
     add("settings store", storePath.empty() ? std::string("in memory, not saved") : storePath);
     std::snprintf(buf, sizeof buf, "%s, %.2f s mixed", sound ? "sound device" : "silent", AudioSettings::dspTime());

@@ -17,6 +17,7 @@
 #include "frontend/HudLayout.h"
 #include "frontend/InterfaceRects.h"
 #include "frontend/MenuPanelManager.h"
+#include "frontend/ScreenLayouts.h"
 #include "frontend/UIGame.h"
 #include "player/Player.h"
 #include "weapons/AmmoHud.h"
@@ -322,6 +323,7 @@ GameObject* ControlsLayout::BuildInterface(bool asTemplate, GameObject* playerBo
     WeaponPanelLayout::Build(gameRect);
     AmmoHud::Build(gameRect, playerBody ? playerBody->GetComponent<WeaponController>() : nullptr);
     HudLayout::Build(canvasObject->transform(), playerBody ? playerBody->GetComponent<::Player>() : nullptr);
+    Game::UI::ScreenLayouts::BuildGame(canvasObject->transform(), ui->GetComponent<Game::UI::UIGame>());
     return ui;
 }
 

@@ -1,4 +1,9 @@
 #include "app/RegisterTypes.h"
+#include "economy/AdCallers.h"
+#include "economy/AdMob_Wend.h"
+#include "economy/AdsManager.h"
+#include "economy/AnalyticsController.h"
+#include "economy/BraneController.h"
 #include "economy/GameItem.h"
 #include "economy/ItemsManager.h"
 #include "economy/WeaponNameList.h"
@@ -80,6 +85,20 @@ platform::TypeInfo& DescribeType(platform::TypeTag<GameItemSkin::StatAttribute>)
 
 void RegisterEconomyTypes() {
     using namespace Game::Items;
+    platform::TypeBuilder<AdsManager>("AdsManager")
+        .Base<platform::GameBehaviour>()
+        .Field("MaxSdkKey", &AdsManager::MaxSdkKey)
+        .Field("InterstitialAdUnitId", &AdsManager::InterstitialAdUnitId)
+        .Field("RewardedAdUnitId", &AdsManager::RewardedAdUnitId)
+        .Field("BannerAdUnitId", &AdsManager::BannerAdUnitId);
+    platform::TypeBuilder<AdMob_Wend>("AdMob_Wend").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<Brane::Controller>("Brane.Controller").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<AdsPrefabController>("AdsPrefabController").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<Adscaller_Kelvora>("Adscaller_Kelvora").Base<platform::GameBehaviour>().Field("IsReward", &Adscaller_Kelvora::IsReward);
+    platform::TypeBuilder<BannerAds_Caller>("BannerAds_Caller")
+        .Base<platform::GameBehaviour>()
+        .Op("BannerCalleGPr", &BannerAds_Caller::BannerCalleGPr);
+    platform::TypeBuilder<Common::Analytics::AnalyticsController>("Common.Analytics.AnalyticsController").Base<platform::GameBehaviour>();
     platform::TypeOf<Game::Shop::WeaponNameList>();
     platform::TypeBuilder<GameItem>("Game.Items.GameItem")
         .Base<platform::GameBehaviour>()

@@ -7,6 +7,10 @@
 #include "frontend/PerformanceDetecting.h"
 #include "frontend/QualityManager.h"
 #include "frontend/UIGame.h"
+#include "frontend/BackButton.h"
+#include "frontend/ScreenLayouts.h"
+#include "frontend/UIMenu.h"
+#include "frontend/UniversalYesNoPanel.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -100,7 +104,60 @@ void RegisterFrontendTypes() {
     RegisterSceneFlowTypes();
     platform::TypeBuilder<MenuPanelManager>("MenuPanelManager")
         .Base<platform::GameBehaviour>()
-        .Field("FirstOpen", &MenuPanelManager::FirstOpen);
+        .Field("FirstOpen", &MenuPanelManager::FirstOpen)
+        .Op("ResetSaves", &MenuPanelManager::ResetSaves)
+        .Op("ExitApplication", &MenuPanelManager::ExitApplication)
+        .Op("PrivacyPolicy", &MenuPanelManager::PrivacyPolicy)
+        .Op("FreeCashWatchVedio", &MenuPanelManager::FreeCashWatchVedio);
+    platform::TypeBuilder<BackButton>("BackButton").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<UniversalYesNoPanel>("UniversalYesNoPanel")
+        .Base<platform::GameBehaviour>()
+        .Field("Content", &UniversalYesNoPanel::Content)
+        .Field("HeaderContent", &UniversalYesNoPanel::HeaderContent)
+        .Field("HeaderText", &UniversalYesNoPanel::HeaderText)
+        .Field("MessageText", &UniversalYesNoPanel::MessageText)
+        .Field("YesButton", &UniversalYesNoPanel::YesButton)
+        .Field("NoButton", &UniversalYesNoPanel::NoButton)
+        .Field("watchAdIcon", &UniversalYesNoPanel::watchAdIcon)
+        .Field("CrossButton", &UniversalYesNoPanel::CrossButton)
+        .Op("YesClick", &UniversalYesNoPanel::YesClick)
+        .Op("NoClick", &UniversalYesNoPanel::NoClick)
+        .Op("HidePanel", &UniversalYesNoPanel::HidePanel);
+    {
+        using namespace Game::UI;
+        platform::TypeOf<ScreenType>();
+        platform::TypeOf<ScreenObj>();
+        platform::TypeBuilder<UIMenu>("Game.UI.UIMenu")
+            .Base<platform::GameBehaviour>()
+            .Field("Screens", &UIMenu::Screens)
+            .Field("topBar", &UIMenu::topBar)
+            .Field("ScreenTitleText", &UIMenu::ScreenTitleText)
+            .Field("backBtn", &UIMenu::backBtn)
+            .Field("exitBtn", &UIMenu::exitBtn)
+            .Field("storeScreen", &UIMenu::storeScreen)
+            .Field("PanelManager", &UIMenu::PanelManager)
+            .Field("SceneController", &UIMenu::SceneController)
+            .Field("LoadingPanel", &UIMenu::LoadingPanel)
+            .Field("Background1", &UIMenu::Background1)
+            .Field("AdsCaller", &UIMenu::AdsCaller)
+            .Field("TopBanner", &UIMenu::TopBanner)
+            .Op("OnMainScreen", &UIMenu::OnMainScreen)
+            .Op("OnStoreScreen", &UIMenu::OnStoreScreen)
+            .Op("OnAchievmentScreen", &UIMenu::OnAchievmentScreen)
+            .Op("OnModeSelectionScreen", &UIMenu::OnModeSelectionScreen)
+            .Op("OnSettingsScreen", &UIMenu::OnSettingsScreen)
+            .Op("OnBackButton", &UIMenu::OnBackButton)
+            .Op("StartNewGame", &UIMenu::StartNewGame)
+            .Op("Play", &UIMenu::Play)
+            .Op("CloseApplication", &UIMenu::CloseApplication)
+            .Op("MoreGames", &UIMenu::MoreGames)
+            .Op("Rateus", &UIMenu::Rateus);
+        platform::TypeBuilder<MenuPreSetter>("Game.UI.MenuPreSetter")
+            .Base<platform::GameBehaviour>()
+            .Field("MenuPanelManager", &MenuPreSetter::MenuPanelManager)
+            .Field("LevelsPanel", &MenuPreSetter::LevelsPanel);
+        platform::TypeBuilder<MenuLayout>("Game.UI.MenuLayout").Base<platform::GameBehaviour>();
+    }
     platform::TypeBuilder<InGameLogManager>("InGameLogManager")
         .Base<platform::GameBehaviour>()
         .Field("TextSample", &InGameLogManager::TextSample)
@@ -111,9 +168,34 @@ void RegisterFrontendTypes() {
         .Field("MessageLifeTime", &InGameLogManager::MessageLifeTime);
     platform::TypeBuilder<Game::UI::UIGame>("Game.UI.UIGame")
         .Base<platform::GameBehaviour>()
+        .Field("HDScreenshots", &Game::UI::UIGame::HDScreenshots)
+        .Field("PanelManager", &Game::UI::UIGame::PanelManager)
+        .Field("achievmentUI", &Game::UI::UIGame::achievmentUI)
+        .Field("LoosePanel", &Game::UI::UIGame::LoosePanel)
+        .Field("WinPanel", &Game::UI::UIGame::WinPanel)
+        .Field("Timer", &Game::UI::UIGame::Timer)
+        .Field("Score", &Game::UI::UIGame::Score)
+        .Field("ProgeressBar", &Game::UI::UIGame::ProgeressBar)
+        .Field("HpBar", &Game::UI::UIGame::HpBar)
         .Field("netTimerText", &Game::UI::UIGame::netTimerText)
         .Field("ballonTimerText", &Game::UI::UIGame::ballonTimerText)
-        .Field("bubbleTimerText", &Game::UI::UIGame::bubbleTimerText);
+        .Field("bubbleTimerText", &Game::UI::UIGame::bubbleTimerText)
+        .Field("pausePanel", &Game::UI::UIGame::pausePanel)
+        .Field("FreeGoldPanel", &Game::UI::UIGame::FreeGoldPanel)
+        .Field("NoInternetPanel", &Game::UI::UIGame::NoInternetPanel)
+        .Field("Interstitialads", &Game::UI::UIGame::Interstitialads)
+        .Field("AdaptiveBanner", &Game::UI::UIGame::AdaptiveBanner)
+        .Field("TopBanner", &Game::UI::UIGame::TopBanner)
+        .Op("Pause", &Game::UI::UIGame::Pause)
+        .Op("Resume", &Game::UI::UIGame::Resume)
+        .Op("OpenPause", &Game::UI::UIGame::OpenPause)
+        .Op("ClosePause", &Game::UI::UIGame::ClosePause)
+        .Op("ExitInMenu", &Game::UI::UIGame::ExitInMenu)
+        .Op("FreeGoldYes", &Game::UI::UIGame::FreeGoldYes)
+        .Op("FreeGoldNo", &Game::UI::UIGame::FreeGoldNo)
+        .Op("OnOkInternetConnectionPanel", &Game::UI::UIGame::OnOkInternetConnectionPanel)
+        .Op("Win", &Game::UI::UIGame::Win)
+        .Op("Loose", &Game::UI::UIGame::Loose);
     platform::TypeBuilder<DangerIndicator>("DangerIndicator")
         .Base<platform::GameBehaviour>()
         .Field("Panel", &DangerIndicator::Panel)

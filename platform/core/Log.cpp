@@ -17,6 +17,7 @@ struct LogState {
     std::map<int, Debug::Sink> sinks;
     int nextId = 1;
     bool console = std::getenv("HERO_TEST") == nullptr;
+    bool verbose = false;
     std::atomic<long> counts[3] = {0, 0, 0};
 };
 
@@ -35,13 +36,15 @@ void Emit(LogType type, std::string_view message, std::string_view stack) {
     {
         std::lock_guard lock(s.mutex);
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
-        console = s.console;
+        console = s.console && (type != LogType::Log || s.verbose);
     }
     if (console) {
         static const char* prefix[] = {"", "warning: ", "error: ", "exception: "};
         std::fprintf(stderr, "%s%.*s\n", prefix[static_cast<int>(type)], static_cast<int>(message.size()),
                      message.data());
         if (!stack.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(stack.size()), stack.data());
+        // A log sent to a file holds each line as it happens, not at exit.
+        std::fflush(stderr);
     }
     for (auto& sink : sinks) sink(entry);
 }
@@ -72,6 +75,18 @@ void Debug::SetConsoleOutput(bool on) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.console = on;
+}
+
+void Debug::SetVerbose(bool on) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.verbose = on;
+}
+
+bool Debug::Verbose() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.verbose;
 }
 
 long Debug::CountOf(LogType type) {

@@ -30,6 +30,10 @@ public:
     static void RemoveSink(int id);
     // Prints to stderr unless switched off (the tests switch it off to keep output short).
     static void SetConsoleOutput(bool on);
+    // Info lines are the developers' debug messages: the console shows them only when verbose;
+    // warnings and errors always. Every line is counted either way.
+    static void SetVerbose(bool on);
+    static bool Verbose();
     // Lines by level since start: [log, warning, error+exception].
     static long CountOf(LogType type);
 

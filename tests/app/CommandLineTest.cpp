@@ -18,7 +18,7 @@ TEST(CommandLine, GoodOptionsAreTaken) {
     Options o;
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"--seconds", "2.5", "--fps", "30", "--scene", "Menu", "--headless", "--screenshot",
-                                  "shot.png"},
+                                  "shot.png", "--verbose"},
                                  o, error))
         << error;
     EXPECT_FLOAT_EQ(o.seconds, 2.5f);
@@ -28,12 +28,14 @@ TEST(CommandLine, GoodOptionsAreTaken) {
     EXPECT_TRUE(o.sceneGiven);
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_TRUE(o.verbose);
 
     Options defaults;
     ASSERT_TRUE(ParseCommandLine({}, defaults, error));
     EXPECT_FALSE(defaults.secondsGiven);
     EXPECT_FALSE(defaults.sceneGiven);
-    EXPECT_EQ(defaults.scene, "GamePlay");
+    EXPECT_FALSE(defaults.verbose);
+    EXPECT_EQ(defaults.scene, "Menu");
     EXPECT_FLOAT_EQ(defaults.seconds, 10.0f);
     EXPECT_FLOAT_EQ(defaults.fps, 60.0f);
 }

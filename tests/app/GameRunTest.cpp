@@ -152,13 +152,11 @@ TEST_F(GameRun, TheCountersOfOneRunAreThereInTheNext) {
     EXPECT_EQ(SettingsStore::GetInt("Money", -1), 1200);
 }
 
-// A first start measures the device, goes on to the city and plays its music; the next start goes
-// straight to the city.
-TEST_F(GameRun, AFirstStartMeasuresTheDeviceThenTheCityPlaysItsMusic) {
+// A first start measures the device and goes on to the menu; the next start opens the menu at once.
+TEST_F(GameRun, AFirstStartMeasuresTheDeviceThenOpensTheMenu) {
     RunResult first = Run({"--headless", "--seconds", "4"});
     ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-    EXPECT_NE(first.out.find("scene            GamePlay"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find("music            playing Music/gameplay.ogg"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("scene            Menu"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find(", 0 errors"), std::string::npos) << first.out << first.err;
     SettingsStore::Open(Store().string());
     EXPECT_TRUE(BaseProfile::HasKey("PerformanceDetected"));
@@ -168,7 +166,21 @@ TEST_F(GameRun, AFirstStartMeasuresTheDeviceThenTheCityPlaysItsMusic) {
 
     RunResult second = Run({"--headless", "--seconds", "0.5"});
     ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
-    EXPECT_NE(second.out.find("scene            GamePlay"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("scene            Menu"), std::string::npos) << second.out;
+}
+
+// The log a player sees holds warnings and errors; the developers' debug lines show with --verbose.
+TEST_F(GameRun, DebugLinesShowOnlyWithVerbose) {
+    const std::string debugLine = "000000000000000";  // the hero's set-up says it
+    logToConsole_ = true;
+    RunResult quiet = Run({"--headless", "--seconds", "0.5", "--scene", "GamePlay"});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.out << quiet.err;
+    EXPECT_EQ(quiet.err.find(debugLine), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.out.find("debug lines, shown with --verbose"), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("frame rate"), std::string::npos) << quiet.out;
+    RunResult loud = Run({"--headless", "--seconds", "0.5", "--scene", "GamePlay", "--verbose"});
+    ASSERT_EQ(loud.exitCode, 0) << loud.out << loud.err;
+    EXPECT_NE(loud.err.find(debugLine), std::string::npos) << loud.err;
 }
 
 TEST_F(GameRun, BadCommandLinesExitWithStatusTwoBeforeStarting) {

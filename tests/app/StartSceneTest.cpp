@@ -1,5 +1,5 @@
-// The scene a run opens with: an unmeasured device starts with the performance test, unless a scene
-// was asked for by name.
+// The scene a run opens with: the menu; an unmeasured device starts with the performance test,
+// unless a scene was asked for by name.
 #include "app/StartScene.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ TEST(StartScene, AnUnmeasuredDeviceStartsWithThePerformanceTestUnlessASceneIsNam
     } cases[] = {
         {{}, -1, "PerformanceDetecting"},
         {{}, 0, "PerformanceDetecting"},
-        {{}, 1, "GamePlay"},
+        {{}, 1, "Menu"},
         {{"--scene", "GamePlay"}, -1, "GamePlay"},
         {{"--scene", "Menu"}, -1, "Menu"},
         {{"--scene", "Menu"}, 1, "Menu"},

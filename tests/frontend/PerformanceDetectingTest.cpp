@@ -478,8 +478,8 @@ TEST_F(PerformanceDetectingTest, TheMenuHandsAFreshProfileToThePerformanceSceneO
 }
 
 // The scene from the data, run through the engine's frame: it measures, stores the measure and the
-// level, and hands over to the city, where the music starts because the measure is stored.
-TEST_F(PerformanceDetectingTest, TheSceneFromTheDataMeasuresStoresAndHandsOverToTheCityWithMusic) {
+// level, and hands over to the menu, where the music starts because the measure is stored.
+TEST_F(PerformanceDetectingTest, TheSceneFromTheDataMeasuresStoresAndHandsOverToTheMenuWithMusic) {
     game_app::RegisterScenes();
     SceneManager::LoadScene("PerformanceDetecting");
     Frame(1.0f / 60.0f);
@@ -492,7 +492,7 @@ TEST_F(PerformanceDetectingTest, TheSceneFromTheDataMeasuresStoresAndHandsOverTo
         Frame(1.0f / 60.0f);
         waited += 1.0f / 60.0f;
     }
-    EXPECT_EQ(Active(), "GamePlay");
+    EXPECT_EQ(Active(), "Menu");
     EXPECT_LT(waited, 3.0f);  // a first start is kept short
     EXPECT_TRUE(Detected());
     // At a steady 60 frames a second every test scores about 100 or more: Ultra.
@@ -503,7 +503,8 @@ TEST_F(PerformanceDetectingTest, TheSceneFromTheDataMeasuresStoresAndHandsOverTo
     ASSERT_NE(music->GetAudioSource(), nullptr);
     EXPECT_TRUE(music->GetAudioSource()->isPlaying());
     ASSERT_NE(music->GetAudioSource()->clip(), nullptr);
-    EXPECT_EQ(music->GetAudioSource()->clip(), music->gameplayBGSound);
+    EXPECT_NE(std::find(music->Clips.begin(), music->Clips.end(), music->GetAudioSource()->clip()), music->Clips.end())
+        << "the menu's playlist";
     EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
 }
 
@@ -527,7 +528,7 @@ TEST_F(PerformanceDetectingTest, TheDataScenesPanelButtonPlaysAnywayOnALowMemory
     EXPECT_TRUE(button->Click());
     EXPECT_TRUE(Detected());
     Run(0.2f, 1.0f / 60.0f);
-    EXPECT_EQ(Active(), "GamePlay");
+    EXPECT_EQ(Active(), "Menu");
     EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
 }
 

@@ -1,0 +1,267 @@
+// The game's screens: the pause in the city on Escape and back, the exit to the menu after its
+// confirmation, the menu's screens and the way back to the city; the yes/no box, the back key's
+// order, the free-gold offer without an ad network, and the play time counted.
+#include <gtest/gtest.h>
+
+#include "app/GameScenes.h"
+#include "economy/AdMob_Wend.h"
+#include "economy/AnalyticsController.h"
+#include "economy/BraneController.h"
+#include "foundation/BaseProfile.h"
+#include "foundation/GameplayUtils.h"
+#include "foundation/SoundManager.h"
+#include "frontend/BackButton.h"
+#include "frontend/LoadSceneController.h"
+#include "frontend/MenuPanelManager.h"
+#include "frontend/ScreenLayouts.h"
+#include "frontend/UIGame.h"
+#include "frontend/UIMenu.h"
+#include "frontend/UniversalYesNoPanel.h"
+#include "platform/core/Application.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Time.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "player/EntityManager.h"
+#include "player/PlayerInfoManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+using Game::UI::ScreenType;
+using Game::UI::UIGame;
+using Game::UI::UIMenu;
+
+namespace {
+
+class ScreensTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SettingsStore::OpenInMemory();
+        SettingsStore::DeleteAll();
+        EntityManager::Instance().Clear();
+        Application::ForceInternetReachable(1);
+        UIGame::ExitHoldMilliseconds = 0;
+        LoadSceneController::HoldMilliseconds = 0;
+        AdMob_Wend::OneMinuteTime = 0.0f;
+        // A measured device: the menu would otherwise send it to the performance test first.
+        BaseProfile::StoreValue(true, "PerformanceDetected");
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        Application::ForceInternetReachable(-1);
+        Time::set_timeScale(1.0f);
+        Game::Managers::SoundManager::instance().set_GameSoundMuted(false);
+        EntityManager::Instance().Clear();
+        EngineTest::TearDown();
+    }
+    void Tap(KeyCode key) {
+        InputEvents::KeyDown(key);
+        Frame();
+        InputEvents::KeyUp(key);
+        Frame();
+    }
+    static Button* ButtonNamed(const char* name) {
+        GameObject* go = GameObject::Find(name);
+        return go ? go->GetComponent<Button>() : nullptr;
+    }
+    static bool Muted() { return Game::Managers::SoundManager::instance().GameSoundMuted(); }
+    // Frames until the active scene is `name`; false after `seconds` of them.
+    bool Reaches(const char* name, float seconds = 10.0f) {
+        for (float t = 0.0f; t < seconds; t += 0.02f) {
+            if (SceneManager::GetActiveScene().name() == name) return true;
+            Frame();
+        }
+        return SceneManager::GetActiveScene().name() == name;
+    }
+};
+
+TEST_F(ScreensTest, EscapePausesTheCityAndEscapeAgainResumesIt) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(1.0f);
+    UIGame* screen = UIGame::Instance();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->pausePanel);
+    int opened = 0;
+    screen->OnPausePanelOpen.Add([&opened] { ++opened; });
+    Tap(KeyCode::Escape);
+    EXPECT_TRUE(screen->pausePanel->activeSelf()) << "the pause panel shows";
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stops";
+    EXPECT_TRUE(Muted()) << "its sounds are muted";
+    EXPECT_EQ(opened, 1);
+    Tap(KeyCode::Escape);
+    EXPECT_FALSE(screen->pausePanel->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Muted());
+}
+
+TEST_F(ScreensTest, ExitToTheMenuAsksFirstThenTheMenuLeadsBackToTheCity) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(1.0f);
+    UIGame* screen = UIGame::Instance();
+    ASSERT_NE(screen, nullptr);
+    int exits = 0;
+    screen->OnExitInMenu.Add([&exits] { ++exits; });
+    Tap(KeyCode::Escape);
+    Button* exit = ButtonNamed("ExitToMenu");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->Click());
+    UniversalYesNoPanel* box = UniversalYesNoPanel::Instance();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->HeaderText->text(), "Exit game");
+    EXPECT_EQ(box->MessageText->text(), "ARE YOU SURE YOU WANT TO QUIT THE GAME?");
+    // No keeps the player in the paused city.
+    box->NoClick();
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the box opened over the pause leaves it paused";
+    ASSERT_TRUE(exit->Click());
+    box->YesClick();
+    EXPECT_EQ(exits, 1);
+    ASSERT_TRUE(Reaches("Menu"));
+    Run(0.5f);
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "the menu runs";
+    auto* menu = FindObjectOfType<UIMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->currentScreen, ScreenType::Main);
+    Button* play = ButtonNamed("Play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->Click());
+    ASSERT_TRUE(Reaches("GamePlay"));
+}
+
+TEST_F(ScreensTest, TheMenusBackKeyWalksItsScreensAndANewGameIsConfirmedFirst) {
+    Game::UI::ScreenLayouts::BuildMenu(false);
+    Frame();
+    auto* menu = FindObjectOfType<UIMenu>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->currentScreen, ScreenType::Main);
+    EXPECT_FALSE(menu->backBtn->activeSelf()) << "the main screen has no back button";
+    EXPECT_TRUE(menu->exitBtn->activeSelf());
+    struct Case {
+        ScreenType from, to;
+    } cases[] = {{ScreenType::Settings, ScreenType::Main}, {ScreenType::Store, ScreenType::Main}, {ScreenType::Main, ScreenType::Exit},
+                 {ScreenType::Exit, ScreenType::Main}};
+    for (const Case& c : cases) {
+        menu->SetScreen(c.from);
+        menu->OnBackButton();
+        EXPECT_EQ(menu->currentScreen, c.to) << static_cast<int>(c.from);
+    }
+    menu->OnSettingsScreen();
+    Frame();
+    Tap(KeyCode::Escape);
+    EXPECT_EQ(menu->currentScreen, ScreenType::Main) << "Escape is the back button";
+
+    PlayerInfoManager::set_Gems(10);
+    menu->StartNewGame();
+    UniversalYesNoPanel* box = UniversalYesNoPanel::Instance();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->HeaderText->text(), "START A NEW GAME?");
+    EXPECT_EQ(box->MessageText->text(), "All progress will be lost.");
+    Tap(KeyCode::Escape);
+    EXPECT_FALSE(box->IsOpen()) << "Escape answers the box first: No";
+    EXPECT_EQ(menu->currentScreen, ScreenType::Main) << "and only the box";
+}
+
+TEST_F(ScreensTest, TheYesNoBoxPausesARunningGameOnlyAndStylesAWatchAdOffer) {
+    Game::UI::ScreenLayouts::BuildMenu(false);
+    Frame();
+    UniversalYesNoPanel* box = UniversalYesNoPanel::Instance();
+    ASSERT_NE(box, nullptr);
+    int yes = 0;
+    box->DisplayOffer("Offer", "Watch?", [&yes] { ++yes; }, nullptr, false, false);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    // A watch-ad offer moves Yes into No's place (and No into Yes's).
+    auto at = [](Button* b) { return static_cast<RectTransform*>(b->transform())->anchoredPosition(); };
+    EXPECT_NE(box->YesButtonPos.x, box->NoButtonPos.x);
+    EXPECT_FLOAT_EQ(at(box->YesButton.get()).x, box->NoButtonPos.x);
+    EXPECT_FLOAT_EQ(at(box->NoButton.get()).x, box->YesButtonPos.x);
+    box->YesClick();
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "the box resumes the game it paused";
+    GameplayUtils::PauseGame();
+    box->DisplayOffer("Exit?", [] {});
+    box->NoClick();
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "a game paused before stays paused";
+    GameplayUtils::ResumeGame();
+}
+
+TEST_F(ScreensTest, TheBackKeyClicksOnlyTheLatestEnabledBackButton) {
+    auto make = [](const char* name, int& clicks) {
+        GameObject* go = GameObject::Create(name);
+        auto* b = go->AddComponent<Button>();
+        b->onClick.Add([&clicks] { ++clicks; });
+        go->AddComponent<BackButton>();
+        return go;
+    };
+    int screenClicks = 0, dialogClicks = 0;
+    make("Screen", screenClicks);
+    GameObject* dialog = make("Dialog", dialogClicks);
+    Frame();
+    Tap(KeyCode::Escape);
+    EXPECT_EQ(dialogClicks, 1);
+    EXPECT_EQ(screenClicks, 0);
+    dialog->SetActive(false);
+    Tap(KeyCode::Escape);
+    EXPECT_EQ(screenClicks, 1);
+    BackButton::ChangeBackButtonsStatus(false);
+    Tap(KeyCode::Escape);
+    BackButton::ChangeBackButtonsStatus(true);
+    EXPECT_EQ(screenClicks, 1) << "switched off, the back key does nothing";
+}
+
+TEST_F(ScreensTest, WithoutAnAdNetworkTheFreeGoldOfferNeverPays) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(1.0f);
+    UIGame* screen = UIGame::Instance();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(Brane::Controller::Instance(), nullptr) << "the ad holder is in the scene";
+    EXPECT_FALSE(screen->FreeGoldPanel->activeSelf());
+    Run(41.0f, 0.1f);
+    ASSERT_TRUE(screen->FreeGoldPanel->activeSelf()) << "offered after 40 s of play";
+    const int gems = PlayerInfoManager::Gems();
+    screen->OnFreeGoldButtons(true);
+    Run(2.0f);
+    EXPECT_FALSE(screen->FreeGoldPanel->activeSelf());
+    EXPECT_EQ(PlayerInfoManager::Gems(), gems) << "no video, no gems";
+    EXPECT_LT(AdMob_Wend::OneMinuteTime, 5.0f) << "the next offer waits another 40 s";
+    // A video that does pay reaches the waiting callback once.
+    Brane::Controller::Instance()->ActionVideo(true);
+    EXPECT_EQ(PlayerInfoManager::Gems(), gems + UIGame::FreeGoldGems);
+}
+
+TEST_F(ScreensTest, OfflineTheNoticeShowsAndStaysUntilTheNetworkIsBack) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(0.5f);
+    UIGame* screen = UIGame::Instance();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->NoInternetPanel->activeSelf());
+    Application::ForceInternetReachable(0);
+    Frame();
+    EXPECT_TRUE(screen->NoInternetPanel->activeSelf());
+    screen->OnOkInternetConnectionPanel();
+    EXPECT_TRUE(screen->NoInternetPanel->activeSelf());
+    Application::ForceInternetReachable(1);
+    screen->OnOkInternetConnectionPanel();
+    EXPECT_FALSE(screen->NoInternetPanel->activeSelf());
+}
+
+TEST_F(ScreensTest, EachMinuteOfPlayAddsToTheLifetimePlayTime) {
+    GameObject::Create("Info")->AddComponent<PlayerInfoManager>();
+    GameObject::Create("Analytics")->AddComponent<Common::Analytics::AnalyticsController>();
+    const int before = PlayerInfoManager::TotalTimeInGame();
+    Run(59.0f, 0.1f);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), before);
+    Run(2.5f, 0.1f);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), before + 1);
+    Run(61.0f, 0.1f);
+    EXPECT_EQ(PlayerInfoManager::TotalTimeInGame(), before + 2);
+}
+
+}  // namespace
