@@ -447,7 +447,7 @@ const AttackState& Human::UpdateAttackState(bool attack) {
             attackState.MeleeAttackState = ::MeleeAttackState::Idle;
             attackState.Aim = true;
         } else {
-            attackState.MeleeAttackState = melee->GetMeleeAttackState();
+            attackState.MeleeAttackState = melee->GetMeleeAttackState(meleeLimb);
             if (attackState.MeleeAttackState != ::MeleeAttackState::None && attackState.MeleeAttackState != ::MeleeAttackState::Idle) {
                 attackState.Aim = true;
                 attackState.CanAttack = true;

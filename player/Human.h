@@ -128,6 +128,8 @@ public:
     static platform::Transform* GetHipsTransform(platform::GameObject* model);
     platform::Transform* GetMetarig();
     const AttackState& UpdateAttackState(bool attack);
+    // The swings a melee attack of the next update may take (the jab and cross keys choose).
+    MeleeLimb meleeLimb = MeleeLimb::Any;
     // Holds the current weapon ready (true) or lowered (false).
     void Aim(bool aim);
     void Attack(HitEntity* target);

@@ -486,7 +486,14 @@ void Player::FixedUpdate() {
         if (cameraManager) cameraManager->ResetCameraMode();
         Resurrect();
     }
-    const bool attack = button(InputType::Fire) && !Dead && motor && motor->CanShootInCurrentState();
+    // The jab and cross keys swing the melee weapon in hand with the arms or the feet; with a gun
+    // in hand they do nothing.
+    ::WeaponController* inHand = WeaponController();
+    const bool meleeInHand = inHand && dynamic_cast<MeleeWeapon*>(inHand->CurrentWeapon());
+    const bool fire = button(InputType::Fire);
+    const bool jab = meleeInHand && button(InputType::MeleeArm), cross = meleeInHand && button(InputType::MeleeFoot);
+    meleeLimb = fire ? MeleeLimb::Any : jab ? MeleeLimb::Arm : cross ? MeleeLimb::Foot : MeleeLimb::Any;
+    const bool attack = (fire || jab || cross) && !Dead && motor && motor->CanShootInCurrentState();
     isShooting = attack;
     ::WeaponController* weapons = WeaponController();
     const bool aimRequest = button(InputType::Aim) && !Dead && !inputs.shootRope && motor &&

@@ -176,6 +176,27 @@ MeleeAttackState MeleeWeapon::GetMeleeAttackState() {
     return MeleeAnimations[static_cast<size_t>(animationRandom)].AnimationState;
 }
 
+MeleeAttackState MeleeWeapon::GetMeleeAttackState(MeleeLimb limb) {
+    if (limb == MeleeLimb::Any) return GetMeleeAttackState();
+    if (AttackDelay > platform::Time::time() - lastAttackTime) return MeleeAttackState::Idle;
+    // Kicks are the swings numbered from LowKickLeft1 up to the ground smash.
+    auto matches = [limb](MeleeAttackState s) {
+        const int v = static_cast<int>(s);
+        const bool foot = v >= static_cast<int>(MeleeAttackState::LowKickLeft1) && v < static_cast<int>(MeleeAttackState::GroundSmash);
+        return v >= 0 && (limb == MeleeLimb::Foot) == foot;
+    };
+    int count = 0;
+    for (const MeleeAnim& a : MeleeAnimations) count += matches(a.AnimationState) ? 1 : 0;
+    if (count == 0) return MeleeAttackState::None;
+    int pick = platform::Random::Range(0, count);
+    for (size_t i = 0; i < MeleeAnimations.size(); ++i)
+        if (matches(MeleeAnimations[i].AnimationState) && pick-- == 0) {
+            animationRandom = static_cast<int>(i);
+            return MeleeAnimations[i].AnimationState;
+        }
+    return MeleeAttackState::None;
+}
+
 platform::Routine MeleeWeapon::SetTriggerAfter(MeleeDamageTrigger* trigger, float seconds, bool open) {
     platform::Ref<MeleeDamageTrigger> link = trigger;
     co_await platform::WaitForSeconds(seconds);

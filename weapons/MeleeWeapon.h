@@ -79,6 +79,8 @@ public:
     void Attack(HitEntity*, HitEntity*) override {}
 
     MeleeAttackState GetMeleeAttackState();
+    // A swing of the arms or of the feet only; None when the weapon has no such swing.
+    MeleeAttackState GetMeleeAttackState(MeleeLimb limb);
     // Fires the swings of that animation state: each opens its trigger after a fifth of its length
     // and closes it at its end.
     virtual void MeleeAttack(int attackState);

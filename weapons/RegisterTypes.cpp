@@ -451,6 +451,10 @@ void RegisterWeaponsTypes() {
         .Field("DamageType", &Explosion::DamageType)
         .Field("ChangeHumanOnRagdoll", &Explosion::ChangeHumanOnRagdoll)
         .Field("MaxForce", &Explosion::MaxForce);
+    // The scene's one blast effect: its particle systems play at every blast without a template of its own.
+    TypeBuilder<Game::Weapons::ExplosionSFX>("Game.Weapons.ExplosionSFX")
+        .Base<GameBehaviour>()
+        .Field("PrefabDestructTime", &Game::Weapons::ExplosionSFX::PrefabDestructTime);
     TypeBuilder<JointAmmoContainer>("JointAmmoContainer").Base<GameBehaviour>().Field("GameItemAmmo", &JointAmmoContainer::GameItemAmmo);
     TypeBuilder<EnergyAmmoContainer>("EnergyAmmoContainer").Base<JointAmmoContainer>().Field("IsPlayer", &EnergyAmmoContainer::IsPlayer);
     TypeBuilder<AmmoManager>("AmmoManager").Base<GameBehaviour>();

@@ -51,6 +51,10 @@ enum class MeleeAttackState : int32_t {
     GroundSmash = 125,
 };
 
+// Which swings a melee request takes: any (the fire button), the arms' (the jab key) or the feet's
+// (the cross key: a kick).
+enum class MeleeLimb : int32_t { Any = 0, Arm = 1, Foot = 2 };
+
 // Descriptors of the kinds that weapon templates name.
 platform::TypeInfo& DescribeType(platform::TypeTag<WeaponArchetype>);
 platform::TypeInfo& DescribeType(platform::TypeTag<WeaponTypes>);

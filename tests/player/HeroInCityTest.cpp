@@ -10,9 +10,11 @@
 #include "foundation/PoolManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -117,9 +119,55 @@ protected:
     Game::Character::CharacterController::AnimationController* motor = nullptr;
 };
 
+// E swings the fists, R kicks; each hurts a body in reach.
+TEST_F(HeroInCityTest, TheJabAndCrossKeysPunchAndKickABodyInReach) {
+    OnTheAvenue();
+    auto* go = GameObject::Create("Target");
+    go->set_layer(platform::LayerNames::NameToLayer("Character"));
+    go->transform()->set_position(At() + hero->transform()->forward() * 0.9f + Vector3(0.0f, 1.0f, 0.0f));
+    go->AddComponent<platform::BoxCollider>()->set_size(Vector3(0.8f, 2.0f, 0.8f));
+    auto* target = go->AddComponent<HitEntity>();
+    target->Faction = Faction::Gang;
+    target->Initialization(true);
+    target->Health.Setup(10000.0f, 10000.0f);
+    platform::Animator* anim = motor->MainAnimator.get();
+    ASSERT_NE(anim, nullptr);
+    struct Case {
+        KeyCode key;
+        bool kick;
+    } cases[] = {{KeyCode::E, false}, {KeyCode::R, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kick ? "R" : "E");
+        const float before = target->Health.Current;
+        bool swung = false, kicked = false;
+        InputEvents::KeyDown(c.key);
+        for (int i = 0; i < 40; ++i) {
+            Frame();
+            const int melee = anim->GetInteger("Melee");
+            swung = swung || melee >= 0;
+            kicked = kicked || melee >= 100;
+        }
+        InputEvents::KeyUp(c.key);
+        Run(1.0f);
+        EXPECT_TRUE(swung) << "the key starts a swing";
+        EXPECT_EQ(kicked, c.kick) << "E punches, R kicks";
+        EXPECT_LT(target->Health.Current, before) << "and it hurts the body in reach";
+    }
+}
+
 TEST_F(HeroInCityTest, ABlastInFrontThrowsTheHeroDownAndHeGetsUpAndWalksOn) {
     OnTheAvenue();
-    Blast(At() + hero->transform()->forward() * 2.0f + Vector3(0.0f, 1.0f, 0.0f), nullptr);
+    const Vector3 blastAt = At() + hero->transform()->forward() * 2.0f + Vector3(0.0f, 1.0f, 0.0f);
+    Blast(blastAt, nullptr);
+    // The scene's blast effect plays where the blast is.
+    Game::Weapons::ExplosionSFX* sfx = Game::Weapons::ExplosionSFX::Instance();
+    ASSERT_NE(sfx, nullptr) << "the city has a blast effect";
+    EXPECT_LT(Vector3::Distance(sfx->transform()->position(), blastAt), 0.01f);
+    ASSERT_FALSE(sfx->emmiters.empty());
+    Frame();
+    int particles = 0;
+    for (auto& ps : sfx->emmiters) particles += ps ? ps->particleCount() : 0;
+    EXPECT_GT(particles, 20) << "and shows its fire and smoke";
     ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the blast throws the hero";
     ASSERT_FALSE(hero->Dead);
     // The throw stays a throw: the body lands within the street, not kilometres away.
@@ -217,7 +265,7 @@ TEST_F(HeroInCityTest, ADrownedHeroComesBackUprightOnTheGroundAndWalks) {
 }
 
 TEST_F(HeroInCityTest, FlyingAtTheWorldsEdgeMeetsAWallAndAFallBelowTheWorldEnds) {
-    // The west edge of the city at x = -500; the hero flies at it from 30 m inside.
+    // The sea wall on the west edge of the city stands at x = -494; the hero flies at it from 24 m inside.
     hero->rigidbody->set_position(Vector3(-470.0f, 20.0f, 30.0f));
     hero->rigidbody->set_rotation(platform::Quaternion::Euler(0.0f, -90.0f, 0.0f));
     Run(0.5f);
@@ -228,7 +276,7 @@ TEST_F(HeroInCityTest, FlyingAtTheWorldsEdgeMeetsAWallAndAFallBelowTheWorldEnds)
     Run(8.0f);
     InputEvents::KeyUp(KeyCode::W);
     EXPECT_LT(At().x, -490.0f) << "the flight reached the edge";
-    EXPECT_GT(At().x, -500.0f) << "the edge holds the hero inside the city";
+    EXPECT_GT(At().x, -494.0f) << "the edge holds the hero inside the city";
     // Should anything ever fall out of the world, the fall ends: a death, then the respawn.
     const Vector3 below(-3.0f, PlayerManager::WorldFloorHeight - 5.0f, 30.0f);
     // A fall, not a teleport the anti-tunnelling sweep would undo.

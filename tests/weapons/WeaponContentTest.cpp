@@ -125,7 +125,7 @@ TEST_P(MeleeTemplate, ReadsCleanlyWithItsSwingsAndTheirHitTrigger) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Melee, MeleeTemplate,
-                         ::testing::Values(MeleeCase{"Fists", WeaponTypes::None, MeleeWeapon::MeleeWeaponType::Hand, 4},
+                         ::testing::Values(MeleeCase{"Fists", WeaponTypes::None, MeleeWeapon::MeleeWeaponType::Hand, 6},
                                            MeleeCase{"Knife", WeaponTypes::Melee, MeleeWeapon::MeleeWeaponType::Knife, 3},
                                            MeleeCase{"Bat", WeaponTypes::Melee, MeleeWeapon::MeleeWeaponType::DoubleHand, 3}),
                          [](const auto& info) { return std::string(info.param.name); });

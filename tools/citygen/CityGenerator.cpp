@@ -504,10 +504,12 @@ void City::Waterfront(GameObject* city) {
     // The sea floor under it.
     Box(city, "SeaFloor", Vector3(0.0f, -3.5f, (-kHalf + kShoreZ) * 0.5f), Vector3(2 * kHalf, 1.0f, kShoreZ + kHalf), "Quay", "Terrain",
         true);
-    // The world ends in a sea wall all round, taller than the flight ceiling, so neither a walk,
-    // a swim nor a flight leaves the ground and the sea behind.
+    // The world ends in a sea wall all round, far above the flight ceiling, so neither a walk, a
+    // swim nor a flight leaves the ground and the sea behind.
     GameObject* edge = Child(city, "WorldEdge", Vector3::zero());
-    const float t = 4.0f, h = 140.0f, r = kHalf + t * 0.5f;
+    // Its inner face stands a little inside the sector grid, so nothing pressed against it leaves
+    // the grid the streaming covers.
+    const float t = 4.0f, h = 400.0f, r = kHalf - 2.0f - t * 0.5f;
     Box(edge, "EdgeWest", Vector3(-r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", "SimpleStaticObject", true);
     Box(edge, "EdgeEast", Vector3(r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", "SimpleStaticObject", true);
     Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f - 4.0f, r), Vector3(2 * kHalf, h, t), "Quay", "SimpleStaticObject", true);
