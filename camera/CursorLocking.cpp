@@ -1,6 +1,7 @@
 #include "camera/CursorLocking.h"
 
 #include "platform/input/Input.h"
+#include "platform/scene/Time.h"
 
 using platform::Cursor;
 using platform::CursorLockMode;
@@ -23,7 +24,8 @@ void CursorLocking::Update() {
     if (Input::touchSupported()) return;
     if (IsLocked()) {
         if (Input::GetKeyDown(KeyCode::Escape)) Lock(false);
-    } else if (Input::GetMouseButtonDown(0)) {
+    } else if (Input::GetMouseButtonDown(0) && platform::Time::timeScale() > 0.0f) {
+        // A paused game's clicks are for its panels: the cursor stays free to reach them.
         Lock(true);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameScenes.h"
+#include "camera/CursorLocking.h"
 #include "economy/AdMob_Wend.h"
 #include "economy/AnalyticsController.h"
 #include "economy/BraneController.h"
@@ -94,6 +95,12 @@ TEST_F(ScreensTest, EscapePausesTheCityAndEscapeAgainResumesIt) {
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stops";
     EXPECT_TRUE(Muted()) << "its sounds are muted";
     EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "the cursor is free";
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "and stays free for the pause's buttons";
     Tap(KeyCode::Escape);
     EXPECT_FALSE(screen->pausePanel->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1.0f);
