@@ -83,9 +83,9 @@ protected:
 
 // A box on the ground with the sun in the west at 45 degrees: its shadow falls east, as long as
 // the box is tall; at the game's Mid (hard, on the ground) and Ultra (soft, on everything).
-class ShadowLevels : public LightingWindowTest, public ::testing::WithParamInterface<int> {};
+class ShadowLevelsWindow : public LightingWindowTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ShadowLevels, TheShadowOfABoxFallsWhereTheSunPutsIt) {
+TEST_P(ShadowLevelsWindow, TheShadowOfABoxFallsWhereTheSunPutsIt) {
     QualitySettings::SetQualityLevel(GetParam());
     MakeCamera(Vector3(0, 14, -9), Vector3(1, 0, 0));
     MakeSun(Vector3(1, -1, 0));  // travelling east and down
@@ -104,7 +104,7 @@ TEST_P(ShadowLevels, TheShadowOfABoxFallsWhereTheSunPutsIt) {
     EXPECT_LT(inShadow, pastTheShadow * 0.75f);
     EXPECT_GT(inShadow, 5.0f) << "the sky's light still reaches the shadow";
 }
-INSTANTIATE_TEST_SUITE_P(Levels, ShadowLevels, ::testing::Values(7, 9));
+INSTANTIATE_TEST_SUITE_P(Levels, ShadowLevelsWindow, ::testing::Values(7, 9));
 
 TEST_F(LightingWindowTest, LowDrawsNoShadow) {
     QualitySettings::SetQualityLevel(6);
