@@ -3,6 +3,8 @@
 // all run). The frame is timed with and without them; the counter is the difference per NPC.
 #include <benchmark/benchmark.h>
 
+#include "bench/GamePlayScene.h"
+
 #include <chrono>
 #include <vector>
 
@@ -32,16 +34,7 @@ double MeanFrameMs(platform::Engine& engine, int frames) {
 
 void IdleNpcs(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    platform::Debug::SetConsoleOutput(false);
-    RegisterGameTypes();
-    platform::SettingsStore::OpenInMemory();
-    std::vector<platform::SceneProblem> problems;
-    platform::SceneFile::LoadTagsAndLayers(&problems);
-    game_app::RegisterScenes();
-    platform::Engine& engine = platform::Engine::Instance();
-    engine.Reset();
-    platform::SceneManager::LoadScene("GamePlay");
-    engine.Run(2.0f, 1.0f / 60.0f);
+    platform::Engine& engine = bench::LoadGamePlay(2.0f);
     PlayerManager* registry = PlayerManager::Instance();
     Player* hero = registry ? registry->Player.get() : nullptr;
     platform::GameObject* civilian = platform::SceneFile::FindTemplate("NPC/Civilian1");

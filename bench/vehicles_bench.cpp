@@ -3,6 +3,8 @@
 // pool (parked cars outside the active sectors go back there and cost nothing per step).
 #include <benchmark/benchmark.h>
 
+#include "bench/GamePlayScene.h"
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -35,16 +37,7 @@ enum class Setup { NoVehicles, PooledCars, DrivingPastParked };
 const Vector3 kStart(-3.0f, 0.1f, 30.0f);
 
 void Frames(benchmark::State& state, Setup setup) {
-    platform::Debug::SetConsoleOutput(false);
-    RegisterGameTypes();
-    platform::SettingsStore::OpenInMemory();
-    std::vector<platform::SceneProblem> problems;
-    platform::SceneFile::LoadTagsAndLayers(&problems);
-    game_app::RegisterScenes();
-    platform::Engine& engine = platform::Engine::Instance();
-    engine.Reset();
-    platform::SceneManager::LoadScene("GamePlay");
-    engine.Run(1.0f, 1.0f / 60.0f);
+    platform::Engine& engine = bench::LoadGamePlay(1.0f);
     Player* hero = PlayerManager::Instance() ? PlayerManager::Instance()->Player.get() : nullptr;
     PoolManager* pools = PoolManager::InstanceOrNull();
     platform::GameObject* carTemplate = platform::SceneFile::FindTemplate("Car");
