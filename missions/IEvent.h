@@ -24,6 +24,7 @@ enum class QwestPickupType : int32_t {};
 namespace Game::GlobalComponent::Qwest {
 
 class BaseTask;
+using Game::Vehicle::DrivableVehicle;
 
 class IEvent {
 public:
