@@ -49,7 +49,7 @@ bool GameItemBonus::SameParametrWithOther(const ItemParameters& parametrs) {
 }
 
 void GameItemVehicle::Init() {
-    const DrivableVehicle* prefab = VehiclePrefab.get();
+    const Game::Vehicle::DrivableVehicle* prefab = VehiclePrefab.get();
     platform::Debug::Log("log p: " + (prefab ? prefab->gameObject()->name() : std::string()));
 }
 

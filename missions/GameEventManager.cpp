@@ -124,7 +124,8 @@ GameEventManager::GameEventManager() : Event(this) {}
 GameEventManager::GameEventManager(const GameEventManager& other)
     : platform::GameBehaviour(other), QwestData(other.QwestData), MMMark(other.MMMark),
       MapMarksListTransform(other.MapMarksListTransform), QwestStartPrefab(other.QwestStartPrefab),
-      QwestPointPrefab(other.QwestPointPrefab), AchievmentsReset(other.AchievmentsReset), Event(this) {}
+      QwestPointPrefab(other.QwestPointPrefab),
+      QwestVehiclePointPrefab(other.QwestVehiclePointPrefab), AchievmentsReset(other.AchievmentsReset), Event(this) {}
 
 GameEventManager::~GameEventManager() = default;
 

@@ -21,6 +21,7 @@ namespace Game::GlobalComponent::Qwest {
 class Achievement;
 class QwestStart;
 class QwestPoint;
+class QwestVehiclePoint;
 
 // The completed missions and the arrow switch, read from the profile on every access.
 class QwestProfile {
@@ -65,6 +66,7 @@ public:
     platform::Ref<platform::Transform> MapMarksListTransform;
     platform::Ref<QwestStart> QwestStartPrefab;
     platform::Ref<QwestPoint> QwestPointPrefab;
+    platform::Ref<QwestVehiclePoint> QwestVehiclePointPrefab;
     bool AchievmentsReset = false;
 
     std::vector<std::shared_ptr<Qwest>> allQwests;

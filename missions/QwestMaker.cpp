@@ -57,6 +57,38 @@ std::shared_ptr<BaseTask> ReachPointTaskNode::ToPo() {
     return task;
 }
 
+std::shared_ptr<BaseTask> StealAVehicleTaskNode::ToPo() {
+    auto task = std::make_shared<StealAVehicleTask>();
+    ToPoBase(*task);
+    task->SpecificVehicleName = VehicleName;
+    task->VehicleType = VehicleType;
+    task->countVisualMarks = MarksCount;
+    task->markVisualType = MarksType;
+    return task;
+}
+
+std::shared_ptr<BaseTask> DriveToPointTaskNode::ToPo() {
+    auto task = std::make_shared<DriveToPointTask>();
+    ToPoBase(*task);
+    task->PointPosition = PositionOf(PointPosition, *this);
+    task->SpecificVehicleName = VehicleName;
+    task->PointRadius = PointRadius;
+    task->VehicleType = VehicleType;
+    return task;
+}
+
+std::shared_ptr<BaseTask> LeaveACarAtPointTaskNode::ToPo() {
+    auto task = std::make_shared<LeaveACarAtPointTask>();
+    ToPoBase(*task);
+    task->SpecificVehicleName = VehicleName;
+    task->VehicleType = VehicleType;
+    task->PointRadius = PointRadius;
+    task->Range = LeaveRange;
+    task->AtPointDialog = AtPointDialog;
+    task->PointPosition = PositionOf(PointPosition, *this);
+    return task;
+}
+
 void TeleportPlayerToPositionTaskNode::UpdatePostions() {
     if (!m_LoadPositionFromTargetTransform) return;
     if (const platform::Transform* t = m_TargetPoint.get()) {

@@ -13,6 +13,8 @@
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
+#include "vehicles/VehicleList.h"
+#include "vehicles/VehicleType.h"
 
 namespace Game::GlobalComponent::Qwest {
 
@@ -43,6 +45,31 @@ class ReachPointTaskNode : public TaskNode {
 public:
     platform::Ref<platform::Transform> PointPosition;
     float AdditionalPointRadius = 0.0f;
+    std::shared_ptr<BaseTask> ToPo() override;
+};
+
+class StealAVehicleTaskNode : public TaskNode {
+public:
+    Game::Vehicle::VehicleList VehicleName = Game::Vehicle::VehicleList::None;
+    ::VehicleType VehicleType = ::VehicleType::Any;
+    int MarksCount = 0;
+    std::string MarksType;
+    std::shared_ptr<BaseTask> ToPo() override;
+};
+
+class DriveToPointTaskNode : public TaskNode {
+public:
+    platform::Ref<platform::Transform> PointPosition;
+    Game::Vehicle::VehicleList VehicleName = Game::Vehicle::VehicleList::None;
+    float PointRadius = 2.0f;
+    ::VehicleType VehicleType = ::VehicleType::Any;
+    std::shared_ptr<BaseTask> ToPo() override;
+};
+
+class LeaveACarAtPointTaskNode : public DriveToPointTaskNode {
+public:
+    std::string AtPointDialog;
+    float LeaveRange = 10.0f;
     std::shared_ptr<BaseTask> ToPo() override;
 };
 

@@ -41,8 +41,12 @@ void RegisterMissionHub() {
     platform::TypeOf<BaseTask>();
     platform::TypeOf<ReachPointTask>();
     platform::TypeOf<TeleportPlayerToPositionTask>();
+    platform::TypeOf<StealAVehicleTask>();
+    platform::TypeOf<DriveToPointTask>();
+    platform::TypeOf<LeaveACarAtPointTask>();
     platform::TypeBuilder<QwestStart>("Game.GlobalComponent.Qwest.QwestStart").Base<GameBehaviour>();
     platform::TypeBuilder<QwestPoint>("Game.GlobalComponent.Qwest.QwestPoint").Base<GameBehaviour>();
+    platform::TypeBuilder<QwestVehiclePoint>("Game.GlobalComponent.Qwest.QwestVehiclePoint").Base<GameBehaviour>();
     platform::TypeBuilder<Achievement>("Game.GlobalComponent.Qwest.Achievement")
         .Base<GameBehaviour>()
         .Field("achievementName", &Achievement::achievementName)
@@ -55,6 +59,7 @@ void RegisterMissionHub() {
         .Field("MapMarksListTransform", &GameEventManager::MapMarksListTransform)
         .Field("QwestStartPrefab", &GameEventManager::QwestStartPrefab)
         .Field("QwestPointPrefab", &GameEventManager::QwestPointPrefab)
+        .Field("QwestVehiclePointPrefab", &GameEventManager::QwestVehiclePointPrefab)
         .Field("AchievmentsReset", &GameEventManager::AchievmentsReset);
 
     platform::TypeBuilder<QwestMaker>("Game.GlobalComponent.Qwest.QwestMaker").Base<GameBehaviour>();
@@ -84,6 +89,22 @@ void RegisterMissionHub() {
         .Base<TaskNode>()
         .Field("PointPosition", &ReachPointTaskNode::PointPosition)
         .Field("AdditionalPointRadius", &ReachPointTaskNode::AdditionalPointRadius);
+    platform::TypeBuilder<StealAVehicleTaskNode>("Game.GlobalComponent.Qwest.StealAVehicleTaskNode")
+        .Base<TaskNode>()
+        .Field("VehicleName", &StealAVehicleTaskNode::VehicleName)
+        .Field("VehicleType", &StealAVehicleTaskNode::VehicleType)
+        .Field("MarksCount", &StealAVehicleTaskNode::MarksCount)
+        .Field("MarksType", &StealAVehicleTaskNode::MarksType);
+    platform::TypeBuilder<DriveToPointTaskNode>("Game.GlobalComponent.Qwest.DriveToPointTaskNode")
+        .Base<TaskNode>()
+        .Field("PointPosition", &DriveToPointTaskNode::PointPosition)
+        .Field("VehicleName", &DriveToPointTaskNode::VehicleName)
+        .Field("PointRadius", &DriveToPointTaskNode::PointRadius)
+        .Field("VehicleType", &DriveToPointTaskNode::VehicleType);
+    platform::TypeBuilder<LeaveACarAtPointTaskNode>("Game.GlobalComponent.Qwest.LeaveACarAtPointTaskNode")
+        .Base<DriveToPointTaskNode>()
+        .Field("AtPointDialog", &LeaveACarAtPointTaskNode::AtPointDialog)
+        .Field("LeaveRange", &LeaveACarAtPointTaskNode::LeaveRange);
     platform::TypeBuilder<TeleportPlayerToPositionTaskNode>("Game.GlobalComponent.Qwest.TeleportPlayerToPositionTaskNode")
         .Base<TaskNode>()
         .Field("m_LoadPositionFromTargetTransform", &TeleportPlayerToPositionTaskNode::m_LoadPositionFromTargetTransform)

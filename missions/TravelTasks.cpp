@@ -6,6 +6,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "player/CharacterSensor.h"
+#include "player/Player.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Routine.h"
+#include "vehicles/DrivableVehicle.h"
+#include "vehicles/VehicleSpecific.h"
 #include "player/PlayerInteractionsManager.h"
 
 namespace Game::GlobalComponent::Qwest {
@@ -15,6 +20,38 @@ platform::TypeInfo& DescribeType(platform::TypeTag<ReachPointTask>) {
         .Base<BaseTask>()
         .Field("PointPosition", &ReachPointTask::PointPosition)
         .Field("AdditionalPointRadius", &ReachPointTask::AdditionalPointRadius)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<StealAVehicleTask>) {
+    return platform::TypeBuilder<StealAVehicleTask>("Game.GlobalComponent.Qwest.StealAVehicleTask")
+        .Base<BaseTask>()
+        .Field("SpecificVehicleName", &StealAVehicleTask::SpecificVehicleName)
+        .Field("VehicleType", &StealAVehicleTask::VehicleType)
+        .Field("countVisualMarks", &StealAVehicleTask::countVisualMarks)
+        .Field("markVisualType", &StealAVehicleTask::markVisualType)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<DriveToPointTask>) {
+    return platform::TypeBuilder<DriveToPointTask>("Game.GlobalComponent.Qwest.DriveToPointTask")
+        .Base<BaseTask>()
+        .Field("PointPosition", &DriveToPointTask::PointPosition)
+        .Field("SpecificVehicleName", &DriveToPointTask::SpecificVehicleName)
+        .Field("PointRadius", &DriveToPointTask::PointRadius)
+        .Field("VehicleType", &DriveToPointTask::VehicleType)
+        .Info();
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<LeaveACarAtPointTask>) {
+    return platform::TypeBuilder<LeaveACarAtPointTask>("Game.GlobalComponent.Qwest.LeaveACarAtPointTask")
+        .Base<BaseTask>()
+        .Field("PointPosition", &LeaveACarAtPointTask::PointPosition)
+        .Field("SpecificVehicleName", &LeaveACarAtPointTask::SpecificVehicleName)
+        .Field("VehicleType", &LeaveACarAtPointTask::VehicleType)
+        .Field("Range", &LeaveACarAtPointTask::Range)
+        .Field("PointRadius", &LeaveACarAtPointTask::PointRadius)
+        .Field("AtPointDialog", &LeaveACarAtPointTask::AtPointDialog)
         .Info();
 }
 
@@ -118,5 +155,138 @@ void TeleportPlayerToPositionTask::TaskStart() {
     PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
     if (interactions && interactions->TeleportPlayerToPosition(targetPosition, targetRotarion)) MoveTo(Next());
 }
+
+
+// ---- Vehicles ----
+
+bool VehicleCondition::Meets(Game::Vehicle::DrivableVehicle* vehicle, Game::Vehicle::VehicleList model, ::VehicleType type) {
+    if (!vehicle) return false;
+    if (model != Game::Vehicle::VehicleList::None) {
+        const Game::Vehicle::VehicleSpecific* specific = vehicle->VehicleSpecificPrefab.get();
+        if (!specific || specific->Name != model) return false;
+    }
+    return type == ::VehicleType::Any || type == vehicle->GetVehicleType();
+}
+
+void QwestVehiclePoint::SetRadius(float radius) {
+    if (auto* sphere = gameObject()->GetComponent<platform::SphereCollider>()) sphere->set_radius(radius);
+}
+
+void QwestVehiclePoint::OnTriggerEnter(platform::Collider* other) {
+    if (!other || !other->gameObject()->GetComponent<CharacterSource>()) return;
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    if (!interactions || !interactions->IsDrivingAVehicle()) return;
+    std::shared_ptr<BaseTask> task = Task;
+    if (GameEventManager* hub = GameEventManager::Instance())
+        hub->Event.PointReachedByVehicleEvent(transform()->position(), task.get(), interactions->LastDrivableVehicle.get());
+}
+
+namespace {
+bool PlayerDrives() {
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    return interactions && interactions->IsDrivingAVehicle();
+}
+
+QwestVehiclePoint* SetUpVehiclePoint(BaseTask* task, platform::Ref<QwestVehiclePoint>& held, const platform::Vector3& at, float radius) {
+    GameEventManager* hub = GameEventManager::Instance();
+    std::shared_ptr<BaseTask> self = Self(task);
+    if (!hub || !self) return nullptr;
+    QwestVehiclePoint* p = SetUpPoint(hub->QwestVehiclePointPrefab.get(), self, held, at);
+    if (p) p->SetRadius(radius);
+    return p;
+}
+
+// Once the player is out of the vehicle's hierarchy, the vehicle goes back to its pool (or away).
+platform::Routine RemoveVehicle(platform::Ref<Game::Vehicle::DrivableVehicle> vehicle) {
+    for (;;) {
+        Player* player = PlayerInteractionsManager::Player();
+        Game::Vehicle::DrivableVehicle* v = vehicle.get();
+        if (!player || !v || !player->transform()->IsChildOf(v->transform())) break;
+        co_await nullptr;
+    }
+    Player* player = PlayerInteractionsManager::Player();
+    if (Game::Vehicle::DrivableVehicle* v = vehicle.get(); v && !(player && player->IsTransformer)) {
+        PoolManager* pool = PoolManager::InstanceOrNull();
+        if (!pool || !pool->ReturnToPool(v->gameObject())) platform::Object::Destroy(v->gameObject());
+    }
+    co_await nullptr;
+}
+}  // namespace
+
+void StealAVehicleTask::TaskStart() {
+    // The target search that marks the nearest fitting vehicles on screen hangs here once the
+    // marks exist; the object lives as long as the task.
+    searchGo = platform::GameObject::Create("SearchProcessing_StealAVehicleTask");
+    BaseTask::TaskStart();
+}
+
+void StealAVehicleTask::Finished() {
+    if (platform::GameObject* go = searchGo.get()) platform::Object::Destroy(go);
+    searchGo = nullptr;
+    BaseTask::Finished();
+}
+
+void StealAVehicleTask::GetIntoVehicleEvent(Game::Vehicle::DrivableVehicle* vehicle) {
+    if (VehicleCondition::Meets(vehicle, SpecificVehicleName, VehicleType)) MoveTo(Next());
+}
+
+void DriveToPointTask::TaskStart() {
+    if (!PlayerDrives()) {
+        MoveTo(Prev());
+        return;
+    }
+    BaseTask::TaskStart();
+    SetUpVehiclePoint(this, point, PointPosition, PointRadius);
+}
+
+void DriveToPointTask::Finished() {
+    ReturnPoint(point);
+    BaseTask::Finished();
+}
+
+void DriveToPointTask::PointReachedByVehicleEvent(const platform::Vector3&, BaseTask* task, Game::Vehicle::DrivableVehicle* vehicle) {
+    if (task != this || !VehicleCondition::Meets(vehicle, SpecificVehicleName, VehicleType)) return;
+    ReturnPoint(point);
+    MoveTo(Next());
+}
+
+void DriveToPointTask::GetOutVehicleEvent(Game::Vehicle::DrivableVehicle*) { MoveTo(Prev()); }
+
+void DriveToPointTask::PlayerDeadEvent(SuicideAchievment::DethType) { MoveTo(Prev()); }
+
+void LeaveACarAtPointTask::TaskStart() {
+    BaseTask::TaskStart();
+    if (!PlayerDrives()) {
+        MoveTo(Prev());
+        return;
+    }
+    SetUpVehiclePoint(this, point, PointPosition, PointRadius);
+}
+
+void LeaveACarAtPointTask::Finished() {
+    ReturnPoint(point);
+    BaseTask::Finished();
+}
+
+void LeaveACarAtPointTask::PointReachedByVehicleEvent(const platform::Vector3&, BaseTask* task, Game::Vehicle::DrivableVehicle* vehicle) {
+    if (task != this || !vehicle) return;
+    const Game::Vehicle::VehicleSpecific* specific = vehicle->VehicleSpecificPrefab.get();
+    if (SpecificVehicleName == Game::Vehicle::VehicleList::None || (specific && specific->Name == SpecificVehicleName))
+        StartDialog(AtPointDialog);
+}
+
+void LeaveACarAtPointTask::GetOutVehicleEvent(Game::Vehicle::DrivableVehicle* vehicle) {
+    platform::Rigidbody* body = vehicle ? vehicle->MainRigidbody() : nullptr;
+    const platform::Vector3 at = body ? body->position() : vehicle ? vehicle->transform()->position() : platform::Vector3();
+    if (vehicle && (at - PointPosition).magnitude() < Range && VehicleCondition::Meets(vehicle, SpecificVehicleName, VehicleType)) {
+        if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance())
+            interactions->StartRoutine(RemoveVehicle(platform::Ref<Game::Vehicle::DrivableVehicle>(vehicle)));
+        MoveTo(Next());
+        return;
+    }
+    MoveTo(Prev());
+}
+
+void LeaveACarAtPointTask::PlayerDeadEvent(SuicideAchievment::DethType) { MoveTo(Prev()); }
 
 }  // namespace Game::GlobalComponent::Qwest

@@ -319,6 +319,8 @@ public:
     GraphBuilder roads, walks;
     std::vector<Vector3> lampSpots;
     std::vector<Rect2> footprints;
+    // The tops of the hospital and the police station, in that order (missions go there).
+    std::vector<Vector3> serviceRoofs;
 
 private:
     void Ground(GameObject* city);
@@ -697,6 +699,7 @@ void City::Services() {
         GameObject* root = Root(rootName);
         Rect2 lot{r.x0 + 6.0f, r.z0 + 6.0f, r.x1 - 6.0f, r.z0 + 36.0f};
         Building(root, lot, 18.0f, material, std::string(rootName) + " Building");
+        serviceRoofs.push_back(Vector3(lot.cx() + 8.0f, 18.3f, lot.cz()));  // clear of the roof vent
         // The point stands on the sidewalk in front of the door, facing the street.
         GameObject* point = Child(root, pointName, Vector3(r.cx(), 0.2f, r.z0 - 2.0f));
         point->transform()->set_localRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
@@ -1227,6 +1230,7 @@ CityOutput GenerateCity(const CityOptions& options) {
             if (root->name() == "MissionStartPoints")
                 for (int i = 0; i < root->transform()->childCount(); ++i) layout.starts.push_back(root->transform()->GetChild(i)->position());
         layout.street = StreetAt;
+        layout.roofs = city.serviceRoofs;
         layout.lane = kRoadHalf * 0.5f;
         layout.sidewalk = kRoadHalf + kWalk * 0.5f;
         AuthorMissions(go, layout);

@@ -8,9 +8,12 @@
 
 namespace citygen {
 
+using Game::GlobalComponent::Qwest::DriveToPointTaskNode;
 using Game::GlobalComponent::Qwest::FactionRelationReward;
+using Game::GlobalComponent::Qwest::LeaveACarAtPointTaskNode;
 using Game::GlobalComponent::Qwest::QwestNode;
 using Game::GlobalComponent::Qwest::ReachPointTaskNode;
+using Game::GlobalComponent::Qwest::StealAVehicleTaskNode;
 using Game::GlobalComponent::Qwest::TaskNode;
 using Game::GlobalComponent::Qwest::TeleportPlayerToPositionTaskNode;
 using Game::GlobalComponent::Qwest::UniversalReward;
@@ -52,6 +55,27 @@ public:
         t->AdditionalPointRadius = radius;
         return t;
     }
+    // Getting into a vehicle: the task the vehicle tasks after it step back to.
+    StealAVehicleTaskNode* Steal(const std::string& text, ::VehicleType type = ::VehicleType::Any) {
+        auto* t = Task<StealAVehicleTaskNode>("Steal " + std::to_string(++count_), text, node_->transform()->position());
+        t->VehicleType = type;
+        t->MarksCount = 3;
+        steal_ = t;
+        return t;
+    }
+    DriveToPointTaskNode* Drive(const std::string& text, const Vector3& at, float radius = 5.0f) {
+        auto* t = Task<DriveToPointTaskNode>("Drive " + std::to_string(++count_), text, at);
+        t->PointRadius = radius;
+        t->PrevTask = steal_;
+        return t;
+    }
+    LeaveACarAtPointTaskNode* Leave(const std::string& text, const Vector3& at, float radius = 5.0f) {
+        auto* t = Task<LeaveACarAtPointTaskNode>("Leave " + std::to_string(++count_), text, at);
+        t->PointRadius = radius;
+        t->LeaveRange = 10.0f;
+        t->PrevTask = steal_;
+        return t;
+    }
     TeleportPlayerToPositionTaskNode* Teleport(const std::string& text, const Vector3& to, float yaw) {
         auto* t = Task<TeleportPlayerToPositionTaskNode>("Teleport " + std::to_string(++count_), text, to);
         t->m_TargetPositon = to;
@@ -72,6 +96,7 @@ private:
     }
     GameObject* node_;
     TaskNode* last_ = nullptr;
+    TaskNode* steal_ = nullptr;
     int count_ = 0;
 };
 
@@ -97,6 +122,71 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
     transfer.Reach("Go to the pick-up point", Vector3(S[5].x, S[5].y, S[5].z + 20.0f));
     transfer.Teleport("Hold on", Vector3(S[1].x, 0.3f, S[1].z - 20.0f), 0.0f);
     transfer.Reach("Meet the contact", Vector3(S[1].x, S[1].y, S[1].z + 20.0f), 1.5f);
+
+    // Races: get a car, then drive through the checkpoints in the right-hand lane.
+    const float lane = layout.lane;
+    auto north = [&](int streetIndex, float z) { return Vector3(street(streetIndex) + lane, 0.2f, z); };
+    auto east = [&](int streetIndex, float x) { return Vector3(x, 0.2f, street(streetIndex) - lane); };
+    Mission racing(transfer.object(), "Street racing", "Street racing", S[2], Reward(800, 200));
+    racing.Steal("Get a car");
+    racing.Drive("Drive to the first checkpoint", north(6, street(4)));
+    racing.Drive("On to the next one", north(6, street(5)));
+    racing.Drive("Finish at the crossing", north(6, street(6)));
+
+    Mission race2(racing.object(), "Race 2", "Race 2: across town", S[2], Reward(900, 220));
+    race2.Steal("Get a car");
+    race2.Drive("Head for the avenue", east(4, street(5)));
+    race2.Drive("Keep going west", east(4, street(4)));
+    race2.Drive("Finish at the park", east(4, street(2)));
+
+    Mission race3(race2.object(), "Race 3", "Race 3: the east side", S[4], Reward(1000, 250));
+    race3.Steal("Get a car");
+    race3.Drive("Up the east road", north(8, street(7)));
+    race3.Drive("Turn west", east(7, street(6)));
+    race3.Drive("Finish at the crossing", east(7, street(4)));
+
+    Mission race4(race3.object(), "Race 4", "Race 4: the long way", S[4], Reward(1100, 280));
+    race4.Steal("Get a car");
+    race4.Drive("Down the east road", Vector3(street(8) - lane, 0.2f, street(4)));
+    race4.Drive("Further down", Vector3(street(8) - lane, 0.2f, street(2)));
+    race4.Drive("Finish by the quay", Vector3(street(8) - lane, 0.2f, street(0)));
+
+    Mission race5(race4.object(), "Race 5", "Race 5: the final", S[1], Reward(1500, 400));
+    race5.Steal("Get a car");
+    race5.Drive("South on the west side", Vector3(street(2) - lane, 0.2f, street(3)));
+    race5.Drive("Through the middle", Vector3(street(2) - lane, 0.2f, street(1)));
+    race5.Drive("Finish on the avenue", east(0, street(4)));
+
+    // Jumping: on foot to the top of a metro entrance and of the hospital and police station (climb,
+    // vault or fly).
+    const Vector3 metro[2] = {Vector3(street(1) + 14.0f, 3.05f, street(1) + 14.0f), Vector3(street(7) + 14.0f, 3.05f, street(7) + 14.0f)};
+    const Vector3 hospital = layout.roofs.size() > 0 ? layout.roofs[0] : metro[0];
+    const Vector3 police = layout.roofs.size() > 1 ? layout.roofs[1] : metro[1];
+    Mission jumping(race5.object(), "Jumping", "Jumping", S[5], Reward(20, 150, true));
+    jumping.Reach("Get on top of the metro entrance", metro[0], 0.5f);
+    Mission jumping2(jumping.object(), "Jumping 2", "Jumping 2", S[1], Reward(20, 170, true));
+    jumping2.Reach("Get on the hospital roof", hospital, 1.0f);
+    Mission jumping3(jumping2.object(), "Jumping 3", "Jumping 3", S[2], Reward(25, 190, true));
+    jumping3.Reach("Get on the police station roof", police, 1.0f);
+    Mission jumping4(jumping3.object(), "Jumping 4", "Jumping 4", S[4], Reward(30, 210, true));
+    jumping4.Reach("The north-east metro entrance", metro[1], 0.5f);
+
+    // Car business: a car for the gang, delivered to its garage.
+    Mission business(jumping4.object(), "Car business", "Car business", S[3],
+                     Reward(1500, 300, false, {FactionRelationReward{Faction::Gang, 5.0f}, FactionRelationReward{Faction::Police, -2.0f}}));
+    business.Steal("Steal a car");
+    business.Drive("Drive it south", Vector3(street(3) - lane, 0.2f, street(6)));
+    business.Leave("Leave it at the garage", Vector3(street(3) - lane, 0.2f, street(5) + 30.0f));
+
+    Mission steal1(business.object(), "Steal a car 1", "Steal a car", S[4],
+                   Reward(1000, 300, false, {FactionRelationReward{Faction::Mafia, 3.0f}}));
+    steal1.Steal("Steal a car", ::VehicleType::Car);
+    steal1.Drive("Bring it down the east road", Vector3(street(8) - lane, 0.2f, street(5)));
+    steal1.Leave("Leave it at the crossing", Vector3(street(8) - lane, 0.2f, street(4) + 20.0f));
+
+    Mission steal2(steal1.object(), "Steal a car 2", "Steal another car", S[5], Reward(2000, 500));
+    steal2.Steal("Steal a car", ::VehicleType::Car);
+    steal2.Leave("Leave it by the avenue", Vector3(street(4) + lane, 0.2f, street(2) - 20.0f));
 }
 
 }  // namespace citygen

@@ -12,6 +12,8 @@ namespace citygen {
 struct MissionLayout {
     // The six "MissionStart n" points, in order.
     std::vector<platform::Vector3> starts;
+    // The hospital's and the police station's roofs.
+    std::vector<platform::Vector3> roofs;
     // Centre line of street i (0 to 8) in both directions.
     std::function<float(int)> street;
     // From the centre line to the middle of the right-hand lane, and to the middle of the sidewalk.
