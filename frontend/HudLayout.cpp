@@ -14,6 +14,9 @@
 #include "player/CharacterStatDisplay.h"
 #include "player/Player.h"
 #include "player/PlayerDieManager.h"
+#include "weapons/ComboEffects.h"
+#include "weapons/ComboManager.h"
+#include "weapons/SpecialWeaponComboController.h"
 
 using namespace platform;
 
@@ -74,6 +77,53 @@ Game::Character::Stats::StatBar* Bar(Transform* parent, const std::string& name,
     bar->DoSetColor = true;
     bar->BarColor = colour;
     return bar;
+}
+
+// The combo meter at the top right (count and weapon over the time left to the next kill), the
+// scene's combo counter on the HUD root, and the combo rewards that count every kill.
+void BuildComboMeter(RectTransform* root, RectTransform* game) {
+    RectTransform* panel = NewRect(game, HudLayout::ComboMeterName);
+    panel->set_anchorMin(Vector2(1.0f, 1.0f));
+    panel->set_anchorMax(Vector2(1.0f, 1.0f));
+    panel->set_pivot(Vector2(1.0f, 1.0f));
+    panel->set_sizeDelta(Vector2(520.0f, 96.0f));
+    panel->set_anchoredPosition(Vector2(-40.0f, -150.0f));
+    Fill(panel, kBarBack);
+    RectTransform* label = AtTopLeft(panel, "ComboText", Vector2(16.0f, -6.0f), Vector2(488.0f, 56.0f));
+    auto* text = label->gameObject()->AddComponent<Text>();
+    text->fontSize = 40;
+    text->set_color(Color(1.0f, 0.84f, 0.25f, 1.0f));
+    text->alignment = TextAnchor::MiddleRight;
+    text->raycastTarget = false;
+    RectTransform* bar = AtTopLeft(panel, "ComboTime", Vector2(16.0f, -68.0f), Vector2(488.0f, 14.0f));
+    Fill(bar, Color(0.0f, 0.0f, 0.0f, 0.5f));
+    RectTransform* area = Stretched(bar, "Fill Area");
+    RectTransform* fill = Stretched(area, "Fill");
+    Fill(fill, Color(1.0f, 0.84f, 0.25f, 1.0f));
+    auto* slider = bar->gameObject()->AddComponent<Slider>();
+    slider->fillRect = fill;
+    slider->set_interactable(false);
+    slider->set_minValue(0.0f);
+    slider->set_maxValue(1.0f);
+    slider->SetValueWithoutNotify(1.0f);
+
+    auto* manager = root->gameObject()->AddComponent<ComboManager>();
+    manager->ComboPanel = panel->gameObject();
+    manager->ComboMeterText = text;
+    manager->ComboMeterSlider = slider;
+
+    // Every kill in a row counts: three bring an experience bonus, five a health bonus.
+    RectTransform* combos = NewRect(root, "Combos");
+    auto* experience = combos->gameObject()->AddComponent<ExperienceBurstCombo>();
+    auto* health = combos->gameObject()->AddComponent<HPRegenCombo>();
+    auto* controller = combos->gameObject()->AddComponent<SpecialWeaponComboController>();
+    controller->WeaponDependent = false;
+    SpecialWeaponComboController::ComboEffectTrigger three, five;
+    three.ComboTriggerMultiplier = 3;
+    three.ComboEffects.push_back(experience);
+    five.ComboTriggerMultiplier = 5;
+    five.ComboEffects.push_back(health);
+    controller->comboEffectTriggers = {three, five};
 }
 
 }  // namespace
@@ -147,6 +197,8 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     indicator->Text = dangerText;
     danger->gameObject()->SetActive(false);
     dangerRoot->gameObject()->SetActive(true);
+
+    BuildComboMeter(root, game);
 
     // The death screen: a black cover the death manager fades, and its message.
     RectTransform* dead = Stretched(root, "DeadPanel");

@@ -8,6 +8,9 @@
 #include "weapons/AmmoManager.h"
 #include "weapons/BaseBuff.h"
 #include "weapons/BaseFX.h"
+#include "weapons/ComboEffects.h"
+#include "weapons/ComboManager.h"
+#include "weapons/SpecialWeaponComboController.h"
 #include "weapons/EGA_Laser.h"
 #include "weapons/EffectArea.h"
 #include "weapons/EffectDifferentiator.h"
@@ -182,7 +185,56 @@ platform::TypeInfo& DescribeType(platform::TypeTag<EffectDifferentiator::Ragdoll
         .Info();
 }
 
+platform::TypeInfo& DescribeType(platform::TypeTag<SpecialWeaponComboController::ComboEffectTrigger>) {
+    using T = SpecialWeaponComboController::ComboEffectTrigger;
+    return platform::TypeBuilder<T>("SpecialWeaponComboController+ComboEffectTrigger")
+        .Field("ComboTriggerMultiplier", &T::ComboTriggerMultiplier)
+        .Field("ComboEffects", &T::ComboEffects)
+        .Info();
+}
+
 namespace {
+
+// The kill-combo counter, its controllers and the effect kinds they start.
+void RegisterComboTypes() {
+    using platform::GameBehaviour;
+    using platform::TypeBuilder;
+    TypeBuilder<ComboManager>("ComboManager")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &ComboManager::DebugLog)
+        .Field("MaxTimeBetweenKills", &ComboManager::MaxTimeBetweenKills)
+        .Field("Auto\u0421alculateMaxTime", &ComboManager::AutoCalculateMaxTime)
+        .Field("AutoCalculateMult", &ComboManager::AutoCalculateMult)
+        .Field("ComboPanel", &ComboManager::ComboPanel)
+        .Field("ComboMeterText", &ComboManager::ComboMeterText)
+        .Field("ComboMeterSlider", &ComboManager::ComboMeterSlider)
+        .Field("ComboMeterUpdateCooldown", &ComboManager::ComboMeterUpdateCooldown);
+    using Effect = ComboManager::BaseComboEffect;
+    TypeBuilder<Effect>("ComboManager+BaseComboEffect")
+        .Base<BaseBuff>()
+        .Field("MultAsStackCount", &Effect::MultAsStackCount)
+        .Field("IsFinisher", &Effect::IsFinisher);
+    TypeBuilder<ExperienceBurstCombo>("ExperienceBurstCombo")
+        .Base<Effect>()
+        .Field("PerKillExpMult", &ExperienceBurstCombo::PerKillExpMult)
+        .Field("MaxAdditionalExpMult", &ExperienceBurstCombo::MaxAdditionalExpMult);
+    TypeBuilder<HPRegenCombo>("HPRegenCombo")
+        .Base<Effect>()
+        .Field("PerKillHPRegen", &HPRegenCombo::PerKillHPRegen)
+        .Field("MaxAdditionalHPRegen", &HPRegenCombo::MaxAdditionalHPRegen);
+    TypeBuilder<DamageBurstCombo>("DamageBurstCombo").Base<Effect>();
+    TypeBuilder<DefenceBurstCombo>("DefenceBurstCombo").Base<Effect>();
+    TypeBuilder<EnrageCombo>("EnrageCombo").Base<Effect>();
+    TypeBuilder<ImuneToFallCombo>("ImuneToFallCombo").Base<Effect>();
+    TypeBuilder<SpeedBurstCombo>("SpeedBurstCombo").Base<Effect>();
+    TypeBuilder<SpecialWeaponComboController>("SpecialWeaponComboController")
+        .Base<GameBehaviour>()
+        .Field("DebugLog", &SpecialWeaponComboController::DebugLog)
+        .Field("WeaponDependent", &SpecialWeaponComboController::WeaponDependent)
+        .Field("LinkedWeapon", &SpecialWeaponComboController::LinkedWeapon)
+        .Field("comboEffectTriggers", &SpecialWeaponComboController::comboEffectTriggers);
+    TypeBuilder<CombosPlaceholder>("CombosPlaceholder").Base<GameBehaviour>();
+}
 
 // Buffs, their visuals and the particle helpers of the effect templates.
 void RegisterEffectTypes() {
@@ -301,6 +353,7 @@ void RegisterWeaponsTypes() {
     using platform::GameBehaviour;
     using platform::TypeBuilder;
     RegisterEffectTypes();
+    RegisterComboTypes();
     TypeBuilder<Weapon>("Weapon")
         .Base<GameBehaviour>()
         .Field("DebugLog", &Weapon::DebugLog)

@@ -34,6 +34,7 @@
 #include "player/PlayerManager.h"
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
+#include "weapons/ComboManager.h"
 #include "weapons/DefaultArsenal.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/UIWeaponHelper.h"
@@ -178,6 +179,39 @@ TEST_F(GamePlayCombat, TheEnergyGunFiresOnTheHerosStamina) {
     EXPECT_LT(target->Health.Current, 10000.0f) << "and the beam hit the target in front";
     ASSERT_NE(wc->AmmoText.get(), nullptr);
     EXPECT_EQ(wc->AmmoText->text(), wc->CurrentWeapon() ? static_cast<RangedWeapon*>(wc->CurrentWeapon())->AmmoCountText() : "");
+}
+
+// Kills in a row show on the HUD's combo meter, counted under the weapon in hand, and a power's
+// kill counts under its own name.
+TEST_F(GamePlayCombat, KillsInARowShowTheComboMeter) {
+    ComboManager* combos = ComboManager::Instance();
+    ASSERT_NE(combos, nullptr) << "the HUD carries the combo counter";
+    ASSERT_TRUE(combos->ComboPanel && combos->ComboMeterText);
+    EXPECT_FALSE(combos->ComboPanel->activeSelf());
+    Choose(3);
+    ASSERT_EQ(Current(), "Rifle");
+    const auto rifle = wc->CurrentWeapon()->WeaponNameInList;
+    ASSERT_NE(rifle, Game::Shop::WeaponNameList::None);
+    for (int i = 0; i < 3; ++i) {
+        HitEntity* target = TargetInView(14.0f);
+        ASSERT_NE(target, nullptr);
+        target->Health.Setup(1.0f, 1.0f);
+        Fire(0.3f);
+        ASSERT_TRUE(target->IsDead()) << "kill " << i;
+        Object::Destroy(target->gameObject());
+        Frame();
+    }
+    EXPECT_EQ(combos->OverallComboInfo().ComboMultiplier, 3);
+    EXPECT_EQ(combos->WeaponComboInfo().WeaponNameInList, rifle);
+    EXPECT_TRUE(combos->ComboPanel->activeSelf());
+    EXPECT_EQ(combos->ComboMeterText->text(), "X3 COMBO with " + ComboManager::WeaponName(rifle));
+    HitEntity* kicked = TargetInView(14.0f);
+    kicked->KilledByAbillity = Game::Shop::WeaponNameList::SuperKick;
+    kicked->Health.Setup(1.0f, 1.0f);
+    Fire(0.3f);
+    EXPECT_EQ(combos->WeaponComboInfo().WeaponNameInList, Game::Shop::WeaponNameList::SuperKick);
+    EXPECT_EQ(combos->WeaponComboInfo().ComboMultiplier, 1);
+    EXPECT_EQ(combos->OverallComboInfo().ComboMultiplier, 4);
 }
 
 // The right mouse button aims a gun (the body turns into its aim state); with the fists it does not.
