@@ -17,6 +17,7 @@
 #include "frontend/HudLayout.h"
 #include "frontend/InterfaceRects.h"
 #include "frontend/MenuPanelManager.h"
+#include "frontend/MissionScreens.h"
 #include "frontend/ScreenLayouts.h"
 #include "frontend/UIGame.h"
 #include "player/Player.h"
@@ -322,8 +323,9 @@ GameObject* ControlsLayout::BuildInterface(bool asTemplate, GameObject* playerBo
     CrosshairHud::Build(gameRect);
     WeaponPanelLayout::Build(gameRect);
     AmmoHud::Build(gameRect, playerBody ? playerBody->GetComponent<WeaponController>() : nullptr);
-    HudLayout::Build(canvasObject->transform(), playerBody ? playerBody->GetComponent<::Player>() : nullptr);
+    RectTransform* hud = HudLayout::Build(canvasObject->transform(), playerBody ? playerBody->GetComponent<::Player>() : nullptr);
     Game::UI::ScreenLayouts::BuildGame(canvasObject->transform(), ui->GetComponent<Game::UI::UIGame>());
+    Game::UI::MissionScreens::Build(canvasObject->transform(), hud);
     return ui;
 }
 

@@ -4,6 +4,7 @@
 
 #include "frontend/InGameLogManager.h"
 #include "missions/GameEventManager.h"
+#include "missions/QwestTimerManager.h"
 #include "platform/core/Serializer.h"
 
 namespace Game::GlobalComponent::Qwest {
@@ -97,6 +98,7 @@ void Qwest::Init() {
     std::shared_ptr<Qwest> self = shared_from_this();
     for (const auto& task : TasksList)
         if (task) task->Init(self);
+    if (TimerValue > 0.0f) QwestTimerManager::Instance()->StartCountdown(TimerValue, self);
     Log(MessageType::QuestStart, QwestTitle);
     // A mission without tasks has nothing to start; it waits to be failed or cancelled.
     currentTask = TasksList.empty() ? nullptr : TasksList.front();
@@ -109,14 +111,18 @@ void Qwest::MoveToTask(const std::shared_ptr<BaseTask>& task) {
     GameEventManager* hub = GameEventManager::Instance();
     if (task) {
         currentTask = task;
-        if (TimerValue > 0.0f && task->AdditionalTimer > 0.0f)
+        if (TimerValue > 0.0f && task->AdditionalTimer > 0.0f) {
+            QwestTimerManager::Instance()->currentTimerValue += task->AdditionalTimer;
             Log(MessageType::AddQuestTime, std::to_string(static_cast<int>(std::trunc(task->AdditionalTimer))));
+        }
         task->TaskStart();
         if (hub) hub->RefreshQwestArrow();
         return;
     }
     StartSelectedDialog(EndDialog);
     Log(MessageType::QuestFinished, QwestTitle);
+    // The countdown stops before the reward, so no time help is offered over the reward.
+    if (TimerValue > 0.0f) QwestTimerManager::Instance()->EndCountdown();
     Rewards.GiveReward();
     if (hub) hub->QwestResolved(keep);
 }

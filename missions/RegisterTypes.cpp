@@ -6,6 +6,7 @@
 #include "missions/PickUpManager.h"
 #include "missions/QwestMaker.h"
 #include "missions/QwestProfileList.h"
+#include "missions/QwestTimerManager.h"
 #include "missions/TravelTasks.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
@@ -61,6 +62,10 @@ void RegisterMissionHub() {
         .Field("QwestPointPrefab", &GameEventManager::QwestPointPrefab)
         .Field("QwestVehiclePointPrefab", &GameEventManager::QwestVehiclePointPrefab)
         .Field("AchievmentsReset", &GameEventManager::AchievmentsReset);
+
+    platform::TypeBuilder<QwestTimerManager>("Game.GlobalComponent.Qwest.QwestTimerManager")
+        .Base<GameBehaviour>()
+        .Field("TimerText", &QwestTimerManager::TimerText);
 
     platform::TypeBuilder<QwestMaker>("Game.GlobalComponent.Qwest.QwestMaker").Base<GameBehaviour>();
     platform::TypeBuilder<QwestNode>("Game.GlobalComponent.Qwest.QwestNode")

@@ -12,6 +12,7 @@
 #include "missions/Achievement.h"
 #include "missions/GameEventManager.h"
 #include "missions/QwestMaker.h"
+#include "missions/QwestTimerManager.h"
 #include "missions/TravelTasks.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Text.h"
@@ -24,6 +25,12 @@ namespace missions_test {
 using namespace Game::GlobalComponent::Qwest;
 using platform::GameObject;
 using platform::Vector3;
+
+inline std::vector<std::string> QwestNames(const std::vector<std::shared_ptr<Qwest>>& list) {
+    std::vector<std::string> out;
+    for (const auto& q : list) out.push_back(q->Name);
+    return out;
+}
 
 // Records the events it hears; done on a point event naming it.
 class ProbeTask : public BaseTask {
@@ -72,6 +79,13 @@ public:
         GameObject* sample = GameObject::CreateTemplate("Line");
         messages->TextSample = sample->AddComponent<platform::Text>();
         logObject->SetActive(true);
+        // The gameplay scene's countdown, with its text on a child.
+        GameObject* timerObject = GameObject::Create("Timer");
+        timerObject->SetActive(false);
+        timer = timerObject->AddComponent<QwestTimerManager>();
+        GameObject* timerText = Child(timerObject, "TimerText");
+        timer->TimerText = timerText->AddComponent<platform::Text>();
+        timerObject->SetActive(true);
         startTemplate = GameObject::CreateTemplate("Start")->AddComponent<QwestStart>();
         pointTemplate = GameObject::CreateTemplate("Point")->AddComponent<QwestPoint>();
     }
@@ -152,6 +166,7 @@ public:
     PlayerInfoManager* info = nullptr;
     LevelManager* levels = nullptr;
     InGameLogManager* messages = nullptr;
+    QwestTimerManager* timer = nullptr;
     QwestStart* startTemplate = nullptr;
     QwestPoint* pointTemplate = nullptr;
 };

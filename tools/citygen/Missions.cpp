@@ -43,12 +43,15 @@ class Mission {
 public:
     Mission(GameObject* parent, const std::string& name, const std::string& title, const Vector3& start, UniversalReward reward)
         : node_(Node(parent, name, start)) {
-        QwestNode* q = node_->AddComponent<QwestNode>();
-        q->QwestTitle = title;
-        q->Rewards = std::move(reward);
-        q->AdditionalPointRadius = 1.0f;
+        quest_ = node_->AddComponent<QwestNode>();
+        quest_->QwestTitle = title;
+        quest_->Rewards = std::move(reward);
+        quest_->AdditionalPointRadius = 1.0f;
+        quest_->ShowQwestCompletePanel = true;
     }
     GameObject* object() const { return node_; }
+    // A countdown of this many seconds from the start.
+    void Timed(float seconds) { quest_->TimerValue = seconds; }
 
     ReachPointTaskNode* Reach(const std::string& text, const Vector3& at, float radius = 1.0f) {
         auto* t = Task<ReachPointTaskNode>("Reach " + std::to_string(++count_), text, at);
@@ -95,6 +98,7 @@ private:
         return t;
     }
     GameObject* node_;
+    QwestNode* quest_ = nullptr;
     TaskNode* last_ = nullptr;
     TaskNode* steal_ = nullptr;
     int count_ = 0;
@@ -118,16 +122,19 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
     tasko.Reach("Go on up the avenue", Vector3(S[0].x, S[0].y, street(1) + walk + 50.0f));
 
     // A ride across town: walk to the pick-up point, get carried over, and find the contact.
+    // Against the clock: the contact waits 40 s, and 10 s more once the hero is carried over.
     Mission transfer(tasko.object(), "Transfer", "The transfer", S[5], Reward(10, 150, true));
+    transfer.Timed(40.0f);
     transfer.Reach("Go to the pick-up point", Vector3(S[5].x, S[5].y, S[5].z + 20.0f));
     transfer.Teleport("Hold on", Vector3(S[1].x, 0.3f, S[1].z - 20.0f), 0.0f);
-    transfer.Reach("Meet the contact", Vector3(S[1].x, S[1].y, S[1].z + 20.0f), 1.5f);
+    transfer.Reach("Meet the contact", Vector3(S[1].x, S[1].y, S[1].z + 20.0f), 1.5f)->AdditionalTimer = 10.0f;
 
     // Races: get a car, then drive through the checkpoints in the right-hand lane.
     const float lane = layout.lane;
     auto north = [&](int streetIndex, float z) { return Vector3(street(streetIndex) + lane, 0.2f, z); };
     auto east = [&](int streetIndex, float x) { return Vector3(x, 0.2f, street(streetIndex) - lane); };
     Mission racing(transfer.object(), "Street racing", "Street racing", S[2], Reward(800, 200));
+    racing.Timed(150.0f);
     racing.Steal("Get a car");
     racing.Drive("Drive to the first checkpoint", north(6, street(4)));
     racing.Drive("On to the next one", north(6, street(5)));
