@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/InGameLogManager.h"
+#include "missions/DialogManager.h"
 #include "missions/GameEventManager.h"
 #include "missions/QwestTimerManager.h"
 #include "platform/core/Serializer.h"
@@ -90,7 +91,7 @@ Qwest::Qwest(std::vector<std::shared_ptr<BaseTask>> tasks) : TasksList(std::move
 
 void Qwest::StartSelectedDialog(const std::string& dialog) {
     if (static_cast<int>(dialog.size()) <= MinCharDialogLength) return;
-    // Dialogs are shown by the dialog manager, which the game does not have yet: nothing to start.
+    Game::DialogSystem::DialogManager::Instance()->StartDialog(dialog);
 }
 
 void Qwest::Init() {

@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 #include "missions/Achievement.h"
 #include "missions/CollectionPickUpsManager.h"
+#include "missions/DialogManager.h"
 #include "missions/GameEventManager.h"
 #include "missions/PickUp.h"
 #include "missions/PickUpManager.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
+#include "platform/ui/UiAssets.h"
 
 namespace Game::PickUps {
 platform::TypeInfo& DescribeType(platform::TypeTag<CollectionPickup::CollectionTypes>) {
@@ -63,6 +65,20 @@ void RegisterMissionHub() {
         .Field("QwestVehiclePointPrefab", &GameEventManager::QwestVehiclePointPrefab)
         .Field("AchievmentsReset", &GameEventManager::AchievmentsReset);
 
+    platform::TypeOf<Game::DialogSystem::Dialog>();
+    platform::TypeBuilder<Game::DialogSystem::DialogManager>("Game.DialogSystem.DialogManager")
+        .Base<GameBehaviour>()
+        .Field("DialogPanel", &Game::DialogSystem::DialogManager::DialogPanel)
+        .Field("MenuManager", &Game::DialogSystem::DialogManager::MenuManager)
+        .Field("DialogText", &Game::DialogSystem::DialogManager::DialogText)
+        .Field("DialogName", &Game::DialogSystem::DialogManager::DialogName)
+        .Field("ActorText", &Game::DialogSystem::DialogManager::ActorText)
+        .Field("ActorImage", &Game::DialogSystem::DialogManager::ActorImage)
+        .Field("Talvia", &Game::DialogSystem::DialogManager::Talvia)
+        .Field("TeoBrannik", &Game::DialogSystem::DialogManager::TeoBrannik)
+        .Field("Corvath", &Game::DialogSystem::DialogManager::Corvath)
+        .Op("Continue", &Game::DialogSystem::DialogManager::Continue)
+        .Op("ExitFromDialog", &Game::DialogSystem::DialogManager::ExitFromDialog);
     platform::TypeBuilder<QwestTimerManager>("Game.GlobalComponent.Qwest.QwestTimerManager")
         .Base<GameBehaviour>()
         .Field("TimerText", &QwestTimerManager::TimerText);

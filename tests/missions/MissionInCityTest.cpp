@@ -6,12 +6,14 @@
 #include <string>
 
 #include "frontend/InGameLogManager.h"
+#include "missions/DialogManager.h"
 #include "missions/GameEventManager.h"
 #include "missions/TravelTasks.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Time.h"
 #include "player/Player.h"
 #include "player/PlayerInfoManager.h"
 #include "player/PlayerManager.h"
@@ -57,12 +59,27 @@ protected:
         for (int i = 0; i < 500 && !reached; ++i) {
             Frame();
             reached = done();
+            SkipDialogs();
         }
         InputEvents::KeyUp(KeyCode::W);
         return reached;
     }
+    // Space through the dialogs on screen, as a player would; counts them.
+    void SkipDialogs() {
+        auto* dialogs = Game::DialogSystem::DialogManager::InstanceOrNull();
+        for (int i = 0; i < 200 && dialogs && dialogs->IsShowing(); ++i) {
+            if (platform::Time::timeScale() == 0.0f) paused = true;
+            InputEvents::KeyDown(KeyCode::Space);
+            Frame();
+            InputEvents::KeyUp(KeyCode::Space);
+            Frame();
+            if (!dialogs->IsShowing()) ++dialogsSeen;
+        }
+    }
     GameEventManager* hub = nullptr;
     Player* hero = nullptr;
+    int dialogsSeen = 0;
+    bool paused = false;
 };
 
 }  // namespace
@@ -78,6 +95,10 @@ TEST_F(MissionInCityTest, TheHeroWalksIntoTheFirstMissionThroughItsPointsAndIsPa
 
     ASSERT_TRUE(WalkInto(tasko->StartPosition, 6.0f, [&] { return hub->MarkedQwest == tasko; })) << "the mission started";
     EXPECT_EQ(hub->StartMarkerOf(*tasko), nullptr) << "its marker went back to the pool";
+    SkipDialogs();
+    EXPECT_EQ(dialogsSeen, 1) << "the mission opens with its dialog";
+    EXPECT_TRUE(paused) << "which stops the game while it shows";
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f) << "and lets it go on after";
     int points = 0;
     while (!hub->ActiveQwests.empty() && points < 5) {
         auto* task = dynamic_cast<ReachPointTask*>(tasko->GetCurrentTask());
@@ -90,6 +111,8 @@ TEST_F(MissionInCityTest, TheHeroWalksIntoTheFirstMissionThroughItsPointsAndIsPa
         ++points;
     }
     EXPECT_EQ(points, 3);
+    SkipDialogs();
+    EXPECT_EQ(dialogsSeen, 2) << "and closes with one";
     EXPECT_TRUE(hub->ActiveQwests.empty());
     EXPECT_EQ(PlayerInfoManager::Money(), money + 500);
     InGameLogManager* log = InGameLogManager::Instance();

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "missions/DialogManager.h"
 #include "missions/QwestMaker.h"
+#include "platform/core/Serializer.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Transform.h"
 
@@ -38,6 +40,14 @@ UniversalReward Reward(int money, int experience, bool gems = false, std::vector
     return r;
 }
 
+// A dialog record as the mission data holds it: the title, then the lines as speaker and text.
+std::string Talk(const std::string& title, std::vector<std::pair<std::string, std::string>> lines) {
+    Game::DialogSystem::Dialog d;
+    d.DialogName = title;
+    for (auto& [actor, text] : lines) d.Replics.push_back({actor, text});
+    return platform::json::Serialize(d);
+}
+
 // A mission node under `parent` (the container, or the mission it follows), started at `start`.
 class Mission {
 public:
@@ -52,6 +62,10 @@ public:
     GameObject* object() const { return node_; }
     // A countdown of this many seconds from the start.
     void Timed(float seconds) { quest_->TimerValue = seconds; }
+    void Dialogs(std::string start, std::string end = {}) {
+        quest_->StartDialog = std::move(start);
+        quest_->EndDialog = std::move(end);
+    }
 
     ReachPointTaskNode* Reach(const std::string& text, const Vector3& at, float radius = 1.0f) {
         auto* t = Task<ReachPointTaskNode>("Reach " + std::to_string(++count_), text, at);
@@ -117,6 +131,9 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
 
     // On foot up the avenue x = 0 from the first start point, across the street at the corner.
     Mission tasko(container, "Tasko", "Learn the streets", S[0], Reward(500, 100));
+    tasko.Dialogs(Talk("Learn the streets", {{"TALVIA", "Welcome to the city. Before anything else, learn its streets."},
+                                             {"TEO BRANNIK", "Follow the blue beacons. The arrow over your head points the way."}}),
+                  Talk("Learn the streets", {{"TALVIA", "Not bad for a first walk. Keep your phone on: we will call."}}));
     tasko.Reach("Walk up the avenue", Vector3(S[0].x, S[0].y, S[0].z + 20.0f));
     tasko.Reach("Cross at the corner", Vector3(S[0].x, S[0].y, street(1) + walk + 10.0f));
     tasko.Reach("Go on up the avenue", Vector3(S[0].x, S[0].y, street(1) + walk + 50.0f));
@@ -125,9 +142,14 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
     // Against the clock: the contact waits 40 s, and 10 s more once the hero is carried over.
     Mission transfer(tasko.object(), "Transfer", "The transfer", S[5], Reward(10, 150, true));
     transfer.Timed(40.0f);
+    transfer.Dialogs(Talk("The transfer", {{"TEO BRANNIK", "A ride waits at the pick-up point. You have forty seconds."},
+                                           {"--", "Run!"}}),
+                     Talk("The transfer", {{"Corvath", "So you are the one they sent. We will talk again."}}));
     transfer.Reach("Go to the pick-up point", Vector3(S[5].x, S[5].y, S[5].z + 20.0f));
     transfer.Teleport("Hold on", Vector3(S[1].x, 0.3f, S[1].z - 20.0f), 0.0f);
-    transfer.Reach("Meet the contact", Vector3(S[1].x, S[1].y, S[1].z + 20.0f), 1.5f)->AdditionalTimer = 10.0f;
+    ReachPointTaskNode* contact = transfer.Reach("Meet the contact", Vector3(S[1].x, S[1].y, S[1].z + 20.0f), 1.5f);
+    contact->AdditionalTimer = 10.0f;
+    contact->DialogData = Talk("The transfer", {{"TALVIA", "You are across. Ten more seconds: the contact is just ahead."}});
 
     // Races: get a car, then drive through the checkpoints in the right-hand lane.
     const float lane = layout.lane;
@@ -135,6 +157,8 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
     auto east = [&](int streetIndex, float x) { return Vector3(x, 0.2f, street(streetIndex) - lane); };
     Mission racing(transfer.object(), "Street racing", "Street racing", S[2], Reward(800, 200));
     racing.Timed(150.0f);
+    racing.Dialogs(Talk("Street racing", {{"Corvath", "You think you can drive? Take any car and prove it."},
+                                          {"Corvath", "Three checkpoints up the east side. The clock is running."}}));
     racing.Steal("Get a car");
     racing.Drive("Drive to the first checkpoint", north(6, street(4)));
     racing.Drive("On to the next one", north(6, street(5)));
@@ -170,6 +194,7 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
     const Vector3 hospital = layout.roofs.size() > 0 ? layout.roofs[0] : metro[0];
     const Vector3 police = layout.roofs.size() > 1 ? layout.roofs[1] : metro[1];
     Mission jumping(race5.object(), "Jumping", "Jumping", S[5], Reward(20, 150, true));
+    jumping.Dialogs(Talk("Jumping", {{"TALVIA", "Streets are for the others. Let us see you on the rooftops."}}));
     jumping.Reach("Get on top of the metro entrance", metro[0], 0.5f);
     Mission jumping2(jumping.object(), "Jumping 2", "Jumping 2", S[1], Reward(20, 170, true));
     jumping2.Reach("Get on the hospital roof", hospital, 1.0f);
@@ -181,6 +206,8 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
     // Car business: a car for the gang, delivered to its garage.
     Mission business(jumping4.object(), "Car business", "Car business", S[3],
                      Reward(1500, 300, false, {FactionRelationReward{Faction::Gang, 5.0f}, FactionRelationReward{Faction::Police, -2.0f}}));
+    business.Dialogs(Talk("Car business", {{"Corvath", "The gang needs a car, and nobody asks where it comes from."},
+                                           {"TEO BRANNIK", "The police will not like this. Your call."}}));
     business.Steal("Steal a car");
     business.Drive("Drive it south", Vector3(street(3) - lane, 0.2f, street(6)));
     business.Leave("Leave it at the garage", Vector3(street(3) - lane, 0.2f, street(5) + 30.0f));
@@ -192,6 +219,8 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
     steal1.Leave("Leave it at the crossing", Vector3(street(8) - lane, 0.2f, street(4) + 20.0f));
 
     Mission steal2(steal1.object(), "Steal a car 2", "Steal another car", S[5], Reward(2000, 500));
+    steal2.Dialogs(Talk("Steal another car", {{"Corvath", "One more. After this we are even."}}),
+                   Talk("Steal another car", {{"TALVIA", "That was the last job. The city starts over for you."}}));
     steal2.Steal("Steal a car", ::VehicleType::Car);
     steal2.Leave("Leave it by the avenue", Vector3(street(4) + lane, 0.2f, street(2) - 20.0f));
 }

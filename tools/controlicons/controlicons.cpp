@@ -1,6 +1,7 @@
 // Draws the on-screen control icons and the crosshair: white shapes with soft edges that the
 // interface tints. Writes <out>/UI/Controls/{ring,knob,button,wheel}.png, <out>/UI/HUD/crosshair.png and
-// the weapon icons <out>/UI/Weapons/<weapon>.png.
+// the weapon icons <out>/UI/Weapons/<weapon>.png, the target marks <out>/UI/Missions/{target,search}.png
+// and the dialog portraits <out>/UI/Dialogs/<speaker>.png.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -128,6 +129,55 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "controlicons: cannot write into %s\n", weapons.string().c_str());
             return 1;
         }
+    }
+    // Target marks: the marked mission's target (a ring around a dot) and the searched ones (a
+    // diamond); white, tinted by their style.
+    fs::path marks = fs::path(argv[1]) / "UI" / "Missions";
+    fs::create_directories(marks);
+    ok = Write(marks / "target.png", [&](float x, float y) { return std::max(Band(dist(x, y), r - 12.0f, r), Band(dist(x, y), -1.0f, 14.0f)); }) &&
+         Write(marks / "search.png", [&](float x, float y) {
+             float d = std::fabs(x) + std::fabs(y);
+             return std::max(Band(d, r - 18.0f, r - 4.0f), Band(d, -1.0f, 18.0f));
+         });
+    // The dialog portraits: head and shoulders on a coloured disc, one colouring per speaker.
+    struct Look {
+        const char* name;
+        float disc[3], skin[3], hair[3], coat[3];
+        float hairLength;
+    };
+    const Look looks[] = {
+        {"Talvia", {0.18f, 0.32f, 0.55f}, {0.93f, 0.78f, 0.66f}, {0.55f, 0.12f, 0.10f}, {0.20f, 0.60f, 0.65f}, 30.0f},
+        {"TeoBrannik", {0.45f, 0.40f, 0.22f}, {0.80f, 0.60f, 0.45f}, {0.15f, 0.12f, 0.10f}, {0.30f, 0.32f, 0.36f}, 8.0f},
+        {"Corvath", {0.40f, 0.12f, 0.14f}, {0.62f, 0.46f, 0.36f}, {0.80f, 0.80f, 0.82f}, {0.10f, 0.10f, 0.12f}, 4.0f},
+    };
+    fs::path portraits = fs::path(argv[1]) / "UI" / "Dialogs";
+    fs::create_directories(portraits);
+    for (const Look& look : looks) {
+        std::vector<std::uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
+        for (int py = 0; py < kSize; ++py) {
+            for (int px = 0; px < kSize; ++px) {
+                const float x = px + 0.5f - kHalf, y = kHalf - (py + 0.5f);
+                const float disc = Band(dist(x, y), -1.0f, r);
+                const float head = Band(dist(x, (y - 12.0f) * 0.85f), -1.0f, 24.0f);
+                const float hair = y > 12.0f - look.hairLength ? Band(dist(x, (y - 16.0f) * 0.9f), -1.0f, 28.0f) * (1.0f - head * (y < 22.0f ? 1.0f : 0.0f)) : 0.0f;
+                const float coat = Band(dist(x * 0.62f, y + 62.0f), -1.0f, 40.0f) * disc;
+                float c[3];
+                for (int k = 0; k < 3; ++k) {
+                    c[k] = look.disc[k];
+                    c[k] = c[k] + (look.coat[k] - c[k]) * coat;
+                    c[k] = c[k] + (look.hair[k] - c[k]) * hair;
+                    c[k] = c[k] + (look.skin[k] - c[k]) * head;
+                }
+                const size_t i = (static_cast<size_t>(py) * kSize + px) * 4;
+                for (int k = 0; k < 3; ++k) rgba[i + k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
+                rgba[i + 3] = static_cast<std::uint8_t>(std::lround(disc * 255.0f));
+            }
+        }
+        ok = ok && platform::WritePng((portraits / (std::string(look.name) + ".png")).string(), kSize, kSize, rgba);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "controlicons: cannot write the mission pictures into %s\n", argv[1]);
+        return 1;
     }
     return 0;
 }
