@@ -54,7 +54,7 @@ void CanvasBatcher::BuildOverlays(UiDrawList& out) {
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
             std::swap(canvases_[j], canvases_[j - 1]);
-    for (const Canvas* c : canvases_) BuildCanvas(c, nullptr, out);
+    BuildSorted(nullptr, out);
 }
 
 void CanvasBatcher::BuildForCamera(const Camera* camera, UiDrawList& out) {
@@ -71,7 +71,18 @@ void CanvasBatcher::BuildForCamera(const Camera* camera, UiDrawList& out) {
     for (size_t i = 1; i < canvases_.size(); ++i)
         for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
             std::swap(canvases_[j], canvases_[j - 1]);
-    for (const Canvas* c : canvases_) BuildCanvas(c, camera, out);
+    BuildSorted(camera, out);
+}
+
+void CanvasBatcher::BuildSorted(const Camera* camera, UiDrawList& out) {
+    size_t vertices = out.vertices.size(), batches = out.batches.size();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::uint64_t generation = Font::AnyAtlasGeneration();
+        out.vertices.resize(vertices);
+        out.batches.resize(batches);
+        for (const Canvas* c : canvases_) BuildCanvas(c, camera, out);
+        if (generation == Font::AnyAtlasGeneration()) return;
+    }
 }
 
 void CanvasBatcher::BuildCanvas(const Canvas* canvas, const Camera* camera, UiDrawList& out) {

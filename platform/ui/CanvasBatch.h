@@ -51,6 +51,9 @@ private:
     void Emit(const Graphic* g, float alpha, bool clipped, const Rect& clip, UiDrawList& out);
     UiMesh scratch_;
     std::vector<const Canvas*> canvases_;
+    // Builds the sorted canvases_ into `out`, again when a text's new glyph moved the glyphs of
+    // texts already emitted (their coordinates in the atlas would be stale this frame).
+    void BuildSorted(const Camera* camera, UiDrawList& out);
 };
 
 }  // namespace platform

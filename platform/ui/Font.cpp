@@ -13,7 +13,24 @@ std::unordered_set<const Texture2D*>& Atlases() {
     static std::unordered_set<const Texture2D*> set;
     return set;
 }
+std::uint64_t g_anyGeneration = 1;
+
+// A fresh atlas picture: transparent white with the opaque block at the corner that plain-colour
+// quads in a text batch sample.
+std::vector<Color32> ClearPixels(int width, int height) {
+    std::vector<Color32> clear(static_cast<size_t>(width) * height, Color32(255, 255, 255, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) clear[static_cast<size_t>(y) * width + x] = Color32(255, 255, 255, 255);
+    return clear;
+}
 }  // namespace
+
+std::uint64_t Font::AnyAtlasGeneration() { return g_anyGeneration; }
+
+void Font::Moved() {
+    ++generation_;
+    ++g_anyGeneration;
+}
 
 bool Font::HasWhiteBlock(const Texture2D* t) { return t && Atlases().count(t) != 0; }
 
@@ -27,11 +44,7 @@ Font::Font(std::unique_ptr<FontSource> source, std::string name) : source_(std::
     atlas_->name = "Font atlas " + name_;
     atlas_->filterMode = FilterMode::Bilinear;
     atlas_->wrapMode = TextureWrapMode::Clamp;
-    std::vector<Color32> clear(static_cast<size_t>(kAtlasWidth) * 256, Color32(255, 255, 255, 0));
-    // An opaque block at the corner: plain-colour quads in a text batch sample it.
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) clear[static_cast<size_t>(y) * kAtlasWidth + x] = Color32(255, 255, 255, 255);
-    atlas_->SetPixels32(std::move(clear));
+    atlas_->SetPixels32(ClearPixels(kAtlasWidth, 256));
     Atlases().insert(atlas_.get());
 }
 
@@ -99,14 +112,29 @@ void Font::Grow() {
         g.uvMin = Vector2(g.atlasX / fw, g.atlasY / fh);
         g.uvMax = Vector2((g.atlasX + g.box.width) / fw, (g.atlasY + g.box.height) / fh);
     }
+    Moved();
+}
+
+void Font::Clear() {
+    atlas_->Resize(kAtlasWidth, 256);
+    atlas_->SetPixels32(ClearPixels(kAtlasWidth, 256));
+    glyphs_.clear();
+    penX_ = 5;
+    penY_ = 1;
+    rowHeight_ = 4;
+    Moved();
 }
 
 void Font::Place(const FontSource::GlyphBitmap& bm, Glyph& g) {
-    if (bm.width + 2 > kAtlasWidth) return;
+    if (bm.width + 2 > kAtlasWidth || bm.height + 2 > kMaxAtlasHeight) return;
     if (penX_ + bm.width + 1 > kAtlasWidth) {
         penX_ = 1;
         penY_ += rowHeight_ + 1;
         rowHeight_ = 0;
+    }
+    if (penY_ + bm.height + 1 > kMaxAtlasHeight) {
+        // The glyph map is emptied with the picture; the caller's glyph is placed in the fresh one.
+        Clear();
     }
     while (penY_ + bm.height + 1 > atlas_->height()) Grow();
     for (int y = 0; y < bm.height; ++y)

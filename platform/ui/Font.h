@@ -64,16 +64,27 @@ public:
     // sample it at WhiteUv so they can share a batch with text.
     static bool HasWhiteBlock(const Texture2D* t);
     static Vector2 WhiteUv(const Texture2D* t);
+    // Changes whenever glyph pictures move in the atlas (it grew or was cleared): texture
+    // coordinates taken before are stale and meshes built from them must be built again.
+    std::uint64_t atlasGeneration() const { return generation_; }
+    // Changes whenever any font's atlas moves its glyphs.
+    static std::uint64_t AnyAtlasGeneration();
+    // The atlas never grows past this height: a font that needs more room starts a fresh atlas
+    // holding only the glyphs asked for from then on (sizes and characters no longer shown drop out).
+    static constexpr int kMaxAtlasHeight = 4096;
 
 private:
     void Place(const FontSource::GlyphBitmap& bm, Glyph& g);
     void Grow();
+    void Clear();
+    void Moved();
     std::unique_ptr<FontSource> source_;
     std::string name_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<int, FontSource::LineMetrics> metrics_;
     std::shared_ptr<Texture2D> atlas_;
     int penX_ = 5, penY_ = 1, rowHeight_ = 4;
+    std::uint64_t generation_ = 1;
     static constexpr int kAtlasWidth = 512;
 };
 

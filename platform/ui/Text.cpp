@@ -157,57 +157,69 @@ void Text::PopulateMesh(UiMesh& out) const {
     Rect r = rectTransform()->rect();
     float scale = PixelScale();
     std::uint64_t key = SettingsKey();
-    bool same = cacheVersion_ == version() && cacheSettings_ == key && cacheScale_ == scale && cacheRect_ == r;
+    Font& f = usedFont();
+    bool same = cacheVersion_ == version() && cacheSettings_ == key && cacheScale_ == scale && cacheRect_ == r &&
+                cacheAtlas_ == f.atlasGeneration();
     if (!same) {
-        cache_.Clear();
         cacheVersion_ = version();
         cacheSettings_ = key;
         cacheScale_ = scale;
         cacheRect_ = r;
-        Font& f = usedFont();
-        int size = resizeTextForBestFit ? SizeThatFits(r.width, r.height, scale) : fontSize;
-        fittedSize_ = size;
-        int px = std::max(1, static_cast<int>(std::lround(size * scale)));
-        float inv = 1.0f / scale;
-        float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? r.width * scale : 1e30f;
-        BreakLines(text_, f, px, maxW, lines_);
-        FontSource::LineMetrics m = f.Metrics(px);
-        float lh = m.lineHeight * lineSpacing * inv;
-        float asc = m.ascender * inv;
-        size_t count = lines_.size();
-        if (verticalOverflow == VerticalWrapMode::Truncate) {
-            // Only whole lines that fit the height are shown.
-            float room = r.height - (asc - m.descender * inv);
-            size_t fit = room < -0.5f ? 0 : 1 + static_cast<size_t>(std::max(0.0f, room + 0.5f) / std::max(lh, 0.0001f));
-            count = std::min(count, fit);
-        }
-        float block = count == 0 ? 0.0f : asc - m.descender * inv + lh * static_cast<float>(count - 1);
-        float top;
-        switch (AlignV(alignment)) {
-            case 0: top = r.yMax(); break;
-            case 1: top = r.center().y + block * 0.5f; break;
-            default: top = r.yMin() + block; break;
-        }
-        Color32 col(color());
-        for (size_t li = 0; li < count; ++li) {
-            const Line& l = lines_[li];
-            float w = l.width * inv;
-            float x = AlignH(alignment) == 0 ? r.xMin() : AlignH(alignment) == 1 ? r.center().x - w * 0.5f : r.xMax() - w;
-            float baseline = top - asc - lh * static_cast<float>(li);
-            size_t i = l.begin;
-            while (i < l.end) {
-                char32_t c = Next(text_, i);
-                const Font::Glyph& g = f.GetGlyph(c, px);
-                if (g.visible) {
-                    Vector2 mn(x + g.box.x * inv, baseline + g.box.y * inv);
-                    Vector2 mx = mn + g.box.size() * inv;
-                    cache_.AddQuad(mn, mx, g.uvMin, g.uvMax, col);
-                }
-                x += g.advance * inv;
-            }
+        // A glyph added while building can move the others (the atlas grows or starts afresh):
+        // the quads are built again from the moved pictures.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            cacheAtlas_ = f.atlasGeneration();
+            BuildQuads(r, scale);
+            if (cacheAtlas_ == f.atlasGeneration()) break;
         }
     }
     out.vertices.insert(out.vertices.end(), cache_.vertices.begin(), cache_.vertices.end());
+}
+
+void Text::BuildQuads(const Rect& r, float scale) const {
+    cache_.Clear();
+    Font& f = usedFont();
+    int size = resizeTextForBestFit ? SizeThatFits(r.width, r.height, scale) : fontSize;
+    fittedSize_ = size;
+    int px = std::max(1, static_cast<int>(std::lround(size * scale)));
+    float inv = 1.0f / scale;
+    float maxW = horizontalOverflow == HorizontalWrapMode::Wrap ? r.width * scale : 1e30f;
+    BreakLines(text_, f, px, maxW, lines_);
+    FontSource::LineMetrics m = f.Metrics(px);
+    float lh = m.lineHeight * lineSpacing * inv;
+    float asc = m.ascender * inv;
+    size_t count = lines_.size();
+    if (verticalOverflow == VerticalWrapMode::Truncate) {
+        // Only whole lines that fit the height are shown.
+        float room = r.height - (asc - m.descender * inv);
+        size_t fit = room < -0.5f ? 0 : 1 + static_cast<size_t>(std::max(0.0f, room + 0.5f) / std::max(lh, 0.0001f));
+        count = std::min(count, fit);
+    }
+    float block = count == 0 ? 0.0f : asc - m.descender * inv + lh * static_cast<float>(count - 1);
+    float top;
+    switch (AlignV(alignment)) {
+        case 0: top = r.yMax(); break;
+        case 1: top = r.center().y + block * 0.5f; break;
+        default: top = r.yMin() + block; break;
+    }
+    Color32 col(color());
+    for (size_t li = 0; li < count; ++li) {
+        const Line& l = lines_[li];
+        float w = l.width * inv;
+        float x = AlignH(alignment) == 0 ? r.xMin() : AlignH(alignment) == 1 ? r.center().x - w * 0.5f : r.xMax() - w;
+        float baseline = top - asc - lh * static_cast<float>(li);
+        size_t i = l.begin;
+        while (i < l.end) {
+            char32_t c = Next(text_, i);
+            const Font::Glyph& g = f.GetGlyph(c, px);
+            if (g.visible) {
+                Vector2 mn(x + g.box.x * inv, baseline + g.box.y * inv);
+                Vector2 mx = mn + g.box.size() * inv;
+                cache_.AddQuad(mn, mx, g.uvMin, g.uvMax, col);
+            }
+            x += g.advance * inv;
+        }
+    }
 }
 
 const Texture2D* Text::mainTexture() const { return usedFont().atlas(); }

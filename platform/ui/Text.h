@@ -67,6 +67,7 @@ private:
     // The scale from canvas units to screen pixels (glyphs are rasterised at the drawn size).
     float PixelScale() const;
     int SizeThatFits(float width, float height, float scale) const;
+    void BuildQuads(const Rect& r, float scale) const;
 
     std::string text_;
     std::shared_ptr<Font> font_;
@@ -75,6 +76,7 @@ private:
     mutable std::uint64_t cacheVersion_ = 0;
     mutable Rect cacheRect_;
     mutable float cacheScale_ = 0.0f;
+    mutable std::uint64_t cacheAtlas_ = 0;  // the font atlas's generation the cached quads sample
     mutable int fittedSize_ = 0;
     // What else a copy of the settings changes (size, alignment, ...), compared when drawing.
     mutable std::uint64_t cacheSettings_ = 0;

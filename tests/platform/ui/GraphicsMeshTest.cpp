@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/font/FreeTypeFont.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/CanvasBatch.h"
 #include "platform/ui/Mask.h"
@@ -29,6 +30,30 @@ protected:
                 a += p.x * n.y - n.x * p.y;
             }
         return std::fabs(a) * 0.5f;
+    }
+    // Whether each glyph quad in `vertices` samples the picture of its character in `font`'s atlas
+    // now: the atlas block under the quad's coordinates is the rasterised glyph, pixel for pixel.
+    template <class Vertex, class Uv>
+    static void ExpectQuadsShowGlyphs(Font& font, const std::string& chars, int size, const std::vector<Vertex>& vertices,
+                                      size_t first, Uv uvOf) {
+        std::string error;
+        auto source = OpenFreeTypeFont(Font::kDefaultPath, &error);
+        ASSERT_TRUE(source) << error;
+        const Texture2D* atlas = font.atlas();
+        ASSERT_GE(vertices.size(), first + chars.size() * 4);
+        for (size_t k = 0; k < chars.size(); ++k) {
+            FontSource::GlyphBitmap bm;
+            ASSERT_TRUE(source->Render(static_cast<char32_t>(chars[k]), size, bm));
+            Vector2 uv = uvOf(vertices[first + k * 4]);  // the quad's bottom-left corner
+            int x0 = static_cast<int>(std::lround(uv.x * atlas->width()));
+            int y0 = static_cast<int>(std::lround(uv.y * atlas->height()));
+            int differ = 0;
+            for (int y = 0; y < bm.height; ++y)
+                for (int x = 0; x < bm.width; ++x)
+                    if (atlas->GetPixel32(x0 + x, y0 + bm.height - 1 - y).a != bm.coverage[static_cast<size_t>(y) * bm.width + x])
+                        ++differ;
+            EXPECT_EQ(differ, 0) << "glyph '" << chars[k] << "' drawn from another part of the atlas";
+        }
     }
     static Rect Bounds(const UiMesh& m) {
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -226,6 +251,75 @@ TEST_F(GraphicsMeshTest, BatchesBreakOnlyForAnotherPictureOrClip) {
     EXPECT_EQ(list.batches[1].texture, pic->mainTexture());
     EXPECT_TRUE(list.batches[2].clipped);
     EXPECT_EQ(list.batches[2].clip, Rect(390, 370, 20, 20));
+}
+
+TEST_F(GraphicsMeshTest, TextsKeepShowingTheirGlyphsAfterTheAtlasGrows) {
+    auto font = Font::LoadFile(Font::kDefaultPath);
+    ASSERT_TRUE(font);
+    Canvas* canvas = MakeCanvas();
+    auto* yes = MakeGraphic<Text>("yes", canvas->transform(), {0, 0}, {300, 60});
+    yes->set_font(font);
+    yes->fontSize = 20;
+    yes->set_text("YES");
+    UiMesh before;
+    yes->PopulateMesh(before);
+    int height = font->atlas()->height();
+    // Other texts at other sizes fill the atlas until it has to grow.
+    for (int size = 30; font->atlas()->height() == height; ++size)
+        for (char c = 'A'; c <= 'Z'; ++c) font->GetGlyph(static_cast<char32_t>(c), size);
+    UiMesh after;
+    yes->PopulateMesh(after);
+    ExpectQuadsShowGlyphs(*font, "YES", 20, after.vertices, 0, [](const UiVertex& v) { return v.uv; });
+}
+
+TEST_F(GraphicsMeshTest, AGlyphThatGrowsTheAtlasMidFrameLeavesTheTextsBeforeItIntact) {
+    auto font = Font::LoadFile(Font::kDefaultPath);
+    ASSERT_TRUE(font);
+    Canvas* canvas = MakeCanvas();
+    auto* no = MakeGraphic<Text>("no", canvas->transform(), {0, -200}, {300, 60});
+    no->set_font(font);
+    no->fontSize = 20;
+    no->set_text("NO");
+    // Drawn after the first text, a glyph taller than the fresh atlas makes it grow.
+    auto* big = MakeGraphic<Text>("big", canvas->transform(), {0, 100}, {600, 600});
+    big->set_font(font);
+    big->fontSize = 400;
+    big->set_text("W");
+    int height = font->atlas()->height();
+    CanvasBatcher batcher;
+    UiDrawList list;
+    batcher.BuildOverlays(list);
+    ASSERT_GT(font->atlas()->height(), height);
+    ExpectQuadsShowGlyphs(*font, "NO", 20, list.vertices, 0, [](const UiDrawVertex& v) { return Vector2(v.u, v.v); });
+}
+
+TEST_F(GraphicsMeshTest, AnAtlasThatWouldPassItsLimitStartsAfreshAndTextsStillShow) {
+    auto font = Font::LoadFile(Font::kDefaultPath);
+    ASSERT_TRUE(font);
+    Canvas* canvas = MakeCanvas();
+    auto* label = MakeGraphic<Text>("label", canvas->transform(), {0, 0}, {300, 60});
+    label->set_font(font);
+    label->fontSize = 24;
+    label->set_text("GEMS");
+    UiMesh mesh;
+    label->PopulateMesh(mesh);
+    // Minutes of texts at ever new sizes: the atlas stays within its limit.
+    std::uint64_t generation = font->atlasGeneration();
+    int maxHeight = 0, sizes = 0;
+    for (int size = 40; sizes < 2000 && font->atlas()->height() >= maxHeight; ++size, ++sizes) {
+        for (char c = 'A'; c <= 'Z'; ++c) font->GetGlyph(static_cast<char32_t>(c), 40 + size % 160);
+        maxHeight = std::max(maxHeight, font->atlas()->height());
+    }
+    EXPECT_LE(maxHeight, Font::kMaxAtlasHeight);
+    EXPECT_LT(font->atlas()->height(), maxHeight) << "the atlas never started afresh";
+    EXPECT_NE(font->atlasGeneration(), generation);
+    mesh.Clear();
+    label->PopulateMesh(mesh);
+    ExpectQuadsShowGlyphs(*font, "GEMS", 24, mesh.vertices, 0, [](const UiVertex& v) { return v.uv; });
+    // Plain colour still finds the opaque corner of the fresh atlas.
+    Vector2 w = Font::WhiteUv(font->atlas());
+    EXPECT_EQ(font->atlas()->GetPixel32(static_cast<int>(w.x * font->atlas()->width()),
+                                        static_cast<int>(w.y * font->atlas()->height())).a, 255);
 }
 
 }  // namespace
