@@ -2,6 +2,7 @@
 
 #include "camera/CameraInstance.h"
 #include "camera/DesktopControls.h"
+#include "camera/InputWrapper.h"
 #include "camera/ThirdPersonInput.h"
 #include "platform/input/Input.h"
 
@@ -84,6 +85,7 @@ void InputManager::ResetInputArray() {
 }
 
 void InputManager::GameUpdate() {
+    InputWrapper::Mobile = MobileInput;
     IsValid = true;
     GameInput* current = currInput_.get();
     if (!current) return;  // no preset matched: nothing fills the table

@@ -18,6 +18,8 @@
 #include "camera/Configs.h"
 #include "camera/CursorLocking.h"
 #include "camera/EffectManager.h"
+#include "camera/FrameworkCameraModes.h"
+#include "camera/FrameworkInputs.h"
 #include "camera/InputManager.h"
 #include "camera/ThirdPersonCameraMode.h"
 #include "camera/ThirdPersonInput.h"
@@ -185,6 +187,11 @@ void RegisterCameraTypes() {
         .Field("CameraTarget", &CameraManager::CameraTarget);
     platform::TypeBuilder<GameInput>("GameInput").Base<platform::GameBehaviour>();
     platform::TypeBuilder<ThirdPersonInput>("ThirdPersonInput").Base<GameInput>();
+    platform::TypeBuilder<FPSInput>("FPSInput").Base<GameInput>();
+    platform::TypeBuilder<OrbitInput>("OrbitInput").Base<GameInput>();
+    platform::TypeBuilder<RPGInput>("RPGInput").Base<GameInput>();
+    platform::TypeBuilder<RTSInput>("RTSInput").Base<RPGInput>();
+    platform::TypeBuilder<CustomInput>("CustomInput").Base<GameInput>();
     platform::TypeBuilder<InputManager>("InputManager")
         .Base<platform::GameBehaviour>()
         .Field("FilterInput", &InputManager::FilterInput)
@@ -197,6 +204,13 @@ void RegisterCameraTypes() {
     platform::TypeBuilder<VehicleCameraMode>("VehicleCameraMode").Base<CameraMode>();
     platform::TypeBuilder<DeadCameraMode>("DeadCameraMode").Base<CameraMode>();
     platform::TypeBuilder<ShopCameraMode>("ShopCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<RTSCameraMode>("RTSCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<RPGCameraMode>("RPGCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<OrbitCameraMode>("OrbitCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<FPSCameraMode>("FPSCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<LookAtCameraMode>("LookAtCameraMode").Base<CameraMode>().Field("LookAtTime", &LookAtCameraMode::LookAtTime);
+    platform::TypeBuilder<DebugCameraMode>("DebugCameraMode").Base<CameraMode>();
+    platform::TypeBuilder<EmptyCameraMode>("EmptyCameraMode").Base<CameraMode>();
     platform::TypeBuilder<PostEffectDrawingCrosshatch>("PostEffectDrawingCrosshatch");
     platform::TypeBuilder<CameraFramework::DebugDraw>("DebugDraw");
     platform::TypeBuilder<CameraCollision>("CameraCollision");
