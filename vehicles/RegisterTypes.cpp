@@ -48,6 +48,15 @@ platform::TypeInfo& DescribeType(platform::TypeTag<VehicleList>) {
     for (int i = 0; i <= static_cast<int>(VehicleList::HoneyBadger); ++i) b.Value(VehicleListName(static_cast<VehicleList>(i)), static_cast<VehicleList>(i));
     return b.Info();
 }
+platform::TypeInfo& DescribeType(platform::TypeTag<VehicleStatus::SmokeState>) {
+    using E = VehicleStatus::SmokeState;
+    return platform::TypeBuilder<E>("Game.Vehicle.VehicleStatus+SmokeState")
+        .Value("None", E::None)
+        .Value("Low", E::Low)
+        .Value("Medium", E::Medium)
+        .Value("Critical", E::Critical)
+        .Info();
+}
 }  // namespace Game::Vehicle
 
 void RegisterVehiclesTypes() {
@@ -114,9 +123,20 @@ void RegisterVehiclesTypes() {
         .Field("Reciever", &OnCollisionEnterRerouting::Reciever);
     TypeBuilder<VehicleStatus>("Game.Vehicle.VehicleStatus")
         .Base<HitEntity>()
-        .Field("rootDrivableVehicle", &VehicleStatus::rootDrivableVehicle)
         .Field("IsArmored", &VehicleStatus::IsArmored)
-        .Field("AdditionalColliders", &VehicleStatus::AdditionalColliders);
+        .Field("AdditionalColliders", &VehicleStatus::AdditionalColliders)
+        .Field("DestroyReplace", &VehicleStatus::DestroyReplace)
+        .Field("DestroyOffset", &VehicleStatus::DestroyOffset)
+        .Field("SmokePoint", &VehicleStatus::SmokePoint)
+        .Field("CarSmokes", &VehicleStatus::CarSmokes)
+        .Field("Explosion", &VehicleStatus::Explosion)
+        .Field("ReplacementDestroyTime", &VehicleStatus::ReplacementDestroyTime)
+        .Field("rootDrivableVehicle", &VehicleStatus::rootDrivableVehicle);
+    TypeBuilder<DestroyedCar>("Game.Vehicle.DestroyedCar")
+        .Base<platform::GameBehaviour>()
+        .Field("LeftWheels", &DestroyedCar::LeftWheels)
+        .Field("RightWheels", &DestroyedCar::RightWheels)
+        .Field("WheelPushStrength", &DestroyedCar::WheelPushStrength);
 
     TypeBuilder<DrivableVehicle>("Game.Vehicle.DrivableVehicle")
         .Base<platform::GameBehaviour>()

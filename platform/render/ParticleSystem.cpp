@@ -17,13 +17,20 @@ void ParticleSystem::ForTree(bool withChildren, F f) {
         for (ParticleSystem* ps : child->gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
 }
 
-void ParticleSystem::Internal_Awake() {
+void ParticleSystem::Internal_Awake() {}
+// A system that plays on awake starts afresh each time its object becomes active, so a pooled effect
+// plays again on every take.
+void ParticleSystem::Internal_Enable() {
+    RenderSystem::Instance().particleSystems.Add(this, slot_);
     if (playOnAwake && gameObject() && !gameObject()->isTemplate()) {
+        particles_.clear();
+        time_ = 0.0f;
+        emitCarry_ = 0.0f;
         playing_ = true;
+        paused_ = false;
         ++playCount_;
     }
 }
-void ParticleSystem::Internal_Enable() { RenderSystem::Instance().particleSystems.Add(this, slot_); }
 void ParticleSystem::Internal_Disable() {
     RenderSystem::Instance().particleSystems.Remove(slot_, [](ParticleSystem* p) -> RegistrySlot& { return p->slot_; });
 }

@@ -24,6 +24,7 @@
 #include "tests/player/PlayerFixture.h"
 #include "vehicles/CarController.h"
 #include "vehicles/DrivableCar.h"
+#include "vehicles/VehicleStatus.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -220,6 +221,25 @@ TEST_F(PlayerInCarTest, DyingAtTheWheelThrowsTheHeroOutOfTheCar) {
     Run(2.0f);
     EXPECT_FALSE(car->controller);
     EXPECT_NE(hero->transform()->parent(), car->transform());
+}
+
+TEST_F(PlayerInCarTest, ACarThatExplodesWithTheHeroInsideThrowsHimOutDeadOneUnitToItsLeft) {
+    DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
+    Run(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Seat(car));
+    Game::Vehicle::VehicleStatus* status = car->GetVehicleStatus();
+    const Vector3 seat = hero->transform()->position();
+    const Vector3 left = -car->transform()->right();
+    status->OnHit(DamageType::Explosion, nullptr, status->Health.Max * 2.0f, car->transform()->position(), Vector3::up(), 0.0f);
+    EXPECT_TRUE(hero->Dead);
+    EXPECT_EQ(hero->transform()->parent(), nullptr);
+    EXPECT_FALSE(car->gameObject()->activeInHierarchy()) << "the body is back in its pool";
+    EXPECT_FALSE(status->Dead) << "and comes back from it healthy";
+    EXPECT_LT(Vector3::Distance(hero->transform()->position(), seat + left), 0.5f)
+        << hero->transform()->position().ToString() << " from the seat at " << seat.ToString();
+    EXPECT_FALSE(manager->inVehicle);
+    EXPECT_FALSE(manager->sitInVehicle);
+    EXPECT_TRUE(manager->outFromCar);
 }
 
 // ---- Teleports ----

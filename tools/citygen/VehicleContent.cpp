@@ -1,4 +1,5 @@
 #include "tools/citygen/VehicleContent.h"
+#include "tools/citygen/VehicleEffects.h"
 
 #include <cmath>
 #include <memory>
@@ -118,11 +119,13 @@ std::string MaterialText(const Paint& p) {
     return json::Serialize(f) + "\n";
 }
 
+}  // namespace
+
 // ---- Templates ----
 
 std::shared_ptr<Material> Mat(const char* name) { return RenderAssets::FindMaterial(name); }
 
-GameObject* Node(GameObject* parent, const std::string& name, const Vector3& local, const Vector3& euler = Vector3::zero()) {
+GameObject* Node(GameObject* parent, const std::string& name, const Vector3& local, const Vector3& euler) {
     GameObject* go = GameObject::CreateTemplate(name);
     go->transform()->SetParent(parent->transform(), false);
     go->transform()->set_localPosition(local);
@@ -132,7 +135,7 @@ GameObject* Node(GameObject* parent, const std::string& name, const Vector3& loc
 }
 
 MeshRenderer* Shape(GameObject* parent, const std::string& name, const char* mesh, const char* material, const Vector3& local,
-                    const Vector3& scale, const Vector3& euler = Vector3::zero()) {
+                    const Vector3& scale, const Vector3& euler) {
     GameObject* go = Node(parent, name, local, euler);
     go->transform()->set_localScale(scale);
     go->AddComponent<MeshFilter>()->set_sharedMesh(RenderAssets::FindMesh(mesh));
@@ -149,6 +152,8 @@ void Register(CityOutput& out, GameObject* templ) {
     out.files.emplace_back(SceneFile::TemplatePath(templ->name()), SceneFile::Write({templ}, false, &problems));
     out.problems.insert(out.problems.end(), problems.begin(), problems.end());
 }
+
+namespace {
 
 GameObject* MakeController() {
     GameObject* go = GameObject::CreateTemplate(kCarControllerTemplate);
@@ -251,10 +256,15 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
     box->set_center(Vector3(0.0f, 0.89f, 0.0f));
     auto* vs = status->AddComponent<VehicleStatus>();
     vs->rootDrivableVehicle = body;
-    vs->Health.Max = vs->Health.Current = police ? 2500.0f : 1500.0f;
+    vs->Health.Max = vs->Health.Current = police ? 1000.0f : 600.0f;
+    vs->HitEffect = HitEntity::HitEffectType::Sparks;
+    // The smoke rises from under the bonnet.
+    SetUpCarDamage(car, vs, Vector3(0.0f, 0.95f, 1.5f));
 
     // The marker box, a little larger than the body: sensors find the vehicle by it.
     GameObject* source = Node(car, "VehicleSource", Vector3::zero());
+    // Bullets and aim rays pass the marker and the water ball to reach the body's status.
+    source->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* sourceBox = source->AddComponent<BoxCollider>();
     sourceBox->set_isTrigger(true);
     sourceBox->set_size(Vector3(2.2f, 1.6f, 4.8f));
@@ -262,6 +272,7 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
     source->AddComponent<VehicleSource>();
 
     GameObject* water = Node(car, "WaterSensor", Vector3(0.0f, 0.5f, 0.0f));
+    water->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* waterBall = water->AddComponent<SphereCollider>();
     waterBall->set_isTrigger(true);
     waterBall->set_radius(0.3f);
@@ -312,12 +323,14 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
 }  // namespace
 
 void GenerateVehicleArt(CityOutput& out) {
+    GenerateVehicleEffectArt(out);
     for (const Paint& p : kPaints) out.files.emplace_back(std::string("Materials/") + p.name + ".json", MaterialText(p));
     out.files.emplace_back("Meshes/CarBody.json", json::Serialize(Extrude(kBody)) + "\n");
     out.files.emplace_back("Meshes/CarCabin.json", json::Serialize(Extrude(kCabin)) + "\n");
 }
 
 void GenerateVehicleTemplates(CityOutput& out) {
+    GenerateVehicleEffectTemplates(out);
     GameObject* controller = MakeController();
     Register(out, controller);
     Register(out, MakeDriverStatus());

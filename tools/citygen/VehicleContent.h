@@ -3,6 +3,7 @@
 // templates (the car and the police car with wheels, entry points, seat, status, water sensor and
 // centre of mass; the driving controller; the model attachment with the brake lights; the seat
 // entity of the player's driver). Parked cars stand at respawn points the city places.
+#include <memory>
 #include <string>
 
 #include "platform/math/Quaternion.h"
@@ -10,7 +11,10 @@
 #include "tools/citygen/CityGenerator.h"
 
 namespace platform {
+class AudioClip;
 class GameObject;
+class Material;
+class MeshRenderer;
 }
 
 namespace citygen {
@@ -19,6 +23,19 @@ constexpr const char* kCarTemplate = "Car";
 constexpr const char* kPoliceCarTemplate = "PoliceCar";
 constexpr const char* kCarControllerTemplate = "CarController";
 constexpr const char* kDriverStatusTemplate = "DriverStatus";
+
+// Template building helpers shared by the vehicle content files.
+std::shared_ptr<platform::Material> Mat(const char* name);
+// A child template object on the parent's layer.
+platform::GameObject* Node(platform::GameObject* parent, const std::string& name, const platform::Vector3& local,
+                           const platform::Vector3& euler = platform::Vector3::zero());
+// A child with a mesh (by name) drawn in a material (by name).
+platform::MeshRenderer* Shape(platform::GameObject* parent, const std::string& name, const char* mesh, const char* material,
+                              const platform::Vector3& local, const platform::Vector3& scale,
+                              const platform::Vector3& euler = platform::Vector3::zero());
+std::shared_ptr<platform::AudioClip> Clip(const char* name);
+// Registers the template by name and writes it as a file.
+void Register(CityOutput& out, platform::GameObject* templ);
 
 // Materials and meshes (files only; the templates read them back).
 void GenerateVehicleArt(CityOutput& out);

@@ -167,6 +167,24 @@ TEST_F(RenderStateTest, HeadlessCaptureWritesABlankFrameOfTheScreenSize) {
     EXPECT_EQ(log.Count(LogType::Error), 1u);
 }
 
+TEST_F(RenderStateTest, ASystemThatPlaysOnAwakeStartsAfreshEachTimeItsObjectIsActivated) {
+    GameObject* go = GameObject::Create("fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->duration = 0.2f;
+    ps->emissionRate = 50.0f;
+    Run(0.5f);
+    ASSERT_FALSE(ps->isPlaying());  // a one-shot is over
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(ps->playCount(), 2);
+    ps->playOnAwake = false;
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_EQ(ps->playCount(), 2);
+}
+
 TEST_F(RenderStateTest, ParticlesEmitMoveAndDie) {
     GameObject* go = GameObject::Create("fx");
     auto* ps = go->AddComponent<ParticleSystem>();
