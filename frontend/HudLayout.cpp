@@ -162,16 +162,16 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     log->InGameLogPanel = logPanel->gameObject();
     log->StartTextPosition = start;
 
-    // Vehicles: the get-in and get-out prompts the vehicle manager shows.
-    for (const char* name : {GetInVehicleName, GetOutVehicleName}) {
+    // Vehicles: the get-in and get-out prompts the vehicle manager shows; the pick-ups' take button.
+    for (const char* name : {GetInVehicleName, GetOutVehicleName, TakePickUpName}) {
         RectTransform* prompt = NewRect(game, name);
         prompt->set_anchorMin(Vector2(0.5f, 0.0f));
         prompt->set_anchorMax(Vector2(0.5f, 0.0f));
         prompt->set_sizeDelta(Vector2(420.0f, 64.0f));
-        prompt->set_anchoredPosition(Vector2(0.0f, 220.0f));
+        prompt->set_anchoredPosition(Vector2(0.0f, name == TakePickUpName ? 300.0f : 220.0f));
         Fill(prompt, kBarBack);
         auto* label = Stretched(prompt, "Label")->gameObject()->AddComponent<Text>();
-        label->set_text(name == GetInVehicleName ? "F  Get in" : "F  Get out");
+        label->set_text(name == GetInVehicleName ? "F  Get in" : name == GetOutVehicleName ? "F  Get out" : "F  Take");
         label->fontSize = 36;
         label->alignment = TextAnchor::MiddleCenter;
         label->raycastTarget = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The gameplay HUD laid out for a 1920 x 1080 reference under the screen canvas: the health and
-// stamina bars, the message log, the vehicle prompts, the danger warning, the combo meter and the death screen, switched by their own panel manager. The
+// stamina bars, the message log, the vehicle prompts and the take button, the danger warning, the combo meter and the death screen, switched by their own panel manager. The
 // scene's death manager sits on the HUD root with its links to the screen. Under a template (the
 // scene generator's interface) every part is a template, written into the scene with its links.
 #include "platform/scene/Transform.h"
@@ -19,6 +19,8 @@ public:
     static constexpr const char* GetOutVehicleName = "GetOutVehicle";
     // The kill-combo meter at the top right.
     static constexpr const char* ComboMeterName = "ComboMeter";
+    // The take button the pick-ups show while the hero touches one.
+    static constexpr const char* TakePickUpName = "TakePickUp";
 
     // Builds the HUD as the last child of `canvas` and answers its root. `player` (optional) shows its
     // health and stamina on the bars unless it names other displays; a later body takes the same

@@ -6,9 +6,12 @@
 #include "frontend/InGameLogManager.h"
 #include "missions/PickUpManager.h"
 #include "platform/math/Random.h"
+#include "player/CharacterSensor.h"
 #include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
 #include "player/PlayerInfoManager.h"
 #include "player/PlayerManager.h"
+#include "vehicles/VehicleStatus.h"
 #include "weapons/AmmoManager.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/GameObject.h"
@@ -17,6 +20,7 @@
 namespace Game::PickUps {
 
 PickUp::PickUp() = default;
+// A copy touches nothing yet.
 PickUp::PickUp(const PickUp& other) : platform::GameBehaviour(other), RotateCenter(other.RotateCenter) {}
 PickUp::~PickUp() = default;
 
@@ -34,6 +38,57 @@ void PickUp::SectorCheck() {
     SectorManager* sectors = SectorManager::InstanceOrNull();
     // Left behind in a sector that went to sleep: give it back.
     if (sectors && !sectors->IsInActiveSector(transform()->position())) ReturnPickup();
+}
+
+namespace {
+// The player's proximity sensor on the body the collider belongs to (the sensor's own volume, or
+// any collider of the player's body, whose rig holds the sensor).
+bool IsPlayersBody(platform::Collider* c) {
+    if (c->GetComponent<CharacterSensor>()) return true;
+    PlayerManager* pm = PlayerManager::Instance();
+    ::Player* player = pm ? pm->Player.get() : nullptr;
+    if (!player) return false;
+    platform::Rigidbody* body = c->attachedRigidbody();
+    return body && body->gameObject() == player->gameObject() && player->GetComponentInChildren<CharacterSensor>();
+}
+// Only the player's body and the player's vehicles touch pick-ups (a layer matrix would keep the
+// other bodies out; the city's props, people and traffic would otherwise show the take button).
+bool CanTake(platform::Collider* c) {
+    if (!c) return false;
+    if (IsPlayersBody(c)) return true;
+    auto* vehicle = c->GetComponentInParent<Game::Vehicle::VehicleStatus>();
+    return vehicle && vehicle->Faction == ::Faction::Player;
+}
+}  // namespace
+
+void PickUp::OnTriggerEnter(platform::Collider* other) { Touch(other); }
+void PickUp::OnTriggerStay(platform::Collider* other) { Touch(other); }
+
+void PickUp::Touch(platform::Collider* other) {
+    PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+    if (!pim || !CanTake(other)) return;
+    if (platform::GameObject* button = pim->GetWeaponButton.get()) button->SetActive(true);
+    pim->pickup = this;
+    tempCollider = other;
+}
+
+void PickUp::OnTriggerExit(platform::Collider* other) {
+    if (!CanTake(other)) return;
+    if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance()) {
+        if (platform::GameObject* button = pim->GetWeaponButton.get()) button->SetActive(false);
+        if (pim->pickup.get() == this) pim->pickup = nullptr;
+    }
+    tempCollider = nullptr;
+}
+
+void PickUp::PickUpThing() {
+    PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+    if (pim)
+        if (platform::GameObject* button = pim->GetWeaponButton.get()) button->SetActive(false);
+    if (CanTake(tempCollider.get())) {
+        if (pim && pim->pickup.get() == this) pim->pickup = nullptr;
+        TakePickUp();
+    }
 }
 
 void PickUp::TakePickUp() {
@@ -74,6 +129,7 @@ void HealthPickup::TakePickUp() {
 }
 
 void PickUp::ReturnPickup() {
+    tempCollider = nullptr;
     if (!PoolManager::Instance()->ReturnToPool(gameObject())) platform::Object::Destroy(gameObject());
 }
 

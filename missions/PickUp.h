@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/TypeInfo.h"
+#include "platform/physics/Collider.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "weapons/AmmoTypes.h"
@@ -21,6 +22,12 @@ public:
     PickUp(const PickUp& other);
     ~PickUp() override;
 
+    // The body that last touched the trigger volume; cleared when a body leaves it.
+    platform::Ref<platform::Collider> tempCollider;
+
+    // The take request (the take button's handler calls it for the touched pick-up): taken when
+    // the touching body is the player's, or a vehicle of the player's faction.
+    void PickUpThing();
     // Applies the kind's effect; the base is the common end of every take.
     virtual void TakePickUp();
     // Back to the pool; destroyed when the pool does not know it.
@@ -29,8 +36,12 @@ public:
     void Awake() override;
     void FixedUpdate() override;
     void Update() override;
+    void OnTriggerEnter(platform::Collider* other) override;
+    void OnTriggerStay(platform::Collider* other) override;
+    void OnTriggerExit(platform::Collider* other) override;
 
 private:
+    void Touch(platform::Collider* other);
     void SectorCheck();
     std::unique_ptr<SlowUpdateProc> slowUpdateProc;
 };

@@ -142,7 +142,7 @@ void RegisterMissionsTypes() {
     using platform::GameBehaviour;
     platform::TypeBuilder<PickUp>("Game.PickUps.PickUp").Base<GameBehaviour>().Field("RotateCenter", &PickUp::RotateCenter);
     platform::TypeBuilder<MoneyPickup>("Game.PickUps.MoneyPickup").Base<PickUp>();
-    platform::TypeBuilder<BulletsPickup>("Game.PickUps.BulletsPickup").Base<PickUp>();
+    platform::TypeBuilder<BulletsPickup>("Game.PickUps.BulletsPickup").Base<PickUp>().Field("BulletType", &BulletsPickup::BulletType);
     platform::TypeBuilder<HealthPickup>("Game.PickUps.HealthPickup")
         .Base<PickUp>()
         .Field("HealthPackType", &HealthPickup::healthPackType);

@@ -14,6 +14,7 @@
 #include "npc/BaseNPC.h"
 #include "player/CharacterWaterSensor.h"
 #include "player/EntityManager.h"
+#include "player/Human.h"
 #include "player/PlayerDieManager.h"
 
 using platform::GameObject;
@@ -107,7 +108,11 @@ void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const Vector3& force, D
     ReplaceOnRagdoll(canWakeUp, ragdoll, damageType);
     if (!ragdoll) return;
     if (Transform* hips = FindHips(ragdoll->transform()))
-        if (Rigidbody* rb = hips->gameObject()->GetComponent<Rigidbody>()) rb->AddForce(force, platform::ForceMode::Impulse);
+        if (Rigidbody* rb = hips->gameObject()->GetComponent<Rigidbody>()) {
+            // A blast's throw as a bounded speed change: the raw impulse would send the body kilometres.
+            const float mass = std::max(rb->mass(), 1e-3f);
+            rb->AddForce(Human::BoundThrow(force / mass), platform::ForceMode::VelocityChange);
+        }
 }
 
 // The kick's own damage reaches the person while it lies: the ragdoll starts with the health the kick

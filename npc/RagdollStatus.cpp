@@ -339,7 +339,7 @@ void RagdollStatus::SetUpRecievers(GameObject* rootObject, ::Faction faction) {
 void RagdollStatus::ApplyForce(Rigidbody* bodyPart, const Vector3& force) {
     for (const auto& body : rigidbodies)
         if (Rigidbody* rb = body.get())
-            rb->AddForce(rb == bodyPart ? force * ToSpecificBodyForceCounter : force, platform::ForceMode::VelocityChange);
+            rb->AddForce(Human::BoundThrow(rb == bodyPart ? force * ToSpecificBodyForceCounter : force), platform::ForceMode::VelocityChange);
 }
 
 void RagdollStatus::DeInit() {

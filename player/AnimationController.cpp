@@ -563,7 +563,10 @@ void AnimationController::FixedUpdate() {
     FUCounts += 1.0f;
     if (UseSuperFly) FlyAutoShowButtons();
     const bool wallHeld = animState == AnimState::WallClimb && hasWall;
-    if (!AnimOnGround && !RopeIsActive() && !wallHeld) ApplyGravity(true);
+    // The flight model switches gravity off once per animation pass, which here comes after the
+    // physics steps of the frame: switched on in between, a hovering hero would sink to the ground.
+    if (IsSuperFlying) ApplyGravity(false);
+    else if (!AnimOnGround && !RopeIsActive() && !wallHeld) ApplyGravity(true);
     else ApplyGravity((ropeState == RopeShootState::DragStarting || ropeState == RopeShootState::Default) && !hasWall);
     ThrowPowersInput();
 }

@@ -79,6 +79,11 @@ void PlayerInteractionsManager::FindButtons() {
     };
     if (!GetInVehicleButton) GetInVehicleButton = find(HudLayout::GetInVehicleName);
     if (!GetOutVehicleButton) GetOutVehicleButton = find(HudLayout::GetOutVehicleName);
+    if (!GetWeaponButton) GetWeaponButton = find(HudLayout::TakePickUpName);
+}
+
+void PlayerInteractionsManager::OnPickUpWeapon() {
+    if (Game::PickUps::PickUp* p = pickup.get()) p->PickUpThing();
 }
 
 bool PlayerInteractionsManager::InteractionsAllowed() const {
@@ -128,7 +133,11 @@ void PlayerInteractionsManager::Update() {
     if (!Controls::GetButtonDown("Action") && !platform::Input::GetKeyDown(platform::KeyCode::F)) return;
     const bool outShown = GetOutVehicleButton ? GetOutVehicleButton->activeSelf() : inVehicle;
     const bool inShown = GetInVehicleButton ? GetInVehicleButton->activeSelf() : currentStateForGetInButton;
-    if (inVehicle) {
+    const bool takeShown = GetWeaponButton ? GetWeaponButton->activeSelf() : pickup.get() != nullptr;
+    // The pick-up under the hero goes before the vehicle prompts.
+    if (takeShown && pickup) {
+        OnPickUpWeapon();
+    } else if (inVehicle) {
         if (outShown) GetOutFromVehicle(false);
     } else if (inShown) {
         GetIntoVehicle();

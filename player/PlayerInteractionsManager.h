@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/SlowUpdateProc.h"
+#include "missions/PickUp.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/ui/Sprite.h"
@@ -54,7 +55,9 @@ public:
     float MovePlayerToVehicleSpeed = 10.0f;
     float RotatePlayerToVehicleSpeed = 1.0f;
     bool MovePlayerToVehicle = false;
+    // The take button, shown while a pick-up is touched; `pickup` is the touched one.
     platform::Ref<platform::GameObject> GetWeaponButton;
+    platform::Ref<Game::PickUps::PickUp> pickup;
     platform::Ref<platform::GameObject> GetInVehicleButton;
     platform::Ref<platform::GameObject> GetOutVehicleButton;
     platform::Ref<platform::GameObject> GetInMetroButton;
@@ -88,6 +91,8 @@ public:
     void NewNearestVehicle(DrivableVehicle* vehicle);
     void ClearNearestVehicle() { nearestVehicles.clear(); }
     bool IsAbleToInteractWithVehicle();
+    // The take button's handler: takes the touched pick-up, if any.
+    void OnPickUpWeapon();
     // The get-in button's handler.
     void GetIntoVehicle();
     // Seats the player in LastDrivableVehicle (the end of the walk; at once for tanks and mechs).

@@ -189,6 +189,8 @@ bool RangedWeapon::PrepareAttack() {
     lastAttackTime = Time::time();
     ChangeAmmo(-1);
     if (PerformAttackEvent) PerformAttackEvent(this);
+    // The player's gun reloads as soon as its last round leaves, not at the next trigger press.
+    if (player && EnergyCost == 0.0f && IsCartridgeEmpty()) CheckRecharge();
     return true;
 }
 

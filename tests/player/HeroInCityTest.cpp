@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "camera/CameraManager.h"
+#include "foundation/ObjectRespawner.h"
 #include "foundation/PoolManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
@@ -22,7 +23,10 @@
 #include "player/AnimationController.h"
 #include "player/DontGoThroughThings.h"
 #include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
+#include "platform/scene/Instantiate.h"
+#include "weapons/AmmoManager.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/player/PlayerFixture.h"
 #include "npc/RagdollStatus.h"
@@ -289,6 +293,84 @@ TEST_F(HeroInCityTest, FlyingAtTheWorldsEdgeMeetsAWallAndAFallBelowTheWorldEnds)
     while (hero->Dead && frames++ < 1500) Frame();
     ASSERT_FALSE(hero->Dead);
     WalksAndIsSeen();
+}
+
+// The city has ammunition crates at its blocks' corners; the hero walks up to one, the take prompt
+// shows, F takes it: the reserve grows by a stack and the crate goes.
+TEST_F(HeroInCityTest, WalkingUpToAnAmmunitionCrateAndPressingFTakesIt) {
+    int crates = 0;
+    for (ObjectRespawner* r : platform::FindObjectsOfType<ObjectRespawner>(true))
+        if (r->ObjectPrefab && r->ObjectPrefab->name().rfind("Ammo", 0) == 0) ++crates;
+    EXPECT_GE(crates, 10) << "the city places ammunition crates";
+
+    OnTheAvenue();
+    AmmoManager* ammo = AmmoManager::Instance();
+    ASSERT_NE(ammo, nullptr);
+    JointAmmoContainer* rockets = ammo->GetContainer(AmmoTypes::Rocket);
+    ASSERT_NE(rockets, nullptr);
+    const int before = rockets->AmmoCount();
+    GameObject* templ = platform::Resources::LoadTemplate("AmmoRocket");
+    ASSERT_NE(templ, nullptr);
+    const Vector3 ahead = hero->transform()->forward();
+    GameObject* crate = PoolManager::Instance()->GetFromPool(templ, At() + ahead * 12.0f + Vector3(0.0f, 0.8f, 0.0f),
+                                                              platform::Quaternion::identity());
+    ASSERT_NE(crate, nullptr);
+    PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+    ASSERT_NE(pim, nullptr);
+    ASSERT_NE(pim->GetWeaponButton.get(), nullptr) << "the HUD has a take prompt";
+    Run(0.5f);
+    EXPECT_FALSE(pim->GetWeaponButton->activeSelf()) << "no prompt far from the crate";
+    // F far from it takes nothing.
+    InputEvents::KeyDown(KeyCode::F);
+    Frame();
+    InputEvents::KeyUp(KeyCode::F);
+    Frame();
+    EXPECT_TRUE(crate->activeSelf());
+    InputEvents::KeyDown(KeyCode::W);
+    for (int i = 0; i < 400 && !pim->GetWeaponButton->activeSelf(); ++i) Frame();
+    InputEvents::KeyUp(KeyCode::W);
+    ASSERT_TRUE(pim->GetWeaponButton->activeSelf()) << "walking up to the crate shows the take prompt";
+    EXPECT_EQ(rockets->AmmoCount(), before) << "touching alone takes nothing";
+    InputEvents::KeyDown(KeyCode::F);
+    Frame();
+    InputEvents::KeyUp(KeyCode::F);
+    Run(0.2f);
+    EXPECT_GT(rockets->AmmoCount(), before) << "F took the crate's rockets";
+    EXPECT_FALSE(crate->activeSelf()) << "the crate is gone";
+    EXPECT_FALSE(pim->GetWeaponButton->activeSelf()) << "and so is its prompt";
+}
+
+}  // namespace
+
+namespace {
+
+// Flight lasts until V is pressed again: high above the roofs, with W let go, the hero hovers.
+TEST_F(HeroInCityTest, FlightLastsUntilVIsPressedAgain) {
+    OnTheAvenue();
+    auto tap = [this](KeyCode key) {
+        InputEvents::KeyDown(key);
+        Frame();
+        Frame();
+        InputEvents::KeyUp(key);
+        Frame();
+    };
+    tap(KeyCode::V);
+    Run(0.5f);
+    ASSERT_TRUE(hero->IsFlying()) << "V starts the flight";
+    hero->rigidbody->set_position(At() + Vector3(0.0f, 60.0f, 0.0f));
+    InputEvents::KeyDown(KeyCode::W);
+    Run(2.0f);
+    InputEvents::KeyUp(KeyCode::W);
+    const float high = At().y;
+    ASSERT_GT(high, 40.0f);
+    for (int i = 0; i < 6 * 50; ++i) {
+        Frame();
+        ASSERT_TRUE(hero->IsFlying()) << "still flying " << i * 0.02f << " s after W was let go, at " << At().y;
+    }
+    EXPECT_GT(At().y, high - 5.0f) << "hovering, not falling";
+    tap(KeyCode::V);
+    Run(0.5f);
+    EXPECT_FALSE(hero->IsFlying()) << "V again ends the flight";
 }
 
 }  // namespace

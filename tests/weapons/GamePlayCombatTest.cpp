@@ -22,6 +22,7 @@
 #include "platform/render/Window.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
@@ -36,6 +37,7 @@
 #include "tests/weapons/WeaponScene.h"
 #include "weapons/ComboManager.h"
 #include "weapons/DefaultArsenal.h"
+#include "weapons/Projectile.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/UIWeaponHelper.h"
 #include "weapons/WeaponController.h"
@@ -257,6 +259,37 @@ TEST_F(GamePlayCombat, TheLauncherSendsARocketThatBlowsUpAtTheTarget) {
     Fire(0.3f);
     Run(2.0f);
     EXPECT_LT(target->Health.Current, 10000.0f);
+    EXPECT_EQ(target->LastDamageType, DamageType::Explosion);
+}
+
+// Every round the reserve gives up flies as a rocket that can be seen (its body and its glowing
+// trail), and the launcher reloads by itself once its round has left.
+TEST_F(GamePlayCombat, TheLauncherReloadsByItselfAndEveryRoundFliesAsAVisibleRocket) {
+    Choose(4);
+    ASSERT_EQ(Current(), "Launcher");
+    auto* launcher = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+    ASSERT_NE(launcher, nullptr);
+    HitEntity* target = TargetInView(30.0f);
+    ASSERT_NE(target, nullptr);
+    if (launcher->Reserve() < 3) launcher->ChangeAmmo(3 - launcher->Reserve());
+    ASSERT_EQ(launcher->AmmoInCartridgeCount(), 1);
+    for (int round = 0; round < 3; ++round) {
+        const int reserve = launcher->Reserve();
+        InputEvents::MouseButtonDown(0);
+        bool seen = false;
+        for (int i = 0; i < 40 && !seen; ++i) {
+            Frame();
+            for (BallisticProjectile* p : FindObjectsOfType<BallisticProjectile>())
+                if (p->Trail && p->Trail->activeInHierarchy()) seen = true;
+        }
+        InputEvents::MouseButtonUp(0);
+        EXPECT_TRUE(seen) << "round " << round << " flies as a rocket with its trail";
+        EXPECT_EQ(launcher->AmmoInCartridgeCount(), 0) << round;
+        // No press: the launcher reloads by itself.
+        Run(launcher->RechargeDelay + 0.5f);
+        EXPECT_EQ(launcher->AmmoInCartridgeCount(), 1) << "reloaded after round " << round;
+        EXPECT_EQ(launcher->Reserve(), reserve - 1) << "one round per rocket";
+    }
     EXPECT_EQ(target->LastDamageType, DamageType::Explosion);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
+#include "player/Human.h"
 #include "tests/weapons/BlastScene.h"
 #include "weapons/Explosion.h"
 
@@ -82,6 +83,30 @@ TEST_F(NpcKnockDown, ABlastThrowsALivingNpcIntoARagdollPosedLikeItsBody) {
     // Pushed away from the blast: 500 x 5 along +x, plus a little lift.
     Run(0.1f);
     EXPECT_GT(hips->position().x, 5.5f);
+}
+
+// A blast of force 1000 gives 500 x 5 N s on the 10 kg hips (250 m/s), and a stronger one more: the
+// throw is bounded like the hero's, on top of the speed the hit's damage starts the ragdoll with.
+TEST_F(NpcKnockDown, ABlastsThrowIsBoundedToAHumanSpeed) {
+    auto speedAfter = [this](float force) {
+        HumanoidStatusNPC* npc = Npc(5.0f);
+        Take()->Init(nullptr, 100.0f, 10.0f, force);
+        Transform* hips = npc->GetRagdollHips();
+        EXPECT_NE(hips, nullptr);
+        auto* rb = hips ? hips->gameObject()->GetComponent<Rigidbody>() : nullptr;
+        EXPECT_NE(rb, nullptr);
+        Frame();
+        const float speed = rb ? rb->velocity().magnitude() : 0.0f;
+        Object::DestroyImmediate(npc->gameObject());
+        if (hips) Object::DestroyImmediate(hips->root()->gameObject());
+        return speed;
+    };
+    const float unthrown = speedAfter(0.0f);
+    for (float force : {1000.0f, 1e6f}) {
+        const float speed = speedAfter(force);
+        EXPECT_GT(speed, unthrown + 5.0f) << force << ": the blast throws the body";
+        EXPECT_LE(speed, unthrown + Human::MaxThrowSpeed + 0.5f) << force << ": but no faster than a person can be thrown";
+    }
 }
 
 TEST_F(NpcKnockDown, OnlyLivingRagdollableNpcsAreThrown) {

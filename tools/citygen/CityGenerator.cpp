@@ -187,6 +187,7 @@ const MaterialSpec kMaterials[] = {
     {"Bench", Color(0.46f, 0.31f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Planter", Color(0.52f, 0.46f, 0.4f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Gold", Color(0.95f, 0.8f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"Ammo", Color(0.3f, 0.36f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Collection", Color(0.62f, 0.32f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Marker", Color(1.0f, 0.55f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     // Traffic-light lamps glow: they are drawn unlit, and only while their signal is on.
@@ -579,15 +580,23 @@ void City::Props() {
 void City::Respawners() {
     GameObject* money = SceneFile::FindTemplate("MoneyPickup", &out_.problems);
     GameObject* collection = SceneFile::FindTemplate("CollectionItem", &out_.problems);
+    // Ammunition for the guns the hero starts with; rockets run out first, so every other crate holds them.
+    GameObject* ammo[] = {SceneFile::FindTemplate("AmmoRocket", &out_.problems), SceneFile::FindTemplate("AmmoPistol", &out_.problems),
+                          SceneFile::FindTemplate("AmmoRocket", &out_.problems), SceneFile::FindTemplate("AmmoRifle", &out_.problems),
+                          SceneFile::FindTemplate("AmmoRocket", &out_.problems), SceneFile::FindTemplate("AmmoShotgun", &out_.problems)};
     GameObject* spots = Root("PickupSpots");
     int i = 0;
     for (const Rect2& r : BlockRects()) {
-        // One money pick-up at a corner of every block; a collection item in every seventh.
+        // One money pick-up and one ammunition crate at corners of every block; a collection item in every seventh.
         Vector3 corner(r.x0 - 2.0f, 1.0f, r.z0 - 2.0f);
         GameObject* spot = Stashed(spots, "PickupRespawner", corner);
         auto* resp = spot->AddComponent<ObjectRespawner>();
         resp->ObjectPrefab = money;
         resp->ObjectType = RespawnedObjectType::Pickup;
+        GameObject* crate = Stashed(spots, "AmmoRespawner", Vector3(r.x1 + 2.0f, 0.8f, r.z0 - 2.0f));
+        auto* ammoResp = crate->AddComponent<ObjectRespawner>();
+        ammoResp->ObjectPrefab = ammo[i % 6];
+        ammoResp->ObjectType = RespawnedObjectType::Pickup;
         if (i % 7 == 3) {
             GameObject* c = Stashed(spots, "CollectionRespawner", Vector3(r.x1 + 2.0f, 1.0f, r.z1 + 2.0f));
             auto* cr = c->AddComponent<ObjectRespawner>();
