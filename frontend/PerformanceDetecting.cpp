@@ -187,7 +187,8 @@ void InstantiateTest::EndTesting() {
 
 void PerformanceDetecting::Start() {
     startTesting = true;
-    if (Test) Test->set_text(std::to_string(SystemInfo::systemMemorySize()));
+    // The memory the device reports, which the low-memory panel is judged by.
+    if (Test) Test->set_text("Memory: " + std::to_string(SystemInfo::systemMemorySize()) + " MB");
     if (IsDebug && DevGui::active() && !overlayAdded_) {
         overlayAdded_ = true;
         DevGui::AddPanel([ref = Ref<PerformanceDetecting>(this)] {

@@ -179,8 +179,11 @@ TEST_F(PerformanceDetectingTest, TooLittleMemoryShowsThePanelWithoutAnyTest) {
     SystemInfo::SetSystemMemorySize(512);
     SceneManager::LoadScene("Menu");
     PerformanceDetecting* d = Detector({{100.0f}});
+    auto* memory = GameObject::Create("Test")->AddComponent<Text>();
+    d->Test = memory;
     d->gameObject()->SetActive(true);
     Run(0.5f);
+    EXPECT_EQ(memory->text(), "Memory: 512 MB") << "the memory figure says what it is";
     EXPECT_EQ(tests[0]->inits, 0);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_FALSE(Detected());
