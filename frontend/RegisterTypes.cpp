@@ -7,6 +7,9 @@
 #include "frontend/PerformanceDetecting.h"
 #include "frontend/QualityManager.h"
 #include "frontend/UIGame.h"
+#include "frontend/MissionScreens.h"
+#include "frontend/UIMarkManager.h"
+#include "platform/ui/UiAssets.h"
 #include "frontend/BackButton.h"
 #include "frontend/ScreenLayouts.h"
 #include "frontend/UIMenu.h"
@@ -204,6 +207,30 @@ void RegisterFrontendTypes() {
         .Field("MaxAlpha", &DangerIndicator::MaxAlpha)
         .Field("MinAlpha", &DangerIndicator::MinAlpha)
         .Op("Deactivate", &DangerIndicator::Deactivate);
+    platform::TypeOf<MarkDetails>();
+    platform::TypeOf<MarkListBase>();
+    platform::TypeBuilder<UIMarkViewBase>("UIMarkViewBase")
+        .Base<platform::GameBehaviour>()
+        .Field("m_Rect", &UIMarkViewBase::m_Rect)
+        .Field("m_Image", &UIMarkViewBase::m_Image)
+        .Field("m_CanvasGroup", &UIMarkViewBase::m_CanvasGroup);
+    platform::TypeBuilder<UIMarkView>("UIMarkView")
+        .Base<UIMarkViewBase>()
+        .Field("m_DistanceLabel", &UIMarkView::m_DistanceLabel)
+        .Field("m_ColorA", &UIMarkView::m_ColorA)
+        .Field("m_ColorB", &UIMarkView::m_ColorB)
+        .Field("m_Curve", &UIMarkView::m_Curve);
+    platform::TypeBuilder<UIMarkManager>("UIMarkManager")
+        .Base<platform::GameBehaviour>()
+        .Field("m_Camera", &UIMarkManager::m_Camera)
+        .Field("m_StaticMarkView", &UIMarkManager::m_StaticMarkView)
+        .Field("m_RectView", &UIMarkManager::m_RectView)
+        .Field("m_DialogWindow", &UIMarkManager::m_DialogWindow)
+        .Field("m_MarksData", &UIMarkManager::m_MarksData)
+        .Field("m_MarkParent", &UIMarkManager::m_MarkParent)
+        .Field("m_UIMarkSimplePrefab", &UIMarkManager::m_UIMarkSimplePrefab);
+    platform::TypeBuilder<SearchProcessing>("SearchProcessing").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<Game::UI::KeyClick>("Game.UI.KeyClick").Base<platform::GameBehaviour>();
     platform::TypeBuilder<ChooseWeaponPanel>("ChooseWeaponPanel")
         .Base<platform::GameBehaviour>()
         .Op("OpenPanel", &ChooseWeaponPanel::OpenPanel)

@@ -8,9 +8,11 @@
 #include "foundation/PoolManager.h"
 #include "foundation/VerdanSerializier.h"
 #include "frontend/InGameLogManager.h"
+#include "frontend/UIMarkManager.h"
 #include "frontend/UIGame.h"
 #include "missions/Achievement.h"
 #include "missions/QwestMaker.h"
+#include "missions/QwestPanel.h"
 #include "missions/QwestProfileList.h"
 #include "missions/TravelTasks.h"
 #include "platform/core/Log.h"
@@ -329,8 +331,15 @@ void GameEventManager::QwestFailed(const std::shared_ptr<Qwest>& qwest) {
 }
 
 void GameEventManager::RefreshQwestArrow() {
-    // The arrow and the static mark belong to the target-marks manager, which the game does not
-    // have yet: with none there is nothing to point.
+    UIMarkManager* marks = UIMarkManager::Instance();
+    if (!marks) return;
+    platform::Transform* target = MarkedQwest ? MarkedQwest->GetQwestTarget() : nullptr;
+    const bool show = target && QwestProfile::QwestArrow();
+    if (show) marks->set_TargetStaticMark(target);
+    marks->ActivateStaticMark(show);
+    // The arrow switches itself off while there is nothing to point at; a new target brings it back.
+    if (DirectionArrow* arrow = DirectionArrow::Instance(); arrow && arrow->gameObject()->activeSelf() != show)
+        arrow->gameObject()->SetActive(show);
 }
 
 void GameEventManager::Update() {

@@ -5,7 +5,9 @@
 #include "frontend/InGameLogManager.h"
 #include "missions/DialogManager.h"
 #include "missions/GameEventManager.h"
+#include "missions/QwestCompletePanel.h"
 #include "missions/QwestTimerManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
 
 namespace Game::GlobalComponent::Qwest {
@@ -125,6 +127,11 @@ void Qwest::MoveToTask(const std::shared_ptr<BaseTask>& task) {
     // The countdown stops before the reward, so no time help is offered over the reward.
     if (TimerValue > 0.0f) QwestTimerManager::Instance()->EndCountdown();
     Rewards.GiveReward();
+    if (ShowQwestCompletePanel) {
+        // A missing panel costs the celebration, not the mission's resolution.
+        if (QwestCompletePanel* panel = QwestCompletePanel::InstanceOrNull()) panel->ShowCompletedQwestInfo("Mission complete", Rewards);
+        else platform::Debug::LogError("Qwest Complete Panel Not Find");
+    }
     if (hub) hub->QwestResolved(keep);
 }
 

@@ -5,7 +5,9 @@
 #include "missions/GameEventManager.h"
 #include "missions/PickUp.h"
 #include "missions/PickUpManager.h"
+#include "missions/QwestCompletePanel.h"
 #include "missions/QwestMaker.h"
+#include "missions/QwestPanel.h"
 #include "missions/QwestProfileList.h"
 #include "missions/QwestTimerManager.h"
 #include "missions/TravelTasks.h"
@@ -79,6 +81,50 @@ void RegisterMissionHub() {
         .Field("Corvath", &Game::DialogSystem::DialogManager::Corvath)
         .Op("Continue", &Game::DialogSystem::DialogManager::Continue)
         .Op("ExitFromDialog", &Game::DialogSystem::DialogManager::ExitFromDialog);
+    platform::TypeBuilder<QwestCompleteLineContent>("QwestCompleteLineContent")
+        .Base<GameBehaviour>()
+        .Field("ImageSample", &QwestCompleteLineContent::ImageSample)
+        .Field("TextSample", &QwestCompleteLineContent::TextSample);
+    platform::TypeBuilder<QwestCompletePanel>("QwestCompletePanel")
+        .Base<GameBehaviour>()
+        .Field("DeactivateDelay", &QwestCompletePanel::DeactivateDelay)
+        .Field("CanvasGroup", &QwestCompletePanel::CanvasGroup)
+        .Field("MissionCompletePanel", &QwestCompletePanel::MissionCompletePanel)
+        .Field("MissionAccomplishPanel", &QwestCompletePanel::MissionAccomplishPanel)
+        .Field("ContentContainer", &QwestCompletePanel::ContentContainer)
+        .Field("LineWithTextSample", &QwestCompletePanel::LineWithTextSample)
+        .Field("LineWithImageSample", &QwestCompletePanel::LineWithImageSample)
+        .Field("HeaderText", &QwestCompletePanel::HeaderText)
+        .Field("MaxExpForLvl", &QwestCompletePanel::MaxExpForLvl)
+        .Field("CurrentExp", &QwestCompletePanel::CurrentExp)
+        .Field("CurrentLvl", &QwestCompletePanel::CurrentLvl)
+        .Field("expSlider", &QwestCompletePanel::expSlider)
+        .Op("ShowMissionCompleteNow", &QwestCompletePanel::ShowMissionCompleteNow)
+        .Op("HideQwestInfo", &QwestCompletePanel::HideQwestInfo);
+    platform::TypeBuilder<AnimationEvent>("AnimationEvent")
+        .Base<GameBehaviour>()
+        .Field("Duration", &AnimationEvent::Duration)
+        .Field("OnComplete", &AnimationEvent::OnComplete)
+        .Op("AnimationComplete", &AnimationEvent::AnimationComplete);
+    platform::TypeBuilder<QwestUIRecord>("QwestUIRecord")
+        .Base<GameBehaviour>()
+        .Op("RecordClick", &QwestUIRecord::RecordClick)
+        .Op("CancelQwest", &QwestUIRecord::CancelQwest);
+    platform::TypeBuilder<QwestPanelManager>("QwestPanelManager")
+        .Base<GameBehaviour>()
+        .Field("markSprite", &QwestPanelManager::markSprite)
+        .Field("defaultSprite", &QwestPanelManager::defaultSprite)
+        .Field("Records", &QwestPanelManager::Records)
+        .Op("OnPanelOpen", &QwestPanelManager::OnPanelOpen);
+    platform::TypeBuilder<QwestPanelKey>("QwestPanelKey").Base<GameBehaviour>().Field("Panel", &QwestPanelKey::Panel).Op("Toggle", &QwestPanelKey::Toggle);
+    platform::TypeBuilder<QwestArrowToggle>("QwestArrowToggle")
+        .Base<GameBehaviour>()
+        .Field("Check", &QwestArrowToggle::Check)
+        .Op("Flip", &QwestArrowToggle::Flip);
+    platform::TypeBuilder<DirectionArrow>("DirectionArrow")
+        .Base<GameBehaviour>()
+        .Field("Shift", &DirectionArrow::Shift)
+        .Field("AnimSpeed", &DirectionArrow::AnimSpeed);
     platform::TypeBuilder<QwestTimerManager>("Game.GlobalComponent.Qwest.QwestTimerManager")
         .Base<GameBehaviour>()
         .Field("TimerText", &QwestTimerManager::TimerText);

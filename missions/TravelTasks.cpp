@@ -1,5 +1,7 @@
 #include "missions/TravelTasks.h"
 
+#include "frontend/UIMarkManager.h"
+
 #include "foundation/PoolManager.h"
 #include "missions/GameEventManager.h"
 #include "platform/core/Serializer.h"
@@ -214,9 +216,17 @@ platform::Routine RemoveVehicle(platform::Ref<Game::Vehicle::DrivableVehicle> ve
 }  // namespace
 
 void StealAVehicleTask::TaskStart() {
-    // The target search that marks the nearest fitting vehicles on screen hangs here once the
-    // marks exist; the object lives as long as the task.
+    // The target search marks the nearest fitting vehicles on screen; it lives as long as the task.
     searchGo = platform::GameObject::Create("SearchProcessing_StealAVehicleTask");
+    auto search = std::make_shared<SearchProcess<Game::Vehicle::DrivableVehicle>>();
+    search->countMarks = countVisualMarks;
+    search->markType = markVisualType;
+    const Game::Vehicle::VehicleList model = SpecificVehicleName;
+    const ::VehicleType kind = VehicleType;
+    search->Condition = [model, kind](Game::Vehicle::DrivableVehicle* v) { return VehicleCondition::Meets(v, model, kind); };
+    auto* processing = searchGo->AddComponent<SearchProcessing>();
+    processing->process = search;
+    processing->Init();
     BaseTask::TaskStart();
 }
 

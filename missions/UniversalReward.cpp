@@ -6,6 +6,7 @@
 #include "economy/ItemsManager.h"
 #include "economy/ShopManager.h"
 #include "frontend/InGameLogManager.h"
+#include "missions/QwestCompletePanel.h"
 #include "npc/FactionsManager.h"
 #include "platform/core/Serializer.h"
 #include "player/LevelManager.h"
@@ -78,6 +79,8 @@ void UniversalReward::GiveReward() const {
     }
     if (ExperienceReward > 0) {
         const std::string text = WithVipBonus(ExperienceReward, VipMult(PlayerInfoType::Experience), vip);
+        // The bar starts from the experience before this reward.
+        if (QwestCompletePanel* panel = QwestCompletePanel::InstanceOrNull()) panel->CompletePanelAnimation(ExperienceReward);
         if (transformer && !RewardInGems) Log(MessageType::Experience, text);
         if (LevelManager* levels = LevelManager::Instance()) levels->AddExperience(ExperienceReward, true);
         Log(MessageType::Experience, text);
@@ -94,8 +97,11 @@ void UniversalReward::GiveReward() const {
             Game::Shop::ShopManager::Give(item, false);
         }
     }
-    for (const FactionRelationReward& r : RelationRewards)
-        Game::Factions::FactionsManager::Instance()->ChangePlayerRelations(r.Faction, r.ChangeRelationValue);
+    for (const FactionRelationReward& r : RelationRewards) {
+        Game::Factions::FactionsManager* factions = Game::Factions::FactionsManager::Instance();
+        factions->ChangePlayerRelations(r.Faction, r.ChangeRelationValue);
+        factions->SavePlayerRelations();
+    }
 }
 
 bool UniversalReward::IsHaveReward() const {

@@ -1215,9 +1215,10 @@ CityOutput GenerateCity(const CityOptions& options) {
         base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(i) + 1, rig.roots.begin(), rig.roots.end());
         break;
     }
-    // Scene objects kept as templates of their own (the hit effects, the player's default arsenal),
+    // Scene objects kept as templates of their own (the hit effects, the player's default arsenal,
+    // the mission arrow),
     // written into the scene whole.
-    for (const char* name : {"BloodHitEffect", "SparksHitEffect", "Weapons/Arsenal"}) {
+    for (const char* name : {"BloodHitEffect", "SparksHitEffect", "Weapons/Arsenal", "Missions/DirectionArrow"}) {
         SceneLoad t = SceneFile::ReadFile(SceneFile::TemplatePath(name), true);
         out.problems.insert(out.problems.end(), t.problems.begin(), t.problems.end());
         base.roots.insert(base.roots.end(), t.roots.begin(), t.roots.end());

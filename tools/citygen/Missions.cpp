@@ -77,6 +77,7 @@ public:
         auto* t = Task<StealAVehicleTaskNode>("Steal " + std::to_string(++count_), text, node_->transform()->position());
         t->VehicleType = type;
         t->MarksCount = 3;
+        t->MarksType = "Car";
         steal_ = t;
         return t;
     }

@@ -139,6 +139,16 @@ int main(int argc, char** argv) {
              float d = std::fabs(x) + std::fabs(y);
              return std::max(Band(d, r - 18.0f, r - 4.0f), Band(d, -1.0f, 18.0f));
          });
+    // The mission panel's records: a rounded plate, and the marked one's brighter plate with a rim.
+    auto plate = [&](float x, float y) {
+        const float ax = std::max(std::fabs(x) - (kHalf - 20.0f), 0.0f), ay = std::max(std::fabs(y) - (kHalf - 20.0f), 0.0f);
+        return std::sqrt(ax * ax + ay * ay);
+    };
+    ok = ok && Write(marks / "record.png", [&](float x, float y) { return 0.82f * Band(plate(x, y), -1.0f, 16.0f); });
+    ok = ok && Write(marks / "record_marked.png", [&](float x, float y) {
+        const float d = plate(x, y);
+        return std::max(Band(d, -1.0f, 16.0f), Band(d, 10.0f, 16.0f));
+    });
     // The dialog portraits: head and shoulders on a coloured disc, one colouring per speaker.
     struct Look {
         const char* name;
