@@ -6,6 +6,7 @@
 #include "economy/BraneController.h"
 #include "economy/GameItem.h"
 #include "economy/ItemsManager.h"
+#include "economy/StuffManager.h"
 #include "economy/WeaponNameList.h"
 #include "platform/core/Serializer.h"
 #include "vehicles/DrivableVehicle.h"
@@ -139,6 +140,7 @@ void RegisterEconomyTypes() {
     platform::TypeBuilder<GameItemWeapon>("Game.Items.GameItemWeapon").Base<GameItem>().Field("Weapon", &GameItemWeapon::Weapon);
     platform::TypeBuilder<GameItemPack>("GameItemPack").Base<GameItem>().Field("PackedItems", &GameItemPack::PackedItems);
     platform::TypeBuilder<ItemsManager>("Game.Items.ItemsManager").Base<platform::GameBehaviour>().Field("ShowDebug", &ItemsManager::ShowDebug);
+    platform::TypeBuilder<StuffManager>("Game.Items.StuffManager").Base<platform::GameBehaviour>();
     // The stand-in for the shop's catalogue names the items above, so it registers after them.
     platform::TypeBuilder<DefaultArsenal>("DefaultArsenal")
         .Base<platform::GameBehaviour>()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "economy/GameItem.h"
+#include "economy/StuffManager.h"
 #include "foundation/BaseProfile.h"
 
 namespace Game::Shop {
@@ -86,8 +87,8 @@ void ShopManager::Give(Game::Items::GameItem* item, bool onBuy) {
             found = true;
         }
     if (!found) table.emplace_back(item->ID, item->ShopVariables.PerStackAmount);
-    // Equipping on receipt comes with the item-applying rules.
-    (void)onBuy;
+    if (item->ShopVariables.InstantEquip || Game::Items::StuffManager::CanEquipInstantly(item, onBuy))
+        if (Game::Items::StuffManager* stuff = Game::Items::StuffManager::Instance()) stuff->EquipItem(item, true);
     item->OnBuy();
     SaveBI();
 }
