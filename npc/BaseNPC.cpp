@@ -3,6 +3,7 @@
 #include "foundation/SectorManager.h"
 #include "npc/BaseStatusNPC.h"
 #include "npc/FactionsManager.h"
+#include "npc/PedestrianHumanoidController.h"
 #include "npc/SmartHumanoidController.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Serializer.h"
@@ -152,4 +153,40 @@ void BaseNPC::OnAlarm(HitEntity* disturber) {
 
 void BaseNPC::TryTalk(TalkingObject::PhraseType type) {
     if (TalkingObject* phrases = NPCPhrases.get()) phrases->TalkPhraseOfType(type);
+}
+
+// ---- people ----
+
+void HumanoidNPC::Smash() {
+    auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController());
+    SmartHumanoidAnimationController* anim = smart ? smart->AnimationController.get() : nullptr;
+    if (!anim) return;
+    anim->Smash(StatusNpc.get(), {gameObject()});
+}
+
+void HumanoidNPC::OnAnimatorMove() {
+    auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController());
+    if (SmartHumanoidAnimationController* anim = smart ? smart->AnimationController.get() : nullptr) {
+        anim->AnimatorMove();
+        return;
+    }
+    platform::Animator* animator = NPCAnimator.get();
+    if (!animator) return;
+    // A person standing still leaves its body alone, so the body can fall asleep: setting a zero
+    // velocity every step would keep it awake for ever.
+    platform::Rigidbody* body = NPCRigidbody.get();
+    if (body && !body->isKinematic() && animator->deltaPosition().sqrMagnitude() < 1e-10f &&
+        platform::Quaternion::Angle(animator->deltaRotation(), platform::Quaternion::identity()) < 0.01f &&
+        body->velocity().sqrMagnitude() < 1e-4f)
+        return;
+    animator->ApplyBuiltinRootMotion();
+}
+
+void HumanoidNPC::OnAnimatorIK(int layerIndex) {
+    BaseControllerNPC* controller = CurrentController();
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+        if (SmartHumanoidAnimationController* anim = smart->AnimationController.get()) anim->AnimatorIK(layerIndex);
+        return;
+    }
+    if (auto* pedestrian = dynamic_cast<PedestrianHumanoidController*>(controller)) pedestrian->LimbTargets(NPCAnimator.get());
 }

@@ -96,11 +96,16 @@ private:
     SlowUpdateProc slowUpdateProc;
 };
 
-// A person. Its ground smash and a rider's limb targets come with the combat and pedestrian controllers.
 platform::TypeInfo& DescribeType(platform::TypeTag<BaseNPC::NPCControllerType>);
 
+// A person. Its animator's messages go to the controller driving it: the combat controller's
+// motor takes the root motion and the look-at; a rider's hands and feet are held on its prop.
 class HumanoidNPC : public BaseNPC {
 public:
     void Init() override { BaseNPC::Init(); }
     void DeInit() override { BaseNPC::DeInit(); }
+    // The ground smash animation's event.
+    void Smash();
+    void OnAnimatorMove() override;
+    void OnAnimatorIK(int layerIndex) override;
 };

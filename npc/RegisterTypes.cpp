@@ -11,7 +11,11 @@
 #include "npc/RagdollDrowning.h"
 #include "npc/RagdollMark.h"
 #include "npc/RagdollStatus.h"
+#include "npc/NpcWeaponSets.h"
+#include "npc/PedestrianHumanoidController.h"
 #include "npc/SimpleHumanoidController.h"
+#include "npc/SmartHumanoidAnimationController.h"
+#include "npc/SmartHumanoidWeaponController.h"
 #include "npc/SmartHumanoidController.h"
 #include "npc/SpecificNPCLinks.h"
 #include "npc/TalkingObject.h"
@@ -65,7 +69,7 @@ void RegisterNpcTypes() {
         .Field("StatusNpc", &BaseNPC::StatusNpc)
         .Field("NPCPhrases", &BaseNPC::NPCPhrases)
         .Field("WaterSensor", &BaseNPC::WaterSensor);
-    platform::TypeBuilder<HumanoidNPC>("HumanoidNPC").Base<BaseNPC>();
+    platform::TypeBuilder<HumanoidNPC>("HumanoidNPC").Base<BaseNPC>().Op("Smash", &HumanoidNPC::Smash);
     platform::TypeBuilder<SpecificNPCLinks>("SpecificNPCLinks")
         .Base<platform::GameBehaviour>()
         .Field("Hips", &SpecificNPCLinks::Hips)
@@ -79,7 +83,56 @@ void RegisterNpcTypes() {
     platform::TypeBuilder<TalkingObject>("TalkingObject")
         .Base<platform::GameBehaviour>()
         .Field("Phrases", &TalkingObject::Phrases);
-    platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController").Base<BaseControllerNPC>();
+    platform::TypeOf<SmartHumanoidCollisionTrigger::HumanoidSensorType>();
+    platform::TypeBuilder<SmartHumanoidController>("SmartHumanoidController")
+        .Base<BaseControllerNPC>()
+        .Field("DebugLog", &SmartHumanoidController::DebugLog)
+        .Field("WalkSpeed", &SmartHumanoidController::WalkSpeed)
+        .Field("RunSpeed", &SmartHumanoidController::RunSpeed)
+        .Field("RangeAttackDistance", &SmartHumanoidController::RangeAttackDistance)
+        .Field("MeleeWeaponDistance", &SmartHumanoidController::MeleeWeaponDistance)
+        .Field("MeleeAttackDistance", &SmartHumanoidController::MeleeAttackDistance)
+        .Field("IsManiac", &SmartHumanoidController::IsManiac)
+        .Field("VehiclesAsTargets", &SmartHumanoidController::VehiclesAsTargets)
+        .Field("AnimationController", &SmartHumanoidController::AnimationController)
+        .Field("WeaponController", &SmartHumanoidController::WeaponController)
+        .Field("AutoAimTrigger", &SmartHumanoidController::AutoAimTrigger)
+        .Field("NavMeshAgent", &SmartHumanoidController::NavMeshAgent);
+    platform::TypeBuilder<NPCSensor>("NPCSensor")
+        .Base<platform::GameBehaviour>()
+        .Field("DebugLog", &NPCSensor::DebugLog)
+        .Field("SmartNpcController", &NPCSensor::SmartNpcController);
+    platform::TypeBuilder<SmartHumanoidCollisionTrigger>("SmartHumanoidCollisionTrigger")
+        .Base<platform::GameBehaviour>()
+        .Field("SensorType", &SmartHumanoidCollisionTrigger::SensorType)
+        .Field("HumanoidController", &SmartHumanoidCollisionTrigger::HumanoidController);
+    platform::TypeBuilder<SmartHumanoidAnimationController>("SmartHumanoidAnimationController")
+        .Base<platform::GameBehaviour>()
+        .Field("DebugLog", &SmartHumanoidAnimationController::DebugLog)
+        .Field("AutoTurnThresholdAngle", &SmartHumanoidAnimationController::AutoTurnThresholdAngle)
+        .Field("AutoTurnSpeed", &SmartHumanoidAnimationController::AutoTurnSpeed)
+        .Field("StationaryTurnSpeed", &SmartHumanoidAnimationController::StationaryTurnSpeed)
+        .Field("MovingTurnSpeed", &SmartHumanoidAnimationController::MovingTurnSpeed)
+        .Field("MoveSpeedMultiplier", &SmartHumanoidAnimationController::MoveSpeedMultiplier)
+        .Field("GroundLayerMask", &SmartHumanoidAnimationController::GroundLayerMask)
+        .Field("GroundStickyEffect", &SmartHumanoidAnimationController::GroundStickyEffect)
+        .Field("ZeroFrictionMaterial", &SmartHumanoidAnimationController::ZeroFrictionMaterial)
+        .Field("HighFrictionMaterial", &SmartHumanoidAnimationController::HighFrictionMaterial)
+        .Field("GravityMultiplier", &SmartHumanoidAnimationController::GravityMultiplier)
+        .Field("LookAtWeights", &SmartHumanoidAnimationController::LookAtWeights)
+        .Field("SmashPrefab", &SmartHumanoidAnimationController::SmashPrefab);
+    platform::TypeBuilder<SmartHumanoidWeaponController>("SmartHumanoidWeaponController")
+        .Base<platform::GameBehaviour>()
+        .Field("DebugLog", &SmartHumanoidWeaponController::DebugLog)
+        .Field("WeaponAudio", &SmartHumanoidWeaponController::WeaponAudio)
+        .Op("InvokedAttack", &SmartHumanoidWeaponController::InvokedAttack);
+    platform::TypeBuilder<WeaponForSmartHumanoidNPC>("WeaponForSmartHumanoidNPC")
+        .Base<platform::GameBehaviour>()
+        .Field("RightHandWeaponPlaceholder", &WeaponForSmartHumanoidNPC::RightHandWeaponPlaceholder)
+        .Field("LeftHandWeaponPlaceholder", &WeaponForSmartHumanoidNPC::LeftHandWeaponPlaceholder);
+    platform::TypeBuilder<NPCShootingAssistant>("NPCShootingAssistant").Base<platform::StateBehaviour>();
+    platform::TypeBuilder<NPCMeleeHitAssistant>("NPCMeleeHitAssistant").Base<platform::StateBehaviour>();
+    platform::TypeBuilder<ForceGetOutReset>("ForceGetOutReset").Base<platform::StateBehaviour>();
     platform::TypeBuilder<SimpleHumanoidController>("SimpleHumanoidController")
         .Base<BaseControllerNPC>()
         .Field("DebugLog_SimpleHumanoidController", &SimpleHumanoidController::DebugLog_SimpleHumanoidController)
@@ -87,7 +140,15 @@ void RegisterNpcTypes() {
         .Field("RotateSpeed", &SimpleHumanoidController::RotateSpeed)
         .Field("speed", &SimpleHumanoidController::speed)
         .Field("ObstacleSensor", &SimpleHumanoidController::ObstacleSensor);
+    platform::TypeBuilder<PedestrianHumanoidController>("PedestrianHumanoidController")
+        .Base<SimpleHumanoidController>()
+        .Field("leftHand", &PedestrianHumanoidController::leftHand)
+        .Field("rightHand", &PedestrianHumanoidController::rightHand)
+        .Field("leftFoot", &PedestrianHumanoidController::leftFoot)
+        .Field("rightFoot", &PedestrianHumanoidController::rightFoot)
+        .Field("footRotation", &PedestrianHumanoidController::footRotation);
     platform::TypeBuilder<DummyNPCSensor>("DummyNPCSensor").Base<platform::GameBehaviour>();
+    RegisterNpcWeaponSets();
     platform::TypeOf<Faction>();
     platform::TypeOf<Relations>();
     platform::TypeBuilder<Game::Events::GameEvent>("Game.Events.GameEvent").Base<platform::GameBehaviour>();

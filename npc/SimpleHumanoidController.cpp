@@ -14,7 +14,10 @@
 
 using platform::Vector3;
 
-void DummyNPCSensor::OnTriggerStay(platform::Collider*) { counter = 1.0f; }
+// Other volumes (sensors, water, signals) are no obstacle: only solids stop the NPC.
+void DummyNPCSensor::OnTriggerStay(platform::Collider* other) {
+    if (other && !other->isTrigger()) counter = 1.0f;
+}
 
 void DummyNPCSensor::Update() {
     if (counter > 0.0f) counter -= platform::Time::deltaTime();

@@ -74,8 +74,9 @@ TEST_F(NpcStatusTest, TheStatusInitialisesFirstWhateverTheTemplatesOrder) {
         GameObject* rootFirst = MakeTemplate(std::string("RootFirst") + BaseNPC::ControllerTypeName(quiet), Faction::Civilian, true);
         rootFirst->GetComponent<HumanoidNPC>()->QuietControllerType = quiet;
         HumanoidNPC* npc = Take(Vector3::zero(), rootFirst);
-        // The quiet controller's hit listener survives the status's own initialisation.
-        EXPECT_EQ(Status(npc)->OnHitEvent.Count(), quiet == BaseNPC::NPCControllerType::Simple ? 1u : 0u);
+        // The controller's hit listener (the quiet one's turn to combat, the combat one's aggro)
+        // survives the status's own initialisation.
+        EXPECT_EQ(Status(npc)->OnHitEvent.Count(), 1u);
         EXPECT_EQ(npc->CurrentControllerType(), quiet) << "a Smart quiet type starts in combat";
         pool->ReturnToPool(npc->gameObject());
     }

@@ -73,7 +73,8 @@ TEST_F(NpcsInCityTest, PeopleStandAndIdleNearTheStart) {
     EXPECT_GE(near, 2) << "someone to meet within a minute";
     Run(3.0f);
     for (size_t i = 0; i < people.size(); ++i) {
-        if (!people[i]->gameObject()->activeSelf()) continue;
+        // Pedestrians walk the pavements; the people placed at a spot stay there.
+        if (!people[i]->gameObject()->activeSelf() || people[i]->CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian) continue;
         const Vector3 p = people[i]->transform()->position();
         EXPECT_LT(Vector3::Distance(p, before[i]), 1.0f) << people[i]->gameObject()->name() << " stays at its spot";
         EXPECT_NEAR(p.y, 0.16f, 0.3f) << people[i]->gameObject()->name() << " stands on the pavement";
@@ -119,7 +120,7 @@ TEST_F(NpcsInCityTest, ShootingAPoliceOfficerLowersThePoliceStandingAndKillingOn
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), -2.0f) << "a kill is a crime of its own";
     EXPECT_EQ(factions->WantedStars(), 1);
     std::vector<Game::PickUps::PickUp*> after(64, nullptr);
-    EXPECT_EQ(pool->GetItemInUse(after), pickupsBefore + 1) << "a pick-up dropped";
+    EXPECT_EQ(pool->GetItemInUse(after), pickupsBefore + 2) << "a pick-up dropped, and the bullets of the gun the officer drew";
     EXPECT_FALSE(officer->gameObject()->activeSelf()) << "back in its pool, a dead ragdoll lying instead";
     Run(21.0f);
     EXPECT_GT(factions->GetPlayerRelationsValue(Faction::Police), -2.0f) << "the police cool down 20 s after the last crime";

@@ -475,6 +475,13 @@ std::vector<ClipSpec> Clips() {
     add({"AimRifle", 1.0f, true, [](float) { return Aim(true, 0); }, {}, nullptr, {}});
     add({"ShootPistol", 0.3f, false, [](float ph) { return Aim(false, std::sin(kPi * ph)); }, {}, nullptr, {}});
     add({"ShootRifle", 0.3f, false, [](float ph) { return Aim(true, std::sin(kPi * ph)); }, {}, nullptr, {}});
+    // An NPC's shots: one cycle per attack delay (the state's speed is 1 / delay), the kick early in it.
+    add({"NpcShootPistol", 1.0f, false, [](float ph) { return Aim(false, ph < 0.3f ? std::sin(kPi * ph / 0.3f) : 0.0f); }, {}, nullptr, {}});
+    add({"NpcShootRifle", 1.0f, false, [](float ph) { return Aim(true, ph < 0.3f ? std::sin(kPi * ph / 0.3f) : 0.0f); }, {}, nullptr, {}});
+    // A flinch: the chest thrown back and the arms up.
+    add({"Hit", 0.5f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Spine(p, -18 * k, 10 * k); Arm(p, true, 60 - 30 * k, 20 * k, 40 * k); Arm(p, false, 60 - 30 * k, 20 * k, 40 * k); p.rot[HB::Head] = Quaternion::Euler(-15 * k, 0, 0); return p; }, {}, nullptr, {}});
+    // Riding a small bicycle: seated, hands forward on the bars, feet on the pedals.
+    add({"RideBicycle", 1.0f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 60 + 25 * Wave(ph), 70 + 20 * Wave(ph)); Leg(p, false, 60 - 25 * Wave(ph), 70 - 20 * Wave(ph)); Arm(p, true, 40, 50, 30); Arm(p, false, 40, 50, 30); Spine(p, 20); p.hips = Vector3(0, -0.25f, 0); return p; }, {}, nullptr, {}});
     add({"PunchLeft", 0.5f, false, [](float ph) { return Punch(ph, true); }, {}, nullptr, {}});
     add({"PunchRight", 0.5f, false, [](float ph) { return Punch(ph, false); }, {}, nullptr, {}});
     add({"Kick", 0.7f, false, [](float ph) { return Kick(ph, false); }, {}, nullptr, {}});
@@ -571,7 +578,16 @@ struct ShootingBehaviourData : StateBehaviour {};
 // Fires the swing of a melee state through the body's weapon controller, once per visit.
 struct MeleeHitBehaviourData : StateBehaviour {};
 
+// The fighting NPC's counterparts: they reach the weapons of the combat controller driving the NPC.
+struct NpcShootingBehaviourData : StateBehaviour {};
+struct NpcMeleeHitBehaviourData : StateBehaviour {};
+// Ends the movement lock of a driver thrown out of a vehicle near the end of the throw.
+struct ForceGetOutResetData : StateBehaviour {};
+
 void DescribeBehaviourData() {
+    TypeBuilder<NpcShootingBehaviourData>("NPCShootingAssistant").Base<StateBehaviour>();
+    TypeBuilder<NpcMeleeHitBehaviourData>("NPCMeleeHitAssistant").Base<StateBehaviour>();
+    TypeBuilder<ForceGetOutResetData>("ForceGetOutReset").Base<StateBehaviour>();
     TypeBuilder<SoundTypeBehaviourData>("PlaySoundTypeOnAnimation")
         .Base<StateBehaviour>()
         .Field("soundType", &SoundTypeBehaviourData::soundType);
@@ -847,6 +863,160 @@ AnimatorController MakeNpcController() {
     return c;
 }
 
+AnimatorControllerParameter Param(const char* name, P type, float def = 0.0f) {
+    AnimatorControllerParameter p;
+    p.name = name;
+    p.type = type;
+    p.defaultFloat = def;
+    p.defaultInt = static_cast<int>(def);
+    return p;
+}
+
+// A fighting NPC: walk, run and sprint by "Forward" (its run speed is 1, a flight 2.5), strafing
+// while it aims, aim and shoot on the arms, one melee state per swing number, the ground smash, a
+// flinch, death, and the seat of a vehicle with the throw-out that holds the NPC until it ends.
+AnimatorController MakeSmartNpcController() {
+    AnimatorController c;
+    c.name = "SmartNpc";
+    for (const char* clip : {"Idle", "Walk", "Run", "Sprint", "StrafeLeft", "StrafeRight", "Fall", "AimPistol", "AimRifle", "NpcShootPistol",
+                             "NpcShootRifle", "PunchLeft", "PunchRight", "Kick", "SuperKick", "SpinKick", "DoubleArmHit", "Smash", "Hit",
+                             "Death", "Sit", "JumpOut", "GetOutCar"})
+        c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    for (const char* f : {"Forward", "Turn", "StrafeDir"}) c.parameters.push_back(Param(f, P::Float));
+    c.parameters.push_back(Param("ShootSpeed", P::Float, 1.0f));
+    for (const char* b : {"OnGround", "Strafe", "DoMelee", "RangedWeaponShoot", "RangedWeaponRecharge", "ForceGet", "DeadInCar", "IsMoving",
+                          "DoSmash", "Walk", "BiCycle"})
+        c.parameters.push_back(Param(b, P::Bool));
+    for (const char* t : {"StartInCar", "Hit", "Die"}) c.parameters.push_back(Param(t, P::Trigger));
+    c.parameters.push_back(Param("Melee", P::Int, -2.0f));
+    c.parameters.push_back(Param("MeleeWeaponType", P::Int));
+    c.parameters.push_back(Param("RangedWeaponType", P::Int, -1.0f));
+    c.parameters.push_back(Param("VehicleType", P::Int));
+
+    AnimatorControllerLayer base;
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Grounded";
+    AnimatorState grounded = MakeState("Grounded", Tree1D("Forward", {{"Idle", 0.0f}, {"Walk", 0.5f}, {"Run", 1.0f}, {"Sprint", 2.5f}}));
+    grounded.transitions = {Go("Airborne", {{M::IfNot, "OnGround", 0}}), Go("Strafing", {{M::If, "Strafe", 0}}),
+                            Go("Smash", {{M::If, "DoSmash", 0}})};
+    auto strafe = std::make_shared<Motion>();
+    strafe->blendType = BlendTreeType::FreeformCartesian2D;
+    strafe->blendParameter = "StrafeDir";
+    strafe->blendParameterY = "Forward";
+    for (auto [clip, x, y] : std::vector<std::tuple<const char*, float, float>>{
+             {"Idle", 0, 0}, {"StrafeLeft", -1, 0}, {"StrafeRight", 1, 0}, {"Walk", 0, 0.5f}, {"Run", 0, 1}}) {
+        ChildMotion cm;
+        cm.motion = ClipMotion(clip);
+        cm.position = Vector2(x, y);
+        strafe->children.push_back(cm);
+    }
+    AnimatorState strafing = MakeState("Strafing", strafe);
+    strafing.transitions = {Go("Grounded", {{M::IfNot, "Strafe", 0}}), Go("Airborne", {{M::IfNot, "OnGround", 0}})};
+    AnimatorState airborne = MakeState("Airborne", ClipMotion("Fall"));
+    airborne.transitions = {Go("Grounded", {{M::If, "OnGround", 0}}, 0.1f)};
+    AnimatorState smash = MakeState("Smash", ClipMotion("Smash"));
+    smash.transitions = {AtEnd("Grounded", 0.95f)};
+    AnimatorState hit = MakeState("Hit", ClipMotion("Hit"));
+    hit.transitions = {AtEnd("Grounded", 0.9f)};
+    AnimatorState death = MakeState("Death", ClipMotion("Death"), "Dead");
+    sm.states = {grounded, strafing, airborne, smash, hit, death};
+
+    AnimatorStateMachine melee;
+    melee.name = "Melee";
+    const std::pair<int, const char*> swings[] = {{0, "PunchLeft"},     {1, "PunchLeft"},     {2, "PunchLeft"},    {3, "PunchRight"},
+                                                  {4, "PunchRight"},    {5, "PunchRight"},    {6, "PunchRight"},   {20, "PunchRight"},
+                                                  {21, "PunchRight"},   {22, "PunchRight"},   {30, "DoubleArmHit"}, {31, "DoubleArmHit"},
+                                                  {32, "DoubleArmHit"}, {40, "PunchRight"},   {41, "PunchLeft"},   {100, "Kick"},
+                                                  {101, "Kick"},        {102, "SuperKick"},   {103, "SuperKick"},  {104, "SuperKick"},
+                                                  {105, "SpinKick"},    {125, "DoubleArmHit"}};
+    for (const auto& [value, clip] : swings) {
+        const std::string name = "Swing" + std::to_string(value);
+        AnimatorState st = MakeState(name, ClipMotion(clip), "Melee");
+        st.mirror = value == 100 || value == 102;
+        st.behaviours.push_back(std::make_shared<NpcMeleeHitBehaviourData>());
+        st.transitions = {AtEnd("Base Layer.Grounded", 0.95f)};
+        melee.states.push_back(st);
+        AnimatorStateTransition any = Go(name, {{M::If, "DoMelee", 0}, {M::Equals, "Melee", static_cast<float>(value)}}, 0.05f);
+        any.canTransitionToSelf = false;
+        sm.anyStateTransitions.push_back(any);
+    }
+    sm.stateMachines.push_back(melee);
+
+    AnimatorStateMachine vehicle;
+    vehicle.name = "Vehicle";
+    AnimatorState sitting = MakeState("Sitting", ClipMotion("Sit"), "Vehicle");
+    sitting.transitions = {Go("ForceGetOut", {{M::If, "ForceGet", 0}}, 0.1f), Go("Base Layer.Death", {{M::If, "DeadInCar", 0}}, 0.1f)};
+    AnimatorState thrown = MakeState("ForceGetOut", ClipMotion("JumpOut"), "Vehicle");
+    thrown.behaviours.push_back(std::make_shared<ForceGetOutResetData>());
+    thrown.transitions = {AtEnd("Base Layer.Grounded", 0.95f)};
+    vehicle.states = {sitting, thrown};
+    vehicle.defaultState = "Sitting";
+    sm.stateMachines.push_back(vehicle);
+    auto any = [&](const char* to, std::vector<AnimatorCondition> when, float duration) {
+        AnimatorStateTransition t = Go(to, std::move(when), duration);
+        t.canTransitionToSelf = false;
+        sm.anyStateTransitions.insert(sm.anyStateTransitions.begin(), t);
+    };
+    any("Base Layer.Hit", {{M::If, "Hit", 0}}, 0.05f);
+    any("Base Layer.Vehicle.Sitting", {{M::If, "StartInCar", 0}}, 0.0f);
+    any("Base Layer.Death", {{M::If, "Die", 0}}, 0.1f);
+    c.layers.push_back(base);
+
+    AnimatorControllerLayer arms;
+    arms.name = "Arms";
+    arms.defaultWeight = 1.0f;
+    arms.iKPass = true;
+    arms.boneMask = std::make_shared<BoneMask>();
+    arms.boneMask->name = "UpperBody";
+    arms.boneMask->paths = {"@Spine"};
+    AnimatorStateMachine& am = arms.stateMachine;
+    am.defaultState = "Empty";
+    AnimatorState empty = MakeState("Empty", nullptr);
+    // Pistols and revolvers held one way, long guns the other.
+    empty.transitions = {Go("AimPistol", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", -1}, {M::Less, "RangedWeaponType", 2}}),
+                         Go("AimRifle", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", 1}})};
+    AnimatorState aimPistol = MakeState("AimPistol", ClipMotion("AimPistol"), "Aim");
+    aimPistol.transitions = {Go("ShootPistol", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    AnimatorState aimRifle = MakeState("AimRifle", ClipMotion("AimRifle"), "Aim");
+    aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    AnimatorState shootPistol = MakeState("ShootPistol", ClipMotion("NpcShootPistol"), "Shoot");
+    shootPistol.speedParameter = "ShootSpeed";
+    shootPistol.behaviours.push_back(std::make_shared<NpcShootingBehaviourData>());
+    shootPistol.transitions = {AtEnd("AimPistol", 0.95f)};
+    AnimatorState shootRifle = MakeState("ShootRifle", ClipMotion("NpcShootRifle"), "Shoot");
+    shootRifle.speedParameter = "ShootSpeed";
+    shootRifle.behaviours.push_back(std::make_shared<NpcShootingBehaviourData>());
+    shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
+    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle};
+    c.layers.push_back(arms);
+    return c;
+}
+
+// A pedestrian: idles, walks by root motion while "Walk" is set, rides a small bicycle while
+// "BiCycle" is set (the rider's hands and feet are held on the grips); a board rider stands.
+AnimatorController MakePedestrianController() {
+    AnimatorController c;
+    c.name = "Pedestrian";
+    for (const char* clip : {"Idle", "Walk", "RideBicycle"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    c.parameters.push_back(Param("Walk", P::Bool));
+    c.parameters.push_back(Param("BiCycle", P::Bool));
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Idle";
+    AnimatorState idle = MakeState("Idle", ClipMotion("Idle"));
+    idle.transitions = {Go("Walk", {{M::If, "Walk", 0}}, 0.25f)};
+    AnimatorState walking = MakeState("Walk", ClipMotion("Walk"));
+    walking.transitions = {Go("Idle", {{M::IfNot, "Walk", 0}}, 0.25f)};
+    AnimatorState bicycle = MakeState("RideBicycle", ClipMotion("RideBicycle"));
+    bicycle.transitions = {Go("Idle", {{M::IfNot, "BiCycle", 0}}, 0.1f)};
+    idle.transitions.push_back(Go("RideBicycle", {{M::If, "BiCycle", 0}}, 0.1f));
+    walking.transitions.push_back(Go("RideBicycle", {{M::If, "BiCycle", 0}}, 0.1f));
+    sm.states = {idle, walking, bicycle};
+    c.layers.push_back(base);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -888,6 +1058,8 @@ int main(int argc, char** argv) {
     ok &= Write(root / "Controllers" / "Character.controller.json", json::Serialize(controller));
     ok &= Write(root / "Controllers" / "WakeUp.controller.json", json::Serialize(MakeWakeUpController()));
     ok &= Write(root / "Controllers" / "Npc.controller.json", json::Serialize(MakeNpcController()));
+    ok &= Write(root / "Controllers" / "SmartNpc.controller.json", json::Serialize(MakeSmartNpcController()));
+    ok &= Write(root / "Controllers" / "Pedestrian.controller.json", json::Serialize(MakePedestrianController()));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;

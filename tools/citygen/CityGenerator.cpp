@@ -126,7 +126,9 @@ constexpr float kWalk = 4.0f;         // sidewalk width
 constexpr float kCorridor = kRoadHalf + kWalk;
 constexpr float kShoreZ = -455.0f;    // the sea south of the quay
 constexpr float kQuayZ = -411.0f;     // the quay's north edge
-constexpr int kStreets = kLines - 1;  // streets on the inner sector lines
+constexpr int kStreets = kLines - 1;
+// The root of the pedestrian weight markers; the traffic manager links it.
+constexpr const char* kPedestrianWeightsName = "PedestrianWeights";  // streets on the inner sector lines
 constexpr float kCityLightSize = 1000.0f;  // the light maps cover the city square
 
 float StreetAt(int i) { return -kHalf + kSector * static_cast<float>(i + 1); }
@@ -333,6 +335,7 @@ private:
     void ParkedCars();
     void Respawners();
     void People();
+    void PedestrianWeights();
     void TrafficLights();
     void Services();
     void Graphs();
@@ -661,6 +664,28 @@ void City::People() {
     }
 }
 
+// Who walks the pavements: a marker every other block in each direction with the four civilian
+// colourings; on the gangs' turf their members walk among them. The traffic manager blends the
+// markers into each sector's mix.
+void City::PedestrianWeights() {
+    auto find = [&](const std::string& name) { return SceneFile::FindTemplate("NPC/" + name, &out_.problems); };
+    GameObject* civilians[] = {find("Civilian1"), find("Civilian2"), find("Civilian3"), find("Civilian4")};
+    std::map<int, GameObject*> turf = {{2 * kLines + 7, find("Gang")}, {4 * kLines + 5, find("Mafia")},
+                                       {6 * kLines + 7, find("Yakuza")}, {7 * kLines + 1, find("Redneck")}};
+    GameObject* root = Root(kPedestrianWeightsName);
+    const std::vector<Rect2> blocks = BlockRects();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const int bx = static_cast<int>(i) % kLines, bz = static_cast<int>(i) / kLines;
+        auto gang = turf.find(static_cast<int>(i));
+        if (gang == turf.end() && (bx % 2 != 0 || bz % 2 != 0)) continue;
+        GameObject* marker = Child(root, "CivilianWeight", Vector3(blocks[i].cx(), 0.0f, blocks[i].cz()));
+        auto* w = marker->AddComponent<Game::Traffic::CivilianWeightObject>();
+        for (GameObject* c : civilians) w->Distribution.Chances.push_back({c, 25.0f});
+        if (gang != turf.end()) w->Distribution.Chances.push_back({gang->second, 30.0f});
+        w->Distribution.Normalize();
+    }
+}
+
 void City::TrafficLights() {
     GameObject* lights = Root("TrafficLights");
     for (int a = 0; a < kStreets; ++a)
@@ -801,6 +826,7 @@ void City::Build(GameObject* stash) {
     Props();
     Respawners();
     People();
+    PedestrianWeights();
     TrafficLights();
     Services();
     Graphs();
@@ -1232,6 +1258,11 @@ CityOutput GenerateCity(const CityOptions& options) {
     WeaponPanelLayout::Link(base.roots);
     City city(options.seed, out);
     city.Build(stash);
+    // The traffic manager of the scene part reads the pedestrian mix from the city's markers.
+    for (GameObject* go : base.roots)
+        if (auto* traffic = go->GetComponentInChildren<Game::Traffic::TrafficManager>(true))
+            for (GameObject* root : city.roots)
+                if (root->name() == kPedestrianWeightsName) traffic->CiviliansWeightPoints = root;
     // The mission chain under the hub of the scene part, started at the city's mission start points.
     for (GameObject* go : base.roots) {
         if (!go->GetComponent<Game::GlobalComponent::Qwest::GameEventManager>()) continue;

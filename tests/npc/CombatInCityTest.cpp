@@ -1,0 +1,110 @@
+// Fights in the generated city: a gang member shot at from behind a building comes round it on the
+// navigation mesh and shoots back, and gangs and police fight each other by their relations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "foundation/PoolManager.h"
+#include "npc/BaseNPC.h"
+#include "npc/HumanoidStatusNPC.h"
+#include "npc/SmartHumanoidController.h"
+#include "platform/math/Maths.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/player/PlayerFixture.h"
+#include "weapons/RangedWeapon.h"
+
+using namespace platform;
+
+namespace {
+
+class CombatInCityTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(1.5f);
+        hero = PlayerInteractionsManager::Player();
+        ASSERT_NE(hero, nullptr);
+        pool = PoolManager::InstanceOrNull();
+        ASSERT_NE(pool, nullptr);
+    }
+    HumanoidStatusNPC* Spawn(const char* templ, const Vector3& at) {
+        GameObject* t = SceneFile::FindTemplate(templ);
+        EXPECT_NE(t, nullptr) << templ;
+        if (!t) return nullptr;
+        GameObject* go = pool->GetFromPool(t, at, Quaternion::identity());
+        return go->GetComponent<HumanoidStatusNPC>();
+    }
+    // A pavement spot `distance` from the hero from which a building hides him.
+    bool HiddenSpot(float distance, Vector3& out) {
+        const Vector3 eye = hero->transform()->position() + Vector3::up() * 1.4f;
+        for (int k = 0; k < 72; ++k) {
+            const float a = k * 5.0f * Maths::Deg2Rad;
+            const Vector3 p = hero->transform()->position() + Vector3(std::sin(a), 0, std::cos(a)) * distance;
+            RaycastHit ground;
+            if (!Physics::Raycast(p + Vector3::up() * 3.0f, Vector3::down(), ground, 4.0f)) continue;
+            if (ground.point().y > 0.5f || ground.point().y < -0.2f) continue;
+            if (Physics::CheckSphere(ground.point() + Vector3::up() * 1.0f, 0.6f)) continue;
+            if (!Physics::Linecast(ground.point() + Vector3::up() * 1.4f, eye, LayerNames::GetMask({"ComplexStaticObject", "SimpleStaticObject"})))
+                continue;
+            out = ground.point() + Vector3::up() * 0.05f;
+            return true;
+        }
+        return false;
+    }
+    Player* hero = nullptr;
+    PoolManager* pool = nullptr;
+};
+
+TEST_F(CombatInCityTest, AGangMemberShotAtComesRoundABuildingAndShootsBack) {
+    Vector3 spot;
+    ASSERT_TRUE(HiddenSpot(24.0f, spot) || HiddenSpot(30.0f, spot) || HiddenSpot(18.0f, spot)) << "a spot behind a building";
+    HumanoidStatusNPC* gang = Spawn("NPC/Gang", spot);
+    ASSERT_NE(gang, nullptr);
+    hero->Health.Setup(100000.0f, 100000.0f);
+    Run(0.2f);
+    gang->OnHit(DamageType::Bullet, hero, 5.0f, gang->transform()->position(), Vector3::forward(), 0.0f);
+    auto* root = gang->GetComponent<BaseNPC>();
+    ASSERT_EQ(root->CurrentControllerType(), BaseNPC::NPCControllerType::Smart);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(root->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    const float start = Vector3::Distance(gang->transform()->position(), hero->transform()->position());
+    const float heroHealth = hero->Health.Current;
+    float nearest = start;
+    for (int i = 0; i < 40 && hero->Health.Current >= heroHealth; ++i) {
+        Run(0.5f);
+        nearest = std::min(nearest, Vector3::Distance(gang->transform()->position(), hero->transform()->position()));
+    }
+    EXPECT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero));
+    EXPECT_LT(nearest, start - 4.0f) << "it came towards the hero";
+    EXPECT_LT(hero->Health.Current, heroHealth) << "and shot him";
+    EXPECT_NEAR(gang->transform()->position().y, spot.y, 0.6f) << "on its feet on the street";
+}
+
+TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
+    const Vector3 base = hero->transform()->position() + hero->transform()->right() * 6.0f;
+    HumanoidStatusNPC* gang = Spawn("NPC/Gang", base);
+    HumanoidStatusNPC* cop = Spawn("NPC/Police", base + hero->transform()->forward() * 8.0f);
+    ASSERT_NE(gang, nullptr);
+    ASSERT_NE(cop, nullptr);
+    auto* gangRoot = gang->GetComponent<BaseNPC>();
+    // The gang member sees the officer (its sight takes hostile people) and opens fire.
+    BaseControllerNPC* c = nullptr;
+    gangRoot->ChangeController(BaseNPC::NPCControllerType::Smart, c);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(c);
+    ASSERT_NE(smart, nullptr);
+    const float copHealth = cop->Health.Current;
+    for (int i = 0; i < 30 && cop->Health.Current >= copHealth && !cop->Dead; ++i) Run(0.5f);
+    EXPECT_TRUE(cop->Health.Current < copHealth || cop->Dead) << "the gang shot the officer";
+    auto* copRoot = cop->GetComponent<BaseNPC>();
+    if (!cop->Dead) {
+        EXPECT_EQ(copRoot->CurrentControllerType(), BaseNPC::NPCControllerType::Smart) << "and the officer fights back";
+    }
+}
+
+}  // namespace
