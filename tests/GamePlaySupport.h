@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "foundation/PoolManager.h"
+#include "npc/BaseNPC.h"
+#include "npc/traffic/TrafficManager.h"
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -28,6 +31,18 @@ inline void LoadGamePlay() {
     ASSERT_TRUE(platform::SceneFile::LoadTagsAndLayers(&problems));
     game_app::RegisterScenes();
     platform::SceneManager::LoadScene("GamePlay");
+}
+
+// No passers-by: the traffic spawns no more pedestrians and those walking go back to their pool
+// (for tests whose aim a walker crossing the line would spoil).
+inline void ClearPedestrians() {
+    if (auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull()) traffic->MaxCountPedestrians = 0;
+    PoolManager* pool = PoolManager::InstanceOrNull();
+    if (!pool) return;
+    std::vector<BaseNPC*> people(512, nullptr);
+    people.resize(static_cast<size_t>(pool->GetItemInUse(people)));
+    for (BaseNPC* n : people)
+        if (n->CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian) pool->ReturnToPool(n->gameObject());
 }
 
 // A hidden window of the given size; the caller skips its test first when there is no display.

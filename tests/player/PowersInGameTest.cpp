@@ -14,10 +14,7 @@
 #include "camera/CameraManager.h"
 #include "camera/Config.h"
 #include "camera/DesktopControls.h"
-#include "foundation/PoolManager.h"
 #include "foundation/PseudoDynamicObject.h"
-#include "npc/BaseNPC.h"
-#include "npc/traffic/TrafficManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -57,6 +54,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         // Past the motor's first cooldown tick, so the throws are ready.
         Run(1.5f);
+        // A passer-by crossing the aim (the rope, the throws) would take it.
+        testing_support::ClearPedestrians();
         hero = PlayerInteractionsManager::Player();
         ASSERT_NE(hero, nullptr);
         motor = hero->GetComponent<Motor>();
@@ -237,14 +236,6 @@ TEST_F(PowersInGameTest, TheRopeKeyFliesTheHeroToTheWallItIsAimedAt) {
 
 // Aimed at a loose crate out in the street, Q pulls it towards the hero.
 TEST_F(PowersInGameTest, TheRopeKeyPullsALoosePropTowardsTheHero) {
-    // A passer-by walking into the rope's line would take the pull: the pavements are cleared first.
-    if (auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull()) traffic->MaxCountPedestrians = 0;
-    if (PoolManager* pool = PoolManager::InstanceOrNull()) {
-        std::vector<BaseNPC*> people(512, nullptr);
-        people.resize(static_cast<size_t>(pool->GetItemInUse(people)));
-        for (BaseNPC* n : people)
-            if (n->CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian) pool->ReturnToPool(n->gameObject());
-    }
     GameObject* crate = GameObject::Create("Crate");
     crate->set_layer(platform::LayerNames::NameToLayer("SmallDynamic"));
     crate->AddComponent<platform::BoxCollider>()->set_size(Vector3(2.0f, 2.0f, 2.0f));
