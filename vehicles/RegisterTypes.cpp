@@ -13,7 +13,9 @@
 #include "vehicles/DrivableMotorcycle.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/DrivableVehicle.h"
+#include "vehicles/GarageSensor.h"
 #include "vehicles/OnCollisionEnterRerouting.h"
+#include "vehicles/PoliceSiren.h"
 #include "vehicles/SimpleWheelController.h"
 #include "vehicles/SteeringWheels.h"
 #include "vehicles/VehicleController.h"
@@ -132,6 +134,19 @@ void RegisterVehiclesTypes() {
         .Field("Explosion", &VehicleStatus::Explosion)
         .Field("ReplacementDestroyTime", &VehicleStatus::ReplacementDestroyTime)
         .Field("rootDrivableVehicle", &VehicleStatus::rootDrivableVehicle);
+    TypeBuilder<PoliceSiren>("Game.Vehicle.PoliceSiren")
+        .Base<platform::GameBehaviour>()
+        .Field("BlueLight", &PoliceSiren::BlueLight)
+        .Field("RedLight", &PoliceSiren::RedLight)
+        .Field("BlueMark", &PoliceSiren::BlueMark)
+        .Field("RedMark", &PoliceSiren::RedMark)
+        .Field("ChangeLightTime", &PoliceSiren::ChangeLightTime)
+        .Field("SirenAudioSource", &PoliceSiren::SirenAudioSource)
+        .Field("SirenSound", &PoliceSiren::SirenSound)
+        .Op("InitDummyDriver", &PoliceSiren::InitDummyDriver);
+    TypeBuilder<GarageSensor>("Game.Vehicle.GarageSensor")
+        .Base<platform::GameBehaviour>()
+        .Field("GarageRespawner", &GarageSensor::GarageRespawner);
     TypeBuilder<DestroyedCar>("Game.Vehicle.DestroyedCar")
         .Base<platform::GameBehaviour>()
         .Field("LeftWheels", &DestroyedCar::LeftWheels)

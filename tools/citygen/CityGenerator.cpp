@@ -749,6 +749,19 @@ void City::Services() {
         port->transform()->set_localRotation(Quaternion::Euler(0.0f, 0.0f, 0.0f));
         port->AddComponent<PlayerRespawnPoint>()->Kind = PlayerDieManager::PointKind::Port;
     }
+    // The player's garage on the quay, between the first two ports, open towards the quay road.
+    {
+        GameObject* garage = Root("Garage");
+        garage->transform()->set_position(Vector3(150.0f, 0.04f, kQuayZ - 26.0f));
+        constexpr float w = 6.4f, d = 8.4f, h = 3.4f, t = 0.3f;
+        Box(garage, "BackWall", Vector3(0.0f, h * 0.5f, -d * 0.5f), Vector3(w + 2 * t, h, t), "Concrete", "SimpleStaticObject", true);
+        Box(garage, "WestWall", Vector3(-(w + t) * 0.5f, h * 0.5f, 0.0f), Vector3(t, h, d), "Concrete", "SimpleStaticObject", true);
+        Box(garage, "EastWall", Vector3((w + t) * 0.5f, h * 0.5f, 0.0f), Vector3(t, h, d), "Concrete", "SimpleStaticObject", true);
+        Box(garage, "Lintel", Vector3(0.0f, h - 0.3f, d * 0.5f), Vector3(w + 2 * t, 0.6f, t), "Concrete", "SimpleStaticObject", true);
+        Box(garage, "Roof", Vector3(0.0f, h + 0.1f, 0.0f), Vector3(w + 2 * t + 0.4f, 0.2f, d + 0.4f), "Roof", "SimpleStaticObject", true);
+        Box(garage, "Floor", Vector3(0.0f, 0.01f, 0.0f), Vector3(w, 0.02f, d), "Junction", "Terrain", false);
+        MakeGarage(garage, Stashed(garage, "GarageSpot", Vector3(0.0f, 0.1f, 0.0f)), Vector3(w - 0.6f, h - 0.6f, d - 0.6f), kCarTemplate);
+    }
     GameObject* metro = Root("MetroStations");
     const int stations[4][2] = {{1, 1}, {7, 1}, {1, 7}, {7, 7}};
     n = 1;

@@ -22,6 +22,7 @@
 #include "player/WaterSensor.h"
 #include "vehicles/CarController.h"
 #include "vehicles/DrivableCar.h"
+#include "vehicles/GarageSensor.h"
 #include "vehicles/SimpleWheelController.h"
 #include "vehicles/SteeringWheels.h"
 #include "vehicles/VehicleSound.h"
@@ -57,6 +58,8 @@ const Paint kPaints[] = {
     {"CarHeadlight", Color(1.0f, 0.95f, 0.78f, 1.0f), "Unlit"},   {"CarTaillight", Color(0.45f, 0.04f, 0.04f, 1.0f), "Unlit"},
     {"CarBrakeLight", Color(1.0f, 0.12f, 0.08f, 1.0f), "Unlit"},  {"PoliceLightBlue", Color(0.15f, 0.35f, 1.0f, 1.0f), "Unlit"},
     {"PoliceLightRed", Color(1.0f, 0.12f, 0.1f, 1.0f), "Unlit"},
+    // The light bar's lenses while the siren is off.
+    {"PoliceLensBlue", Color(0.1f, 0.14f, 0.35f, 1.0f), "Lit"},   {"PoliceLensRed", Color(0.35f, 0.08f, 0.07f, 1.0f), "Lit"},
 };
 
 const char* const kPaintChoices[] = {"CarPaintRed#colored", "CarPaintBlue#colored", "CarPaintSilver#colored", "CarPaintBlack#colored", "CarPaintYellow#colored", "CarPaintGreen#colored",
@@ -240,8 +243,9 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
     if (police) {
         for (float x : {-0.91f, 0.91f}) Shape(model, "Stripe", "Cube", "PoliceStripe", Vector3(x, 0.66f, 0.0f), Vector3(0.02f, 0.18f, 3.6f));
         Shape(model, "LightBar", "Cube", "CarTrim", Vector3(0.0f, 1.52f, -0.45f), Vector3(1.1f, 0.1f, 0.26f));
-        Shape(model, "LightBlue", "Cube", "PoliceLightBlue", Vector3(-0.3f, 1.58f, -0.45f), Vector3(0.42f, 0.08f, 0.22f));
-        Shape(model, "LightRed", "Cube", "PoliceLightRed", Vector3(0.3f, 1.58f, -0.45f), Vector3(0.42f, 0.08f, 0.22f));
+        Shape(model, "LightBlue", "Cube", "PoliceLensBlue", Vector3(-0.3f, 1.58f, -0.45f), Vector3(0.42f, 0.08f, 0.22f));
+        Shape(model, "LightRed", "Cube", "PoliceLensRed", Vector3(0.3f, 1.58f, -0.45f), Vector3(0.42f, 0.08f, 0.22f));
+        SetUpPoliceSiren(car, Vector3(0.0f, 1.58f, -0.45f));
     } else {
         body->Tuning = true;
         body->BodyRenderers = {paint, roof};
@@ -347,6 +351,21 @@ void MakeParkedCarSpot(GameObject* spot, const char* templ, float heading) {
     auto* r = spot->AddComponent<ObjectRespawner>();
     r->ObjectPrefab = SceneFile::FindTemplate(templ);
     r->ObjectType = RespawnedObjectType::Entity;
+}
+
+void MakeGarage(GameObject* garage, GameObject* spot, const Vector3& inside, const char* templ) {
+    auto* r = spot->AddComponent<ControlableObjectRespawner>();
+    r->ObjectPrefab = SceneFile::FindTemplate(templ);
+    r->ObjectType = RespawnedObjectType::Entity;
+    GameObject* volume = GameObject::CreateTemplate("GarageSensor");
+    volume->transform()->SetParent(garage->transform(), false);
+    volume->transform()->set_localPosition(Vector3(0.0f, 0.2f + inside.y * 0.5f, 0.0f));
+    // Shots and aim rays pass through it.
+    volume->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
+    auto* box = volume->AddComponent<BoxCollider>();
+    box->set_isTrigger(true);
+    box->set_size(inside);
+    volume->AddComponent<GarageSensor>()->GarageRespawner = r;
 }
 
 }  // namespace citygen

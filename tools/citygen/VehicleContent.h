@@ -45,4 +45,8 @@ void GenerateVehicleTemplates(CityOutput& out);
 // `templ` facing `heading` degrees.
 void MakeParkedCarSpot(platform::GameObject* spot, const char* templ, float heading);
 
+// Makes `garage` the player's garage: a trigger volume of `inside` (its floor 0.2 up) with the garage
+// sensor, and `spot` (a stashed marker) the respawner that places its vehicle of `templ`, facing out.
+void MakeGarage(platform::GameObject* garage, platform::GameObject* spot, const platform::Vector3& inside, const char* templ);
+
 }  // namespace citygen

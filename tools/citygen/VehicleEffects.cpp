@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/core/Serializer.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
@@ -15,6 +17,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "tools/citygen/VehicleContent.h"
+#include "vehicles/PoliceSiren.h"
 #include "vehicles/VehicleStatus.h"
 #include "weapons/Explosion.h"
 
@@ -50,10 +53,10 @@ std::string PuffPng() {
             const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2.0f - 1.0f;
             const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2.0f - 1.0f;
             const float angle = std::atan2(dy, dx);
-            const float rim = 0.85f + 0.08f * std::sin(angle * 5.0f) + 0.05f * std::sin(angle * 9.0f + 1.3f);
+            // Round, with a soft and slightly uneven rim.
+            const float rim = 0.92f + 0.03f * std::sin(angle * 3.0f + 0.7f);
             const float r = std::sqrt(dx * dx + dy * dy) / rim;
-            float a = std::clamp(1.0f - r, 0.0f, 1.0f);
-            a = a * a * (3.0f - 2.0f * a);
+            float a = r >= 1.0f ? 0.0f : std::exp(-3.2f * r * r) * (1.0f - r * r);
             px[static_cast<size_t>(y * kSize + x)] = Color32(255, 255, 255, static_cast<uint8_t>(a * 255.0f + 0.5f));
         }
     tex.SetPixels32(std::move(px));
@@ -212,6 +215,40 @@ void SetUpCarDamage(GameObject* car, VehicleStatus* status, const Vector3& smoke
     for (size_t i = 0; i < 3; ++i) status->CarSmokes.push_back({states[i], SceneFile::FindTemplate(kSmokeTemplates[i])});
     status->DestroyReplace = SceneFile::FindTemplate(kCarWreckTemplate);
     status->Explosion = SceneFile::FindTemplate(kCarExplosionTemplate);
+}
+
+void SetUpPoliceSiren(GameObject* car, const Vector3& lightBar) {
+    auto* siren = car->AddComponent<PoliceSiren>();
+    auto* source = car->AddComponent<AudioSource>();
+    source->set_loop(true);
+    source->set_playOnAwake(false);
+    source->set_spatialBlend(1.0f);
+    source->set_minDistance(6.0f);
+    source->set_maxDistance(90.0f);
+    source->set_volume(0.55f);
+    siren->SirenAudioSource = source;
+    siren->SirenSound = Clip("police_siren.wav");
+    // Each lamp: a glowing lens over the dim one and a coloured light that washes the car and the road.
+    auto lamp = [&](const char* name, float x, const char* material, Color colour) {
+        GameObject* go = Node(car, name, lightBar + Vector3(x, 0.0f, 0.0f));
+        Shape(go, "Lens", "Cube", material, Vector3(0.0f, 0.005f, 0.0f), Vector3(0.44f, 0.09f, 0.24f));
+        auto* light = go->AddComponent<Light>();
+        light->type = LightType::Point;
+        light->color = colour;
+        light->intensity = 2.5f;
+        light->range = 9.0f;
+        go->SetActive(false);
+        return go;
+    };
+    siren->BlueLight = lamp("SirenBlue", -0.3f, "PoliceLightBlue", Color(0.2f, 0.35f, 1.0f, 1.0f));
+    siren->RedLight = lamp("SirenRed", 0.3f, "PoliceLightRed", Color(1.0f, 0.15f, 0.1f, 1.0f));
+    // The map marks: the map draws what carries its layer.
+    for (const char* name : {"BlueMark", "RedMark"}) {
+        GameObject* mark = Node(car, name, Vector3(0.0f, 3.0f, 0.0f));
+        mark->set_layer(LayerNames::NameToLayer("MiniMap"));
+        mark->SetActive(false);
+        (name[0] == 'B' ? siren->BlueMark : siren->RedMark) = mark;
+    }
 }
 
 }  // namespace citygen

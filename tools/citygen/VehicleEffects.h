@@ -1,7 +1,8 @@
 #pragma once
 // What a car shows as it is hurt and destroyed: the smoke of each health stage (grey wisps, thick
 // grey smoke, black smoke with flames), the blast of its explosion with its fireball, and the burnt
-// wreck that stands in for it for a few seconds, its wheels thrown off.
+// wreck that stands in for it for a few seconds, its wheels thrown off; the police car's flashing
+// light bar and siren.
 #include "platform/math/Vector3.h"
 #include "tools/citygen/CityGenerator.h"
 
@@ -23,5 +24,9 @@ void GenerateVehicleEffectArt(CityOutput& out);
 void GenerateVehicleEffectTemplates(CityOutput& out);
 // Gives a car's status its smoke anchor (a child of `car` at `smokeAt`), smokes, wreck and blast.
 void SetUpCarDamage(platform::GameObject* car, Game::Vehicle::VehicleStatus* status, const platform::Vector3& smokeAt);
+
+// Gives a police car its siren: a looping siren source, the red and blue lamps that flash at the light
+// bar (`lightBar`, in the car's frame) and the two map marks.
+void SetUpPoliceSiren(platform::GameObject* car, const platform::Vector3& lightBar);
 
 }  // namespace citygen

@@ -418,6 +418,18 @@ int main(int argc, char** argv) {
         Add(g, Burst(0.06, 50.0, 0.5, 0.2, 91), 0.0, 0.5);
         wav("gear_shift.wav", g);
         wav("brake_squeal.wav", engine(1900.0, 0.05));
+        // The police siren's wail: up from 650 to 1300 Hz in a second and down again; the phase comes
+        // round to whole cycles (1950 over the two seconds), so the loop has no click.
+        Samples siren(static_cast<size_t>(2.0 * kRate), 0.0f);
+        double phase = 0.0;
+        for (size_t i = 0; i < siren.size(); ++i) {
+            double t = static_cast<double>(i) / kRate;
+            double rise = t < 1.0 ? t : 2.0 - t;
+            double f = 650.0 + 650.0 * rise;
+            phase += 2.0 * kPi * f / kRate;
+            siren[i] = static_cast<float>(0.7 * std::sin(phase) + 0.2 * std::sin(2.0 * phase) + 0.1 * std::sin(3.0 * phase));
+        }
+        wav("police_siren.wav", siren);
     }
     wav("ambient_city.wav", Ambience(6.0, 0.05, 81, false));
     wav("ambient_park.wav", Ambience(6.0, 0.02, 82, true));
