@@ -24,11 +24,28 @@
 #include "foundation/LightMapsManager.h"
 #include "foundation/MainMenuSwitcher.h"
 #include "foundation/MaterialModifier.h"
+#include "foundation/MetroManager.h"
+#include "frontend/MarkForMiniMap.h"
+#include "frontend/MenuPanelManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/UiAssets.h"
 #include "foundation/fly.h"
 #include "platform/core/Serializer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
+
+namespace Game::GlobalComponent {
+platform::TypeInfo& DescribeType(platform::TypeTag<MetroPanel::AnimationSetup>) {
+    using A = MetroPanel::AnimationSetup;
+    return platform::TypeBuilder<A>("Game.GlobalComponent.MetroPanel+AnimationSetup")
+        .Field("Scale", &A::Scale)
+        .Field("StartColor", &A::StartColor)
+        .Field("EndColor", &A::EndColor)
+        .Field("timePerFrame", &A::timePerFrame)
+        .Info();
+}
+}  // namespace Game::GlobalComponent
 
 platform::TypeInfo& DescribeType(platform::TypeTag<LightingModes>) {
     return platform::TypeBuilder<LightingModes>("LightingModes")
@@ -248,4 +265,27 @@ void RegisterFoundationTypes() {
         .Field("FogColor", &UnderwaterEffect::FogColor)
         .Field("FogDensity", &UnderwaterEffect::FogDensity)
         .Field("FogStartDistance", &UnderwaterEffect::FogStartDistance);
+    // Metro travel: the stations, their manager and the station map panel.
+    using namespace Game::GlobalComponent;
+    TypeBuilder<Metro>("Game.GlobalComponent.Metro")
+        .Base<GameBehaviour>()
+        .Field("EnterPoint", &Metro::EnterPoint)
+        .Field("MainEnterCutsceneManager", &Metro::MainEnterCutsceneManager)
+        .Field("MainExitCutsceneManager", &Metro::MainExitCutsceneManager)
+        .Field("MetroMark", &Metro::MetroMark)
+        .Field("DeathBox", &Metro::DeathBox);
+    TypeBuilder<MetroManager>("Game.GlobalComponent.MetroManager")
+        .Base<GameBehaviour>()
+        .Field("MetroPanel", &MetroManager::MetroPanel)
+        .Op("GetInMetro", &MetroManager::GetInMetro)
+        .Op("ExitMetro", &MetroManager::ExitMetro)
+        .Op("TakeTheSubway", &MetroManager::TakeTheSubway);
+    TypeBuilder<MetroPanel>("Game.GlobalComponent.MetroPanel")
+        .Base<GameBehaviour>()
+        .Field("MenuMapSprite", &MetroPanel::MenuMapSprite)
+        .Field("MetroMapSprite", &MetroPanel::MetroMapSprite)
+        .Field("NormalScale", &MetroPanel::NormalScale)
+        .Field("MetroPaneleAnimator", &MetroPanel::MetroPaneleAnimator)
+        .Field("MenuManager", &MetroPanel::MenuManager)
+        .Field("AnimationSettings", &MetroPanel::AnimationSettings);
 }

@@ -4,7 +4,10 @@
 
 #include "frontend/DangerIndicator.h"
 #include "frontend/InGameLogManager.h"
+#include "foundation/MetroManager.h"
 #include "frontend/InterfaceRects.h"
+#include "frontend/MiniMap.h"
+#include "missions/CutsceneManager.h"
 #include "frontend/MenuPanelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/GameObject.h"
@@ -162,8 +165,9 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     log->InGameLogPanel = logPanel->gameObject();
     log->StartTextPosition = start;
 
-    // Vehicles: the get-in and get-out prompts the vehicle manager shows; the pick-ups' take button.
-    for (const char* name : {GetInVehicleName, GetOutVehicleName, TakePickUpName}) {
+    // Vehicles and the metro: the get-in and get-out prompts the vehicle manager shows, the metro
+    // prompt at a station's door; the pick-ups' take button.
+    for (const char* name : {GetInVehicleName, GetOutVehicleName, TakePickUpName, GetInMetroName}) {
         RectTransform* prompt = NewRect(game, name);
         prompt->set_anchorMin(Vector2(0.5f, 0.0f));
         prompt->set_anchorMax(Vector2(0.5f, 0.0f));
@@ -171,7 +175,10 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
         prompt->set_anchoredPosition(Vector2(0.0f, name == TakePickUpName ? 300.0f : 220.0f));
         Fill(prompt, kBarBack);
         auto* label = Stretched(prompt, "Label")->gameObject()->AddComponent<Text>();
-        label->set_text(name == GetInVehicleName ? "F  Get in" : name == GetOutVehicleName ? "F  Get out" : "F  Take");
+        label->set_text(name == GetInVehicleName    ? "F  Get in"
+                        : name == GetOutVehicleName ? "F  Get out"
+                        : name == GetInMetroName    ? "F  Metro"
+                                                    : "F  Take");
         label->fontSize = 36;
         label->alignment = TextAnchor::MiddleCenter;
         label->raycastTarget = false;
@@ -199,6 +206,40 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     dangerRoot->gameObject()->SetActive(true);
 
     BuildComboMeter(root, game);
+
+    // Cutscenes: a cover over the whole screen whose colour the cutscene fades.
+    RectTransform* cutscene = Stretched(root, "CutscenePanel");
+    auto* cutscenePanel = cutscene->gameObject()->AddComponent<Animator>();
+    Fill(Stretched(cutscene, "Cover"), Color(0.0f, 0.0f, 0.0f, 0.0f));
+    cutscene->gameObject()->SetActive(false);
+    auto* cutscenes = root->gameObject()->AddComponent<CutscenePanel>();
+    cutscenes->CutsceneAnimator = cutscenePanel;
+    cutscenes->mainAnimator = gamePanel;
+    cutscenes->MenuManager = panels;
+
+    // The station map: over the full map, a tap on a station chooses it and a second tap rides there.
+    RectTransform* metro = Stretched(root, "MetroPanel");
+    auto* metroPanel = metro->gameObject()->AddComponent<Animator>();
+    RectTransform* taps = Stretched(metro, "MapArea");
+    Image* tapArea = Fill(taps, Color(0.0f, 0.0f, 0.0f, 0.0f));
+    tapArea->raycastTarget = true;
+    taps->gameObject()->AddComponent<TouchPadForUserMark>();
+    RectTransform* banner = NewRect(metro, "Title");
+    banner->set_anchorMin(Vector2(0.5f, 1.0f));
+    banner->set_anchorMax(Vector2(0.5f, 1.0f));
+    banner->set_pivot(Vector2(0.5f, 1.0f));
+    banner->set_sizeDelta(Vector2(1100.0f, 80.0f));
+    banner->set_anchoredPosition(Vector2(0.0f, -30.0f));
+    Fill(banner, kBarBack);
+    auto* title = Stretched(banner, "Label")->gameObject()->AddComponent<Text>();
+    title->set_text(MetroTitle);
+    title->fontSize = 36;
+    title->alignment = TextAnchor::MiddleCenter;
+    title->raycastTarget = false;
+    metro->gameObject()->SetActive(false);
+    auto* stations = metro->gameObject()->AddComponent<Game::GlobalComponent::MetroPanel>();
+    stations->MetroPaneleAnimator = metroPanel;
+    stations->MenuManager = panels;
 
     // The death screen: a black cover the death manager fades, and its message.
     RectTransform* dead = Stretched(root, "DeadPanel");

@@ -1,6 +1,8 @@
 #pragma once
 // The gameplay HUD laid out for a 1920 x 1080 reference under the screen canvas: the health and
-// stamina bars, the message log, the vehicle prompts and the take button, the danger warning, the combo meter and the death screen, switched by their own panel manager. The
+// stamina bars, the message log, the vehicle prompts and the take button, the danger warning, the combo meter,
+// the metro prompt, the cutscene cover, the station map panel and the death screen, switched by their own
+// panel manager. The
 // scene's death manager sits on the HUD root with its links to the screen. Under a template (the
 // scene generator's interface) every part is a template, written into the scene with its links.
 #include "platform/scene/Transform.h"
@@ -17,6 +19,8 @@ public:
     // Under the HUD panel: the vehicle prompts.
     static constexpr const char* GetInVehicleName = "GetInVehicle";
     static constexpr const char* GetOutVehicleName = "GetOutVehicle";
+    static constexpr const char* GetInMetroName = "GetInMetro";
+    static constexpr const char* MetroTitle = "Click a station to choose it, click it again to ride there";
     // The kill-combo meter at the top right.
     static constexpr const char* ComboMeterName = "ComboMeter";
     // The take button the pick-ups show while the hero touches one.

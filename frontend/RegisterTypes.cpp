@@ -1,4 +1,9 @@
 #include "app/RegisterTypes.h"
+#include "foundation/MetroManager.h"
+#include "frontend/MarkForMiniMap.h"
+#include "frontend/MiniMap.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/ui/UiAssets.h"
 #include "frontend/ChooseWeaponPanel.h"
 #include "frontend/DangerIndicator.h"
 #include "frontend/InGameLogManager.h"
@@ -235,4 +240,42 @@ void RegisterFrontendTypes() {
         .Base<platform::GameBehaviour>()
         .Op("OpenPanel", &ChooseWeaponPanel::OpenPanel)
         .Op("ClosePanel", &ChooseWeaponPanel::ClosePanel);
+    // The map and its marks.
+    platform::TypeBuilder<WorldSpaceForMiniMap>("WorldSpaceForMiniMap").Base<platform::GameBehaviour>().Field("Size", &WorldSpaceForMiniMap::Size);
+    platform::TypeBuilder<MiniMap>("MiniMap")
+        .Base<platform::GameBehaviour>()
+        .Field("MiniMapCamera", &MiniMap::MiniMapCamera)
+        .Field("WorldSpace", &MiniMap::WorldSpace)
+        .Field("PlayerIcon", &MiniMap::PlayerIcon)
+        .Field("MapPlaneShader", &MiniMap::MapPlaneShader)
+        .Field("MapTexture", &MiniMap::MapTexture)
+        .Field("MiniMapOrthographicSize", &MiniMap::MiniMapOrthographicSize)
+        .Field("FullMapOrthographicSize", &MiniMap::FullMapOrthographicSize)
+        .Field("ScrollSpeed", &MiniMap::ScrollSpeed)
+        .Field("ZoomSpeed", &MiniMap::ZoomSpeed)
+        .Field("MinOrthographicSize", &MiniMap::MinOrthographicSize)
+        .Field("UserMark", &MiniMap::UserMark)
+        .Field("PlayerMark", &MiniMap::PlayerMark)
+        .Field("tintColor", &MiniMap::tintColor)
+        .Field("specularColor", &MiniMap::specularColor)
+        .Field("emessiveColor", &MiniMap::emessiveColor)
+        .Field("PlanePosition", &MiniMap::PlanePosition)
+        .Field("PlaneScale", &MiniMap::PlaneScale)
+        .Field("MiniMapRect", &MiniMap::MiniMapRect)
+        .Field("FullMapRect", &MiniMap::FullMapRect);
+    platform::TypeBuilder<TouchPadForUserMark>("TouchPadForUserMark").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<MarkForMiniMap>("MarkForMiniMap")
+        .Base<platform::GameBehaviour>()
+        .Field("IconImage", &MarkForMiniMap::IconImage)
+        .Field("ArrowImage", &MarkForMiniMap::ArrowImage)
+        .Field("RotateArrow", &MarkForMiniMap::RotateArrow)
+        .Field("FullMapArrow", &MarkForMiniMap::FullMapArrow)
+        .Field("NotFullMapVisibleRange", &MarkForMiniMap::NotFullMapVisibleRange)
+        .Field("Color", &MarkForMiniMap::Color)
+        .Field("IconScale", &MarkForMiniMap::IconScale)
+        .Field("ArrowScale", &MarkForMiniMap::ArrowScale)
+        .Field("SortLayer", &MarkForMiniMap::SortLayer)
+        .Field("highLight", &MarkForMiniMap::highLight);
+    platform::TypeBuilder<MetroMarkForMiniMap>("MetroMarkForMiniMap").Base<MarkForMiniMap>().Field("MainMetro", &MetroMarkForMiniMap::MainMetro);
+    platform::TypeBuilder<MarkButton>("MarkButton").Base<platform::GameBehaviour>().Field("mark", &MarkButton::mark);
 }

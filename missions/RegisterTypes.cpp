@@ -1,4 +1,7 @@
 #include "app/RegisterTypes.h"
+#include "frontend/MenuPanelManager.h"
+#include "missions/CutsceneManager.h"
+#include "platform/anim/Animator.h"
 #include "missions/Achievement.h"
 #include "missions/CollectionPickUpsManager.h"
 #include "missions/DialogManager.h"
@@ -36,7 +39,48 @@ platform::TypeInfo& DescribeType(platform::TypeTag<HealthPackType>) {
 }
 }  // namespace Game::PickUps
 
+platform::TypeInfo& DescribeType(platform::TypeTag<CutsceneManager::Frame>) {
+    using F = CutsceneManager::Frame;
+    return platform::TypeBuilder<F>("CutsceneManager+Frame")
+        .Field("Name", &F::Name)
+        .Field("Scenes", &F::Scenes)
+        .Field("Time", &F::Time)
+        .Field("EndMainAction", &F::EndMainAction)
+        .Info();
+}
+
 namespace {
+
+// Cutscenes: the manager, its panel and the steps of its frames.
+void RegisterCutsceneTypes() {
+    using platform::GameBehaviour;
+    using platform::TypeBuilder;
+    TypeBuilder<Cutscene>("Cutscene").Base<GameBehaviour>().Field("Name", &Cutscene::Name).Field("IsMainAction", &Cutscene::IsMainAction);
+    TypeBuilder<CutsceneManager>("CutsceneManager").Base<GameBehaviour>().Field("Scenes", &CutsceneManager::Scenes);
+    TypeBuilder<CutscenePanel>("CutscenePanel")
+        .Base<GameBehaviour>()
+        .Field("CutsceneAnimator", &CutscenePanel::CutsceneAnimator)
+        .Field("mainAnimator", &CutscenePanel::mainAnimator)
+        .Field("MenuManager", &CutscenePanel::MenuManager);
+    TypeBuilder<AnimatePanel>("AnimatePanel")
+        .Base<Cutscene>()
+        .Field("StartColor", &AnimatePanel::StartColor)
+        .Field("EndColor", &AnimatePanel::EndColor)
+        .Field("TimeOut", &AnimatePanel::TimeOut)
+        .Field("Speed", &AnimatePanel::Speed)
+        .Field("img", &AnimatePanel::img);
+    TypeBuilder<CutscenePlayerMoveToPoint>("CutscenePlayerMoveToPoint")
+        .Base<Cutscene>()
+        .Field("MoveSpeed", &CutscenePlayerMoveToPoint::MoveSpeed)
+        .Field("StartPosition", &CutscenePlayerMoveToPoint::StartPosition)
+        .Field("EndPosition", &CutscenePlayerMoveToPoint::EndPosition)
+        .Field("DistanceToPoint", &CutscenePlayerMoveToPoint::DistanceToPoint);
+    TypeBuilder<CutsceneGeneralForTimeline>("CutsceneGeneralForTimeline").Base<Cutscene>();
+    TypeBuilder<CutScenesController>("CutScenesController")
+        .Base<GameBehaviour>()
+        .Field("firstCutScene", &CutScenesController::firstCutScene)
+        .Op("OnButtonClickOfCutScene", &CutScenesController::OnButtonClickOfCutScene);
+}
 
 void RegisterMissionHub() {
     using namespace Game::GlobalComponent::Qwest;
@@ -200,4 +244,5 @@ void RegisterMissionsTypes() {
     platform::TypeBuilder<CollectionPickUpsManager>("CollectionPickUpsManager").Base<GameBehaviour>();
     platform::TypeOf<QwestProfileList>();
     RegisterMissionHub();
+    RegisterCutsceneTypes();
 }

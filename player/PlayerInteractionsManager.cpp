@@ -6,6 +6,7 @@
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
 #include "camera/Controls.h"
+#include "foundation/MetroManager.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/RadioManager.h"
 #include "frontend/HudLayout.h"
@@ -80,10 +81,15 @@ void PlayerInteractionsManager::FindButtons() {
     if (!GetInVehicleButton) GetInVehicleButton = find(HudLayout::GetInVehicleName);
     if (!GetOutVehicleButton) GetOutVehicleButton = find(HudLayout::GetOutVehicleName);
     if (!GetWeaponButton) GetWeaponButton = find(HudLayout::TakePickUpName);
+    if (!GetInMetroButton) GetInMetroButton = find(HudLayout::GetInMetroName);
 }
 
 void PlayerInteractionsManager::OnPickUpWeapon() {
     if (Game::PickUps::PickUp* p = pickup.get()) p->PickUpThing();
+}
+
+bool PlayerInteractionsManager::IsPlayerInMetro() const {
+    return Game::GlobalComponent::MetroManager::InstanceExists() && Game::GlobalComponent::MetroManager::Instance()->InMetro;
 }
 
 bool PlayerInteractionsManager::InteractionsAllowed() const {
@@ -141,6 +147,8 @@ void PlayerInteractionsManager::Update() {
         if (outShown) GetOutFromVehicle(false);
     } else if (inShown) {
         GetIntoVehicle();
+    } else if (GetInMetroButton && GetInMetroButton->activeSelf() && Game::GlobalComponent::MetroManager::InstanceExists()) {
+        Game::GlobalComponent::MetroManager::Instance()->GetInMetro();
     }
 }
 

@@ -84,7 +84,7 @@ public:
     platform::Transform* SkeletonInVehicle() const { return skeletonInVehicle.get(); }
     platform::Transform* DriverHips() const { return driverHips.get(); }
 
-    bool IsPlayerInMetro() const { return false; }
+    bool IsPlayerInMetro() const;
     bool InteractionsAllowed() const;
     void AddObstacle(DrivableVehicle* vehicle);
     void RemoveObstacles();

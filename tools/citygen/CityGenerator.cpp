@@ -22,6 +22,10 @@
 #include "foundation/DayNightManager.h"
 #include "foundation/LightMapsManager.h"
 #include "foundation/MaterialModifier.h"
+#include "foundation/MetroManager.h"
+#include "frontend/MarkForMiniMap.h"
+#include "frontend/MiniMap.h"
+#include "missions/CutsceneManager.h"
 #include "foundation/ObjectRespawner.h"
 #include "foundation/PseudoDynamicObject.h"
 #include "foundation/SectorManager.h"
@@ -338,6 +342,7 @@ private:
     void PedestrianWeights();
     void TrafficLights();
     void Services();
+    void Station(GameObject* station, GameObject* spawn);
     void Graphs();
     GameObject* Stashed(GameObject* parent, const std::string& name, const Vector3& pos) {
         GameObject* go = Child(parent, name, pos);
@@ -769,7 +774,8 @@ void City::Services() {
         float x = StreetAt(s[0]) + kRoadHalf + kWalk + 3.0f, z = StreetAt(s[1]) + kRoadHalf + kWalk + 3.0f;
         GameObject* st = Child(metro, "MetroStation " + std::to_string(n++), Vector3(x, 0.0f, z));
         Box(st, "Entrance", Vector3(0.0f, 1.5f, 0.0f), Vector3(4.0f, 3.0f, 3.0f), "Metro", "SimpleStaticObject", true);
-        Child(st, "SpawnPoint", Vector3(0.0f, 0.2f, -3.0f));
+        GameObject* spawn = Child(st, "SpawnPoint", Vector3(0.0f, 0.2f, -3.0f));
+        Station(st, spawn);
     }
     GameObject* missions = Root("MissionStartPoints");
     // Street and distance up it. The first one is across the avenue, ahead of where the hero
@@ -781,6 +787,71 @@ void City::Services() {
                               Vector3(StreetAt(s[0]) + kRoadHalf + 2.0f, 0.2f, StreetAt(s[1]) + static_cast<float>(s[2])));
         Box(m, "Marker", Vector3(0.0f, 0.05f, 0.0f), Vector3(2.0f, 0.1f, 2.0f), "Marker", nullptr, false, "Cylinder");
     }
+}
+
+// A metro station: the door faces the street (-z); standing at it shows the metro prompt, the way
+// in walks the hero to the door and fades the screen to black, the way out fades it back at the
+// station's spawn point. Its mark on the map is tapped to choose it.
+void City::Station(GameObject* st, GameObject* spawn) {
+    using Game::GlobalComponent::Metro;
+    auto* trigger = st->AddComponent<BoxCollider>();
+    trigger->set_center(Vector3(0.0f, 1.0f, -2.5f));
+    trigger->set_size(Vector3(4.0f, 2.0f, 2.0f));
+    trigger->set_isTrigger(true);
+    auto* metro = st->AddComponent<Metro>();
+    metro->EnterPoint = spawn->transform();
+    // The sidewalk and kerb in front of the door: cars there are in the way of the walk in.
+    metro->DeathBox.center = Vector3(0.0f, 1.0f, -4.5f);
+    metro->DeathBox.extents = Vector3(3.0f, 1.5f, 2.5f);
+
+    // The door is in the front wall of the block's building, just behind the spawn point.
+    GameObject* inside = Child(st, "WalkIn", Vector3(0.0f, 0.2f, -3.4f));
+    GameObject* enter = Child(st, "EnterCutscene", Vector3(0.0f, 0.0f, 0.0f));
+    auto* walk = enter->AddComponent<CutscenePlayerMoveToPoint>();
+    walk->Name = "Walk to the door";
+    walk->EndPosition = inside->transform();
+    walk->MoveSpeed = 1.0f;
+    walk->DistanceToPoint = 0.5f;
+    auto* dark = enter->AddComponent<AnimatePanel>();
+    dark->Name = "Fade out";
+    dark->StartColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
+    dark->EndColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    dark->TimeOut = 1.5f;
+    dark->Speed = 3.0f;
+    auto* in = enter->AddComponent<CutsceneManager>();
+    CutsceneManager::Frame walkIn;
+    walkIn.Name = "Walk in";
+    walkIn.Scenes = {walk};
+    walkIn.Time = 8.0f;
+    CutsceneManager::Frame fade;
+    fade.Name = "Fade out";
+    fade.Scenes = {dark};
+    fade.Time = 4.0f;
+    in->Scenes = {walkIn, fade};
+    metro->MainEnterCutsceneManager = in;
+
+    GameObject* exit = Child(st, "ExitCutscene", Vector3(0.0f, 0.0f, 0.0f));
+    auto* light = exit->AddComponent<AnimatePanel>();
+    light->Name = "Fade in";
+    light->StartColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    light->EndColor = Color(0.0f, 0.0f, 0.0f, 0.0f);
+    light->TimeOut = 1.5f;
+    light->Speed = 3.0f;
+    auto* out = exit->AddComponent<CutsceneManager>();
+    CutsceneManager::Frame back;
+    back.Name = "Fade in";
+    back.Scenes = {light};
+    back.Time = 4.0f;
+    out->Scenes = {back};
+    metro->MainExitCutsceneManager = out;
+
+    GameObject* markObject = Child(st, "MapMark", Vector3(0.0f, 0.0f, 0.0f));
+    auto* mark = markObject->AddComponent<MetroMarkForMiniMap>();
+    mark->IconImage = TextureAssets::LoadSprite("UI/Controls/ring.png");
+    mark->Color = Color(0.2f, 0.75f, 0.35f, 1.0f);
+    mark->IconScale = 30.0f;
+    mark->MainMetro = metro;
+    metro->MetroMark = mark;
 }
 
 void City::Graphs() {
@@ -1219,6 +1290,73 @@ void GenerateArt(CityOutput& out) {
     for (auto& [name, spec] : icons) out.files.emplace_back(std::string("Textures/Icons/") + name + ".png", Icon(spec.first, spec.second));
 }
 
+// The map: its picture (water, quay, blocks, streets and sidewalks, the buildings' footprints seen
+// from above, one texel per metre of the city square), the plane it lies on under the city on the
+// "MiniMap" layer, the map camera that looks down on it and the player's own mark for the full map.
+void Map(const City& city, CityOutput& out, std::vector<GameObject*>& roots) {
+    constexpr int kPx = 1024;
+    auto street = [](float v) {
+        for (int i = 0; i < kStreets; ++i)
+            if (std::fabs(v - StreetAt(i)) < kCorridor) return std::fabs(v - StreetAt(i)) < kRoadHalf ? 2 : 1;
+        return 0;
+    };
+    const float perPx = 2.0f * kHalf / kPx;
+    std::vector<uint8_t> built(static_cast<size_t>(kPx) * kPx, 0);
+    for (const Rect2& r : city.footprints) {
+        const int x0 = std::max(0, static_cast<int>((r.x0 + kHalf) / perPx)), x1 = std::min(kPx - 1, static_cast<int>((r.x1 + kHalf) / perPx));
+        const int y0 = std::max(0, static_cast<int>((r.z0 + kHalf) / perPx)), y1 = std::min(kPx - 1, static_cast<int>((r.z1 + kHalf) / perPx));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) built[static_cast<size_t>(y) * kPx + static_cast<size_t>(x)] = 1;
+    }
+    out.files.emplace_back("Textures/CityMap.png", Png(kPx, kPx, 61, [&](int px, int py, Rng&) {
+        const float x = -kHalf + (static_cast<float>(px) + 0.5f) * perPx;
+        const float z = -kHalf + (static_cast<float>(py) + 0.5f) * perPx;  // rows run from the south
+        if (z < kShoreZ) return Color32(46, 92, 150, 255);
+        if (z < kQuayZ) return Color32(150, 140, 120, 255);
+        const int sx = street(x), sz = z > kQuayZ + 8.0f ? street(z) : 0;
+        if (sx == 2 || sz == 2) return Color32(58, 60, 66, 255);
+        if (sx == 1 || sz == 1) return Color32(170, 170, 165, 255);
+        if (built[static_cast<size_t>(py) * kPx + static_cast<size_t>(px)]) return Color32(205, 190, 160, 255);
+        return Color32(120, 160, 95, 255);
+    }));
+    const int layer = LayerNames::NameToLayer(MiniMap::MiniMapLayerName);
+    GameObject* world = GameObject::CreateTemplate("MapWorldSpace");
+    world->transform()->set_position(Vector3(0.0f, -30.0f, 0.0f));
+    world->AddComponent<WorldSpaceForMiniMap>()->Size = Vector2(2.0f * kHalf, 2.0f * kHalf);
+    GameObject* root = GameObject::CreateTemplate("MiniMap");
+    GameObject* camObject = GameObject::CreateTemplate("MapCamera");
+    camObject->transform()->SetParent(root->transform(), false);
+    camObject->transform()->set_localPosition(Vector3(0.0f, 470.0f, 0.0f));
+    camObject->transform()->set_localRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->set_orthographic(true);
+    cam->set_orthographicSize(120.0f);
+    cam->set_depth(5.0f);
+    cam->set_farClipPlane(1000.0f);
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color(0.1f, 0.18f, 0.3f, 1.0f));
+    if (layer >= 0) cam->set_cullingMask(1 << layer);
+    GameObject* playerMark = GameObject::CreateTemplate("PlayerMapMark");
+    auto* mark = playerMark->AddComponent<MarkForMiniMap>();
+    mark->IconImage = TextureAssets::LoadSprite("UI/Controls/knob.png");
+    mark->Color = Color(1.0f, 0.85f, 0.2f, 1.0f);
+    mark->IconScale = 24.0f;
+    mark->SortLayer = 1.0f;
+    playerMark->SetActive(false);
+    auto* map = root->AddComponent<MiniMap>();
+    map->MiniMapCamera = cam;
+    map->WorldSpace = world->GetComponent<WorldSpaceForMiniMap>();
+    map->MapTexture = Named("CityMap");
+    map->MapPlaneShader = "Unlit";
+    map->tintColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    map->PlanePosition = Vector3(0.0f, -30.0f, 0.0f);
+    map->PlaneScale = Vector3(2.0f * kHalf / 10.0f, 0.1f, 2.0f * kHalf / 10.0f);
+    map->PlayerMark = mark;
+    roots.push_back(world);
+    roots.push_back(root);
+    roots.push_back(playerMark);
+}
+
 CityOutput GenerateCity(const CityOptions& options) {
     CityOutput out;
     GenerateArt(out);
@@ -1290,6 +1428,7 @@ CityOutput GenerateCity(const CityOptions& options) {
         AuthorMissions(go, layout);
     }
     BakeLightMaps(city, out);
+    Map(city, out, base.roots);
     DayAndNight(city, base.roots);
     std::vector<GameObject*> roots = base.roots;
     roots.insert(roots.end(), city.roots.begin(), city.roots.end());
