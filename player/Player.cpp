@@ -490,7 +490,7 @@ void Player::FixedUpdate() {
     // in hand they do nothing.
     ::WeaponController* inHand = WeaponController();
     const bool meleeInHand = inHand && dynamic_cast<MeleeWeapon*>(inHand->CurrentWeapon());
-    const bool fire = button(InputType::Fire);
+    const bool fire = HeldByClick(button(InputType::Fire), inHand ? inHand->CurrentWeapon() : nullptr);
     const bool jab = meleeInHand && button(InputType::MeleeArm), cross = meleeInHand && button(InputType::MeleeFoot);
     meleeLimb = fire ? MeleeLimb::Any : jab ? MeleeLimb::Arm : cross ? MeleeLimb::Foot : MeleeLimb::Any;
     const bool attack = (fire || jab || cross) && !Dead && motor && motor->CanShootInCurrentState();
@@ -718,4 +718,18 @@ void Player::Resurrect() {
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (SurfaceSensor* s = surfaceSensor()) s->Reset();
     if (m) m->ResetCollisionNormal();
+}
+
+bool Player::HeldByClick(bool fireDown, Weapon* weapon) {
+    const float now = platform::Time::time();
+    auto* gun = dynamic_cast<RangedWeapon*>(weapon);
+    if (fireDown && !fireWasDown_) clickPressedAt_ = gun ? now : -1.0f;
+    fireWasDown_ = fireDown;
+    if (fireDown || !gun || clickPressedAt_ < 0.0f) return fireDown;
+    // Released: the press goes on until its shot has left or the hold has run out.
+    if (gun->lastAttackTime >= clickPressedAt_ || now - clickPressedAt_ > kClickHold) {
+        clickPressedAt_ = -1.0f;
+        return false;
+    }
+    return true;
 }

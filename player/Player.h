@@ -198,4 +198,10 @@ private:
     platform::Ref<CameraEffect> sprintShake_;
     // The step runs only for a body its initialiser has set up.
     bool initialized_ = false;
+    // A click shorter than the raise of the gun still fires it: a press of Fire with a gun in hand
+    // keeps the trigger held until the gun has fired or `kClickHold` seconds have passed.
+    static constexpr float kClickHold = 0.4f;
+    bool fireWasDown_ = false;
+    float clickPressedAt_ = -1.0f;
+    bool HeldByClick(bool fireDown, Weapon* weapon);
 };

@@ -18,6 +18,7 @@
 #include "player/Player.h"
 #include "player/PlayerManager.h"
 #include "weapons/AmmoManager.h"
+#include "weapons/HitEffects.h"
 #include "weapons/TargetManager.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponManager.h"
@@ -228,6 +229,7 @@ void RangedWeapon::Attack(HitEntity* owner) {
             }
         LastHitDirectionVector = direction;
         LastHitPosition = cast.HitPosition;
+        ShowImpact(cast);
         ShootTrace(direction, cast.RayLength);
         AfterAttackEvent(this);
         ShootAlarm(cast.HitEntity.get());
@@ -251,6 +253,7 @@ void RangedWeapon::Attack(HitEntity* owner, const Vector3& direction) {
             }
         LastHitDirectionVector = d;
         LastHitPosition = cast.HitPosition;
+        ShowImpact(cast);
         ShootTrace(d, cast.RayLength);
         AfterAttackEvent(this);
         ShootAlarm(cast.HitEntity.get());
@@ -271,6 +274,12 @@ void RangedWeapon::ShootAlarm(HitEntity* victim) {
     if (!player || ShootAlarmRange <= 0.0f || !owner) return;
     Vector3 at = Muzzle ? Muzzle->position() : transform()->position();
     EntityManager::Instance().OverallAlarm(owner, victim, at, ShootAlarmRange);
+}
+
+void RangedWeapon::ShowImpact(const CastResult& cast) {
+    // A body shows its own blood or sparks when it takes the hit; a wall, the street or a prop shows sparks here.
+    if (!cast.TargetObject || cast.HitEntity) return;
+    if (Game::Character::Extras::SparksHitEffect* sparks = Game::Character::Extras::SparksHitEffect::Instance()) sparks->Emit(cast.HitPosition);
 }
 
 void RangedWeapon::ShootTrace(const Vector3& direction, float length) {

@@ -10,6 +10,8 @@
 #include "weapons/AmmoManager.h"
 #include "weapons/Weapon.h"
 
+struct CastResult;
+
 
 enum class ShotSFXType : int32_t { None = -1, Gun = 0, Laser = 1, AlternativeLaser = 2 };
 platform::TypeInfo& DescribeType(platform::TypeTag<ShotSFXType>);
@@ -97,6 +99,7 @@ private:
     platform::Routine RechargeRoutine();
     void AddToReserve(int amount);
     void ShootTrace(const platform::Vector3& direction, float length);
+    void ShowImpact(const CastResult& cast);
     void ShowWeaponObjects();
 
     bool scatterFromMuzzle = false;

@@ -3,6 +3,7 @@
 // button fires guns (reloading when the cartridge runs dry), swings the fists and launches rockets.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -36,7 +37,10 @@
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
 #include "weapons/ComboManager.h"
+#include "platform/render/ParticleSystem.h"
 #include "weapons/DefaultArsenal.h"
+#include "weapons/HitEffects.h"
+#include "weapons/WeaponManager.h"
 #include "weapons/Projectile.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/UIWeaponHelper.h"
@@ -260,6 +264,63 @@ TEST_F(GamePlayCombat, TheLauncherSendsARocketThatBlowsUpAtTheTarget) {
     Run(2.0f);
     EXPECT_LT(target->Health.Current, 10000.0f);
     EXPECT_EQ(target->LastDamageType, DamageType::Explosion);
+}
+
+// A rifle shot is seen: the muzzle flashes, a tracer streaks off and sparks fly where it meets a wall.
+TEST_F(GamePlayCombat, TheRiflesShotFlashesStreaksAndSparksOnTheWallItHits) {
+    Choose(3);
+    ASSERT_EQ(Current(), "Rifle");
+    CameraManager* cm = CameraManager::Instance();
+    ASSERT_TRUE(cm && cm->ViewCamera);
+    Transform* cam = cm->ViewCamera->transform();
+    auto* wall = GameObject::Create("Wall");
+    wall->transform()->set_position(cam->position() + cam->forward() * 12.0f);
+    wall->transform()->set_rotation(Quaternion::LookRotation(cam->forward()));
+    wall->AddComponent<BoxCollider>()->set_size(Vector3(6.0f, 6.0f, 0.5f));
+    WeaponManager* wm = WeaponManager::Instance();
+    ASSERT_NE(wm, nullptr);
+    ASSERT_NE(wm->GunShotSfx.get(), nullptr) << "the scene has a muzzle flash";
+    ASSERT_NE(TraceSFX::Instance(), nullptr) << "and a tracer";
+    auto* sparks = Game::Character::Extras::SparksHitEffect::Instance();
+    ASSERT_NE(sparks, nullptr);
+    auto alive = [](GameObject* go) {
+        int n = 0;
+        for (ParticleSystem* p : go->GetComponentsInChildren<ParticleSystem>(true)) n += p->particleCount();
+        return n;
+    };
+    InputEvents::MouseButtonDown(0);
+    bool flash = false, trace = false, impact = false;
+    for (int i = 0; i < 30 && !(flash && trace && impact); ++i) {
+        Frame();
+        flash = flash || alive(wm->GunShotSfx->gameObject()) > 0;
+        trace = trace || alive(TraceSFX::Instance()->gameObject()) > 0;
+        impact = impact || alive(sparks->gameObject()) > 0;
+    }
+    InputEvents::MouseButtonUp(0);
+    EXPECT_TRUE(flash) << "the muzzle flashes";
+    EXPECT_TRUE(trace) << "a tracer leaves the muzzle";
+    EXPECT_TRUE(impact) << "sparks fly at the wall";
+    const Vector3 onWall = wall->transform()->InverseTransformPoint(sparks->transform()->position());
+    EXPECT_NEAR(onWall.z, -0.25f, 0.1f) << "on the wall's face";
+    EXPECT_LT(std::fabs(onWall.x), 3.0f);
+    EXPECT_LT(std::fabs(onWall.y), 3.0f);
+}
+
+// A click as short as a player's (a tenth of a second) fires the gun in hand.
+TEST_F(GamePlayCombat, AShortClickFiresTheLauncherAndTheRifle) {
+    for (int slot : {4, 3}) {
+        Choose(slot);
+        auto* gun = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+        ASSERT_NE(gun, nullptr) << slot;
+        Run(1.0f);
+        const int before = gun->AmmoInCartridgeCount();
+        ASSERT_GT(before, 0);
+        InputEvents::MouseButtonDown(0);
+        Run(0.1f);
+        InputEvents::MouseButtonUp(0);
+        Run(1.0f);
+        EXPECT_LT(gun->AmmoInCartridgeCount(), before) << Current() << " fired on a short click";
+    }
 }
 
 // Every round the reserve gives up flies as a rocket that can be seen (its body and its glowing
