@@ -1,4 +1,7 @@
 // The small body kinds: what each changes of the base body.
+#include <algorithm>
+#include <cmath>
+
 #include "npc/DriverStatus.h"
 #include "platform/core/Exception.h"
 #include "platform/physics/Rigidbody.h"
@@ -14,6 +17,11 @@
 #include "vehicles/DrivableHelicopter.h"
 #include "vehicles/DrivableMech.h"
 #include "vehicles/DrivableMotorcycle.h"
+#include "vehicles/BikeController.h"
+#include "vehicles/BikeTrigger.h"
+#include "vehicles/MotorcycleController.h"
+#include "foundation/PoolManager.h"
+#include "platform/scene/Transform.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/VehicleStatus.h"
 
@@ -42,18 +50,38 @@ void DrivableCarForTransformer::BodyStep() {
 
 // ---- Bicycle ----
 
+namespace {
+
+void EnableBikeTrigger(platform::GameObject* t, bool on) {
+    if (!t) return;
+    t->SetActive(on);
+    if (on)
+        if (auto* trigger = t->GetComponent<BikeTrigger>()) trigger->Init();
+}
+
+float ContactSpeed(const platform::Collision& collision) {
+    return collision.contactCount() > 0 ? Vector3::Dot(collision.relativeVelocity(), collision.GetContact(0).normal()) : 0.0f;
+}
+
+const char kMotorcycleReturnTag = 0;
+
+}  // namespace
+
 void DrivableBike::Drive(::Player* driver) {
     DrivableVehicle::Drive(driver);
-    if (platform::GameObject* t = BikeTrigger.get()) t->SetActive(true);
+    EnableBikeTrigger(BikeTrigger.get(), true);
 }
 
 void DrivableBike::GetOut() {
     DrivableVehicle::GetOut();
-    if (platform::GameObject* t = BikeTrigger.get()) t->SetActive(false);
+    EnableBikeTrigger(BikeTrigger.get(), false);
 }
 
-void DrivableBike::CollisionHandler(const platform::Collision&) {
-    if (VehicleController* c = controller.get()) c->DropFrom();
+// Bicycles take no collision damage and make no impact sounds: a hard contact only throws the rider.
+void DrivableBike::CollisionHandler(const platform::Collision& collision) {
+    PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+    if (!pim || !pim->inVehicle) return;
+    if (auto* c = dynamic_cast<BikeController*>(controller.get())) c->DropFromSpeed(ContactSpeed(collision));
 }
 
 // ---- Motorbike ----
@@ -72,6 +100,58 @@ void DrivableMotorcycle::StopVehicle() {
 }
 
 Vector3 DrivableMotorcycle::GetExitPosition(bool toLeft) { return DrivableVehicle::GetExitPosition(!toLeft); }
+
+void DrivableMotorcycle::Init() {
+    if (VehicleStatus* status = GetVehicleStatus()) status->Initialization(true);
+    ChangeBodyColor(BodyRenderers);
+    if (!WaterSensor) WaterSensor = GetComponentInChildren<::WaterSensor>(true);
+    if (::WaterSensor* sensor = WaterSensor.get()) sensor->Init();
+    if (PoolManager* pool = PoolManager::InstanceOrNull())
+        pool->AddBeforeReturnEvent(gameObject(), PoolEventProcessor::PoolEvent::WithTarget(this, &kMotorcycleReturnTag,
+                                                                                            [self = platform::Ref<DrivableMotorcycle>(this)](platform::GameObject*) {
+                                                                                                if (DrivableMotorcycle* m = self.get()) {
+                                                                                                    if (platform::Rigidbody* rb = m->MainRigidbody()) rb->ResetInertiaTensor();
+                                                                                                    m->ConstraintsSetup(false);
+                                                                                                }
+                                                                                            }));
+    platform::Rigidbody* rb = MainRigidbody();
+    const auto kept = rb ? rb->constraints() : platform::RigidbodyConstraints::None;
+    if (rb) rb->set_constraints(platform::RigidbodyConstraints::None);
+    ApplyCenterOfMass(VehiclePoints.CenterOfMass.get());
+    if (rb) rb->set_constraints(kept);
+}
+
+void DrivableMotorcycle::Drive(::Player* driver) {
+    DrivableVehicle::Drive(driver);
+    ApplyCenterOfMass(VehiclePoints.CenterOfMass.get());
+    ConstraintsSetup(true);
+    EnableBikeTrigger(BikeTrigger.get(), true);
+}
+
+// The roll lock stays until the rider is dropped or the body goes back to its pool.
+void DrivableMotorcycle::GetOut() {
+    DrivableVehicle::GetOut();
+    EnableBikeTrigger(BikeTrigger.get(), false);
+}
+
+void DrivableMotorcycle::ConstraintsSetup(bool isIn) {
+    if (platform::Rigidbody* rb = MainRigidbody())
+        rb->set_constraints(isIn ? platform::RigidbodyConstraints::FreezeRotationZ : platform::RigidbodyConstraints::None);
+}
+
+void DrivableMotorcycle::SteerStabilization(float steer) {
+    const Vector3 e = transform()->eulerAngles();
+    const float target = -steer * 0.5f;
+    const float delta = std::fmod(target - e.z + 540.0f, 360.0f) - 180.0f;
+    const float t = std::clamp(15.0f * platform::Time::deltaTime(), 0.0f, 1.0f);
+    transform()->set_eulerAngles(Vector3(e.x, e.y, e.z + delta * t));
+}
+
+void DrivableMotorcycle::CollisionHandler(const platform::Collision& collision) {
+    DrivableVehicle::CollisionHandler(collision);
+    if (auto* c = dynamic_cast<MotorcycleController*>(controller.get())) c->DropFromSpeed(ContactSpeed(collision));
+    // An AI rider thrown off by a hard contact comes with the dummy drivers.
+}
 
 // ---- Helicopter ----
 

@@ -1,6 +1,6 @@
 #pragma once
-// The motorbike's body: entered from either side, braked hard when stopped, no roll stabilisation.
-// Leaning, dropping the rider and the AI rider's seat come with the motorbike's controller.
+// The motorbike's body: entered from either side, braked hard when stopped, its roll locked about its
+// own forward axis while ridden; a hard contact throws the rider off.
 #include "vehicles/DrivableVehicle.h"
 
 namespace Game::Vehicle {
@@ -16,6 +16,12 @@ public:
     void ApplyStabilization(float) override {}
     void StopVehicle() override;
     platform::Vector3 GetExitPosition(bool toLeft) override;
+    void Init() override;
+    void Drive(::Player* driver) override;
+    void GetOut() override;
+    void ConstraintsSetup(bool isIn) override;
+    void SteerStabilization(float steer) override;
+    void CollisionHandler(const platform::Collision& collision) override;
 };
 
 }  // namespace Game::Vehicle

@@ -4,7 +4,10 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/SceneLinks.h"
+#include "vehicles/BikeController.h"
+#include "vehicles/BikeTrigger.h"
 #include "vehicles/CarController.h"
+#include "vehicles/MotorcycleController.h"
 #include "vehicles/DrivableBike.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/DrivableCarForTransformer.h"
@@ -226,4 +229,23 @@ void RegisterVehiclesTypes() {
         .Field("ScratchParticles", &CarController::ScratchParticles)
         .Field("vehicleSound", &CarController::vehicleSound)
         .Op("DeferredDeInit", &CarController::DeferredDeInit);
+    TypeBuilder<MotorcycleController>("Game.Vehicle.MotorcycleController")
+        .Base<CarController>()
+        .Field("EngineTorque", &MotorcycleController::EngineTorque)
+        .Field("MaxEngineRPM", &MotorcycleController::MaxEngineRPM)
+        .Field("MinEngineRPM", &MotorcycleController::MinEngineRPM)
+        .Field("SteerAngle", &MotorcycleController::SteerAngle)
+        .Field("Brake", &MotorcycleController::Brake);
+    TypeBuilder<BikeController>("Game.Vehicle.BikeController")
+        .Base<VehicleController>()
+        .Field("EngineTorque", &BikeController::EngineTorque)
+        .Field("MaxEngineRPM", &BikeController::MaxEngineRPM)
+        .Field("MinEngineRPM", &BikeController::MinEngineRPM)
+        .Field("SteerAngle", &BikeController::SteerAngle)
+        .Field("Brake", &BikeController::Brake)
+        .Field("animatorController", &BikeController::animatorController);
+    TypeBuilder<BikeAnimatorController>("Game.Vehicle.BikeAnimatorController")
+        .Base<platform::GameBehaviour>()
+        .Field("TimeToSit", &BikeAnimatorController::TimeToSit);
+    TypeBuilder<BikeTrigger>("Game.Vehicle.BikeTrigger").Base<platform::GameBehaviour>();
 }

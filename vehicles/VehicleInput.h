@@ -1,15 +1,35 @@
 #pragma once
 // The driving axes: the on-screen controls' value plus the desktop keys of the same name (W A S D and
-// the arrows), held to -1..1 so a touch and a key together push no harder than either.
+// the arrows for "Horizontal" and "Vertical", the pairs below for the vehicle-only axes), held to
+// -1..1 so a touch and a key together push no harder than either. The README lists the same keys.
 #include <algorithm>
+#include <span>
 #include <string_view>
 
+#include "platform/input/Input.h"
 #include "platform/input/VirtualInput.h"
 
 namespace Game::Vehicle {
 
+struct VehicleAxisKeys {
+    const char* axis;
+    platform::KeyCode negative, positive;
+};
+
+// Lean: Q back (front wheel up), E forward. Climb: Space up, Left Shift down.
+inline constexpr VehicleAxisKeys kVehicleAxisKeys[] = {
+    {"Lean", platform::KeyCode::Q, platform::KeyCode::E},
+    {"Vertical_Heli", platform::KeyCode::LeftShift, platform::KeyCode::Space},
+};
+
 inline float DrivingAxis(std::string_view name) {
-    return std::clamp(platform::VirtualInput::GetAxisWithDesktop(name), -1.0f, 1.0f);
+    float v = platform::VirtualInput::GetAxisWithDesktop(name);
+    for (const VehicleAxisKeys& k : kVehicleAxisKeys) {
+        if (name != k.axis) continue;
+        if (platform::Input::GetKey(k.positive)) v += 1.0f;
+        if (platform::Input::GetKey(k.negative)) v -= 1.0f;
+    }
+    return std::clamp(v, -1.0f, 1.0f);
 }
 
 }  // namespace Game::Vehicle

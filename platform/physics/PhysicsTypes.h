@@ -25,6 +25,8 @@ struct Constraint;
 
 enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
+// Position freezes are along the world axes; rotation freezes are about the body's own axes (a
+// motorbike's roll lock stays a roll lock whichever way it heads).
 enum class RigidbodyConstraints : int {
     None = 0,
     FreezePositionX = 2,

@@ -690,6 +690,9 @@ void PhysicsWorld::ApplyForces(float dt) {
             b->activate(true);
             rb->movePending_ = rb->rotatePending_ = false;
         }
+        // A teleport leaves Bullet's world inertia in the old orientation; a partial rotation lock
+        // lives in it, so it must follow the pose before anything pushes the body.
+        if ((static_cast<int>(rb->settings_.constraints) & 112) != 0) b->updateInertiaTensor();
         if (rb->hasForces_) {
             const btMatrix3x3& basis = b->getWorldTransform().getBasis();
             btVector3 inertia = b->getLocalInertia();
@@ -708,6 +711,7 @@ void PhysicsWorld::ApplyForces(float dt) {
         if (rb->settings_.constraints != RigidbodyConstraints::None) {
             b->setLinearVelocity(b->getLinearVelocity() * b->getLinearFactor());
             b->setAngularVelocity(b->getAngularVelocity() * b->getAngularFactor());
+            rb->ProjectLockedSpin();
         }
         btVector3 w = b->getAngularVelocity();
         btScalar maxW = rb->settings_.maxAngularVelocity;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/physics/detail/World.h"
@@ -42,6 +43,7 @@ void Rigidbody::ApplyMassProperties() {
         compound_->calculateLocalInertia(m, inertia);
     }
     if (inertia.x() <= 0 || inertia.y() <= 0 || inertia.z() <= 0) inertia = btVector3(1, 1, 1) * (0.1f * m);
+    massInertia_ = FromBt(inertia);
     int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (settings_.isKinematic) {
         b->setMassProps(0, btVector3(0, 0, 0));
@@ -49,6 +51,7 @@ void Rigidbody::ApplyMassProperties() {
         b->forceActivationState(DISABLE_DEACTIVATION);
     } else {
         b->setMassProps(m, inertia);
+        ApplyRotationLock();
         b->setCollisionFlags(flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
     }
@@ -61,7 +64,14 @@ void Rigidbody::ApplySettings() {
     b->setDamping(BulletDamping(settings_.drag), BulletDamping(settings_.angularDrag));
     int c = static_cast<int>(settings_.constraints);
     b->setLinearFactor(btVector3(c & 2 ? 0 : 1, c & 4 ? 0 : 1, c & 8 ? 0 : 1));
-    b->setAngularFactor(btVector3(c & 16 ? 0 : 1, c & 32 ? 0 : 1, c & 64 ? 0 : 1));
+    // A full rotation freeze is the same in any axes; a partial one is about the body's own axes,
+    // done through the inverse inertia (ApplyRotationLock), so the world factors stay open.
+    const bool allRotation = (c & 112) == 112;
+    b->setAngularFactor(allRotation ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+    // The implicit gyroscopic term works from the full inertia and would turn the body about a
+    // locked axis.
+    if (c & 112) b->setFlags(b->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else b->setFlags(b->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     if (settings_.useGravity && !settings_.isKinematic) {
         b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         b->setGravity(ToBt(PhysicsWorld::Get().Gravity()));
@@ -113,8 +123,59 @@ void Rigidbody::set_isKinematic(bool on) {
     }
 }
 void Rigidbody::set_constraints(RigidbodyConstraints c) {
+    const bool lockChanged = ((static_cast<int>(settings_.constraints) ^ static_cast<int>(c)) & 112) != 0;
     settings_.constraints = c;
+    if (lockChanged && body_ && !settings_.isKinematic) {
+        btRigidBody* b = body_.get();
+        b->setMassProps(std::max(settings_.mass, 1e-7f), ToBt(massInertia_));
+        ApplyRotationLock();
+        b->updateInertiaTensor();
+    }
     ApplySettings();
+    if (lockChanged && body_) ProjectLockedSpin();
+}
+
+std::array<Vector3, 3> Rigidbody::LockedSpinAxes(int& count) const {
+    std::array<Vector3, 3> axes{};
+    count = 0;
+    const int c = static_cast<int>(settings_.constraints) & 112;
+    if (c == 0 || c == 112) return axes;
+    const Quaternion q = rotation();
+    if (c & 16) axes[count++] = q * Vector3::right();
+    if (c & 32) axes[count++] = q * Vector3::up();
+    if (c & 64) axes[count++] = q * Vector3::forward();
+    return axes;
+}
+
+// The simulated frame's axes are the body's own unless an inertia rotation turns them; an axis that
+// still lines up with one of them loses its inverse inertia, so no torque or contact turns the body
+// about it. ProjectLockedSpin clears what spin is left each step (and covers turned frames).
+void Rigidbody::ApplyRotationLock() {
+    btRigidBody* b = body_.get();
+    const int c = static_cast<int>(settings_.constraints) & 112;
+    if (!b || c == 0 || c == 112) return;
+    btVector3 inv = b->getInvInertiaDiagLocal();
+    const Quaternion toSimulated = principalRot_.normalized();
+    const Vector3 local[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+    for (int i = 0; i < 3; ++i) {
+        if (!(c & (16 << i))) continue;
+        const Vector3 a = Quaternion::Inverse(toSimulated) * local[i];
+        const float parts[3] = {std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)};
+        for (int j = 0; j < 3; ++j)
+            if (parts[j] > 0.9999f) inv[j] = 0;
+    }
+    b->setInvInertiaDiagLocal(inv);
+}
+
+void Rigidbody::ProjectLockedSpin() {
+    btRigidBody* b = body_.get();
+    if (!b || settings_.isKinematic) return;
+    int n = 0;
+    const std::array<Vector3, 3> axes = LockedSpinAxes(n);
+    if (n == 0) return;
+    Vector3 w = FromBt(b->getAngularVelocity());
+    for (int i = 0; i < n; ++i) w = w - axes[i] * Vector3::Dot(w, axes[i]);
+    b->setAngularVelocity(ToBt(w));
 }
 void Rigidbody::set_freezeRotation(bool on) {
     set_constraints(on ? settings_.constraints | RigidbodyConstraints::FreezeRotation : settings_.constraints & ~RigidbodyConstraints::FreezeRotation);
@@ -143,7 +204,7 @@ Vector3 Rigidbody::worldCenterOfMass() const {
     return transform()->TransformPoint(settings_.centre);
 }
 Vector3 Rigidbody::inertiaTensor() const {
-    if (body_ && !settings_.isKinematic) return FromBt(body_->getLocalInertia());
+    if (body_ && !settings_.isKinematic) return massInertia_;
     return settings_.inertia;
 }
 void Rigidbody::set_inertiaTensor(const Vector3& t) {
@@ -181,6 +242,7 @@ void Rigidbody::set_angularVelocity(const Vector3& w) {
     angularVelocity_ = c;
     if (body_ && !settings_.isKinematic) {
         body_->setAngularVelocity(ToBt(c) * body_->getAngularFactor());
+        ProjectLockedSpin();
         if (m > 0) body_->activate(true);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A simulated body. Its colliders (on its object and on child objects without a body of their
 // own) form one compound shape. Forces added between physics steps are applied at the next step.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,10 @@ private:
     friend class Collider;
     void ApplyMassProperties();
     void ApplySettings();
+    void ApplyRotationLock();
+    // Clears the spin about the locked own axes (partial rotation freezes only).
+    void ProjectLockedSpin();
+    std::array<Vector3, 3> LockedSpinAxes(int& count) const;
 
     // What a copy takes over.
     struct Settings {
@@ -133,6 +138,7 @@ private:
     unsigned syncedVersion_ = 0;
     unsigned generation_ = 0;  // changes when the simulated frame changes (joints rebuild)
     Vector3 preStepVelocity_;
+    Vector3 massInertia_ = Vector3::one();  // the inertia before a rotation lock takes axes out
     Vector3 principalPos_;  // simulated frame (centre of mass, inertia axes) in the body's space
     Quaternion principalRot_;
 };

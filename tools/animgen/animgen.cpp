@@ -459,7 +459,7 @@ std::vector<ClipSpec> Clips() {
     add({"CrouchWalk", 1.2f, true, [](float ph) { return Crouch(ph, 1.0f); }, {0, 0, 0.8f}, nullptr, {}});
     add({"JumpUp", 0.4f, false, [](float ph) { Pose p = Stand(); Leg(p, true, 30 * ph, 60 * ph); Leg(p, false, 10 * ph, 30 * ph); Arm(p, true, 40, 30, 30); Arm(p, false, 40, 30, 30); return p; }, {}, nullptr, {}});
     add({"Fall", 0.8f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 20 + 10 * Wave(ph), 40); Leg(p, false, 10 - 10 * Wave(ph), 30); Arm(p, true, 20 + 15 * Wave(ph), 10, 30); Arm(p, false, 20 - 15 * Wave(ph), 10, 30); return p; }, {}, nullptr, {}});
-    add({"Land", 0.4f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 50 * k, 90 * k, -20 * k); Leg(p, false, 50 * k, 90 * k, -20 * k); Spine(p, 25 * k); p.hips = Vector3(0, -0.3f * k, 0); return p; }, {}, nullptr, {}});
+    add({"Land", 0.4f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 50 * k, 90 * k, -20 * k); Leg(p, false, 50 * k, 90 * k, -20 * k); Spine(p, 25 * k); p.hips = Vector3(0, -0.3f * k, 0); return p; }, {}, nullptr, {{0.1f, "StartTweak"}}});
     add({"ClimbLow", 1.0f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 80 * k, 100 * k); Leg(p, false, 40 * k, 60 * k); Arm(p, true, 60 - 40 * k, 60 * k, 20); Arm(p, false, 60 - 40 * k, 60 * k, 20); Spine(p, 30 * k); return p; }, {},
          [](float ph) { return Vector3(0, 0.6f * std::min(1.0f, ph * 1.5f), 0.9f * ph); }, {{0.1f, "ClimbStart"}, {0.9f, "ClimbEnd"}}});
     add({"ClimbMedium", 1.4f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 90 * k, 110 * k); Leg(p, false, 60 * k, 90 * k); Arm(p, true, -20 * k + 60, 120 * k, 30); Arm(p, false, -20 * k + 60, 120 * k, 30); Spine(p, 35 * k); return p; }, {},
@@ -502,6 +502,23 @@ std::vector<ClipSpec> Clips() {
     add({"GetInHeli", 1.5f, false, [](float ph) { Pose p = Stand(); float k = std::min(1.0f, ph * 1.4f); Leg(p, true, 90 * k, 90 * k); Leg(p, false, 90 * k, 90 * k); Arm(p, true, 60, 40 * k, 60 * k); Arm(p, false, 60, 40 * k, 60 * k); p.hips = Vector3(0, -0.45f * k, 0); return p; }, {},
          [](float ph) { return Vector3(0, 0.5f * std::min(1.0f, ph * 1.4f), 0.4f * ph); }, {{1.3f, "HeliCopterSittingPos"}}});
     add({"Sit", 2.0f, true, [](float) { Pose p = Stand(); Leg(p, true, 90, 90); Leg(p, false, 90, 90); Arm(p, true, 40, 60, 60); Arm(p, false, 40, 60, 60); p.hips = Vector3(0, -0.45f, 0); return p; }, {}, nullptr, {}});
+    // Two-wheelers: astride a motorbike with the hands on the grips; on a bicycle the same reach with
+    // the legs turning the pedals (one turn per clip length).
+    add({"GetOnMoto", 0.8f, false, [](float ph) { Pose p = Stand(); float k = std::min(1.0f, ph * 1.3f); Leg(p, false, 60 * k, 80 * k); Leg(p, true, 50 * k, 75 * k); Arm(p, true, 55, 70 * k, 30 * k); Arm(p, false, 55, 70 * k, 30 * k); Spine(p, 25 * k); p.hips = Vector3(0, -0.3f * k, 0); return p; }, {}, nullptr, {}});
+    add({"RideMoto", 2.0f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 50, 75, 10); Leg(p, false, 50, 75, 10); Arm(p, true, 55, 70, 30); Arm(p, false, 55, 70, 30); Spine(p, 25 + 2 * std::sin(2 * kPi * ph)); p.hips = Vector3(0, -0.3f, 0); return p; }, {}, nullptr, {}});
+    add({"BikeMount", 0.6f, true, [](float) { Pose p = Stand(); Leg(p, true, 40, 70); Leg(p, false, 40, 70); Arm(p, true, 55, 70, 25); Arm(p, false, 55, 70, 25); Spine(p, 30); p.hips = Vector3(0, -0.25f, 0); return p; }, {}, nullptr, {}});
+    add({"Pedal", 1.0f, true, [](float ph) {
+             Pose p = Stand();
+             const float a = 2 * kPi * ph;
+             // The feet follow the cranks: the thigh rises and falls, the knee opens as it falls.
+             Leg(p, true, 45 + 25 * std::sin(a), 80 + 25 * std::sin(a), 10);
+             Leg(p, false, 45 - 25 * std::sin(a), 80 - 25 * std::sin(a), 10);
+             Arm(p, true, 55, 70, 25);
+             Arm(p, false, 55, 70, 25);
+             Spine(p, 30, 4 * std::sin(a));
+             p.hips = Vector3(0, -0.25f, 0);
+             return p;
+         }, {}, nullptr, {}});
     add({"JumpOut", 1.0f, false, [](float ph) { Pose p = Lying(false, 1.0f - std::sin(kPi * ph) * 0.6f); return p; }, {}, [](float ph) { return Vector3(-1.5f * ph, 0, 0); }, {}});
     add({"Death", 1.2f, false, [](float ph) { return Lying(true, 1.0f - std::min(1.0f, ph * 1.3f)); }, {}, nullptr, {}});
     add({"GetUpFront", 2.0f, false, [](float ph) { return Lying(false, std::min(1.0f, ph * 1.1f)); }, {}, nullptr, {}});
@@ -558,6 +575,7 @@ AnimatorStateTransition AtEnd(const std::string& to, float exitTime = 0.9f, std:
 
 // The vehicle kind number of a helicopter in the "VehicleType" parameter.
 constexpr float kCopter = 5.0f;
+constexpr float kMotorbike = 2.0f;
 // The point-sound kind of an ordinary landing.
 constexpr int TypeOfSoundNormalLanding = 10;
 
@@ -745,7 +763,11 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     getOut.transitions = {leave};
     AnimatorState jumpOut = MakeState("JumpOut", ClipMotion("JumpOut"), "Vehicle");
     jumpOut.transitions = {AtEnd("Base Layer.Airborne", 0.9f, {{M::IfNot, "OnGround", 0}}), AtEnd("Base Layer.Grounded", 0.95f)};
-    vehicle.states = {getIn, getInHeli, sitting, getOut, jumpOut};
+    AnimatorState getOnMoto = MakeState("GetOnMoto", ClipMotion("GetOnMoto"), "Vehicle");
+    getOnMoto.transitions = {AtEnd("RidingMoto", 0.95f)};
+    AnimatorState ridingMoto = MakeState("RidingMoto", ClipMotion("RideMoto"), "Vehicle");
+    ridingMoto.transitions = sitting.transitions;
+    vehicle.states = {getIn, getInHeli, sitting, getOut, jumpOut, getOnMoto, ridingMoto};
     vehicle.defaultState = "GetIn";
     sm.stateMachines.push_back(vehicle);
 
@@ -765,6 +787,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     any("Base Layer.ClimbLow", {{M::If, "ClimbLow", 0}});
     any("Base Layer.Vehicle.GetIn", {{M::If, "GetIn", 0}}, 0.2f);
     any("Base Layer.Vehicle.GetInHeli", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", kCopter}}, 0.2f);
+    any("Base Layer.Vehicle.GetOnMoto", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", kMotorbike}}, 0.2f);
     any("Base Layer.Vehicle.Sitting", {{M::If, "StartInCar", 0}}, 0.0f);
     any("Base Layer.DoAbility", {{M::If, "DoAbility", 0}}, 0.05f);
     any("Base Layer.Swimming", {{M::If, "IsOnWater", 0}}, 0.3f);
@@ -1017,6 +1040,38 @@ AnimatorController MakePedestrianController() {
     return c;
 }
 
+// The bicycle's rider: the bicycle's own animator drives the hero's bones once they hang under it.
+// It holds the mount pose until the rider sits, then pedals as fast as "Speed" says.
+AnimatorController MakeBikeRiderController() {
+    AnimatorController c;
+    c.name = "BikeRider";
+    for (const char* clip : {"BikeMount", "Pedal"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    auto param = [&](const char* name, P type) {
+        AnimatorControllerParameter p;
+        p.name = name;
+        p.type = type;
+        c.parameters.push_back(p);
+    };
+    param("Steer", P::Float);
+    param("Direction", P::Int);
+    param("Speed", P::Float);
+    param("Revers", P::Bool);
+    param("Sit", P::Bool);
+    param("Enter", P::Bool);
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Mount";
+    AnimatorState mount = MakeState("Mount", ClipMotion("BikeMount"));
+    mount.transitions = {Go("Pedal", {{M::If, "Sit", 0}}, 0.2f)};
+    AnimatorState pedal = MakeState("Pedal", ClipMotion("Pedal"));
+    pedal.speedParameter = "Speed";
+    pedal.transitions = {Go("Mount", {{M::IfNot, "Sit", 0}}, 0.2f)};
+    sm.states = {mount, pedal};
+    c.layers.push_back(base);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -1060,6 +1115,7 @@ int main(int argc, char** argv) {
     ok &= Write(root / "Controllers" / "Npc.controller.json", json::Serialize(MakeNpcController()));
     ok &= Write(root / "Controllers" / "SmartNpc.controller.json", json::Serialize(MakeSmartNpcController()));
     ok &= Write(root / "Controllers" / "Pedestrian.controller.json", json::Serialize(MakePedestrianController()));
+    ok &= Write(root / "Controllers" / "BikeRider.controller.json", json::Serialize(MakeBikeRiderController()));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;

@@ -940,6 +940,30 @@ void City::ParkedCars() {
     for (float dx : {-7.0f, 7.0f})
         MakeParkedCarSpot(Stashed(root, "PoliceParking", Vector3(station.cx() + dx, 0.1f, station.z0 - kWalk - 1.6f)), kPoliceCarTemplate,
                           90.0f);
+
+    // Two-wheelers: a motorbike and a bicycle on the pavement's kerb edge ahead of the start, one of
+    // either at the north kerb of every other block, a bicycle beside every metro entrance.
+    GameObject* bikes = Root("ParkedBikes");
+    const float startKerb = StreetAt(4) - kRoadHalf - 1.0f;
+    MakeParkedCarSpot(Stashed(bikes, "ParkedMotorbike", Vector3(startKerb, 0.3f, -357.0f)), kMotorbikeTemplate, 0.0f);
+    MakeParkedCarSpot(Stashed(bikes, "ParkedBicycle", Vector3(startKerb, 0.3f, -351.0f)), kBicycleTemplate, 0.0f);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Rect2& r = blocks[i];
+        if (i == police || i % 2 == 0 || r.z1 + kWalk + 1.2f > kHalf - kCorridor) continue;
+        const bool motor = i % 4 == 1;
+        MakeParkedCarSpot(Stashed(bikes, motor ? "ParkedMotorbike" : "ParkedBicycle", Vector3(r.cx() + 6.0f, 0.1f, r.z1 + kWalk + 0.8f)),
+                          motor ? kMotorbikeTemplate : kBicycleTemplate, 270.0f);
+    }
+    const int stations[4][2] = {{1, 1}, {7, 1}, {1, 7}, {7, 7}};
+    for (auto& st : stations)
+        MakeParkedCarSpot(Stashed(bikes, "MetroBicycle", Vector3(StreetAt(st[0]) + kRoadHalf + kWalk + 6.2f, 0.1f, StreetAt(st[1]) + kRoadHalf + kWalk + 2.0f)),
+                          kBicycleTemplate, 0.0f);
+
+    // The show row on the quay, south of the start: one of each kind, facing the city.
+    GameObject* show = Root("VehicleShowRow");
+    const char* row[] = {kMotorbikeTemplate, kBicycleTemplate};
+    for (size_t i = 0; i < std::size(row); ++i)
+        MakeParkedCarSpot(Stashed(show, std::string("Show") + row[i], Vector3(-30.0f + 10.0f * static_cast<float>(i), 0.1f, -428.0f)), row[i], 0.0f);
 }
 
 // A picture named for a link in the scene file (the file itself is written with the art).

@@ -2,6 +2,7 @@
 #include "tools/citygen/VehicleEffects.h"
 
 #include <cmath>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,13 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneFile.h"
 #include "player/WaterSensor.h"
+#include "platform/anim/Animator.h"
+#include "vehicles/BikeController.h"
+#include "vehicles/BikeTrigger.h"
 #include "vehicles/CarController.h"
+#include "vehicles/DrivableBike.h"
+#include "vehicles/DrivableMotorcycle.h"
+#include "vehicles/MotorcycleController.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/GarageSensor.h"
 #include "vehicles/SimpleWheelController.h"
@@ -60,6 +67,9 @@ const Paint kPaints[] = {
     {"PoliceLightRed", Color(1.0f, 0.12f, 0.1f, 1.0f), "Unlit"},
     // The light bar's lenses while the siren is off.
     {"PoliceLensBlue", Color(0.1f, 0.14f, 0.35f, 1.0f), "Lit"},   {"PoliceLensRed", Color(0.35f, 0.08f, 0.07f, 1.0f), "Lit"},
+    {"BikeChrome", Color(0.78f, 0.8f, 0.84f, 1.0f), "Lit"},        {"BikeSeat", Color(0.1f, 0.09f, 0.08f, 1.0f), "Lit"},
+    {"BikeFrameTeal", Color(0.1f, 0.55f, 0.6f, 1.0f), "Lit"},    {"MotoTankOrange#colored", Color(0.92f, 0.42f, 0.08f, 1.0f), "Lit"},
+    {"MotoEngine", Color(0.25f, 0.26f, 0.28f, 1.0f), "Lit"},
 };
 
 const char* const kPaintChoices[] = {"CarPaintRed#colored", "CarPaintBlue#colored", "CarPaintSilver#colored", "CarPaintBlack#colored", "CarPaintYellow#colored", "CarPaintGreen#colored",
@@ -324,6 +334,228 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
     return car;
 }
 
+// ---- Two-wheelers ----
+
+GameObject* MakeTwoWheelerController(const std::string& name, bool motor) {
+    GameObject* go = GameObject::CreateTemplate(name);
+    auto* engine = go->AddComponent<AudioSource>();
+    engine->set_loop(true);
+    engine->set_playOnAwake(false);
+    engine->set_volume(0.45f);
+    auto* brake = go->AddComponent<AudioSource>();
+    brake->set_loop(true);
+    brake->set_playOnAwake(false);
+    brake->set_volume(0.3f);
+    if (motor) {
+        auto* c = go->AddComponent<MotorcycleController>();
+        c->VehicleType = ::VehicleType::Motorbike;
+        c->EngineAudioSource = engine;
+        c->BrakeAudioSource = brake;
+        c->vehicleSound = go->AddComponent<VehicleSound>();
+    } else {
+        auto* c = go->AddComponent<BikeController>();
+        c->VehicleType = ::VehicleType::Bicycle;
+        c->EngineAudioSource = engine;
+        c->BrakeAudioSource = brake;
+        auto* anim = go->AddComponent<BikeAnimatorController>();
+        anim->TimeToSit = 0.4f;
+        c->animatorController = anim;
+    }
+    return go;
+}
+
+GameObject* MakeMotorbikeSpecific() {
+    GameObject* go = GameObject::CreateTemplate("MotorbikeSpecific");
+    auto* s = go->AddComponent<MotorcycleSpecific>();
+    s->Name = VehicleList::MotoCrosser;
+    s->MaxLength = 2.2f;
+    s->MaxHeight = 1.3f;
+    s->MaxWidth = 0.9f;
+    s->HasRadio = false;
+    s->PlayerDriverStatusPosition = Vector3(0.0f, 0.5f, -0.2f);
+    s->GetOutAnimationTime = 0.6f;
+    s->MaxLeanAngle = 30.0f;
+    for (const char* clip : {"moto_engine_1.wav", "moto_engine_2.wav"}) s->EngineSounds.push_back(Clip(clip));
+    s->GearShiftSound = Clip("gear_shift.wav");
+    s->BrakeSound = Clip("brake_squeal.wav");
+    GameObject* lights = Node(go, "BrakeLights", Vector3::zero());
+    Shape(lights, "BrakeLight", "Cube", "CarBrakeLight", Vector3(0.0f, 0.86f, -1.03f), Vector3(0.16f, 0.08f, 0.03f));
+    lights->SetActive(false);
+    s->Taillights.emplace_back(lights);
+    return go;
+}
+
+// A wheel of a two-wheeler: the collider, its spinning tyre and hub, and spokes for a bicycle.
+WheelCollider* TwoWheel(GameObject* wheels, const std::string& name, float z, float radius, float travel, bool thin, float spring) {
+    GameObject* w = Node(wheels, name, Vector3(0.0f, radius + travel * 0.5f, z));
+    auto* wc = w->AddComponent<WheelCollider>();
+    wc->set_radius(radius);
+    wc->set_suspensionDistance(travel);
+    wc->set_mass(thin ? 3.0f : 12.0f);
+    wc->set_suspensionSpring(JointSpring{spring, spring * 0.12f, 0.5f});
+    auto* swc = w->AddComponent<SimpleWheelController>();
+    swc->IsBikeWheel = true;
+    GameObject* spin = Node(w, "Model", Vector3::zero());
+    const float width = thin ? 0.05f : 0.14f;
+    Shape(spin, "Tyre", "Cylinder", "CarTyre", Vector3::zero(), Vector3(2 * radius, width, 2 * radius), Vector3(0.0f, 0.0f, 90.0f));
+    Shape(spin, "Rim", "Cylinder", thin ? "BikeChrome" : "CarHub", Vector3::zero(), Vector3(2 * radius * (thin ? 0.86f : 0.62f), width + 0.01f, 2 * radius * (thin ? 0.86f : 0.62f)),
+          Vector3(0.0f, 0.0f, 90.0f));
+    if (thin)
+        for (int i = 0; i < 4; ++i)
+            Shape(spin, "Spoke", "Cube", "BikeChrome", Vector3::zero(), Vector3(0.012f, 2 * radius * 0.84f, 0.012f), Vector3(45.0f * static_cast<float>(i), 0.0f, 0.0f));
+    Shape(spin, "Hub", "Cylinder", "CarHub", Vector3::zero(), Vector3(0.08f, width + 0.04f, 0.08f), Vector3(0.0f, 0.0f, 90.0f));
+    swc->Wheel = wc;
+    swc->WheelModel = spin->transform();
+    return wc;
+}
+
+// What every two-wheeler's body carries: the rigid body, status box, marker box, water sensor,
+// the two wheels (the front one steers), the seat and the two sides to get on from, and the
+// trigger round the rider that throws him off.
+template <class Body>
+Body* TwoWheelerBody(GameObject* bike, float mass, float length, float height, float radius, float wheelBase, bool thin) {
+    bike->set_layer(LayerNames::NameToLayer("BigDynamic"));
+    auto* rb = bike->AddComponent<Rigidbody>();
+    rb->set_mass(mass);
+    rb->set_drag(0.05f);
+    rb->set_angularDrag(0.8f);
+    // Parked on its stand: upright until someone rides it away.
+    rb->set_constraints(RigidbodyConstraints::FreezeRotationZ);
+    auto* body = bike->AddComponent<Body>();
+    body->ExitLeftMinDistance = 1.0f;
+    body->ExitRightMinDistance = 1.0f;
+    body->ExitUpMinDistance = 2.5f;
+
+    GameObject* status = Node(bike, "Status", Vector3::zero());
+    auto* box = status->AddComponent<BoxCollider>();
+    box->set_size(Vector3(0.45f, height * 0.55f, length * 0.8f));
+    box->set_center(Vector3(0.0f, radius + height * 0.3f, 0.0f));
+    auto* vs = status->AddComponent<VehicleStatus>();
+    vs->rootDrivableVehicle = body;
+    vs->Health.Max = vs->Health.Current = thin ? 200.0f : 600.0f;
+
+    GameObject* source = Node(bike, "VehicleSource", Vector3::zero());
+    auto* sourceBox = source->AddComponent<BoxCollider>();
+    sourceBox->set_isTrigger(true);
+    sourceBox->set_size(Vector3(1.0f, height, length + 0.3f));
+    sourceBox->set_center(Vector3(0.0f, height * 0.5f, 0.0f));
+    source->AddComponent<VehicleSource>();
+
+    GameObject* water = Node(bike, "WaterSensor", Vector3(0.0f, radius, 0.0f));
+    auto* waterBall = water->AddComponent<SphereCollider>();
+    waterBall->set_isTrigger(true);
+    waterBall->set_radius(0.25f);
+    auto* sensor = water->AddComponent<WaterSensor>();
+    sensor->sensorCollider = waterBall;
+    body->WaterSensor = sensor;
+
+    GameObject* wheels = Node(bike, "Wheels", Vector3::zero());
+    auto* steering = bike->AddComponent<SteeringWheels>();
+    const float travel = thin ? 0.08f : 0.18f;
+    // The riding controllers weigh both at 500: the springs carry that with travel to spare.
+    const float spring = thin ? 120000.0f : 70000.0f;
+    steering->Wheels.emplace_back(TwoWheel(wheels, "FrontWheel", wheelBase * 0.5f, radius, travel, thin, spring));
+    TwoWheel(wheels, "RearWheel", -wheelBase * 0.5f, radius, travel, thin, spring);
+
+    auto& points = body->VehiclePoints;
+    points.CenterOfMass = Node(bike, "CenterOfMass", Vector3(0.0f, radius * 1.1f, 0.0f))->transform();
+    GameObject* sides = Node(bike, "EnterPoints", Vector3::zero());
+    Transform* left = Node(sides, "Left", Vector3(-0.9f, 0.0f, -0.1f))->transform();
+    Transform* right = Node(sides, "Right", Vector3(0.9f, 0.0f, -0.1f))->transform();
+    // The motorbike's walk and glide take the first point for a hero on its right, the second for
+    // one on its left; a bicycle is always got on from its left.
+    if (std::is_same_v<Body, DrivableMotorcycle>) points.EnterFromPositions = {right, left};
+    else points.EnterFromPositions = {left, right};
+    points.JumpOutPosition = Node(bike, "JumpOutPosition", Vector3(-1.2f, 0.2f, 0.0f))->transform();
+    points.TrafficDriverPosition = Node(bike, "TrafficDriverPosition", Vector3(0.0f, 0.5f, length * 0.5f + 0.1f))->transform();
+
+    // Round the rider's body, above the machine: whatever it touches throws him off.
+    GameObject* trigger = Node(bike, "BikeTrigger", Vector3(0.0f, height + 0.45f, -0.1f));
+    trigger->set_layer(LayerNames::NameToLayer("CollisionSensor"));
+    auto* tbox = trigger->AddComponent<BoxCollider>();
+    tbox->set_isTrigger(true);
+    tbox->set_size(Vector3(0.7f, 0.8f, 0.9f));
+    trigger->AddComponent<BikeTrigger>();
+    trigger->SetActive(false);
+    body->BikeTrigger = trigger;
+    return body;
+}
+
+GameObject* MakeMotorbike(GameObject* controller, GameObject* specific) {
+    GameObject* bike = GameObject::CreateTemplate(kMotorbikeTemplate);
+    auto* body = TwoWheelerBody<DrivableMotorcycle>(bike, 500.0f, 2.1f, 1.1f, 0.32f, 1.42f, false);
+    body->VehicleControllerPrefab = controller;
+    body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->SoundsPrefab = bike->AddComponent<VehicleSound>();
+    body->MaxSpeed = 150.0f;
+    body->Acceleration = 1.2f;
+    body->VehiclePoints.DriverPosition = Node(bike, "DriverPosition", Vector3(0.0f, 0.42f, -0.3f))->transform();
+
+    // Looks: a painted tank, a dark seat behind it, the engine between the wheels, the exhaust on
+    // the right, forks up to the handlebar and a headlight; mudguards over both wheels.
+    GameObject* model = Node(bike, "Model", Vector3::zero());
+    MeshRenderer* tank = Shape(model, "Tank", "Cube", "MotoTankOrange#colored", Vector3(0.0f, 0.92f, 0.22f), Vector3(0.34f, 0.24f, 0.55f), Vector3(-8.0f, 0.0f, 0.0f));
+    Shape(model, "Seat", "Cube", "BikeSeat", Vector3(0.0f, 0.88f, -0.32f), Vector3(0.28f, 0.1f, 0.62f));
+    Shape(model, "Tail", "Cube", "MotoTankOrange#colored", Vector3(0.0f, 0.84f, -0.78f), Vector3(0.24f, 0.12f, 0.34f), Vector3(12.0f, 0.0f, 0.0f));
+    Shape(model, "Engine", "Cube", "MotoEngine", Vector3(0.0f, 0.5f, 0.02f), Vector3(0.3f, 0.34f, 0.48f));
+    Shape(model, "Frame", "Cube", "MotoEngine", Vector3(0.0f, 0.7f, 0.0f), Vector3(0.08f, 0.08f, 1.1f), Vector3(-6.0f, 0.0f, 0.0f));
+    Shape(model, "Exhaust", "Cylinder", "BikeChrome", Vector3(0.2f, 0.38f, -0.42f), Vector3(0.09f, 0.45f, 0.09f), Vector3(80.0f, 0.0f, 0.0f));
+    Shape(model, "SwingArm", "Cube", "MotoEngine", Vector3(0.0f, 0.4f, -0.42f), Vector3(0.06f, 0.06f, 0.62f), Vector3(-8.0f, 0.0f, 0.0f));
+    for (float x : {-0.1f, 0.1f})
+        Shape(model, "Fork", "Cylinder", "BikeChrome", Vector3(x, 0.68f, 0.62f), Vector3(0.045f, 0.36f, 0.045f), Vector3(-25.0f, 0.0f, 0.0f));
+    Shape(model, "Handlebar", "Cylinder", "MotoEngine", Vector3(0.0f, 1.05f, 0.48f), Vector3(0.035f, 0.36f, 0.035f), Vector3(0.0f, 0.0f, 90.0f));
+    for (float x : {-0.33f, 0.33f}) Shape(model, "Grip", "Cylinder", "BikeSeat", Vector3(x, 1.05f, 0.48f), Vector3(0.045f, 0.06f, 0.045f), Vector3(0.0f, 0.0f, 90.0f));
+    Shape(model, "Headlight", "Cylinder", "CarHeadlight", Vector3(0.0f, 0.92f, 0.72f), Vector3(0.18f, 0.05f, 0.18f), Vector3(80.0f, 0.0f, 0.0f));
+    Shape(model, "FrontGuard", "Cube", "MotoTankOrange#colored", Vector3(0.0f, 0.7f, 0.72f), Vector3(0.16f, 0.03f, 0.42f), Vector3(-10.0f, 0.0f, 0.0f));
+    Shape(model, "RearGuard", "Cube", "MotoEngine", Vector3(0.0f, 0.72f, -0.78f), Vector3(0.16f, 0.03f, 0.36f), Vector3(20.0f, 0.0f, 0.0f));
+    Shape(model, "Taillight", "Cube", "CarTaillight", Vector3(0.0f, 0.86f, -1.0f), Vector3(0.14f, 0.06f, 0.03f));
+    body->Tuning = true;
+    body->BodyRenderers = {tank};
+    for (const char* p : {"MotoTankOrange#colored", "CarPaintRed#colored", "CarPaintBlue#colored", "CarPaintBlack#colored", "CarPaintGreen#colored"})
+        body->BodyMaterials.push_back(Mat(p));
+    return bike;
+}
+
+GameObject* MakeBicycle(GameObject* controller) {
+    GameObject* bike = GameObject::CreateTemplate(kBicycleTemplate);
+    auto* body = TwoWheelerBody<DrivableBike>(bike, 500.0f, 1.75f, 1.0f, 0.34f, 1.06f, true);
+    body->VehicleControllerPrefab = controller;
+    body->MaxSpeed = 35.0f;
+    body->DamagingFromCollision = false;
+    body->VehiclePoints.DriverPosition = Node(bike, "DriverPosition", Vector3(0.0f, 0.45f, -0.3f))->transform();
+    // The rider rig the hero's bones hang under while he rides; the bicycle's animator pedals them.
+    GameObject* rider = Node(bike, "Rider", Vector3(0.0f, 0.22f, -0.32f));
+    body->metarig = Node(rider, "metarig", Vector3::zero())->transform();
+    auto* animator = bike->AddComponent<Animator>();
+    animator->set_humanoidMapFile("Animation/Rigs/Humanoid.rig.json");
+    animator->set_controllerFile("Animation/Controllers/BikeRider.controller.json");
+    animator->set_enabled(false);
+    body->animator = animator;
+
+    // Looks: a teal diamond frame, a saddle, handlebar, cranks and pedals.
+    GameObject* model = Node(bike, "Model", Vector3::zero());
+    auto tube = [&](const char* name, Vector3 a, Vector3 b, float thick) {
+        const Vector3 d = b - a;
+        Shape(model, name, "Cylinder", "BikeFrameTeal", (a + b) * 0.5f, Vector3(thick, d.magnitude() * 0.5f, thick),
+              Quaternion::FromToRotation(Vector3::up(), d.normalized()).eulerAngles());
+    };
+    const Vector3 crank(0.0f, 0.34f, -0.02f), seatTop(0.0f, 0.86f, -0.26f), head(0.0f, 0.86f, 0.4f), headLow(0.0f, 0.7f, 0.44f);
+    const Vector3 rearHub(0.0f, 0.38f, -0.53f), frontHub(0.0f, 0.38f, 0.53f);
+    tube("SeatTube", crank, seatTop, 0.045f);
+    tube("TopTube", seatTop, head, 0.04f);
+    tube("DownTube", crank, headLow, 0.05f);
+    tube("ChainStay", crank, rearHub, 0.03f);
+    tube("SeatStay", seatTop, rearHub, 0.03f);
+    tube("Fork", head, frontHub, 0.035f);
+    tube("Stem", head, Vector3(0.0f, 1.0f, 0.36f), 0.035f);
+    Shape(model, "Handlebar", "Cylinder", "BikeChrome", Vector3(0.0f, 1.0f, 0.36f), Vector3(0.03f, 0.3f, 0.03f), Vector3(0.0f, 0.0f, 90.0f));
+    for (float x : {-0.28f, 0.28f}) Shape(model, "Grip", "Cylinder", "BikeSeat", Vector3(x, 1.0f, 0.36f), Vector3(0.04f, 0.05f, 0.04f), Vector3(0.0f, 0.0f, 90.0f));
+    Shape(model, "Saddle", "Cube", "BikeSeat", Vector3(0.0f, 0.92f, -0.28f), Vector3(0.14f, 0.05f, 0.26f));
+    Shape(model, "Chainring", "Cylinder", "BikeChrome", crank, Vector3(0.2f, 0.02f, 0.2f), Vector3(0.0f, 0.0f, 90.0f));
+    for (float x : {-0.12f, 0.12f}) Shape(model, "Pedal", "Cube", "BikeSeat", crank + Vector3(x, 0.0f, 0.0f), Vector3(0.09f, 0.025f, 0.06f));
+    return bike;
+}
+
 }  // namespace
 
 void GenerateVehicleArt(CityOutput& out) {
@@ -344,6 +576,14 @@ void GenerateVehicleTemplates(CityOutput& out) {
     Register(out, policeModel);
     Register(out, MakeCar(kCarTemplate, false, controller, carModel));
     Register(out, MakeCar(kPoliceCarTemplate, true, controller, policeModel));
+    GameObject* motoController = MakeTwoWheelerController("MotorcycleController", true);
+    Register(out, motoController);
+    GameObject* motoModel = MakeMotorbikeSpecific();
+    Register(out, motoModel);
+    Register(out, MakeMotorbike(motoController, motoModel));
+    GameObject* bikeController = MakeTwoWheelerController("BikeController", false);
+    Register(out, bikeController);
+    Register(out, MakeBicycle(bikeController));
 }
 
 void MakeParkedCarSpot(GameObject* spot, const char* templ, float heading) {

@@ -23,6 +23,8 @@ constexpr const char* kCarTemplate = "Car";
 constexpr const char* kPoliceCarTemplate = "PoliceCar";
 constexpr const char* kCarControllerTemplate = "CarController";
 constexpr const char* kDriverStatusTemplate = "DriverStatus";
+constexpr const char* kMotorbikeTemplate = "Motorbike";
+constexpr const char* kBicycleTemplate = "Bicycle";
 
 // Template building helpers shared by the vehicle content files.
 std::shared_ptr<platform::Material> Mat(const char* name);

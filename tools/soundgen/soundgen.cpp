@@ -430,6 +430,49 @@ int main(int argc, char** argv) {
             siren[i] = static_cast<float>(0.7 * std::sin(phase) + 0.2 * std::sin(2.0 * phase) + 0.1 * std::sin(3.0 * phase));
         }
         wav("police_siren.wav", siren);
+        // A single cylinder buzzes higher and rougher than a car.
+        wav("moto_engine_1.wav", engine(90.0, 0.7));
+        wav("moto_engine_2.wav", engine(120.0, 0.6));
+        // The tank's diesel: a deep, uneven beat with the tracks' rattle over it.
+        Samples tank = engine(32.0, 0.8);
+        {
+            Noise n(93);
+            for (size_t i = 0; i < tank.size(); ++i) {
+                double t = static_cast<double>(i) / kRate;
+                double clatter = 0.5 + 0.5 * std::sin(2.0 * kPi * 16.0 * t);
+                tank[i] = static_cast<float>(0.8 * tank[i] + 0.35 * n.Next() * clatter * clatter);
+            }
+        }
+        wav("tank_engine.wav", tank);
+        // The rotor: the turbine's whine under blade chops, 12 a second (whole cycles in the second).
+        Samples rotor(static_cast<size_t>(kRate), 0.0f);
+        {
+            Noise n(94);
+            double y = 0.0;
+            for (size_t i = 0; i < rotor.size(); ++i) {
+                double t = static_cast<double>(i) / kRate;
+                y += 0.15 * (n.Next() - y);
+                double chop = std::pow(0.5 + 0.5 * std::cos(2.0 * kPi * 12.0 * t), 6.0);
+                rotor[i] = static_cast<float>(1.6 * y * (0.25 + chop) + 0.15 * std::sin(2.0 * kPi * 440.0 * t) + 0.3 * std::sin(2.0 * kPi * 48.0 * t));
+            }
+        }
+        wav("rotor.wav", rotor);
+        // The mech: a heavy foot falling with a metal ring, servos humming at rest, and the rise and
+        // fall of its hydraulics when it stands up or sits down.
+        Samples step = Burst(0.35, 12.0, 0.5, 0.05, 95);
+        Add(step, Tone(0.3, 70.0, 45.0, 10.0, {1.0, 0.5}), 0.0, 0.9);
+        Add(step, Tone(0.25, 620.0, 600.0, 14.0, {1.0, 0.3}), 0.02, 0.25);
+        wav("mech_step.wav", step);
+        wav("mech_idle.wav", engine(60.0, 0.1));
+        Samples up = Tone(1.4, 120.0, 260.0, 0.6, {1.0, 0.4, 0.2});
+        Add(up, Burst(1.4, 1.0, 0.1, 0.3, 96), 0.0, 0.4);
+        wav("mech_stand_up.wav", up);
+        Samples down = Tone(1.4, 260.0, 110.0, 0.6, {1.0, 0.4, 0.2});
+        Add(down, Burst(1.4, 1.0, 0.3, 0.1, 97), 0.0, 0.4);
+        wav("mech_sit_down.wav", down);
+        Samples turn = Tone(0.9, 180.0, 240.0, 1.2, {1.0, 0.5});
+        Add(turn, Burst(0.9, 2.0, 0.2, 0.2, 98), 0.0, 0.35);
+        wav("mech_turn.wav", turn);
     }
     wav("ambient_city.wav", Ambience(6.0, 0.05, 81, false));
     wav("ambient_park.wav", Ambience(6.0, 0.02, 82, true));

@@ -83,6 +83,55 @@ TEST_F(PhysicsBodyTest, FrozenRotationStaysFrozenUnderTorqueAndOffCentreHits) {
     EXPECT_NEAR(go->transform()->position().y, 5.0f * 0.02f * steps, 1e-3f);
 }
 
+// A roll lock is about the body's own forward axis: heading east, a twist about world X (its forward)
+// is held and one about world Z (its side) still pitches it.
+struct OwnAxisLockCase {
+    float heading;
+    Vector3 worldTwist;
+    bool turns;
+};
+
+class PhysicsOwnAxisLockTest : public testing_support::EngineTest, public ::testing::WithParamInterface<OwnAxisLockCase> {};
+
+TEST_P(PhysicsOwnAxisLockTest, HoldsOnlyTheBodysOwnAxis) {
+    Physics::set_gravity(Vector3::zero());
+    GameObject* go = MakeBox("Bike", Vector3::zero(), Vector3(0.5f, 1, 2), 200.0f);
+    go->transform()->set_rotation(Quaternion::Euler(0, GetParam().heading, 0));
+    auto* rb = go->GetComponent<Rigidbody>();
+    rb->set_constraints(RigidbodyConstraints::FreezeRotationZ);
+    const Quaternion start = go->transform()->rotation();
+    rb->AddTorque(GetParam().worldTwist, ForceMode::VelocityChange);
+    // An off-centre hit on its side would roll it too.
+    rb->AddForceAtPosition(go->transform()->right() * 50.0f, go->transform()->position() + Vector3(0, 0.5f, 0), ForceMode::Impulse);
+    Run(0.5f);
+    const Vector3 forward = go->transform()->forward();
+    const float roll = Vector3::Angle(go->transform()->up(), Vector3::ProjectOnPlane(Vector3::up(), forward).normalized());
+    EXPECT_LT(roll, 0.5f) << "rolled about its own forward";
+    const float turned = Quaternion::Angle(go->transform()->rotation(), start);
+    if (GetParam().turns) EXPECT_GT(turned, 5.0f);
+    else EXPECT_LT(turned, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, PhysicsOwnAxisLockTest,
+                         ::testing::Values(OwnAxisLockCase{0.0f, Vector3(0, 0, 1), false},   // north: twist about its forward
+                                           OwnAxisLockCase{90.0f, Vector3(1, 0, 0), false},  // east: world X is its forward
+                                           OwnAxisLockCase{90.0f, Vector3(0, 0, 1), true},   // east: world Z pitches it
+                                           OwnAxisLockCase{45.0f, Vector3(0, 1, 0), true},   // yaw stays free
+                                           OwnAxisLockCase{135.0f, Vector3(0.7071f, 0, -0.7071f), false}));
+
+TEST_F(PhysicsBodyTest, ClearingTheRollLockLetsTheBodyRollAgain) {
+    Physics::set_gravity(Vector3::zero());
+    GameObject* go = MakeBox("Bike", Vector3::zero(), Vector3(0.5f, 1, 2), 200.0f);
+    auto* rb = go->GetComponent<Rigidbody>();
+    const Vector3 inertia = rb->inertiaTensor();
+    rb->set_constraints(RigidbodyConstraints::FreezeRotationZ);
+    EXPECT_EQ(rb->inertiaTensor(), inertia);  // the reported inertia is the body's own
+    rb->set_constraints(RigidbodyConstraints::None);
+    rb->AddTorque(Vector3(0, 0, 1), ForceMode::VelocityChange);
+    Run(0.5f);
+    EXPECT_GT(Quaternion::Angle(go->transform()->rotation(), Quaternion::identity()), 5.0f);
+}
+
 TEST_F(PhysicsBodyTest, FrozenPositionAxisHoldsAgainstGravity) {
     GameObject* go = MakeBox("Body", Vector3(0, 5, 0), Vector3::one(), 1.0f);
     auto* rb = go->GetComponent<Rigidbody>();

@@ -1,0 +1,231 @@
+// The motorbike and the bicycle in the generated city: pedalling on stamina, the jump, the speeds
+// that throw the rider off, the roll lock while heading any way, and the guards on a missing model
+// attachment and a zero top speed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "foundation/PoolManager.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/SceneFile.h"
+#include "player/AnimationController.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/player/PlayerFixture.h"
+#include "vehicles/BikeController.h"
+#include "vehicles/DrivableBike.h"
+#include "vehicles/DrivableCar.h"
+#include "vehicles/DrivableMotorcycle.h"
+#include "vehicles/MotorcycleController.h"
+
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+using namespace Game::Vehicle;
+
+namespace {
+
+class TwoWheelerTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(1.0f);
+        hero = PlayerManager::Instance()->Player.get();
+        ASSERT_NE(hero, nullptr);
+        manager = PlayerInteractionsManager::Instance();
+        pools = PoolManager::InstanceOrNull();
+        ASSERT_NE(pools, nullptr);
+        for (DrivableVehicle* v : platform::FindObjectsOfType<DrivableVehicle>()) pools->ReturnToPool(v->gameObject());
+        hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
+        Run(0.3f);
+    }
+    void TearDown() override {
+        platform::InputEvents::Reset();
+        PlayerTest::TearDown();
+    }
+    template <class Body>
+    Body* Take(const char* templ, const Vector3& at = Vector3(3.0f, 0.1f, 30.0f), float heading = 0.0f) {
+        GameObject* t = platform::SceneFile::FindTemplate(templ);
+        EXPECT_NE(t, nullptr) << templ;
+        if (!t) return nullptr;
+        GameObject* go = pools->GetFromPool(t, at, Quaternion::Euler(0, heading, 0));
+        Run(0.5f);
+        return go ? go->GetComponent<Body>() : nullptr;
+    }
+    void Seat(DrivableVehicle* v) {
+        // Straight on from the walk to its side: the hero stands at the entry point.
+        hero->rigidbody->set_position(v->VehiclePoints.EnterFromPositions.back()->position());
+        Run(0.1f);
+        manager->LastDrivableVehicle = v;
+        manager->InteractionWithVehicle();
+        // Until the glide to the seat is over (the rider cannot be thrown off before).
+        for (int i = 0; i < 150 && manager->MovePlayerToVehicle; ++i) Frame();
+        ASSERT_TRUE(manager->inVehicle);
+        ASSERT_TRUE(manager->IsPossibleGetOut());
+    }
+    BikeController* RideBicycle(DrivableBike*& bike) {
+        bike = Take<DrivableBike>("Bicycle");
+        if (!bike) return nullptr;
+        Seat(bike);
+        auto* c = dynamic_cast<BikeController*>(bike->controller.get());
+        if (c) c->crashed = false;  // as if the rider had sat down
+        return c;
+    }
+    Player* hero = nullptr;
+    PlayerInteractionsManager* manager = nullptr;
+    PoolManager* pools = nullptr;
+};
+
+// ---- Pedalling on stamina ----
+
+struct StaminaCase {
+    float stamina;
+    bool drives;
+};
+class PedallingTable : public TwoWheelerTest, public ::testing::WithParamInterface<StaminaCase> {};
+
+TEST_P(PedallingTable, PedallingNeedsMoreThanTenStaminaWhileSteeringStillWorks) {
+    DrivableBike* bike = nullptr;
+    BikeController* c = RideBicycle(bike);
+    ASSERT_NE(c, nullptr);
+    hero->stats.stamina.Current = GetParam().stamina;
+    c->Inputs(1.0f, 0.5f, 0.0f, false);
+    c->Stamina();
+    EXPECT_EQ(c->MotorInput > 0.0f, GetParam().drives);
+    EXPECT_FLOAT_EQ(c->steerInput, 0.5f);
+    c->DriveWheels();
+    EXPECT_EQ(c->RearWheelCollider->motorTorque() > 0.0f, GetParam().drives);
+}
+INSTANTIATE_TEST_SUITE_P(Stamina, PedallingTable,
+                         ::testing::Values(StaminaCase{5.0f, false}, StaminaCase{10.0f, false}, StaminaCase{10.5f, true}, StaminaCase{60.0f, true}));
+
+TEST_F(TwoWheelerTest, AJumpCostsThreeStaminaAndNeedsTheRearWheelOnTheGround) {
+    DrivableBike* bike = nullptr;
+    BikeController* c = RideBicycle(bike);
+    ASSERT_NE(c, nullptr);
+    hero->stats.stamina.Current = 50.0f;
+    ASSERT_TRUE(c->RearWheelCollider->isGrounded());
+    EXPECT_TRUE(c->Jump());
+    EXPECT_FLOAT_EQ(hero->stats.stamina.Current, 47.0f);
+    Frame();
+    EXPECT_GT(bike->MainRigidbody()->velocity().y, 1.0f);
+    // In the air: no second jump, no cost.
+    Run(0.1f);
+    ASSERT_FALSE(c->RearWheelCollider->isGrounded());
+    const float before = hero->stats.stamina.Current;
+    EXPECT_FALSE(c->Jump());
+    EXPECT_FLOAT_EQ(hero->stats.stamina.Current, before);
+}
+
+// ---- Thrown off ----
+
+struct DropCase {
+    const char* templ;
+    float impact;
+    bool thrown;
+};
+class DropTable : public TwoWheelerTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropTable, AHardEnoughContactThrowsTheRiderOff) {
+    const bool bicycle = std::string(GetParam().templ) == "Bicycle";
+    DrivableVehicle* v = bicycle ? static_cast<DrivableVehicle*>(Take<DrivableBike>("Bicycle")) : Take<DrivableMotorcycle>("Motorbike");
+    ASSERT_NE(v, nullptr);
+    Seat(v);
+    Run(0.5f);
+    auto* b = dynamic_cast<BikeController*>(v->controller.get());
+    auto* m = dynamic_cast<MotorcycleController*>(v->controller.get());
+    ASSERT_TRUE(b || m) << "no two-wheeler controller";
+    if (b) b->DropFromSpeed(GetParam().impact);
+    if (m) m->DropFromSpeed(GetParam().impact);
+    Run(0.3f);
+    EXPECT_EQ(!manager->inVehicle, GetParam().thrown);
+    if (GetParam().thrown) {
+        EXPECT_NE(hero->CurrentRagdoll(), nullptr);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Speeds, DropTable,
+                         ::testing::Values(DropCase{"Bicycle", 14.7f, false}, DropCase{"Bicycle", 14.8f, true}, DropCase{"Bicycle", -20.0f, true},
+                                           DropCase{"Motorbike", 14.9f, false}, DropCase{"Motorbike", 15.0f, true}));
+
+// ---- The roll lock ----
+
+TEST_F(TwoWheelerTest, AMotorbikeHeadingEastKeepsItsPitchButNotItsRoll) {
+    auto* bike = Take<DrivableMotorcycle>("Motorbike", Vector3(3.0f, 0.1f, 30.0f), 90.0f);
+    ASSERT_NE(bike, nullptr);
+    Seat(bike);
+    platform::Rigidbody* rb = bike->MainRigidbody();
+    ASSERT_NE(dynamic_cast<MotorcycleController*>(bike->controller.get()), nullptr);
+    const Vector3 forward = bike->transform()->forward();
+    EXPECT_GT(forward.x, 0.99f);
+    rb->AddTorque(forward * 3.0f, platform::ForceMode::VelocityChange);  // a roll
+    Frame();
+    EXPECT_NEAR(Vector3::Dot(rb->angularVelocity(), bike->transform()->forward()), 0.0f, 1e-3f);
+    rb->AddTorque(bike->transform()->right() * 1.0f, platform::ForceMode::VelocityChange);  // a pitch
+    Frame();
+    EXPECT_GT(std::fabs(Vector3::Dot(rb->angularVelocity(), bike->transform()->right())), 0.05f);
+}
+
+// ---- Guards ----
+
+TEST_F(TwoWheelerTest, AMotorbikeWithoutItsModelAttachmentRidesAndGoesBackToItsPool) {
+    auto* bike = Take<DrivableMotorcycle>("Motorbike");
+    ASSERT_NE(bike, nullptr);
+    bike->VehicleSpecificPrefab = nullptr;
+    platform::LogCapture log;
+    Seat(bike);
+    auto* c = dynamic_cast<MotorcycleController*>(bike->controller.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->IsInitialized);
+    bool warned = false;
+    for (const auto& e : log.Entries()) warned |= e.message.find("no MotorcycleSpecific") != std::string::npos;
+    EXPECT_TRUE(warned);
+    platform::GameObject* controllerObject = c->gameObject();
+    manager->GetOutFromVehicle(false);
+    Run(1.0f);
+    EXPECT_FALSE(manager->inVehicle);
+    EXPECT_EQ(bike->controller.get(), nullptr);
+    EXPECT_FALSE(controllerObject->activeSelf()) << "the controller stayed out of its pool";
+}
+
+TEST_F(TwoWheelerTest, ATopSpeedOfZeroLeavesBothTwoWheelersStillAndFinite) {
+    auto* moto = Take<DrivableMotorcycle>("Motorbike", Vector3(3.0f, 0.1f, 30.0f));
+    ASSERT_NE(moto, nullptr);
+    moto->MaxSpeed = 0.0f;
+    Seat(moto);
+    auto* m = dynamic_cast<MotorcycleController*>(moto->controller.get());
+    ASSERT_NE(m, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        m->Inputs(1.0f, 1.0f, 0.0f);
+        m->DriveWheels(1.0f);
+        Frame();
+    }
+    EXPECT_TRUE(std::isfinite(m->steerInput));
+    EXPECT_EQ(m->RearWheelCollider->motorTorque(), 0.0f);
+    manager->GetOutFromVehicle(false);
+    Run(1.0f);
+
+    auto* bike = Take<DrivableBike>("Bicycle", Vector3(8.0f, 0.1f, 30.0f));
+    ASSERT_NE(bike, nullptr);
+    bike->MaxSpeed = 0.0f;
+    Seat(bike);
+    auto* b = dynamic_cast<BikeController*>(bike->controller.get());
+    ASSERT_NE(b, nullptr);
+    b->crashed = false;
+    hero->stats.stamina.Current = 80.0f;
+    b->Inputs(1.0f, 0.0f, 0.0f, false);
+    b->Stamina();
+    b->DriveWheels();
+    EXPECT_EQ(b->RearWheelCollider->motorTorque(), 0.0f);
+    Frame();
+}
+
+}  // namespace
