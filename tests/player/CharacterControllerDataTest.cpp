@@ -93,7 +93,7 @@ TEST_F(CharacterControllerTest, MotorParametersReachTheirStates) {
         {[](Animator* a) { a->SetBool("DoMelee", true); a->SetInteger("Melee", 101); }, "LowKickRight1"},
         {[](Animator* a) { a->SetTrigger("GetIn"); }, "Base Layer.Vehicle.GetIn"},
         {[](Animator* a) { a->SetInteger("VehicleType", 0); a->SetTrigger("GetIn"); }, "Base Layer.Vehicle.GetIn"},
-        {[](Animator* a) { a->SetInteger("VehicleType", 2); a->SetTrigger("GetIn"); }, "Base Layer.Vehicle.GetIn"},
+        {[](Animator* a) { a->SetInteger("VehicleType", 2); a->SetTrigger("GetIn"); }, "Base Layer.Vehicle.GetOnMoto"},
         {[](Animator* a) { a->SetInteger("VehicleType", 5); a->SetTrigger("GetIn"); }, "Base Layer.Vehicle.GetInHeli"},
         {[](Animator* a) { a->SetBool("IsFlying", true); a->SetBool("Strafe", true); }, "FlyAim"},
         {[](Animator* a) { a->SetTrigger("DoAbility"); }, "DoAbility"},
