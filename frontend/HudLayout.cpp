@@ -10,6 +10,7 @@
 #include "missions/CutsceneManager.h"
 #include "frontend/MenuPanelManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
@@ -229,7 +230,7 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     banner->set_anchorMax(Vector2(0.5f, 1.0f));
     banner->set_pivot(Vector2(0.5f, 1.0f));
     banner->set_sizeDelta(Vector2(1100.0f, 80.0f));
-    banner->set_anchoredPosition(Vector2(0.0f, -30.0f));
+    banner->set_anchoredPosition(Vector2(0.0f, -130.0f));
     Fill(banner, kBarBack);
     auto* title = Stretched(banner, "Label")->gameObject()->AddComponent<Text>();
     title->set_text(MetroTitle);
@@ -239,6 +240,10 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     metro->gameObject()->SetActive(false);
     auto* stations = metro->gameObject()->AddComponent<Game::GlobalComponent::MetroPanel>();
     stations->MetroPaneleAnimator = metroPanel;
+    // The stations keep their ring on the open map, drawn larger.
+    stations->MenuMapSprite = platform::TextureAssets::LoadSprite("UI/Controls/ring.png");
+    stations->MetroMapSprite = stations->MenuMapSprite;
+    stations->NormalScale = 30.0f;
     stations->MenuManager = panels;
 
     // The death screen: a black cover the death manager fades, and its message.

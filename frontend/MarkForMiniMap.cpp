@@ -61,7 +61,9 @@ void MarkForMiniMap::HideIcon() {
 
 void MarkForMiniMap::RotateIcon(const Vector3& eulerRotation) {
     if (!drawedIcon) DrawIcon();
-    drawedIcon->transform()->set_localRotation(Quaternion::Euler(0.0f, 180.0f, eulerRotation.y));
+    // The map's world space lies level here (not a rect turned onto the ground), so the icon is
+    // laid flat and turned about the vertical by the heading.
+    drawedIcon->transform()->set_rotation(Quaternion::Euler(90.0f, eulerRotation.y, 0.0f));
 }
 
 void MarkForMiniMap::Update() {

@@ -111,12 +111,13 @@ void MiniMap::ChangeMapSize(bool fullScreen) {
         cam->set_rect(fullScreen ? FullMapRect : MiniMapRect);
     }
     if (MarkForMiniMap* mark = PlayerMark.get()) {
+        // Woken first, so the icon it draws knows the map.
+        mark->gameObject()->SetActive(fullScreen);
         if (fullScreen)
             if (platform::GameObject* target = Target.get()) {
                 mark->transform()->set_position(target->transform()->position());
                 mark->RotateIcon(target->transform()->eulerAngles());
             }
-        mark->gameObject()->SetActive(fullScreen);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "npc/BaseNPC.h"
 
 #include "foundation/SectorManager.h"
+#include "player/PlayerInteractionsManager.h"
 #include "npc/BaseStatusNPC.h"
 #include "npc/FactionsManager.h"
 #include "npc/PedestrianHumanoidController.h"
@@ -97,7 +98,10 @@ void BaseNPC::SectorCheck() {
         return;
     }
     SectorManager* sectors = SectorManager::InstanceOrNull();
-    if (sectors && !sectors->IsInActiveSector(transform()->position()))
+    // The city empties around a hero who rides the metro; the people come back where he comes out.
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    const bool inMetro = interactions && interactions->IsPlayerInMetro();
+    if ((sectors && !sectors->IsInActiveSector(transform()->position())) || inMetro)
         if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gameObject());
 }
 

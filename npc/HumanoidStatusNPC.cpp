@@ -1,5 +1,7 @@
 #include "npc/HumanoidStatusNPC.h"
 
+#include "weapons/EffectDifferentiator.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "player/EntityManager.h"
 #include "player/Human.h"
 #include "player/PlayerDieManager.h"
+#include "weapons/EffectDifferentiator.h"
 
 using platform::GameObject;
 using platform::Rigidbody;
@@ -119,12 +122,20 @@ void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, const Vector3& force, D
 // leaves, so getting up does not give it back.
 void HumanoidStatusNPC::ReplaceOnRagdoll(float health, GameObject*& ragdoll) { Swap(health > 0.0f, ragdoll, std::min(health, Health.Current)); }
 
-void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, GameObject*& ragdoll, DamageType) {
-    // The ragdolls carry no effect selector yet, so the damage type changes nothing here.
-    Swap(canWakeUp, ragdoll);
+void HumanoidStatusNPC::ReplaceOnRagdoll(bool canWakeUp, GameObject*& ragdoll, DamageType damageType) {
+    Swap(canWakeUp, ragdoll, -1.0f, &damageType);
 }
 
-void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll, float currentHealth) {
+EffectDifferentiator::RagdollType HumanoidStatusNPC::EffectFor(DamageType damageType) {
+    switch (damageType) {
+        case DamageType::Bubble: return EffectDifferentiator::RagdollType::Bubble;
+        case DamageType::Ballon: return EffectDifferentiator::RagdollType::ballon;
+        case DamageType::Net: return EffectDifferentiator::RagdollType::Net;
+        default: return EffectDifferentiator::RagdollType::Fire;
+    }
+}
+
+void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll, float currentHealth, const DamageType* damageType) {
     ragdoll = nullptr;
     if (!Ragdoll || currentRagdoll) return;
     PoolManager* pool = PoolManager::InstanceOrNull();
@@ -148,7 +159,11 @@ void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll, float current
     Transform* model = npc && npc->RootModel ? npc->RootModel->transform() : transform();
     CopyPose(model, copy->transform(), SmallDynamicLayerNumber, ragdollStartVelocity);
     WearColours(model, copy->transform());
+    // The ragdoll shows the effect of how the body went down (burning, netted, balloons, a bubble).
+    EffectDifferentiator* effects = damageType ? copy->GetComponent<EffectDifferentiator>() : nullptr;
+    if (effects) effects->type = EffectFor(*damageType);
     copy->SetActive(true);
+    if (effects) effects->isActualSpawm = true;
     copy->transform()->SetParent(nullptr, true);
     ragdoll = copy;
     gameObject()->SetActive(false);

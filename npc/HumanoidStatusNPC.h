@@ -9,6 +9,7 @@
 #include "platform/scene/Transform.h"
 
 #include "player/CharacterWaterSensor.h"
+#include "weapons/EffectDifferentiator.h"
 
 class HumanoidStatusNPC : public BaseStatusNPC {
 public:
@@ -53,6 +54,8 @@ public:
     void ReplaceOnRagdoll(float health, platform::GameObject*& ragdoll);
     // The ragdoll now standing in, or none when nothing happened.
     void ReplaceOnRagdoll(bool canWakeUp, platform::GameObject*& ragdoll, DamageType damageType);
+    // The ragdoll effect of a damage type: bubble, balloons and net their own, fire for the rest.
+    static EffectDifferentiator::RagdollType EffectFor(DamageType damageType);
     platform::Transform* GetRagdollHips() const;
     // A body's hips: the rig names them "mixamorig:Hips" under "metarig"; "metarig/hips" is the
     // simple rig's name. Null when neither is there.
@@ -60,7 +63,8 @@ public:
 
 private:
     // The ragdoll's health is the person's unless `currentHealth` (0 or more) gives another.
-    void Swap(bool canWakeUp, platform::GameObject*& ragdoll, float currentHealth = -1.0f);
+    // With a damage type, a ragdoll that carries an effect selector shows that type's effect.
+    void Swap(bool canWakeUp, platform::GameObject*& ragdoll, float currentHealth = -1.0f, const DamageType* damageType = nullptr);
 
     platform::Ref<platform::GameObject> currentRagdoll;
     platform::Ref<::RagdollWakeUper> currentWakeUper;

@@ -2,6 +2,8 @@
 // ride in the generated city from one station's door to another's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/GameplayUtils.h"
@@ -23,6 +25,8 @@
 #include "tests/GamePlaySupport.h"
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
 
 using namespace platform;
 using Game::GlobalComponent::Metro;
@@ -227,4 +231,71 @@ TEST_F(MetroRide, FromOneStationsDoorToAnotherOnTheMap) {
     EXPECT_LT(Vector3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.5f);
     EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
     EXPECT_FALSE(map->IsFullScreen);
+}
+
+namespace {
+
+class MetroRideWindow : public MetroRide {
+protected:
+    void SetUp() override {
+        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        ASSERT_TRUE(testing_support::OpenTestWindow(960, 540));
+        MetroRide::SetUp();
+    }
+    void TearDown() override {
+        if (!Window::IsOpen()) return;  // skipped before the engine started
+        Window::Close();
+        MetroRide::TearDown();
+    }
+    void Save(const char* name, int& w, int& h, std::vector<std::uint8_t>& pixels) {
+        ASSERT_TRUE(Window::ReadFrame(w, h, pixels));
+        EXPECT_TRUE(WritePng((testing_support::TestOutputDir("Metro") / name).string(), w, h, pixels));
+    }
+};
+
+}  // namespace
+
+TEST_F(MetroRideWindow, TheFullMapShowsEveryStationWhereItIs) {
+    Metro* from = manager->Metros[0].get();
+    auto* pim = PlayerInteractionsManager::Instance();
+    ASSERT_TRUE(pim->TeleportPlayerToPosition(from->EnterPoint.get()));
+    ASSERT_TRUE(RunUntil([&] { return pim->GetInMetroButton && pim->GetInMetroButton->activeSelf(); }, 3.0f));
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    Save("at-the-door.png", w, h, pixels);
+    Tap(KeyCode::F);
+    auto* panel = Game::GlobalComponent::MetroPanel::Instance();
+    ASSERT_TRUE(RunUntil([&] { return panel->gameObject()->activeInHierarchy(); }, 12.0f));
+    Run(0.5f);
+    Save("full-map.png", w, h, pixels);
+    MiniMap* map = MiniMap::Instance();
+    int seen = 0;
+    for (auto& link : manager->Metros) {
+        Metro* m = link.get();
+        const Vector3 at = map->MiniMapCamera->WorldToScreenPoint(m->MetroMark->drawedIcon->transform()->position());
+        const int x = static_cast<int>(at.x), y = h - 1 - static_cast<int>(at.y);
+        // The full map opens around the hero: the stations across the city may need a pan.
+        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+        ++seen;
+        // The ring's rim is drawn bright over the map (yellow for the station the hero stands at).
+        int best = 0;
+        for (int dy = -12; dy <= 12; ++dy)
+            for (int dx = -12; dx <= 12; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                const size_t j = (static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)) * 4;
+                best = std::max(best, std::min(static_cast<int>(pixels[j]), static_cast<int>(pixels[j + 1])));
+            }
+        EXPECT_GT(best, 170) << m->gameObject()->name() << ": its ring is drawn there";
+    }
+    EXPECT_GE(seen, 2) << "the stations of the hero's half of the city are in view";
+    MarkForMiniMap* own = map->PlayerMark.get();
+    ASSERT_TRUE(own && own->drawedIcon);
+    // The hero's own mark lies flat on the map where he stands.
+    const Vector3 me = map->MiniMapCamera->WorldToScreenPoint(own->drawedIcon->transform()->position());
+    const int mx = static_cast<int>(me.x) + 8, my = h - 1 - static_cast<int>(me.y);
+    ASSERT_TRUE(mx >= 0 && my >= 0 && mx < w && my < h);
+    const size_t k = (static_cast<size_t>(my) * static_cast<size_t>(w) + static_cast<size_t>(mx)) * 4;
+    EXPECT_GT(static_cast<int>(pixels[k]), 180) << "its yellow disc is drawn";
+    EXPECT_LT(static_cast<int>(pixels[k + 2]), 120);
 }

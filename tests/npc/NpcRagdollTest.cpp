@@ -7,6 +7,7 @@
 #include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollStatus.h"
 #include "tests/npc/NpcScene.h"
+#include "weapons/EffectDifferentiator.h"
 
 using namespace platform;
 
@@ -52,6 +53,32 @@ TEST_F(NpcRagdollTest, TheWakeUpSitsUnderTheRigsHipsAndTheSourcedBonesTakeHits) 
     EXPECT_EQ(status->CurrentWakeUper()->transform()->parent(), hips);
     EXPECT_EQ(status->CurrentWakeUper()->Status()->DamageRecievers().size(), RagdollStatus::SourcedBonesNames().size());
     EXPECT_EQ(status->CurrentRagdoll()->layer(), HumanoidStatusNPC::SmallDynamicLayerNumber);
+}
+
+TEST_F(NpcRagdollTest, TheRagdollShowsTheEffectOfTheDamageTypeThatFelledIt) {
+    HumanoidStatusNPC* status = npcTemplate->GetComponent<HumanoidStatusNPC>();
+    status->Ragdoll->AddComponent<EffectDifferentiator>();
+    struct Case {
+        DamageType damage;
+        EffectDifferentiator::RagdollType effect;
+    };
+    for (Case c : {Case{DamageType::Bubble, EffectDifferentiator::RagdollType::Bubble},
+                   Case{DamageType::Ballon, EffectDifferentiator::RagdollType::ballon},
+                   Case{DamageType::Net, EffectDifferentiator::RagdollType::Net},
+                   Case{DamageType::Explosion, EffectDifferentiator::RagdollType::Fire},
+                   Case{DamageType::Bullet, EffectDifferentiator::RagdollType::Fire}}) {
+        HumanoidNPC* npc = Take();
+        HumanoidStatusNPC* s = Status(npc);
+        GameObject* ragdoll = nullptr;
+        s->ReplaceOnRagdoll(true, ragdoll, c.damage);
+        ASSERT_NE(ragdoll, nullptr);
+        auto* effects = ragdoll->GetComponent<EffectDifferentiator>();
+        ASSERT_NE(effects, nullptr);
+        EXPECT_EQ(effects->type, c.effect) << static_cast<int>(c.damage);
+        EXPECT_TRUE(effects->isActualSpawm) << "a ragdoll really in use";
+        pool->ReturnToPool(ragdoll);
+        pool->ReturnToPool(npc->gameObject());
+    }
 }
 
 TEST_F(NpcRagdollTest, AHeadShotDealsFiveTimesALegShot) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MetroManager.h"
 #include "missions/PickUpManager.h"
 #include "npc/BodyPartDamageReciever.h"
 #include "npc/HumanoidRagdoll.h"
@@ -14,6 +15,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Exception.h"
 #include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/npc/NpcScene.h"
 
@@ -93,6 +95,19 @@ TEST_F(NpcStatusTest, AnNpcOutsideTheActiveSectorsStaysOneSecondThenGoesBackToTh
     EXPECT_FALSE(far->gameObject()->activeSelf());
     EXPECT_EQ(far->CurrentControllerType(), BaseNPC::NPCControllerType::None) << "its controller went back too";
     EXPECT_TRUE(near->gameObject()->activeSelf());
+}
+
+TEST_F(NpcStatusTest, EveryoneGoesBackToThePoolWhileTheHeroRidesTheMetro) {
+    camera->transform()->set_position(Vector3(-450, 0, -450));
+    auto* metro = GameObject::Create("Metro")->AddComponent<Game::GlobalComponent::MetroManager>();
+    GameObject::Create("Interactions")->AddComponent<PlayerInteractionsManager>();
+    Run(0.1f);
+    HumanoidNPC* near = Take(Vector3(-440, 0, -440));
+    Run(2.1f);
+    ASSERT_TRUE(near->gameObject()->activeSelf());
+    metro->InMetro = true;
+    Run(1.1f);
+    EXPECT_FALSE(near->gameObject()->activeSelf()) << "nobody stays in the sectors the hero left underground";
 }
 
 TEST_F(NpcStatusTest, CollisionDamageFollowsTheImpactTable) {
