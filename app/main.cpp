@@ -149,6 +149,14 @@ int main(int argc, char** argv) {
     std::snprintf(buf, sizeof buf, "%.1f per second of real time", wall > 0.0 ? static_cast<double>(engine.Stats().frames) / wall : 0.0);
     add("frame rate", buf);
     add("frames drawn", std::to_string(RenderSystem::Instance().framesDrawn()));
+    if (long drawn = RenderSystem::Instance().framesDrawn(); drawn > 0) {
+        const RenderStats& t = RenderSystem::Instance().totalStats();
+        const double n = static_cast<double>(drawn);
+        std::snprintf(buf, sizeof buf, "%.0f draws, %.0f instances, %.0fk triangles, %.2f ms main thread a frame",
+                      static_cast<double>(t.draws) / n, static_cast<double>(t.instances) / n, static_cast<double>(t.triangles) / n / 1e3,
+                      t.cpuMs / n);
+        add("drawing", buf);
+    }
     add("physics steps", std::to_string(engine.Stats().physicsSteps));
     add("objects alive", std::to_string(engine.ObjectCount()));
     if (PoolManager* pool = PoolManager::InstanceOrNull()) {

@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -87,6 +88,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false, bool low = false) {
     long frame = 0;
     double walked = 0.0;
     int walks = 0;
+    platform::RenderStats drawn{};
     for (auto _ : state) {
         if (++frame % 300 == 0) {
             state.PauseTiming();
@@ -107,6 +109,11 @@ void WalkTheCity(benchmark::State& state, bool fly = false, bool low = false) {
         const auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         mainCpuMs += ThreadCpuMs() - cpu0;
+        const platform::RenderStats& r = platform::RenderSystem::Instance().lastFrameStats();
+        drawn.draws += r.draws;
+        drawn.instances += r.instances;
+        drawn.triangles += r.triangles;
+        drawn.cpuMs += r.cpuMs;
     }
     platform::InputEvents::Reset();
     if (!frameMs.empty()) {
@@ -121,6 +128,13 @@ void WalkTheCity(benchmark::State& state, bool fly = false, bool low = false) {
         state.counters["max_ms"] = sorted.back();
         state.counters["fps"] = 1000.0 * static_cast<double>(frameMs.size()) / sum;
         state.counters["main_cpu_ms"] = mainCpuMs / static_cast<double>(frameMs.size());
+        if (platform::RenderSystem::Instance().hasBackend()) {
+            const double n = static_cast<double>(frameMs.size());
+            state.counters["draws"] = static_cast<double>(drawn.draws) / n;
+            state.counters["instances"] = static_cast<double>(drawn.instances) / n;
+            state.counters["ktriangles"] = static_cast<double>(drawn.triangles) / n / 1e3;
+            state.counters["render_cpu_ms"] = drawn.cpuMs / n;
+        }
         state.counters["filled_pool_frames"] = static_cast<double>(filledFrames);
         if (filledFrames > 0)
             state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(filledFrames);

@@ -351,10 +351,8 @@ float Smooth(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-bool LayerSeen(int cullingMask, const GameObject* go) {
-    int layer = go ? go->layer() : 0;
-    return layer < 0 || layer > 31 || (cullingMask & (1 << layer)) != 0;
-}
+bool LayerSeen(int cullingMask, int layer) { return layer < 0 || layer > 31 || (cullingMask & (1 << layer)) != 0; }
+bool LayerSeen(int cullingMask, const GameObject* go) { return LayerSeen(cullingMask, go ? go->layer() : 0); }
 
 class GLRendererImpl final : public GLRenderer {
 public:
@@ -414,6 +412,7 @@ public:
         int w = 0, h = 0;
         drawableSize_(presentArg_, w, h);
         if (w <= 0 || h <= 0) return;
+        RenderSystem::Instance().statics.Update();
         if (w != Screen::width() || h != Screen::height()) Screen::Internal_SetSize(w, h);
         GLuint final = DrawAll(w, h, scene_, post_, true);
         lastFinal_ = final;
@@ -494,6 +493,14 @@ private:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         RenderSystem& rs = RenderSystem::Instance();
         seen_.assign(rs.renderers.size(), 0);
+        // One flag per merged piece, groups one after another.
+        staticBase_.clear();
+        size_t pieces = 0;
+        for (const StaticBatches::Group& g : rs.statics.groups()) {
+            staticBase_.push_back(pieces);
+            pieces += g.pieces.size();
+        }
+        staticSeen_.assign(pieces, 0);
         // By depth, in a list kept across frames (the order of equal depths is the cameras' own).
         cameras_.assign(rs.cameras.items().begin(), rs.cameras.items().end());
         InsertionSort(cameras_, [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
@@ -502,6 +509,18 @@ private:
         Camera::SetCurrent(nullptr);
         const auto& list = rs.renderers.items();
         for (size_t i = 0; i < list.size() && i < seen_.size(); ++i) list[i]->Internal_SetVisible(seen_[i] != 0);
+        // Merged members are seen with their piece; only a piece that changed tells its member.
+        auto& groups = rs.statics.groups();
+        for (size_t gi = 0; gi < groups.size() && gi < staticBase_.size(); ++gi) {
+            StaticBatches::Group& g = groups[gi];
+            for (size_t pi = 0; pi < g.pieces.size(); ++pi) {
+                StaticBatches::Piece& piece = g.pieces[pi];
+                const bool seen = staticSeen_[staticBase_[gi] + pi] != 0;
+                if (seen == piece.visible) continue;
+                piece.visible = seen;
+                g.members[static_cast<size_t>(piece.member)]->Internal_SetVisible(seen);
+            }
+        }
         GLuint out = effects.empty() ? fbo : ApplyEffects(effects, scene, post, w, h);
         ui_.DrawOverlays(out, w, h);
         return out;
@@ -600,6 +619,7 @@ private:
         // Meshes a few pixels across are not worth their triangles to a software rasteriser.
         const float tinySq = cam->orthographic() ? 0.0f : kTinyAngle * kTinyAngle * (60.0f / std::max(1.0f, cam->fieldOfView())) *
                                                                (60.0f / std::max(1.0f, cam->fieldOfView()));
+        RenderSystem::Instance().Internal_Counting().renderersVisited += static_cast<long>(list.size());
         for (size_t i = 0; i < list.size(); ++i) {
             Renderer* rd = list[i];
             if (!rd->IsRunning() || !LayerSeen(mask, rd->gameObject())) continue;
@@ -611,7 +631,7 @@ private:
         }
         for (ParticleSystem* ps : rs.particleSystems.items())
             if (ps->IsRunning() && !ps->particles().empty() && LayerSeen(mask, ps->gameObject())) CollectParticles(ps, camPos, cam);
-
+        CollectStatic(planes, camPos, mask, tinySq);
         // Opaque: one instanced draw per mesh, textures and shading.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -621,6 +641,7 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         BindShadowMap();
+        DrawStatic();
         for (Batch& batch : batches_) {
             auto& insts = batch.instances;
             if (insts.empty()) continue;
@@ -869,7 +890,6 @@ private:
             std::memcpy(in.m, rd->localToWorld().m, sizeof in.m);
             ShadowBatchFor(gm).push_back(in);
         }
-
         EnsureShadowMap(size);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, size, size);
@@ -895,6 +915,25 @@ private:
             for (int i = 0; i < 4; ++i)
                 glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, m) + i * 16));
             glDrawElementsInstanced(GL_TRIANGLES, b.key.mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instances.size()));
+            Count(b.key.mesh->count, b.instances.size(), true);
+        }
+        // Merged static casters: the pieces inside the sun's box, one call per look.
+        for (const StaticBatches::Group& g : rs.statics.groups()) {
+            if (!g.castsShadows || g.pieces.empty() || !LayerSeen(cameraMask, g.layer) || !GeometryUtility::TestPlanesAABB(planes, g.bounds))
+                continue;
+            runCounts_.clear();
+            runOffsets_.clear();
+            for (const StaticBatches::Piece& p : g.pieces) {
+                if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) continue;
+                AppendRun(p.first, p.count);
+            }
+            if (runCounts_.empty()) continue;
+            GpuMesh* gm = Upload(g.mesh);
+            if (!gm || gm->count == 0) continue;
+            glBindVertexArray(gm->vao);
+            BindIdentityInstance();
+            glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(), static_cast<GLsizei>(runCounts_.size()));
+            CountRuns(true);
         }
         glBindVertexArray(0);
         glCullFace(GL_BACK);
@@ -990,6 +1029,136 @@ private:
         return l;
     }
 
+    // The light map a lit look takes from a renderer's index, if the scene has that map.
+    bool LightmapFor(const MaterialLook& look, int index, const Vector4& scaleOffset, Shading& shading, Vector4& st) {
+        if (!look.shading.lit || index < 0) return false;
+        const auto& maps = LightmapSettings::lightmaps();
+        if (static_cast<size_t>(index) >= maps.size() || !maps[static_cast<size_t>(index)].lightmapColor) return false;
+        shading.lightmapTex = TextureFor(maps[static_cast<size_t>(index)].lightmapColor, false);
+        shading.features |= detail::kLightmap;
+        st = scaleOffset;
+        return true;
+    }
+
+    // Hard shadows fall on the ground alone (streets, pavements, squares), which is where they
+    // read; soft ones on everything.
+    void ShadowsFor(const MaterialLook& look, bool receive, const Bounds& b, bool ground, Shading& shading) const {
+        if (!look.shading.lit || !frame3d_.shadowMap || !receive) return;
+        bool receives = QualitySettings::shadows == ShadowQuality::All || ground;
+        if (receives && GeometryUtility::TestPlanesAABB(shadowPlanes_, b)) shading.features |= ShadowFeatures();
+    }
+
+    // Merged static pieces in view, as runs of neighbouring pieces: per look, those the sun's
+    // shadow falls on and those it does not.
+    void CollectStatic(const std::array<Plane, 6>& planes, const Vector3& camPos, int mask, float tinySq) {
+        staticRuns_.clear();
+        const auto& groups = RenderSystem::Instance().statics.groups();
+        RenderSystem::Instance().Internal_Counting().renderersVisited += static_cast<long>(groups.size());
+        for (size_t gi = 0; gi < groups.size(); ++gi) {
+            const StaticBatches::Group& g = groups[gi];
+            if (g.pieces.empty() || !LayerSeen(mask, g.layer) || !GeometryUtility::TestPlanesAABB(planes, g.bounds)) continue;
+            const MaterialLook& look = LookOf(g.material.get());
+            const bool shadowable = look.shading.lit && frame3d_.shadowMap && g.receiveShadows &&
+                                    (QualitySettings::shadows == ShadowQuality::All || g.ground);
+            const size_t base = staticBase_[gi];
+            for (size_t pi = 0; pi < g.pieces.size(); ++pi) {
+                const StaticBatches::Piece& p = g.pieces[pi];
+                if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) continue;
+                if (p.bounds.extents.sqrMagnitude() < tinySq * (p.bounds.center - camPos).sqrMagnitude()) continue;
+                staticSeen_[base + pi] = 1;
+                const bool shadowed = shadowable && GeometryUtility::TestPlanesAABB(shadowPlanes_, p.bounds);
+                StaticRun* last = staticRuns_.empty() ? nullptr : &staticRuns_.back();
+                if (last && last->group == gi && last->shadowed == shadowed && last->cell == p.cell && last->first + last->count == p.first) {
+                    last->count += p.count;
+                    continue;
+                }
+                const Vector3 nearest = Vector3::Max(p.bounds.min(), Vector3::Min(camPos, p.bounds.max()));
+                staticRuns_.push_back(StaticRun{(nearest - camPos).sqrMagnitude(), static_cast<uint32_t>(gi), p.cell, p.first, p.count, shadowed});
+            }
+        }
+        // One call per look and shadow, its runs nearest first; the calls by their nearest run.
+        std::sort(staticRuns_.begin(), staticRuns_.end(), [](const StaticRun& a, const StaticRun& b) {
+            if (a.group != b.group) return a.group < b.group;
+            if (a.shadowed != b.shadowed) return a.shadowed < b.shadowed;
+            return a.distance < b.distance;
+        });
+        staticCalls_.clear();
+        for (size_t i = 0; i < staticRuns_.size(); ++i) {
+            const StaticRun& r = staticRuns_[i];
+            if (staticCalls_.empty() || staticRuns_[staticCalls_.back().first].group != r.group ||
+                staticRuns_[staticCalls_.back().first].shadowed != r.shadowed)
+                staticCalls_.push_back(StaticCall{r.distance, i, 0});
+            ++staticCalls_.back().runs;
+        }
+        std::sort(staticCalls_.begin(), staticCalls_.end(), [](const StaticCall& a, const StaticCall& b) { return a.distance < b.distance; });
+    }
+
+    void DrawStatic() {
+        const auto& groups = RenderSystem::Instance().statics.groups();
+        for (const StaticCall& call : staticCalls_) {
+            const StaticRun& head = staticRuns_[call.first];
+            const StaticBatches::Group& g = groups[head.group];
+            GpuMesh* gm = Upload(g.mesh);
+            if (!gm || gm->count == 0) continue;
+            const MaterialLook& look = LookOf(g.material.get());
+            Shading shading = look.shading;
+            Vector4 lightmapST(0.0f, 0.0f, 0.0f, 0.0f);
+            LightmapFor(look, g.lightmapIndex, g.lightmapScaleOffset, shading, lightmapST);
+            if (head.shadowed) shading.features |= ShadowFeatures();
+            runCounts_.clear();
+            runOffsets_.clear();
+            for (size_t i = call.first; i < call.first + call.runs; ++i) AppendRun(staticRuns_[i].first, staticRuns_[i].count);
+            detail::SceneProgram& p = programs_.Use(shading.features | GammaFeature(), frame3d_);
+            glUniform1i(p.loc.uLit, shading.lit ? 1 : 0);
+            glUniform1i(p.loc.uUseTex, shading.tex ? 1 : 0);
+            glUniform1i(p.loc.uUseEmissionMap, shading.emissionTex ? 1 : 0);
+            BindTextures(shading);
+            glBindVertexArray(gm->vao);
+            Instance in;
+            FillInstance(in, Matrix4x4::identity(), look.color, look.scale, look.offset, look.emission, lightmapST);
+            BindInstances(&in, 1);
+            glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(), static_cast<GLsizei>(runCounts_.size()));
+            glBindVertexArray(0);
+            CountRuns(false);
+        }
+    }
+
+    void AppendRun(int first, int count) {
+        const void* offset = reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(unsigned));
+        if (!runCounts_.empty() && static_cast<const char*>(runOffsets_.back()) + static_cast<size_t>(runCounts_.back()) * sizeof(unsigned) ==
+                                       static_cast<const char*>(offset)) {
+            runCounts_.back() += count;
+            return;
+        }
+        runCounts_.push_back(count);
+        runOffsets_.push_back(offset);
+    }
+
+    void CountRuns(bool shadow) {
+        RenderStats& s = RenderSystem::Instance().Internal_Counting();
+        ++s.draws;
+        if (shadow) ++s.shadowDraws;
+        ++s.instances;
+        for (GLsizei c : runCounts_) s.triangles += c / 3;
+    }
+
+    // The per-instance attributes of the bound vertex array from `n` instances.
+    void BindInstances(const Instance* insts, size_t n) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Instance)), insts, GL_STREAM_DRAW);
+        for (int i = 0; i < 4; ++i)
+            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, m) + i * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, st)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, emission)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, lightmapST)));
+    }
+    void BindIdentityInstance() {
+        Instance in{};
+        std::memcpy(in.m, Matrix4x4::identity().m, sizeof in.m);
+        BindInstances(&in, 1);
+    }
+
     void CollectRenderer(Renderer* rd, const Vector3& camPos, const Vector3& camFwd) {
         // By reference and by kind: no shared-pointer copies or type tests per renderer.
         const auto& mats = rd->sharedMaterials();
@@ -1012,20 +1181,10 @@ private:
             const MaterialLook& look = LookOf(mat);
             Shading shading = look.shading;
             Vector4 lightmapST(0.0f, 0.0f, 0.0f, 0.0f);
-            if (look.shading.lit && rd->lightmapIndex >= 0) {
-                const auto& maps = LightmapSettings::lightmaps();
-                if (static_cast<size_t>(rd->lightmapIndex) < maps.size() && maps[static_cast<size_t>(rd->lightmapIndex)].lightmapColor) {
-                    shading.lightmapTex = TextureFor(maps[static_cast<size_t>(rd->lightmapIndex)].lightmapColor, false);
-                    shading.features |= detail::kLightmap;
-                    lightmapST = rd->lightmapScaleOffset;
-                }
-            }
-            if (look.shading.lit && frame3d_.shadowMap && rd->receiveShadows) {
-                const Bounds& b = rd->bounds();
-                // Hard shadows fall on the ground alone (streets, pavements, squares), which is
-                // where they read; soft ones on everything.
-                bool receives = QualitySettings::shadows == ShadowQuality::All || b.max().y < 1.0f;
-                if (receives && GeometryUtility::TestPlanesAABB(shadowPlanes_, b)) shading.features |= ShadowFeatures();
+            LightmapFor(look, rd->lightmapIndex, rd->lightmapScaleOffset, shading, lightmapST);
+            if (frame3d_.shadowMap) {
+                const Bounds b = rd->bounds();
+                ShadowsFor(look, rd->receiveShadows, b, b.max().y < 1.0f, shading);
             }
             Instance in;
             FillInstance(in, rd->localToWorld(), look.color, look.scale, look.offset, look.emission, lightmapST);
@@ -1162,16 +1321,10 @@ private:
         glUniform1i(p.loc.uUseEmissionMap, shading.emissionTex ? 1 : 0);
         BindTextures(shading);
         glBindVertexArray(gm->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Instance)), insts, GL_STREAM_DRAW);
-        for (int i = 0; i < 4; ++i)
-            glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, m) + i * 16));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, color)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, st)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, emission)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offsetof(Instance, lightmapST)));
+        BindInstances(insts, n);
         glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
         glBindVertexArray(0);
+        Count(gm->count, n, false);
     }
 
     void DrawImmediate(GLenum mode, size_t first, size_t count, GLuint tex, bool fogged) {
@@ -1196,6 +1349,16 @@ private:
         glVertexAttrib3f(1, 0, 0, 0);
         glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(count));
         glBindVertexArray(0);
+        Count(mode == GL_TRIANGLES ? static_cast<GLsizei>(count) : 0, 1, false);
+    }
+
+    // Into the frame's figures: a draw of `n` instances of `indices / 3` triangles.
+    static void Count(GLsizei indices, size_t n, bool shadow) {
+        RenderStats& s = RenderSystem::Instance().Internal_Counting();
+        ++s.draws;
+        if (shadow) ++s.shadowDraws;
+        s.instances += static_cast<long>(n);
+        s.triangles += static_cast<long>(indices / 3) * static_cast<long>(n);
     }
 
     void BindTextures(const Shading& s) {
@@ -1395,7 +1558,23 @@ private:
     std::vector<SkinnedMeshRenderer*> skinned_;
     GLSkinnedDrawer skinning_;
     std::vector<Vertex> imm_;
-    std::vector<char> seen_;
+    std::vector<char> seen_, staticSeen_;
+    std::vector<size_t> staticBase_;
+    struct StaticRun {
+        float distance;
+        uint32_t group;
+        int32_t cell;
+        int first, count;
+        bool shadowed;
+    };
+    struct StaticCall {
+        float distance;
+        size_t first, runs;
+    };
+    std::vector<StaticRun> staticRuns_;
+    std::vector<StaticCall> staticCalls_;
+    std::vector<GLsizei> runCounts_;
+    std::vector<const void*> runOffsets_;
     Target scene_, post_[2];
     long frame_ = 0;
 };

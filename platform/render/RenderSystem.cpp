@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -53,7 +54,19 @@ void RenderSystem::OnRender() {
         captures_.clear();
         return;
     }
+    counting_ = RenderStats{};
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     backend_->RenderFrame();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    counting_.cpuMs = static_cast<double>(t1.tv_sec - t0.tv_sec) * 1e3 + static_cast<double>(t1.tv_nsec - t0.tv_nsec) * 1e-6;
+    lastStats_ = counting_;
+    totalStats_.draws += counting_.draws;
+    totalStats_.instances += counting_.instances;
+    totalStats_.triangles += counting_.triangles;
+    totalStats_.shadowDraws += counting_.shadowDraws;
+    totalStats_.renderersVisited += counting_.renderersVisited;
+    totalStats_.cpuMs += counting_.cpuMs;
     ++framesDrawn_;
     std::vector<PendingCapture> pending;
     pending.swap(captures_);
@@ -92,6 +105,7 @@ bool RenderSystem::CaptureNow(const std::string& path, int superSize) {
 
 void RenderSystem::OnReset() {
     captures_.clear();
+    statics.ForgetEmpty();
     DebugLines::Clear();
     RenderSettings::ResetToDefaults();
     Camera::SetCurrent(nullptr);

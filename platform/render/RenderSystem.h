@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/StaticBatches.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
@@ -52,6 +53,17 @@ private:
     std::vector<T*> items_;
 };
 
+// What the last drawn frame cost the drawing backend: draw calls, instances and triangles sent
+// (scene, shadow map and interface together), renderers looked at, and the main thread's time in it.
+struct RenderStats {
+    long draws = 0;
+    long instances = 0;
+    long triangles = 0;
+    long shadowDraws = 0;
+    long renderersVisited = 0;
+    double cpuMs = 0.0;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -70,7 +82,9 @@ public:
     static RenderSystem& Instance();
 
     ComponentList<Camera> cameras;
+    // Renderers drawn one by one; merged static ones are in `statics` instead.
     ComponentList<Renderer> renderers;
+    StaticBatches statics;
     ComponentList<Light> lights;
     ComponentList<ParticleSystem> particleSystems;
     ComponentList<TrailRenderer> trails;
@@ -80,6 +94,11 @@ public:
     bool hasBackend() const { return backend_ != nullptr; }
     // Frames actually drawn by a backend.
     long framesDrawn() const { return framesDrawn_; }
+    // The last drawn frame's figures, and their sums over every drawn frame.
+    const RenderStats& lastFrameStats() const { return lastStats_; }
+    const RenderStats& totalStats() const { return totalStats_; }
+    // The backend counts into this while it draws.
+    RenderStats& Internal_Counting() { return counting_; }
 
     // A capture saved after this frame's drawing (at once when there is nothing to draw with).
     void RequestCapture(const std::string& path, int superSize);
@@ -103,6 +122,7 @@ private:
     RenderBackend* backend_ = nullptr;
     std::vector<PendingCapture> captures_;
     long framesDrawn_ = 0;
+    RenderStats counting_, lastStats_, totalStats_;
 };
 
 }  // namespace platform

@@ -60,10 +60,12 @@ void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
         materials_[0] = std::move(m);
         owns_.flags[0] = false;
     }
+    MaterialsChanged();
 }
 void Renderer::set_sharedMaterials(std::vector<std::shared_ptr<Material>> m) {
     materials_ = std::move(m);
     owns_.flags.assign(materials_.size(), false);
+    MaterialsChanged();
 }
 std::shared_ptr<Material> Renderer::material() {
     if (materials_.empty()) set_sharedMaterial(DefaultMaterial());
@@ -72,6 +74,7 @@ std::shared_ptr<Material> Renderer::material() {
         copy->name = materials_[0]->name + " (Instance)";
         materials_[0] = copy;
         owns_.flags[0] = true;
+        MaterialsChanged();
     }
     return materials_[0];
 }
@@ -82,6 +85,7 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
             copy->name = materials_[i]->name + " (Instance)";
             materials_[i] = copy;
             owns_.flags[i] = true;
+            if (i == 0) MaterialsChanged();
         }
     return materials_;
 }
@@ -109,15 +113,34 @@ Bounds Renderer::bounds() const {
 void Renderer::Internal_SetVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
-    if (!gameObject()) return;
-    for (GameBehaviour* mb : gameObject()->GetComponents<GameBehaviour>())
-        if (mb->IsRunning()) Engine::Guard("OnBecameVisible", [mb, v] { v ? mb->OnBecameVisible() : mb->OnBecameInvisible(); });
+    GameObject* go = gameObject();
+    if (!go) return;
+    // By index, without a list: merged static boxes change in hundreds as the view turns.
+    for (int i = 0; i < go->componentCount(); ++i) {
+        auto* mb = dynamic_cast<GameBehaviour*>(go->GetComponentAtIndex(i));
+        if (mb && mb->IsRunning()) Engine::Guard("OnBecameVisible", [mb, v] { v ? mb->OnBecameVisible() : mb->OnBecameInvisible(); });
+    }
 }
 
-void Renderer::Internal_Enable() { RenderSystem::Instance().renderers.Add(this, slot_); }
+void Renderer::Internal_Enable() {
+    RenderSystem& rs = RenderSystem::Instance();
+    if (kind_ == Kind::Mesh && rs.statics.Add(static_cast<MeshRenderer*>(this))) return;
+    rs.renderers.Add(this, slot_);
+}
 void Renderer::Internal_Disable() {
-    RenderSystem::Instance().renderers.Remove(slot_, RendererSlot);
+    RenderSystem& rs = RenderSystem::Instance();
+    if (staticSlot_.group >= 0) rs.statics.Remove(static_cast<MeshRenderer*>(this));
+    rs.renderers.Remove(slot_, RendererSlot);
     visible_ = false;
+}
+void Renderer::MaterialsChanged() {
+    if (staticSlot_.group >= 0) RenderSystem::Instance().statics.Replace(static_cast<MeshRenderer*>(this));
+}
+
+void MeshFilter::set_sharedMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    ownsMesh_ = false;
+    MeshChanged();
 }
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
@@ -126,11 +149,22 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
         copy->name = mesh_->name + " Instance";
         mesh_ = copy;
         ownsMesh_ = true;
+        MeshChanged();
     } else if (!mesh_) {
         mesh_ = std::make_shared<Mesh>();
         ownsMesh_ = true;
+        MeshChanged();
     }
     return mesh_;
+}
+
+void MeshFilter::MeshChanged() {
+    // A merged static renderer on this object draws the new mesh from the next frame.
+    GameObject* go = gameObject();
+    if (!go || !go->isStatic) return;
+    for (int i = 0; i < go->componentCount(); ++i)
+        if (auto* r = dynamic_cast<MeshRenderer*>(go->GetComponentAtIndex(i)); r && r->staticSlot_.group >= 0)
+            RenderSystem::Instance().statics.Replace(r);
 }
 
 MeshFilter* MeshRenderer::Filter() const {

@@ -62,9 +62,19 @@ public:
     // Drawing support.
     void Internal_SetVisible(bool v);
     RegistrySlot slot_;
+    // Place in a merged static group (see StaticBatches); a copy is in none.
+    struct StaticSlot {
+        int group = -1, index = -1;
+        StaticSlot() = default;
+        StaticSlot(const StaticSlot&) {}
+        StaticSlot& operator=(const StaticSlot&) { return *this; }
+    };
+    StaticSlot staticSlot_;
 
 protected:
     explicit Renderer(Kind kind) : Renderer() { kind_ = kind; }
+    // A merged static renderer is placed again when its first material changes.
+    void MaterialsChanged();
     void Internal_Enable() override;
     void Internal_Disable() override;
 
@@ -102,12 +112,13 @@ public:
     // A copy shares the mesh and makes its own instance on first mesh().
     MeshFilter(const MeshFilter& o) : Component(o), mesh_(o.mesh_) {}
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-    void set_sharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); ownsMesh_ = false; }
+    void set_sharedMesh(std::shared_ptr<Mesh> m);
     // This filter's own copy of the mesh (made on first use).
     std::shared_ptr<Mesh> mesh();
     void set_mesh(std::shared_ptr<Mesh> m) { set_sharedMesh(std::move(m)); }
 
 private:
+    void MeshChanged();
     std::shared_ptr<Mesh> mesh_;
     bool ownsMesh_ = false;
 };

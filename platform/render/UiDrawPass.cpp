@@ -175,6 +175,8 @@ struct UiDrawPass::Impl {
             glBindTexture(GL_TEXTURE_2D, TextureOf(b.texture));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count / 4 * 6), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<size_t>(b.first / 4 * 6) * sizeof(std::uint32_t)));
+            ++RenderSystem::Instance().Internal_Counting().draws;
+            RenderSystem::Instance().Internal_Counting().triangles += static_cast<long>(b.count / 4 * 2);
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);

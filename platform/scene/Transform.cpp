@@ -8,9 +8,9 @@
 namespace platform {
 
 namespace {
-std::vector<Transform*>& MovedList() {
-    static std::vector<Transform*>* list = new std::vector<Transform*>();
-    return *list;
+std::vector<Transform*>& MovedList(int channel) {
+    static std::vector<Transform*>* lists = new std::vector<Transform*>[Transform::kWatchChannels];
+    return lists[channel];
 }
 }  // namespace
 
@@ -23,7 +23,8 @@ Transform::Transform(const Transform& other)
 }
 
 Transform::~Transform() {
-    if (movedSlot_ >= 0) MovedList()[static_cast<size_t>(movedSlot_)] = nullptr;
+    for (int c = 0; c < kWatchChannels; ++c)
+        if (movedSlot_[c] >= 0) MovedList(c)[static_cast<size_t>(movedSlot_[c])] = nullptr;
 }
 
 Vector3 Transform::position() const {
@@ -150,37 +151,40 @@ void Transform::CountWatched(int delta) {
     for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ = static_cast<uint32_t>(static_cast<int>(t->watchedBelow_) + delta);
 }
 
-void Transform::Watch() {
-    ++watchers_;
+void Transform::Watch(WatchChannel channel) {
+    ++watchers_[static_cast<int>(channel)];
     CountWatched(1);
 }
 
-void Transform::Unwatch() {
-    assert(watchers_ > 0 && "unwatching a transform nobody watches");
-    if (watchers_ == 0) return;
-    --watchers_;
+void Transform::Unwatch(WatchChannel channel) {
+    const int c = static_cast<int>(channel);
+    assert(watchers_[c] > 0 && "unwatching a transform nobody watches");
+    if (watchers_[c] == 0) return;
+    --watchers_[c];
     CountWatched(-1);
-    if (watchers_ == 0 && movedSlot_ >= 0) {
-        MovedList()[static_cast<size_t>(movedSlot_)] = nullptr;
-        movedSlot_ = -1;
+    if (watchers_[c] == 0 && movedSlot_[c] >= 0) {
+        MovedList(c)[static_cast<size_t>(movedSlot_[c])] = nullptr;
+        movedSlot_[c] = -1;
     }
 }
 
 void Transform::MarkMoved() {
-    if (watchers_ && movedSlot_ < 0) {
-        auto& list = MovedList();
-        movedSlot_ = static_cast<int32_t>(list.size());
-        list.push_back(this);
-    }
+    for (int c = 0; c < kWatchChannels; ++c)
+        if (watchers_[c] && movedSlot_[c] < 0) {
+            auto& list = MovedList(c);
+            movedSlot_[c] = static_cast<int32_t>(list.size());
+            list.push_back(this);
+        }
     for (Transform* c : children_)
         if (c->watchedBelow_) c->MarkMoved();
 }
 
-void Transform::TakeMoved(std::vector<Transform*>& out) {
+void Transform::TakeMoved(std::vector<Transform*>& out, WatchChannel channel) {
+    const int c = static_cast<int>(channel);
     out.clear();
-    out.swap(MovedList());
+    out.swap(MovedList(c));
     for (Transform* t : out)
-        if (t) t->movedSlot_ = -1;
+        if (t) t->movedSlot_[c] = -1;
 }
 
 void Transform::Renumber(size_t from) {

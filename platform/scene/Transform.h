@@ -88,12 +88,15 @@ public:
     virtual bool IsRectTransform() const { return false; }
 
     // Engine use. A system that keeps its own copy of a world placement (a collider in the physics
-    // world) watches that transform; any change to it or to a transform above it puts it, once, on
-    // the moved list, so the system syncs what moved instead of checking everything.
-    void Watch();
-    void Unwatch();
-    // Hands over the watched transforms that moved since the last call (skip null entries).
-    static void TakeMoved(std::vector<Transform*>& out);
+    // world, a box merged into a drawn mesh) watches that transform; any change to it or to a
+    // transform above it puts it, once, on that system's moved list, so the system syncs what moved
+    // instead of checking everything. Each channel has its own watchers and its own list.
+    enum class WatchChannel : std::uint8_t { Physics = 0, Drawing = 1 };
+    static constexpr int kWatchChannels = 2;
+    void Watch(WatchChannel channel = WatchChannel::Physics);
+    void Unwatch(WatchChannel channel = WatchChannel::Physics);
+    // Hands over the channel's watched transforms that moved since the last call (skip null entries).
+    static void TakeMoved(std::vector<Transform*>& out, WatchChannel channel = WatchChannel::Physics);
 
 protected:
     // Around a change of parent: a rect transform keeps its rectangle (world placement kept) or its
@@ -127,9 +130,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     int siblingIndex_ = 0;  // place in parent_->children_
-    uint32_t watchers_ = 0;       // watching this transform
-    uint32_t watchedBelow_ = 0;   // watching this transform or one below it
-    int32_t movedSlot_ = -1;      // place on the moved list
+    uint32_t watchers_[kWatchChannels] = {};            // watching this transform, per channel
+    uint32_t watchedBelow_ = 0;                          // watching this transform or one below it, any channel
+    int32_t movedSlot_[kWatchChannels] = {-1, -1};       // place on each channel's moved list
     bool hasChanged_ = true;
     unsigned localVersion_ = 1;
     unsigned parentLinkVersion_ = 0;

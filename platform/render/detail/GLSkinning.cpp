@@ -213,6 +213,10 @@ void GLSkinnedDrawer::DrawParts(const GpuSkin& g, GLint bonesLoc) {
             std::copy(bones_[static_cast<size_t>(p.palette[i])].m, bones_[static_cast<size_t>(p.palette[i])].m + 16, &palette_[i * 16]);
         glUniformMatrix4fv(bonesLoc, kPaletteSize, GL_FALSE, palette_.data());
         glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(p.first) * sizeof(unsigned)));
+        RenderStats& s = RenderSystem::Instance().Internal_Counting();
+        ++s.draws;
+        ++s.instances;
+        s.triangles += p.count / 3;
     }
 }
 

@@ -1,0 +1,162 @@
+// Merged static geometry draws the picture the boxes drawn one by one draw, with shadows, light
+// maps and textures tiled by the metre; also after a box moved and another was destroyed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ScreenCapture.h"
+#include "platform/render/Texture.h"
+#include "platform/render/Window.h"
+#include "platform/scene/GameObject.h"
+#include "tests/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+class StaticBatchesWindowTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        WindowOptions o;
+        o.width = 240;
+        o.height = 160;
+        o.hidden = true;
+        ASSERT_TRUE(Window::Open(o));
+        level_ = QualitySettings::GetQualityLevel();
+        QualitySettings::SetQualityLevel(7);  // hard shadows on the ground
+    }
+    void TearDown() override {
+        RenderSystem::Instance().statics.set_enabled(true);
+        QualitySettings::SetQualityLevel(level_);
+        Window::Close();
+        EngineTest::TearDown();
+    }
+
+    // The renderer's light map and shadow fields are set before it wakes, as a scene file does.
+    MeshRenderer* Box(const Vector3& centre, const Vector3& size, const std::shared_ptr<Material>& mat,
+                      const std::function<void(MeshRenderer*)>& setUp = nullptr) {
+        GameObject* go = GameObject::Create("box");
+        go->SetActive(false);
+        go->isStatic = true;
+        go->transform()->set_position(centre);
+        go->transform()->set_localScale(size);
+        go->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(PrimitiveType::Cube));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->set_sharedMaterial(mat);
+        if (setUp) setUp(r);
+        go->SetActive(true);
+        return r;
+    }
+    static std::shared_ptr<Material> Lit(const Color& c) {
+        auto m = std::make_shared<Material>(Shader::Find("Lit"));
+        m->set_color(c);
+        return m;
+    }
+
+    // A street between two rows of buildings on a slab, lit by a low sun, with a light-mapped road.
+    void BuildStreet() {
+        GameObject* camGo = GameObject::Create("cam");
+        camGo->set_tag("MainCamera");
+        camGo->transform()->set_position(Vector3(0, 6, -30));
+        camGo->transform()->LookAt(Vector3(0, 2, 10));
+        auto* cam = camGo->AddComponent<Camera>();
+        cam->set_clearFlags(CameraClearFlags::SolidColor);
+        cam->set_backgroundColor(Color(0.4f, 0.5f, 0.7f, 1.0f));
+        GameObject* sunGo = GameObject::Create("sun");
+        sunGo->transform()->set_rotation(Quaternion::LookRotation(Vector3(1, -0.8f, 0.4f).normalized(), Vector3::up()));
+        auto* sun = sunGo->AddComponent<Light>();
+        sun->type = LightType::Directional;
+        RenderSettings::sun = sun;
+        RenderSettings::ambientLight = Color(0.35f, 0.37f, 0.42f, 1.0f);
+
+        auto map = std::make_shared<Texture2D>(8, 8);
+        std::vector<Color32> px(64);
+        for (int i = 0; i < 64; ++i) px[static_cast<size_t>(i)] = Color32(static_cast<uint8_t>(40 + 25 * (i % 8)), 60, 90, 255);
+        map->SetPixels32(px);
+        map->Apply();
+        auto tiled = Lit(Color(0.9f, 0.85f, 0.8f, 1.0f));
+        tiled->set_mainTexture(map);
+        tiled->SetFloat("_WorldTiling", 0.5f);
+        auto lightmap = std::make_shared<Texture2D>(4, 4);
+        std::vector<Color32> lm(16, Color32(40, 30, 10, 200));
+        lightmap->SetPixels32(lm);
+        lightmap->Apply();
+        LightmapData data;
+        data.lightmapColor = lightmap;
+        LightmapSettings::set_lightmaps({data});
+
+        Box(Vector3(0, -0.5f, 0), Vector3(120, 1, 120), Lit(Color(0.5f, 0.6f, 0.4f, 1.0f)));
+        Box(Vector3(0, 0.03f, 0), Vector3(10, 0.06f, 120), Lit(Color(0.3f, 0.3f, 0.32f, 1.0f)), [](MeshRenderer* road) {
+            road->lightmapIndex = 0;
+            road->lightmapScaleOffset = Vector4(1.0f / 120, 1.0f / 120, 0.5f, 0.5f);
+            road->shadowCastingMode = ShadowCastingMode::Off;
+        });
+        auto brick = Lit(Color(0.7f, 0.35f, 0.25f, 1.0f));
+        auto roof = Lit(Color(0.3f, 0.3f, 0.3f, 1.0f));
+        for (int i = 0; i < 5; ++i) {
+            const float z = -10.0f + 9.0f * static_cast<float>(i), h = 6.0f + 3.0f * static_cast<float>(i % 3);
+            for (float x : {-10.0f, 10.0f}) {
+                walls_.push_back(Box(Vector3(x, h * 0.5f, z), Vector3(8, h, 7), i % 2 ? brick : tiled));
+                Box(Vector3(x, h + 0.15f, z), Vector3(8.6f, 0.3f, 7.6f), roof);
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> Picture() {
+        // The shadow map is drawn after a frame is shown, for the next.
+        Frame();
+        Frame();
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(Window::ReadFrame(w, h, rgba));
+        return rgba;
+    }
+    // Share of pixels that differ by more than a few levels in any channel.
+    static double Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        if (a.size() != b.size() || a.empty()) return 1.0;
+        size_t off = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
+                    ++off;
+                    break;
+                }
+        return static_cast<double>(off) / static_cast<double>(a.size() / 4);
+    }
+
+    std::vector<MeshRenderer*> walls_;
+    int level_ = 7;
+};
+
+TEST_F(StaticBatchesWindowTest, MergedAndOneByOneDrawTheSamePicture) {
+    BuildStreet();
+    StaticBatches& statics = RenderSystem::Instance().statics;
+    ASSERT_GT(statics.memberCount(), 20u);
+    auto merged = Picture();
+    EXPECT_GT(statics.sourceTriangles(), statics.mergedTriangles()) << "the walls' feet and tops are hidden";
+    statics.set_enabled(false);
+    auto single = Picture();
+    EXPECT_LT(Differing(merged, single), 0.002);
+
+    // A wall moved and another destroyed: the merged picture follows them.
+    statics.set_enabled(true);
+    Picture();
+    walls_[2]->transform()->set_position(walls_[2]->transform()->position() + Vector3(0, 0, 3));
+    GameObject::Destroy(walls_[5]->gameObject());
+    auto mergedAfter = Picture();
+    EXPECT_GT(Differing(mergedAfter, merged), 0.005) << "the change shows";
+    statics.set_enabled(false);
+    auto singleAfter = Picture();
+    EXPECT_LT(Differing(mergedAfter, singleAfter), 0.002);
+}
+
+}  // namespace
