@@ -11,6 +11,7 @@
 #include "foundation/MainMenuSwitcher.h"
 #include "foundation/MaterialModifier.h"
 #include "foundation/UnderwaterEffect.h"
+#include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
@@ -235,6 +236,9 @@ TEST_F(MainMenuSwitcherTest, OneIsDayZeroIsNightOthersChangeNothing) {
 class CloudSpawnerTest : public testing_support::EngineTest {};
 
 TEST_F(CloudSpawnerTest, AnEmptyPoolSpawnsNothingUntilCloudsDriftOutAndReturn) {
+    // A first spawn may place a cloud at the edge of its drift, where it leaves at once: the seed
+    // keeps the places the same on every run.
+    platform::Random::InitState(20261227);
     GameObject* cloud = GameObject::CreateTemplate("Cloud");
     GameObject* go = GameObject::Create("Spawner");
     go->SetActive(false);
