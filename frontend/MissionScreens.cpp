@@ -117,7 +117,9 @@ Button* MakeButton(RectTransform* rt, const std::string& text, int fontSize, Gam
 // The screen marks: the static mark's view (a ring with the distance) and the template the
 // searched marks are copied from, under one parent that sits below the panels.
 void Marks(RectTransform* root, GameObject* dialogPanel) {
-    RectTransform* parent = Stretched(root, "Marks");
+    // Under everything else on the screen: the HUD, the panels and the pause draw over the marks.
+    RectTransform* parent = Stretched(root->parent(), "Marks");
+    parent->SetAsFirstSibling();
     auto view = [&](const std::string& name, bool withLabel) -> UIMarkViewBase* {
         RectTransform* rt = PlaceRect(parent, name, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), Vector2(72.0f, 72.0f));
         rt->set_pivot(Vector2(0.5f, 0.5f));
@@ -273,7 +275,7 @@ void MissionPanel(RectTransform* root) {
         RectTransform* textRect = Stretched(rt, "Status");
         textRect->set_offsetMin(Vector2(16.0f, 0.0f));
         textRect->set_offsetMax(Vector2(i == 0 ? -16.0f : -70.0f, 0.0f));
-        Text* status = Label(textRect, 28, TextAnchor::MiddleLeft);
+        Text* status = Label(textRect, 24, TextAnchor::MiddleLeft);
         status->set_color(Color(0.08f, 0.09f, 0.12f, 1.0f));
         if (i == 0) {
             status->set_text("No active missions");

@@ -140,15 +140,15 @@ void DirectionArrow::FixedUpdate() {
     }
     const platform::Vector3 bob = transform()->forward() * (std::cos(animValue) * AmpValue);
     PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
-    PlayerManager* pm = PlayerManager::Instance();
-    platform::GameObject* ragdoll = pm ? pm->PlayerRagdoll.get() : nullptr;
+    ::Player* player = ThePlayer();
+    platform::Transform* hips = player && player->CurrentRagdoll() ? player->GetRagdollHips() : nullptr;
     if (interactions && interactions->IsDrivingAVehicle()) {
         Game::Vehicle::DrivableVehicle* vehicle = interactions->LastDrivableVehicle.get();
         const platform::Vector3 offset = vehicle->VehicleSpecificPrefab ? vehicle->VehicleSpecificPrefab->ArrowPosOffset : platform::Vector3::zero();
         transform()->set_position(vehicle->transform()->TransformPoint(offset) + bob);
-    } else if (ragdoll && ragdoll->activeInHierarchy()) {
+    } else if (hips) {
         // A knocked-down hero: the arrow follows the lying body, smoothed.
-        const platform::Vector3 to = ragdoll->transform()->position() + Shift + bob;
+        const platform::Vector3 to = hips->position() + Shift + bob;
         const float k = std::clamp(platform::Time::deltaTime() * 5.0f, 0.0f, 1.0f);
         transform()->set_position(platform::Vector3::Lerp(transform()->position(), to, k));
     } else if (interactions) {
