@@ -17,10 +17,14 @@
 #include "vehicles/DrivableTank.h"
 #include "vehicles/DrivableVehicle.h"
 #include "vehicles/GarageSensor.h"
+#include "vehicles/HelicopterControlPanel.h"
+#include "vehicles/HelicopterGunController.h"
+#include "vehicles/MechGunController.h"
 #include "vehicles/OnCollisionEnterRerouting.h"
 #include "vehicles/PoliceSiren.h"
 #include "vehicles/SimpleWheelController.h"
 #include "vehicles/SteeringWheels.h"
+#include "vehicles/TankGunController.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/VehicleList.h"
 #include "vehicles/VehicleSound.h"
@@ -147,6 +151,35 @@ void RegisterVehiclesTypes() {
         .Field("SirenAudioSource", &PoliceSiren::SirenAudioSource)
         .Field("SirenSound", &PoliceSiren::SirenSound)
         .Op("InitDummyDriver", &PoliceSiren::InitDummyDriver);
+    TypeBuilder<TankGunBase>("Game.Vehicle.TankGunBase")
+        .Base<platform::GameBehaviour>()
+        .Field("LauncherPrefab", &TankGunBase::LauncherPrefab)
+        .Field("FirekickForce", &TankGunBase::FirekickForce)
+        .Field("RotationTorque", &TankGunBase::RotationTorque)
+        .Field("MainGunSlerpSpeed", &TankGunBase::MainGunSlerpSpeed)
+        .Field("MaximumAngularVelocity", &TankGunBase::MaximumAngularVelocity)
+        .Field("MaximumRotaitonLimit", &TankGunBase::MaximumRotaitonLimit)
+        .Field("MinElevationLimit", &TankGunBase::MinElevationLimit)
+        .Field("MaxElevationLimit", &TankGunBase::MaxElevationLimit)
+        .Field("UseLimitsForRotation", &TankGunBase::UseLimitsForRotation);
+    TypeBuilder<TankGunController>("Game.Vehicle.TankGunController").Base<TankGunBase>();
+    TypeBuilder<HelicopterControlPanel>("Game.Vehicle.HelicopterControlPanel")
+        .Base<ControlPanel>()
+        .Field("ReloadIndicator", &HelicopterControlPanel::ReloadIndicator);
+    TypeBuilder<HelicopterGunController>("Game.Vehicle.HelicopterGunController")
+        .Base<platform::GameBehaviour>()
+        .Field("MinigunPrefab", &HelicopterGunController::MinigunPrefab)
+        .Field("LauncherPrefab", &HelicopterGunController::LauncherPrefab)
+        .Field("audioSource", &HelicopterGunController::audioSource);
+    TypeBuilder<Game::Mech::MechGunController>("Game.Mech.MechGunController")
+        .Base<platform::GameBehaviour>()
+        .Field("LimitedShotDirections", &Game::Mech::MechGunController::LimitedShotDirections)
+        .Field("PermittedAngleForShooting", &Game::Mech::MechGunController::PermittedAngleForShooting)
+        .Field("WeaponLayerMask", &Game::Mech::MechGunController::WeaponLayerMask)
+        .Field("GroundLayerMask", &Game::Mech::MechGunController::GroundLayerMask)
+        .Field("RangedWeaponPrefab", &Game::Mech::MechGunController::RangedWeaponPrefab)
+        .Field("LauncherPrefab", &Game::Mech::MechGunController::LauncherPrefab)
+        .Field("audioSource", &Game::Mech::MechGunController::audioSource);
     TypeBuilder<GarageSensor>("Game.Vehicle.GarageSensor")
         .Base<platform::GameBehaviour>()
         .Field("GarageRespawner", &GarageSensor::GarageRespawner);
