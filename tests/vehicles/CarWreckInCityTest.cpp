@@ -1,7 +1,9 @@
-// The hero wrecks a parked car in the generated city with the mouse and keys: the rifle's bullets and
-// the launcher's rockets reach the car's status through the damage model, the car smokes, burns and
-// explodes, and a wreck stands in its place.
+// The hero wrecks a parked car in the generated city with the mouse and keys: the rifle's bullets,
+// the launcher's rockets, a punch, the super kick and another car's ram reach the car's status through
+// the damage model; the car smokes, burns and explodes, and a wreck stands in its place.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "camera/CameraManager.h"
 #include "foundation/PoolManager.h"
@@ -9,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
+#include "player/Player.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
@@ -116,6 +119,53 @@ TEST_F(CarWreckInCity, RocketsBlastACarIntoAWreck) {
     FireUntilWrecked(5.0f);
     EXPECT_TRUE(Wrecked());
     EXPECT_FALSE(car->gameObject()->activeInHierarchy());
+}
+
+// A car parked across the hero's way, `distance` ahead of him, and what one key does to it.
+struct KeyCase {
+    const char* name;
+    KeyCode key;
+    float distance;
+    float seconds;
+};
+class CarHitByKey : public CarWreckInCity, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(CarHitByKey, TheCarIsHurt) {
+    const KeyCase& c = GetParam();
+    Player* hero = PlayerManager::Instance()->Player.get();
+    const Vector3 forward = hero->transform()->forward();
+    GameObject* go = pools->GetFromPool(SceneFile::FindTemplate("Car"), hero->transform()->position() + forward * c.distance + Vector3(0, 0.1f, 0),
+                                        Quaternion::LookRotation(Vector3::Cross(Vector3::up(), forward)));
+    VehicleStatus* status = go->GetComponent<DrivableCar>()->GetVehicleStatus();
+    Run(0.3f);
+    const float full = status->Health.Current;
+    Tap(c.key);
+    float lowest = full;
+    for (float t = 0.0f; t < c.seconds; t += 0.1f) {
+        Run(0.1f);
+        lowest = std::min(lowest, status->Health.Current);
+    }
+    EXPECT_LT(lowest, full) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Keys, CarHitByKey,
+                         ::testing::Values(KeyCase{"super kick: flung and hurt where it lands", KeyCode::G, 2.4f, 4.0f},
+                                           KeyCase{"a punch", KeyCode::E, 1.6f, 1.0f}));
+
+TEST_F(CarWreckInCity, ACarRammedByAnotherIsHurt) {
+    Player* hero = PlayerManager::Instance()->Player.get();
+    const Vector3 forward = hero->transform()->forward();
+    // Out in the road, clear of the kerb and the sidewalk's benches and lamps.
+    const Vector3 at = hero->transform()->position() + forward * 30.0f + hero->transform()->right() * 7.0f + Vector3(0, 0.1f, 0);
+    DrivableCar* target = pools->GetFromPool(SceneFile::FindTemplate("Car"), at, Quaternion::LookRotation(Vector3::Cross(Vector3::up(), forward)))
+                              ->GetComponent<DrivableCar>();
+    DrivableCar* ram = pools->GetFromPool(SceneFile::FindTemplate("Car"), at - forward * 12.0f, Quaternion::LookRotation(forward))
+                           ->GetComponent<DrivableCar>();
+    Run(0.3f);
+    VehicleStatus* status = target->GetVehicleStatus();
+    const float full = status->Health.Current;
+    ram->MainRigidbody()->set_velocity(forward * 20.0f);
+    Run(1.5f);
+    EXPECT_LT(status->Health.Current, full);
 }
 
 }  // namespace

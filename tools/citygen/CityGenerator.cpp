@@ -759,10 +759,10 @@ void City::Services() {
         GameObject* garage = Root("Garage");
         garage->transform()->set_position(Vector3(150.0f, 0.04f, kQuayZ - 26.0f));
         constexpr float w = 6.4f, d = 8.4f, h = 3.4f, t = 0.3f;
-        Box(garage, "BackWall", Vector3(0.0f, h * 0.5f, -d * 0.5f), Vector3(w + 2 * t, h, t), "Concrete", "SimpleStaticObject", true);
-        Box(garage, "WestWall", Vector3(-(w + t) * 0.5f, h * 0.5f, 0.0f), Vector3(t, h, d), "Concrete", "SimpleStaticObject", true);
-        Box(garage, "EastWall", Vector3((w + t) * 0.5f, h * 0.5f, 0.0f), Vector3(t, h, d), "Concrete", "SimpleStaticObject", true);
-        Box(garage, "Lintel", Vector3(0.0f, h - 0.3f, d * 0.5f), Vector3(w + 2 * t, 0.6f, t), "Concrete", "SimpleStaticObject", true);
+        Box(garage, "BackWall", Vector3(0.0f, h * 0.5f, -d * 0.5f), Vector3(w + 2 * t, h, t), "Planter", "SimpleStaticObject", true);
+        Box(garage, "WestWall", Vector3(-(w + t) * 0.5f, h * 0.5f, 0.0f), Vector3(t, h, d), "Planter", "SimpleStaticObject", true);
+        Box(garage, "EastWall", Vector3((w + t) * 0.5f, h * 0.5f, 0.0f), Vector3(t, h, d), "Planter", "SimpleStaticObject", true);
+        Box(garage, "Lintel", Vector3(0.0f, h - 0.3f, d * 0.5f), Vector3(w + 2 * t, 0.6f, t), "Planter", "SimpleStaticObject", true);
         Box(garage, "Roof", Vector3(0.0f, h + 0.1f, 0.0f), Vector3(w + 2 * t + 0.4f, 0.2f, d + 0.4f), "Roof", "SimpleStaticObject", true);
         Box(garage, "Floor", Vector3(0.0f, 0.01f, 0.0f), Vector3(w, 0.02f, d), "Junction", "Terrain", false);
         MakeGarage(garage, Stashed(garage, "GarageSpot", Vector3(0.0f, 0.1f, 0.0f)), Vector3(w - 0.6f, h - 0.6f, d - 0.6f), kCarTemplate);
