@@ -43,9 +43,13 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// With `fly` the hero takes off (V) before the timed frames and flies up the avenue instead; with
-// `low` the player's quality setting is Low (no shadows or fog, 200 m of draw distance).
-void WalkTheCity(benchmark::State& state, bool fly = false, bool low = false) {
+using Game::GlobalComponent::Quality::QualityLvls;
+using Game::GlobalComponent::Quality::QualityManager;
+
+// With `fly` the hero takes off (V) before the timed frames and flies up the avenue instead; with a
+// `quality` the player's setting is that level (Low: no shadows or fog, 200 m of draw distance; Mid:
+// hard shadows on the ground, 250 m), else what a fresh profile holds.
+void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* quality = nullptr) {
     platform::Debug::SetConsoleOutput(false);
     RegisterGameTypes();
     // A fresh profile, as on a first run, kept in memory.
@@ -68,7 +72,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false, bool low = false) {
         hero->rigidbody->set_rotation(platform::Quaternion::identity());
     };
     restart();
-    if (low) Game::GlobalComponent::Quality::QualityManager::ChangeQuality(Game::GlobalComponent::Quality::QualityLvls::Low, true);
+    if (quality) QualityManager::ChangeQuality(*quality, true);
     engine.Run(1.0f, 1.0f / 60.0f);
     if (fly) {
         platform::InputEvents::KeyDown(platform::KeyCode::V);
@@ -153,9 +157,9 @@ BENCHMARK(BM_GamePlayFrameWalking)->Iterations(3000)->Unit(benchmark::kMilliseco
 void BM_GamePlayFrameFlying(benchmark::State& state) { WalkTheCity(state, true); }
 BENCHMARK(BM_GamePlayFrameFlying)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
-// The same walk drawn in a hidden 1280x720 window at the default quality (shadows on): the frame
+// The same walk drawn in a hidden 1280x720 window at quality Mid (shadows on): the frame
 // times include drawing the city and the interface (the driver's rasterising runs on its own threads).
-void InWindow(benchmark::State& state, bool low) {
+void InWindow(benchmark::State& state, QualityLvls quality) {
     if (!platform::Window::DisplayAvailable()) {
         state.SkipWithError("no DISPLAY");
         return;
@@ -170,15 +174,15 @@ void InWindow(benchmark::State& state, bool low) {
         return;
     }
     const int level = platform::QualitySettings::GetQualityLevel();
-    WalkTheCity(state, false, low);
+    WalkTheCity(state, false, &quality);
     platform::QualitySettings::SetQualityLevel(level);
     state.SetLabel(platform::Window::RendererName());
     platform::Window::Close();
 }
-void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) { InWindow(state, false); }
+void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) { InWindow(state, QualityLvls::Mid); }
 BENCHMARK(BM_GamePlayFrameWalkingInWindow)->Iterations(3000)->Unit(benchmark::kMillisecond);
 // The same at the player's quality Low.
-void BM_GamePlayFrameWalkingInWindowLow(benchmark::State& state) { InWindow(state, true); }
+void BM_GamePlayFrameWalkingInWindowLow(benchmark::State& state) { InWindow(state, QualityLvls::Low); }
 BENCHMARK(BM_GamePlayFrameWalkingInWindowLow)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

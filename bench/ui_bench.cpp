@@ -69,10 +69,30 @@ void BM_HudOf300LaysOutAndBatches(benchmark::State& state) {
         benchmark::DoNotOptimize(list.vertices.data());
     }
     state.counters["quads"] = static_cast<double>(list.vertices.size() / 4);
+    state.counters["laid_out"] = LayoutRebuilder::LaidOutLastTime();
     state.counters["batches"] = static_cast<double>(list.batches.size());
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_HudOf300LaysOutAndBatches)->Unit(benchmark::kMicrosecond);
+
+// The same HUD with one score text changed every frame: the canvas is laid out again, then batched.
+void BM_HudOf300WithATextChangedEachFrame(benchmark::State& state) {
+    Canvas* canvas = BuildHud();
+    Text* score = canvas->GetComponentInChildren<Text>();
+    CanvasBatcher batcher;
+    UiDrawList list;
+    long n = 0;
+    for (auto _ : state) {
+        score->set_text(std::to_string(10000 + (n++ % 50000)));
+        Canvas::ForceUpdateCanvases();
+        list.Clear();
+        batcher.BuildOverlays(list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["laid_out"] = LayoutRebuilder::LaidOutLastTime();
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_HudOf300WithATextChangedEachFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_UnchangedCanvasAllocatesNothingPerFrame(benchmark::State& state) {
     BuildHud();

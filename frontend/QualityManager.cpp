@@ -64,8 +64,9 @@ void QualityManager::SetQuality(int level, int farClip, bool change) {
     if (updateQuality) updateQuality.Invoke();
 }
 
-// The engine's own levels hold nothing these four differ in: the draw distance and fog are the change.
-void QualityManager::Apply(int, int farClip) {
+// The engine's level carries the shadows, texture filtering and colour precision of the four.
+void QualityManager::Apply(int level, int farClip) {
+    platform::QualitySettings::SetQualityLevel(level);
     ChangeFog(false);
     if (CameraManager* cameras = CameraManager::Instance())
         if (platform::Camera* camera = cameras->ViewCamera.get()) camera->set_farClipPlane(static_cast<float>(farClip));

@@ -3,6 +3,7 @@
 // world units are screen pixels; camera: a plane in front of a camera); a world-space canvas is a
 // rectangle placed like any object. Canvases draw by sort order; within one, children draw after
 // (over) their parents and later siblings over earlier ones.
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -49,6 +50,9 @@ public:
     static void ForceUpdateCanvases();
     // Running canvases, in the order they started.
     static const std::vector<Canvas*>& Running();
+    // What the layout saw after this canvas's last layout (the layout pass compares it).
+    std::uint64_t Internal_LaidOutKey() const { return laidOutKey_; }
+    void Internal_SetLaidOutKey(std::uint64_t k) { laidOutKey_ = k; }
     // Changes whenever a canvas starts or stops (graphics re-find their canvas).
     static unsigned Epoch();
 
@@ -61,6 +65,7 @@ private:
     friend class CanvasScaler;
     void PlaceOnScreen(int width, int height);
     float scaleFactor_ = 1.0f;
+    std::uint64_t laidOutKey_ = 0;
 };
 
 // Scales a root canvas with the screen.

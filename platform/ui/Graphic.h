@@ -75,6 +75,8 @@ public:
     // The size the graphic wants when a layout or fitter asks (its picture's or text's natural size).
     virtual float preferredWidth() const { return 0.0f; }
     virtual float preferredHeight() const { return 0.0f; }
+    // Changes with what the preferred sizes come from (a layout that saw the same keys is still true).
+    virtual std::uint64_t LayoutKey() const { return 0; }
     void SetVerticesDirty() { ++version_; }
     void SetAllDirty() { ++version_; }
     // Changes with anything that alters the quads (colour, picture, text, fill).

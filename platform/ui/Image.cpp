@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
@@ -60,6 +61,16 @@ float Image::preferredWidth() const {
 }
 float Image::preferredHeight() const {
     return sprite_ ? TextureAssets::RectOf(sprite_.get()).height / pixelsPerUnitMultiplier : 0.0f;
+}
+
+std::uint64_t Image::LayoutKey() const {
+    std::uint64_t k = reinterpret_cast<std::uintptr_t>(sprite_.get());
+    if (sprite_) {
+        const Rect r = TextureAssets::RectOf(sprite_.get());
+        k = k * 1000003u ^ std::hash<float>()(r.width);
+        k = k * 1000003u ^ std::hash<float>()(r.height);
+    }
+    return k * 1000003u ^ std::hash<float>()(pixelsPerUnitMultiplier);
 }
 
 void Image::SetNativeSize() {
@@ -216,6 +227,13 @@ void Image::PopulateMesh(UiMesh& out) const {
 
 float RawImage::preferredWidth() const { return texture_ ? texture_->width() * uvRect_.width : 0.0f; }
 float RawImage::preferredHeight() const { return texture_ ? texture_->height() * uvRect_.height : 0.0f; }
+
+std::uint64_t RawImage::LayoutKey() const {
+    std::uint64_t k = reinterpret_cast<std::uintptr_t>(texture_.get());
+    if (texture_) k = k * 1000003u ^ (static_cast<std::uint64_t>(texture_->width()) << 20 | static_cast<std::uint64_t>(texture_->height()));
+    for (float f : {uvRect_.width, uvRect_.height}) k = k * 1000003u ^ std::hash<float>()(f);
+    return k;
+}
 
 void RawImage::SetNativeSize() {
     if (!texture_) return;

@@ -43,6 +43,7 @@ public:
     const Texture2D* mainTexture() const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
+    std::uint64_t LayoutKey() const override;
 
 private:
     std::shared_ptr<Sprite> sprite_;
@@ -67,6 +68,7 @@ public:
     const Texture2D* mainTexture() const override { return texture_.get(); }
     float preferredWidth() const override;
     float preferredHeight() const override;
+    std::uint64_t LayoutKey() const override;
 
 private:
     std::shared_ptr<Texture2D> texture_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -66,6 +67,53 @@ float LayoutUtility::GetFlexibleSize(RectTransform* rt, int axis) {
     }
     if (auto* g = GroupOf(rt)) return g->FlexibleSize(axis);
     return 0.0f;
+}
+
+// ---- keys ---------------------------------------------------------------------------------------
+
+namespace {
+struct Key {
+    std::uint64_t k = 1469598103934665603ull;
+    Key& operator<<(std::uint64_t v) {
+        k = (k ^ v) * 1099511628211ull;
+        return *this;
+    }
+    Key& operator<<(float f) { return *this << static_cast<std::uint64_t>(std::hash<float>()(f)); }
+    Key& operator<<(int i) { return *this << static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)); }
+    Key& operator<<(bool b) { return *this << static_cast<std::uint64_t>(b ? 1 : 2); }
+};
+}  // namespace
+
+std::uint64_t LayoutElement::LayoutKey() const {
+    Key k;
+    k << ignoreLayout << minWidth << minHeight << preferredWidth << preferredHeight << flexibleWidth << flexibleHeight;
+    return k.k;
+}
+
+std::uint64_t LayoutGroup::LayoutKey() const {
+    Key k;
+    k << padding.left << padding.right << padding.top << padding.bottom << static_cast<int>(childAlignment);
+    return k.k;
+}
+
+std::uint64_t HorizontalOrVerticalLayoutGroup::LayoutKey() const {
+    Key k;
+    k << LayoutGroup::LayoutKey() << spacing << childForceExpandWidth << childForceExpandHeight << childControlWidth << childControlHeight
+      << reverseArrangement;
+    return k.k;
+}
+
+std::uint64_t GridLayoutGroup::LayoutKey() const {
+    Key k;
+    k << LayoutGroup::LayoutKey() << cellSize.x << cellSize.y << spacing.x << spacing.y << static_cast<int>(startCorner)
+      << static_cast<int>(startAxis) << static_cast<int>(constraint) << constraintCount;
+    return k.k;
+}
+
+std::uint64_t AspectRatioFitter::LayoutKey() const {
+    Key k;
+    k << static_cast<int>(aspectMode) << aspectRatio;
+    return k.k;
 }
 
 // ---- group base -------------------------------------------------------------------------------
@@ -349,15 +397,64 @@ void Lay(Transform* t) {
     }
     for (Transform* c : t->children()) Lay(c);
 }
+
+// Everything a layout of the tree reads: which objects are active, their rectangles and placement,
+// and the settings of its groups, elements, fitters and graphics.
+void Sign(Transform* t, Key& k) {
+    GameObject* go = t->gameObject();
+    k << go->activeSelf() << static_cast<int>(t->children().size());
+    if (!go->activeSelf()) return;
+    if (t->IsRectTransform()) {
+        auto* rt = static_cast<RectTransform*>(t);
+        // The rectangle, and the place in it (a layout puts back what a script moved).
+        const Vector3 lp = rt->localPosition();
+        k << static_cast<std::uint64_t>(rt->rectVersion()) << lp.x << lp.y;
+        const UiParts& parts = rt->Parts();
+        if (auto* g = GroupOf(rt)) k << g->LayoutKey();
+        if (auto* e = ElementOf(rt)) k << e->LayoutKey();
+        if (auto* gr = GraphicOf(rt)) k << gr->LayoutKey();
+        k << (parts.group && parts.group->IsRunning()) << (parts.element && parts.element->IsRunning());
+        if (parts.fitters)
+            for (int i = 0; i < go->componentCount(); ++i) {
+                Component* c = go->GetComponentAtIndex(i);
+                if (!c->IsRunning()) continue;
+                if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) k << f->LayoutKey();
+                else if (auto* a = dynamic_cast<AspectRatioFitter*>(c)) k << a->LayoutKey();
+            }
+    }
+    for (Transform* c : t->children()) Sign(c, k);
+}
+
+std::uint64_t Signature(Canvas* c) {
+    Key k;
+    k << c->scaleFactor();
+    Sign(c->transform(), k);
+    return k.k;
+}
+
+int g_laidOut = 0, g_skipped = 0;
 }  // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     if (root) Lay(root);
 }
 
+int LayoutRebuilder::LaidOutLastTime() { return g_laidOut; }
+int LayoutRebuilder::SkippedLastTime() { return g_skipped; }
+
 void LayoutRebuilder::RebuildAll() {
-    for (Canvas* c : Canvas::Running())
-        if (c->isRootCanvas()) Lay(c->transform());
+    // A canvas whose layout inputs are what they were after its last layout is left alone.
+    g_laidOut = g_skipped = 0;
+    for (Canvas* c : Canvas::Running()) {
+        if (!c->isRootCanvas()) continue;
+        if (Signature(c) == c->Internal_LaidOutKey()) {
+            ++g_skipped;
+            continue;
+        }
+        Lay(c->transform());
+        c->Internal_SetLaidOutKey(Signature(c));
+        ++g_laidOut;
+    }
 }
 
 }  // namespace platform

@@ -25,6 +25,8 @@ public:
     float minWidth = -1.0f, minHeight = -1.0f;
     float preferredWidth = -1.0f, preferredHeight = -1.0f;
     float flexibleWidth = -1.0f, flexibleHeight = -1.0f;
+    // Changes with any of the values above.
+    std::uint64_t LayoutKey() const;
 
 private:
     UiPartMark partMark_;
@@ -41,6 +43,8 @@ public:
     virtual float FlexibleSize(int axis) const { return 0.0f; }
     // Places and sizes the children in this object's rectangle.
     virtual void SetLayout() = 0;
+    // Changes with any of the group's settings (padding, alignment and those of each kind).
+    virtual std::uint64_t LayoutKey() const;
 
 protected:
     RectTransform* rect() const;
@@ -65,6 +69,7 @@ public:
     float PreferredSize(int axis) const override { return Totals(axis).preferred; }
     float FlexibleSize(int axis) const override { return Totals(axis).flexible; }
     void SetLayout() override;
+    std::uint64_t LayoutKey() const override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
@@ -106,6 +111,7 @@ public:
     float MinSize(int axis) const override;
     float PreferredSize(int axis) const override;
     void SetLayout() override;
+    std::uint64_t LayoutKey() const override;
 
 private:
     // Columns and rows the children take in the current rectangle.
@@ -119,6 +125,7 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
     void SetLayout();
+    std::uint64_t LayoutKey() const { return static_cast<std::uint64_t>(horizontalFit) * 3u + static_cast<std::uint64_t>(verticalFit); }
 
 private:
     UiPartMark partMark_;
@@ -131,6 +138,7 @@ public:
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1.0f;
     void SetLayout();
+    std::uint64_t LayoutKey() const;
 
 private:
     UiPartMark partMark_;
@@ -148,6 +156,10 @@ public:
 
 class LayoutRebuilder {
 public:
+    // Root canvases laid out by the last RebuildAll, and those left as they were (nothing in them
+    // that a layout reads had changed).
+    static int LaidOutLastTime();
+    static int SkippedLastTime();
     // Lays out the tree under `root` now (fitters, then groups, from the top).
     static void ForceRebuildLayoutImmediate(RectTransform* root);
     // Every running canvas.

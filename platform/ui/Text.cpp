@@ -140,6 +140,8 @@ int Text::FittedSize() const {
     return SizeThatFits(r.width, r.height, 1.0f);
 }
 
+std::uint64_t Text::LayoutKey() const { return SettingsKey() * 1000003u ^ std::hash<std::string>()(text_); }
+
 std::uint64_t Text::SettingsKey() const {
     std::uint64_t k = static_cast<std::uint64_t>(fontSize);
     auto mix = [&k](std::uint64_t v) { k = k * 1000003u ^ v; };

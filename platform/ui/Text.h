@@ -53,6 +53,7 @@ public:
     // Width of the longest line without wrapping; height of the lines wrapped to the rectangle.
     float preferredWidth() const override;
     float preferredHeight() const override;
+    std::uint64_t LayoutKey() const override;
 
     // One laid-out line: the byte range of the text and its width in canvas units.
     struct Line {

@@ -25,12 +25,15 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         SettingsStore::OpenInMemory();
+        level_ = QualitySettings::GetQualityLevel();
     }
     void TearDown() override {
+        QualitySettings::SetQualityLevel(level_);
         RenderSettings::fog = false;
         EngineTest::TearDown();
         SettingsStore::OpenInMemory();
     }
+    int level_ = 7;
 };
 
 TEST_F(QualityManagerTest, AFreshProfileReadsLowWithItsDefaultsAndStoresThem) {
@@ -124,9 +127,13 @@ TEST_F(QualityManagerTest, AManagerInASceneReappliesTheStoredDrawDistanceWhenItS
     cameras->ViewCamera = camera;
     auto* manager = GameObject::Create("Quality")->AddComponent<QualityManager>();
     EXPECT_EQ(&QualityManager::Instance(), manager);
+    QualitySettings::SetQualityLevel(7);
     EXPECT_FLOAT_EQ(camera->farClipPlane(), 1000.0f);  // only stored so far
     Frame();
     EXPECT_FLOAT_EQ(camera->farClipPlane(), 450.0f);
+    // The engine's level too: High's shadows and filtering.
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 8);
+    EXPECT_NE(QualitySettings::shadows, ShadowQuality::Disable);
     manager->ChangeCameraCliping(320.7f);
     EXPECT_FLOAT_EQ(camera->farClipPlane(), 320.0f);
     EXPECT_EQ(QualityManager::FarClipPlane(), 320);
