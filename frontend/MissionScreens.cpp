@@ -224,9 +224,9 @@ void CompletePanel(RectTransform* root) {
     auto* slider = barRect->gameObject()->AddComponent<Slider>();
     slider->fillRect = fill;
     slider->set_interactable(false);
-    Text* lvl = Label(PlaceRect(box, "Level", Vector2(0.5f, 0.0f), Vector2(-400.0f, 230.0f), Vector2(200.0f, 44.0f)), 32, TextAnchor::MiddleLeft);
+    Text* lvl = Label(PlaceRect(box, "Level", Vector2(0.5f, 0.0f), Vector2(-130.0f, 230.0f), Vector2(200.0f, 44.0f)), 32, TextAnchor::MiddleLeft);
     Text* cur = Label(PlaceRect(box, "CurrentExp", Vector2(0.5f, 0.0f), Vector2(180.0f, 230.0f), Vector2(160.0f, 44.0f)), 32, TextAnchor::MiddleRight);
-    Text* max = Label(PlaceRect(box, "MaxExp", Vector2(0.5f, 0.0f), Vector2(360.0f, 230.0f), Vector2(180.0f, 44.0f)), 32, TextAnchor::MiddleRight);
+    Text* max = Label(PlaceRect(box, "MaxExp", Vector2(0.5f, 0.0f), Vector2(380.0f, 230.0f), Vector2(180.0f, 44.0f)), 32, TextAnchor::MiddleLeft);
     Label(PlaceRect(box, "Slash", Vector2(0.5f, 0.0f), Vector2(270.0f, 230.0f), Vector2(30.0f, 44.0f)), 32, TextAnchor::MiddleCenter)->set_text("/");
     Label(PlaceRect(box, "LevelCaption", Vector2(0.5f, 0.0f), Vector2(-310.0f, 230.0f), Vector2(140.0f, 44.0f)), 32, TextAnchor::MiddleRight)
         ->set_text("LEVEL");
