@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/MarkForMiniMap.h"
 #include "platform/math/Color.h"
 #include "platform/math/Rect.h"
 #include "platform/math/Vector2.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 
-class MarkForMiniMap;
 
 // Marks the mapped rectangle of the world (its size in world units, x by z); the map icons hang under it.
 class WorldSpaceForMiniMap : public platform::GameBehaviour {

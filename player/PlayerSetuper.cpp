@@ -4,6 +4,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/ControlsPanelManager.h"
+#include "frontend/MiniMap.h"
 #include "frontend/UIGame.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -11,6 +12,8 @@
 #include "player/Player.h"
 #include "player/PlayerInitializer.h"
 #include "player/PlayerSetuperHelper.h"
+#include "player/UISetUpHelper.h"
+#include "player/UpgradeManager.h"
 #include "weapons/WeaponController.h"
 
 using platform::GameObject;
@@ -43,6 +46,10 @@ void PlayerSetuper::SetUpManagers(PlayerSetuperHelper* setup, GameObject* uiRoot
     if (!setup || !setup->PlayerScript) return;
     uiRoot = UiRootOr(uiRoot);
     if (CameraManager* cm = CameraManager::Instance()) cm->SetCameraTarget(setup->PlayerScript->transform());
+    if (MiniMap* map = MiniMap::Instance()) map->Target = setup->PlayerScript->gameObject();
+    if (uiRoot)
+        if (auto* helper = uiRoot->GetComponent<UISetUpHelper>())
+            if (UpgradeManager* upgrades = UpgradeManager::Instance()) upgrades->Panels = helper->Panels;
 }
 
 void PlayerSetuper::SetUpUI(PlayerSetuperHelper* setup, PlayerSetuperHelper* defaultSetup, GameObject* uiRoot) {

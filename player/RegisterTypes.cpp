@@ -29,6 +29,7 @@
 #include "player/PlayerManager.h"
 #include "player/PlayerSetuperHelper.h"
 #include "player/SurfaceSensor.h"
+#include "player/UISetUpHelper.h"
 #include "player/UpgradeManager.h"
 #include "player/WaterSensor.h"
 #include "player/WingsFly.h"
@@ -139,6 +140,30 @@ platform::TypeInfo& DescribeType(platform::TypeTag<Rider::Spine>) {
         .Field("chestTransform", &S::chestTransform)
         .Field("maxChestPosition", &S::maxChestPosition)
         .Field("zeroChestPosition", &S::zeroChestPosition)
+        .Info();
+}
+
+namespace Game::Character::Stats {
+platform::TypeInfo& DescribeType(platform::TypeTag<PanelsList>) {
+    return platform::TypeBuilder<PanelsList>("Game.Character.Stats.PanelsList")
+        .Value("none", PanelsList::none)
+        .Value("MeleeWeapon", PanelsList::MeleeWeapon)
+        .Value("RangeWeapon", PanelsList::RangeWeapon)
+        .Value("Fly", PanelsList::Fly)
+        .Value("Personage", PanelsList::Personage)
+        .Value("Car", PanelsList::Car)
+        .Value("Defence", PanelsList::Defence)
+        .Value("Special", PanelsList::Special)
+        .Info();
+}
+}  // namespace Game::Character::Stats
+
+platform::TypeInfo& DescribeType(platform::TypeTag<UpgradePanel>) {
+    return platform::TypeBuilder<UpgradePanel>("UpgradePanel")
+        .Field("name", &UpgradePanel::name)
+        .Field("type", &UpgradePanel::type)
+        .Field("OnState", &UpgradePanel::OnState)
+        .Field("OffState", &UpgradePanel::OffState)
         .Info();
 }
 
@@ -276,6 +301,7 @@ void RegisterPlayerTypes() {
     platform::TypeBuilder<UpgradeManager>("UpgradeManager")
         .Base<platform::GameBehaviour>()
         .Field("LevelPerStatLevel", &UpgradeManager::LevelPerStatLevel);
+    platform::TypeBuilder<UISetUpHelper>("UISetUpHelper").Base<platform::GameBehaviour>().Field("Panels", &UISetUpHelper::Panels);
     platform::TypeBuilder<PlayerSurfaceSensor>("PlayerSurfaceSensor").Base<SurfaceSensor>().Field("player", &PlayerSurfaceSensor::player);
     using Motor = Game::Character::CharacterController::AnimationController;
     platform::TypeBuilder<Motor>("Game.Character.CharacterController.AnimationController")

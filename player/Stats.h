@@ -42,6 +42,7 @@ const char* StatName(StatsList stat);
 platform::TypeInfo& DescribeType(platform::TypeTag<StatsList>);
 
 enum class PanelsList : int32_t { none = -1, MeleeWeapon = 0, RangeWeapon = 1, Fly = 2, Personage = 3, Car = 4, Defence = 5, Special = 6 };
+platform::TypeInfo& DescribeType(platform::TypeTag<PanelsList>);
 
 // One row of the upgrade table.
 class StatsMas {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/TypeInfo.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Graphic.h"
@@ -15,6 +16,7 @@ public:
     Game::Character::Stats::PanelsList type = Game::Character::Stats::PanelsList::none;
     platform::Ref<platform::GameObject> OnState;
     platform::Ref<platform::GameObject> OffState;
+    friend platform::TypeInfo& DescribeType(platform::TypeTag<UpgradePanel>);
 };
 
 class UpgradeElement;

@@ -13,6 +13,7 @@
 #include "weapons/SpecialWeaponComboController.h"
 #include "weapons/EGA_Laser.h"
 #include "weapons/EffectArea.h"
+#include "weapons/EffectAreaProjectile.h"
 #include "weapons/EffectDifferentiator.h"
 #include "weapons/EnergyAmmoRangedWeapon.h"
 #include "weapons/Explosion.h"
@@ -340,6 +341,11 @@ void RegisterWeaponsTypes() {
         .Base<Projectile>()
         .Field("DetachedTrail", &BallisticProjectile::DetachedTrail)
         .Field("DetachedTrailLifeTime", &BallisticProjectile::DetachedTrailLifeTime);
+    // Bases first: the area projectile after the ballistic one.
+    platform::TypeBuilder<EffectAreaProjectile>("EffectAreaProjectile")
+        .Base<BallisticProjectile>()
+        .Field("AreaEffectPrefab", &EffectAreaProjectile::AreaEffectPrefab)
+        .Field("ReturnToPoolDelay", &EffectAreaProjectile::ReturnToPoolDelay);
     platform::TypeBuilder<HomingProjectile>("HomingProjectile")
         .Base<Projectile>()
         .Field("FirstPoint", &HomingProjectile::FirstPoint)

@@ -10,6 +10,11 @@
 #include "player/UpgradeManager.h"
 #include "tests/player/PlayerFixture.h"
 
+#include "frontend/MiniMap.h"
+#include "player/PlayerSetuper.h"
+#include "player/PlayerSetuperHelper.h"
+#include "player/UISetUpHelper.h"
+
 using namespace Game::Character::Stats;
 using platform::GameObject;
 using player_test::PlayerTest;
@@ -139,4 +144,23 @@ TEST_F(UpgradeTest, TabShowsOnlyItsPanels) {
         EXPECT_EQ(on[i]->activeSelf(), expectedOn[i]) << i;
         EXPECT_EQ(off[i]->activeSelf(), !expectedOn[i]) << i;
     }
+}
+
+// A new player body takes the interface's upgrade panels and the map follows it.
+TEST_F(UpgradeTest, SettingUpABodyBindsTheInterfacesUpgradePanelsAndTheMap) {
+    auto* upgrades = GameObject::Create("Upgrades")->AddComponent<UpgradeManager>();
+    auto* map = GameObject::Create("Map")->AddComponent<MiniMap>();
+    GameObject* ui = GameObject::Create("UI");
+    auto* helper = ui->AddComponent<UISetUpHelper>();
+    UpgradePanel panel;
+    panel.name = "Fly";
+    panel.type = PanelsList::Fly;
+    helper->Panels = {panel};
+    GameObject* body = GameObject::Create("Body");
+    auto* setup = body->AddComponent<PlayerSetuperHelper>();
+    setup->PlayerScript = body->AddComponent<Player>();
+    PlayerSetuper::SetUpManagers(setup, ui);
+    ASSERT_EQ(upgrades->Panels.size(), 1u);
+    EXPECT_EQ(upgrades->Panels[0].type, PanelsList::Fly);
+    EXPECT_EQ(map->Target.get(), body);
 }
