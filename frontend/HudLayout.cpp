@@ -167,19 +167,20 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     log->StartTextPosition = start;
 
     // Vehicles and the metro: the get-in and get-out prompts the vehicle manager shows, the metro
-    // prompt at a station's door; the pick-ups' take button.
-    for (const char* name : {GetInVehicleName, GetOutVehicleName, TakePickUpName, GetInMetroName}) {
+    // prompt at a station's door; the pick-ups' take button and the super kick's prompt.
+    for (const char* name : {GetInVehicleName, GetOutVehicleName, TakePickUpName, GetInMetroName, SuperKickName}) {
         RectTransform* prompt = NewRect(game, name);
         prompt->set_anchorMin(Vector2(0.5f, 0.0f));
         prompt->set_anchorMax(Vector2(0.5f, 0.0f));
         prompt->set_sizeDelta(Vector2(420.0f, 64.0f));
-        prompt->set_anchoredPosition(Vector2(0.0f, name == TakePickUpName ? 300.0f : 220.0f));
+        prompt->set_anchoredPosition(Vector2(0.0f, name == TakePickUpName ? 300.0f : name == SuperKickName ? 380.0f : 220.0f));
         Fill(prompt, kBarBack);
         auto* label = Stretched(prompt, "Label")->gameObject()->AddComponent<Text>();
         label->set_text(name == GetInVehicleName    ? "F  Get in"
                         : name == GetOutVehicleName ? "F  Get out"
                         : name == GetInMetroName    ? "F  Metro"
-                                                    : "F  Take");
+                        : name == TakePickUpName    ? "F  Take"
+                                                    : "G  Super kick");
         label->fontSize = 36;
         label->alignment = TextAnchor::MiddleCenter;
         label->raycastTarget = false;

@@ -25,6 +25,8 @@ public:
     static constexpr const char* ComboMeterName = "ComboMeter";
     // The take button the pick-ups show while the hero touches one.
     static constexpr const char* TakePickUpName = "TakePickUp";
+    // The super kick's prompt, shown while a kick would land.
+    static constexpr const char* SuperKickName = "SuperKick";
 
     // Builds the HUD as the last child of `canvas` and answers its root. `player` (optional) shows its
     // health and stamina on the bars unless it names other displays; a later body takes the same

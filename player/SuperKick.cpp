@@ -8,6 +8,7 @@
 
 #include "camera/Controls.h"
 #include "economy/WeaponNameList.h"
+#include "frontend/HudLayout.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/PseudoDynamicObject.h"
 #include "npc/RagdollDamageReciever.h"
@@ -43,6 +44,10 @@ bool HipsName(const std::string& name) {
 }  // namespace
 
 void SuperKick::Start() {
+    // The HUD's prompt when the body names no button.
+    if (!SuperKickButton)
+        if (GameObject* hud = GameObject::Find(std::string("UI/Canvas/") + HudLayout::RootName + "/HudPanel"))
+            if (platform::Transform* t = hud->transform()->Find(HudLayout::SuperKickName)) SuperKickButton = t->gameObject();
     animationController = GetComponentInParent<Game::Character::CharacterController::AnimationController>();
     ::Player* p = PlayerInteractionsManager::Player();
     player = p ? p : GetComponentInParent<::Player>();

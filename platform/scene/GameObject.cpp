@@ -124,6 +124,7 @@ void GameObject::AdoptTransform(Transform* t) {
             break;
         }
     transform_ = t;
+    t->Internal_AfterAdopted();
 }
 
 void GameObject::AttachComponent(Component* c) {

@@ -103,6 +103,8 @@ protected:
     // layout values (world placement not kept).
     virtual void Internal_BeforeParentChange() {}
     virtual void Internal_AfterParentChange(bool worldPositionStays) {}
+    // This transform took the place of the object's plain one, children included.
+    virtual void Internal_AfterAdopted() {}
 
 private:
     friend class GameObject;

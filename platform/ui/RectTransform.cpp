@@ -205,6 +205,12 @@ void RectTransform::Internal_AfterParentChange(bool worldPositionStays) {
     if (!Same(before, after)) ReplaceChildren(before, after);
 }
 
+void RectTransform::Internal_AfterAdopted() {
+    // Rect children placed under the plain transform this one replaces measured their anchored
+    // positions against no rectangle (a point at the origin): they keep them against this one.
+    ReplaceChildren(Rect(), rect());
+}
+
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2& screenPoint,
                                                               const Camera* camera, Vector3& outWorld) {
     outWorld = Vector3::zero();

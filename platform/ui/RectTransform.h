@@ -78,6 +78,7 @@ public:
 protected:
     void Internal_BeforeParentChange() override;
     void Internal_AfterParentChange(bool worldPositionStays) override;
+    void Internal_AfterAdopted() override;
 
 private:
     Rect ParentRect() const;

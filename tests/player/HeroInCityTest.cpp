@@ -374,3 +374,65 @@ TEST_F(HeroInCityTest, FlightLastsUntilVIsPressedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// G near something to kick: the prompt shows while the kick would land, G flings the thing, and the
+// prompt goes for the cool-down.
+TEST_F(HeroInCityTest, TheSuperKickPromptShowsNearACrateAndGFlingsIt) {
+    OnTheAvenue();
+    GameObject* hud = GameObject::Find("UI/Canvas/Hud/HudPanel");
+    ASSERT_NE(hud, nullptr);
+    platform::Transform* promptAt = hud->transform()->Find("SuperKick");
+    ASSERT_NE(promptAt, nullptr) << "the HUD has the kick prompt";
+    GameObject* prompt = promptAt->gameObject();
+    Run(0.5f);
+    EXPECT_FALSE(prompt->activeSelf()) << "nothing to kick in the open";
+    auto* crate = GameObject::Create("Crate");
+    crate->transform()->set_position(At() + hero->transform()->forward() * 1.2f + Vector3(0.0f, 0.5f, 0.0f));
+    crate->AddComponent<platform::BoxCollider>()->set_size(Vector3(0.8f, 0.8f, 0.8f));
+    auto* body = crate->AddComponent<platform::Rigidbody>();
+    body->set_mass(40.0f);
+    for (int i = 0; i < 60 && !prompt->activeSelf(); ++i) Frame();
+    ASSERT_TRUE(prompt->activeSelf()) << "a crate in front: the prompt shows";
+    const Vector3 before = crate->transform()->position();
+    InputEvents::KeyDown(KeyCode::G);
+    Frame();
+    Frame();
+    InputEvents::KeyUp(KeyCode::G);
+    Run(1.5f);
+    EXPECT_GT((crate->transform()->position() - before).magnitude(), 2.0f) << "G flings the crate";
+    EXPECT_FALSE(prompt->activeSelf()) << "no prompt during the cool-down";
+}
+
+}  // namespace
+
+namespace {
+
+// In the air after a jump the hero reads as a person jumping, not as the rig's T-pose: his hands
+// hang well below his shoulders all the way up and down.
+TEST_F(HeroInCityTest, AJumpingHerosArmsHangBelowHisShoulders) {
+    OnTheAvenue();
+    platform::Animator* anim = motor->MainAnimator.get();
+    ASSERT_NE(anim, nullptr);
+    InputEvents::KeyDown(KeyCode::Space);
+    Frame();
+    Frame();
+    InputEvents::KeyUp(KeyCode::Space);
+    int airborne = 0;
+    for (int i = 0; i < 90; ++i) {
+        Frame();
+        if (!anim->GetCurrentStateSnapshot(0).IsName("Airborne")) continue;
+        ++airborne;
+        for (auto [hand, shoulder] : {std::pair{platform::HumanBone::LeftHand, platform::HumanBone::LeftUpperArm},
+                                      std::pair{platform::HumanBone::RightHand, platform::HumanBone::RightUpperArm}}) {
+            platform::Transform* h = anim->GetBoneTransform(hand);
+            platform::Transform* s = anim->GetBoneTransform(shoulder);
+            ASSERT_TRUE(h && s);
+            EXPECT_GT(s->position().y - h->position().y, 0.3f) << "frame " << i << ": arms raised like a T";
+        }
+    }
+    EXPECT_GT(airborne, 5) << "the jump passes through the airborne state";
+}
+
+}  // namespace

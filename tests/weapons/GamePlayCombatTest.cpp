@@ -19,6 +19,7 @@
 #include "platform/core/Application.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/render/Camera.h"
@@ -29,6 +30,7 @@
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
@@ -304,6 +306,24 @@ TEST_F(GamePlayCombat, TheRiflesShotFlashesStreaksAndSparksOnTheWallItHits) {
     EXPECT_NEAR(onWall.z, -0.25f, 0.1f) << "on the wall's face";
     EXPECT_LT(std::fabs(onWall.x), 3.0f);
     EXPECT_LT(std::fabs(onWall.y), 3.0f);
+}
+
+// Tab's weapon panel dims the whole screen, edge to edge.
+TEST_F(GamePlayCombat, TheWeaponPanelDimsTheWholeScreen) {
+    Tap(KeyCode::Tab);
+    Run(0.5f);
+    GameObject* ui = GameObject::Find("UI/Canvas/Game");
+    ASSERT_NE(ui, nullptr);
+    Transform* panel = ui->transform()->Find(WeaponPanelLayout::PanelName);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->gameObject()->activeInHierarchy()) << "Tab opens the panel";
+    Vector3 corners[4];
+    static_cast<RectTransform*>(panel)->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[0].x, 0.0f, 1.0f);
+    EXPECT_NEAR(corners[0].y, 0.0f, 1.0f);
+    EXPECT_NEAR(corners[2].x, static_cast<float>(Screen::width()), 1.0f);
+    EXPECT_NEAR(corners[2].y, static_cast<float>(Screen::height()), 1.0f);
+    Tap(KeyCode::Tab);
 }
 
 // A click as short as a player's (a tenth of a second) fires the gun in hand.

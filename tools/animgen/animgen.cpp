@@ -457,8 +457,8 @@ std::vector<ClipSpec> Clips() {
     add({"StrafeRight", 0.9f, true, [](float ph) { Pose p = Gait(ph, 10, 30, 5, 20, 2, 0.02f); return p; }, {1.5f, 0, 0}, nullptr, {}});
     add({"CrouchIdle", 2.0f, true, [](float ph) { return Crouch(ph, 0.0f); }, {}, nullptr, {}});
     add({"CrouchWalk", 1.2f, true, [](float ph) { return Crouch(ph, 1.0f); }, {0, 0, 0.8f}, nullptr, {}});
-    add({"JumpUp", 0.4f, false, [](float ph) { Pose p = Stand(); Leg(p, true, 30 * ph, 60 * ph); Leg(p, false, 10 * ph, 30 * ph); Arm(p, true, 40, 30, 30); Arm(p, false, 40, 30, 30); return p; }, {}, nullptr, {}});
-    add({"Fall", 0.8f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 20 + 10 * Wave(ph), 40); Leg(p, false, 10 - 10 * Wave(ph), 30); Arm(p, true, 20 + 15 * Wave(ph), 10, 30); Arm(p, false, 20 - 15 * Wave(ph), 10, 30); return p; }, {}, nullptr, {}});
+    add({"JumpUp", 0.4f, false, [](float ph) { Pose p = Stand(); Leg(p, true, 30 * ph, 60 * ph); Leg(p, false, 10 * ph, 30 * ph); Arm(p, true, 65, 25, 35); Arm(p, false, 65, 25, 35); return p; }, {}, nullptr, {}});
+    add({"Fall", 0.8f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 20 + 10 * Wave(ph), 40); Leg(p, false, 10 - 10 * Wave(ph), 30); Arm(p, true, 55 + 8 * Wave(ph), 20, 35); Arm(p, false, 55 - 8 * Wave(ph), 20, 35); return p; }, {}, nullptr, {}});
     add({"Land", 0.4f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 50 * k, 90 * k, -20 * k); Leg(p, false, 50 * k, 90 * k, -20 * k); Spine(p, 25 * k); p.hips = Vector3(0, -0.3f * k, 0); return p; }, {}, nullptr, {{0.1f, "StartTweak"}}});
     add({"ClimbLow", 1.0f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Leg(p, true, 80 * k, 100 * k); Leg(p, false, 40 * k, 60 * k); Arm(p, true, 60 - 40 * k, 60 * k, 20); Arm(p, false, 60 - 40 * k, 60 * k, 20); Spine(p, 30 * k); return p; }, {},
          [](float ph) { return Vector3(0, 0.6f * std::min(1.0f, ph * 1.5f), 0.9f * ph); }, {{0.1f, "ClimbStart"}, {0.9f, "ClimbEnd"}}});

@@ -51,6 +51,25 @@ TEST_F(RectLayoutTest, ChildrenFollowTheirAnchorsWhenTheParentIsResized) {
     }
 }
 
+// A scene file gives an object its rect transform after its children's: the children keep their
+// anchored places once the plain transform above them becomes a rectangle and is sized.
+TEST_F(RectLayoutTest, ChildrenPlacedUnderAPlainTransformKeepTheirAnchoredPlacesWhenItBecomesARectangle) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform()->SetParent(canvas->transform(), false);
+    RectTransform* child = MakeRect("child", holder->transform(), {0, 0}, {0, 0});
+    child->set_anchorMin({0, 0});
+    child->set_anchorMax({1, 1});
+    child->set_pivot({0, 0});
+    auto* rt = holder->AddComponent<RectTransform>();
+    ASSERT_EQ(holder->transform(), rt);
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({1, 1});
+    rt->set_sizeDelta({0, 0});
+    EXPECT_EQ(child->anchoredPosition(), Vector2(0, 0));
+    ExpectCorners(child, {0, 0}, {800, 600});
+}
+
 TEST_F(RectLayoutTest, OffsetsMoveOneEdgeAndKeepTheOther) {
     Canvas* canvas = MakeCanvas();
     RectTransform* parent = MakeRect("panel", canvas->transform(), {0, 0}, {200, 100});
