@@ -111,6 +111,8 @@ void GameObject::AdoptTransform(Transform* t) {
     t->localRotation_ = old->localRotation_;
     t->localScale_ = old->localScale_;
     t->parent_ = old->parent_;
+    // It takes the plain transform's place among its siblings, index included (hit tests order by it).
+    t->siblingIndex_ = old->siblingIndex_;
     if (t->parent_)
         for (Transform*& c : t->parent_->children_)
             if (c == old) c = t;

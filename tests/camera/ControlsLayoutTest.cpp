@@ -137,9 +137,10 @@ TEST_P(ControlsLayoutTest, HiddenOnADesktopUntilARealTouch) {
 }
 
 TEST_P(ControlsLayoutTest, AFingerOnTheShownStickMovesThePlayer) {
-    InputEvents::TouchDown(1, Vector2(1000.0f, 1000.0f));  // reveals the controls
+    // Away from the buttons (the pause button sits at the top centre): the touch only reveals the controls.
+    InputEvents::TouchDown(1, Vector2(1500.0f, 600.0f));
     Frame();
-    InputEvents::TouchUp(1, Vector2(1000.0f, 1000.0f));
+    InputEvents::TouchUp(1, Vector2(1500.0f, 600.0f));
     Frame();
     Frame();
     InputEvents::TouchDown(1, Vector2(300.0f, 300.0f));

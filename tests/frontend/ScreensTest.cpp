@@ -3,6 +3,8 @@
 // order, the free-gold offer without an ad network, and the play time counted.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/GameScenes.h"
 #include "camera/CursorLocking.h"
 #include "economy/AdMob_Wend.h"
@@ -25,6 +27,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "player/EntityManager.h"
@@ -140,6 +143,36 @@ TEST_F(ScreensTest, ExitToTheMenuAsksFirstThenTheMenuLeadsBackToTheCity) {
     ASSERT_NE(play, nullptr);
     ASSERT_TRUE(play->Click());
     ASSERT_TRUE(Reaches("GamePlay"));
+}
+
+// The mouse, not only the code: a click on the box's YES where it is drawn leaves for the menu.
+TEST_F(ScreensTest, AMouseClickOnTheExitBoxsYesLeavesForTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(1.0f);
+    UIGame* screen = UIGame::Instance();
+    ASSERT_NE(screen, nullptr);
+    int exits = 0;
+    screen->OnExitInMenu.Add([&exits] { ++exits; });
+    Tap(KeyCode::Escape);
+    auto clickAt = [this](GameObject* target) {
+        Vector3 c[4];
+        static_cast<RectTransform*>(target->transform())->GetWorldCorners(c);
+        InputEvents::MouseMove(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
+        Frame();
+        InputEvents::MouseButtonDown(0);
+        Frame();
+        InputEvents::MouseButtonUp(0);
+        Frame();
+    };
+    Button* exit = ButtonNamed("ExitToMenu");
+    ASSERT_NE(exit, nullptr);
+    clickAt(exit->gameObject());
+    UniversalYesNoPanel* box = UniversalYesNoPanel::Instance();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->IsOpen()) << "the click on EXIT TO MENU opens the box";
+    ASSERT_NE(box->YesButton.get(), nullptr);
+    clickAt(box->YesButton->gameObject());
+    EXPECT_EQ(exits, 1) << "the click on YES confirms";
 }
 
 TEST_F(ScreensTest, TheMenusBackKeyWalksItsScreensAndANewGameIsConfirmedFirst) {

@@ -55,6 +55,7 @@ TEST_F(RectLayoutTest, ChildrenFollowTheirAnchorsWhenTheParentIsResized) {
 // anchored places once the plain transform above them becomes a rectangle and is sized.
 TEST_F(RectLayoutTest, ChildrenPlacedUnderAPlainTransformKeepTheirAnchoredPlacesWhenItBecomesARectangle) {
     Canvas* canvas = MakeCanvas();
+    MakeRect("before", canvas->transform(), {0, 0}, {10, 10});
     GameObject* holder = GameObject::Create("holder");
     holder->transform()->SetParent(canvas->transform(), false);
     RectTransform* child = MakeRect("child", holder->transform(), {0, 0}, {0, 0});
@@ -63,6 +64,7 @@ TEST_F(RectLayoutTest, ChildrenPlacedUnderAPlainTransformKeepTheirAnchoredPlaces
     child->set_pivot({0, 0});
     auto* rt = holder->AddComponent<RectTransform>();
     ASSERT_EQ(holder->transform(), rt);
+    EXPECT_EQ(rt->GetSiblingIndex(), 1) << "it keeps the plain transform's place (pointer hits are ordered by it)";
     rt->set_anchorMin({0, 0});
     rt->set_anchorMax({1, 1});
     rt->set_sizeDelta({0, 0});
