@@ -109,13 +109,17 @@ protected:
         EXPECT_GT(onScreen.y, 0.1f);
         EXPECT_LT(onScreen.y, 0.9f);
         EXPECT_LT(onScreen.z, 15.0f) << "and near it";
-        // Nothing but the hero's own colliders stands between the camera and its chest.
-        platform::RaycastHit blocker;
-        const bool blocked = platform::Physics::Linecast(cam->transform()->position(), chest, blocker, ~0,
-                                                         platform::QueryTriggerInteraction::Ignore) &&
-                             !blocker.collider()->transform()->IsChildOf(hero->transform());
-        EXPECT_FALSE(blocked) << "the view of the hero is blocked by "
-                              << (blocked ? blocker.collider()->gameObject()->name() : std::string());
+        // Nothing but the hero's own colliders and what the camera sees through (lamp posts) stands
+        // between the camera and its chest.
+        const Vector3 from = cam->transform()->position();
+        std::string blocker;
+        for (const platform::RaycastHit& h : platform::Physics::RaycastAll(from, (chest - from).normalized(), Vector3::Distance(from, chest), ~0,
+                                                                            platform::QueryTriggerInteraction::Ignore)) {
+            GameObject* go = h.collider()->gameObject();
+            if (h.collider()->transform()->IsChildOf(hero->transform()) || go->CompareTag("CameraTransparent")) continue;
+            blocker = go->name();
+        }
+        EXPECT_TRUE(blocker.empty()) << "the view of the hero is blocked by " << blocker;
         EXPECT_FALSE(hero->Dead);
     }
 
