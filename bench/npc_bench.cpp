@@ -1,6 +1,8 @@
-// Idle NPCs in the whole headless GamePlay frame: N people taken from the civilian template's pool
-// stand on the avenue by the hero (their controllers, statuses, water sensors, bodies and animators
-// all run). The frame is timed with and without them; the counter is the difference per NPC.
+// NPCs in the whole headless GamePlay frame. IdleNpcs: N people taken from the civilian template's
+// pool stand on the avenue by the hero (their controllers, statuses, water sensors, bodies and
+// animators all run). Fights: 15 gang members and 15 police officers fight each other across the
+// avenue (sight, choice, paths, sensors, weapons, animation) while 50 pedestrians walk the pavements
+// around them. The frame is timed with and without them; the counter is the difference per NPC.
 #include <benchmark/benchmark.h>
 
 #include "bench/GamePlayScene.h"
@@ -12,6 +14,10 @@
 #include "app/RegisterTypes.h"
 #include "foundation/PoolManager.h"
 #include "npc/BaseNPC.h"
+#include "npc/BaseStatusNPC.h"
+#include "npc/PedestrianHumanoidController.h"
+#include "npc/SmartHumanoidController.h"
+#include "npc/traffic/TrafficManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
@@ -59,7 +65,7 @@ void IdleNpcs(benchmark::State& state) {
             const Vector3 at(-6.0f + 1.5f * static_cast<float>(i % 9), 0.1f, 40.0f + 3.0f * static_cast<float>(i / 9));
             people.push_back(pool->GetFromPool(civilian, at, platform::Quaternion::identity()));
         }
-        engine.Run(1.0f, 1.0f / 60.0f);  // they settle on their feet
+        engine.Run(3.0f, 1.0f / 60.0f);  // they settle on their feet, and their bodies fall asleep
         withMs += MeanFrameMs(engine, 60);
         for (platform::GameObject* p : people) pool->ReturnToPool(p);
         engine.Run(0.2f, 1.0f / 60.0f);
@@ -72,8 +78,79 @@ void IdleNpcs(benchmark::State& state) {
     state.counters["us_per_npc"] = count > 0 ? (withMs - baseMs) * 1000.0 / count : 0.0;
 }
 
+void Fights(benchmark::State& state) {
+    platform::Engine& engine = bench::LoadGamePlay(2.0f);
+    PlayerManager* registry = PlayerManager::Instance();
+    Player* hero = registry ? registry->Player.get() : nullptr;
+    PoolManager* pool = PoolManager::InstanceOrNull();
+    auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull();
+    platform::GameObject* gang = platform::SceneFile::FindTemplate("NPC/Gang");
+    platform::GameObject* police = platform::SceneFile::FindTemplate("NPC/Police");
+    platform::GameObject* civilian = platform::SceneFile::FindTemplate("NPC/Civilian2");
+    if (!hero || !pool || !traffic || !gang || !police || !civilian) {
+        state.SkipWithError("the GamePlay scene has no player, pool, traffic or NPC templates");
+        return;
+    }
+    // Only the walkers placed here: the traffic spawns none of its own.
+    traffic->MaxCountPedestrians = 0;
+    for (platform::GameObject* t : {gang, police, civilian}) pool->InitPoolingPrefab(t, 2);
+    for (const char* name : {"Gang", "Police", "Civilian2", "SmartController", "PedestrianController", "SimpleController"})
+        if (PoolManager::PoolConfig* config = pool->GetConfig(name)) config->MaximumCount = 1000;
+    hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
+    hero->Immortal = true;
+    engine.Run(2.0f, 1.0f / 60.0f);
+    // Sidewalk points within reach of the hero, for the walkers to start at.
+    std::vector<Game::Traffic::RoadPoint*> walks;
+    for (Game::Traffic::RoadPoint* p : traffic->listPointsSidewalk)
+        if (Vector3::Distance(p->Point, hero->transform()->position()) < 70.0f && !p->RoadLinks.empty()) walks.push_back(p);
+    double baseMs = 0.0, withMs = 0.0;
+    long rounds = 0, fighting = 0, walking = 0;
+    for (auto _ : state) {
+        baseMs += MeanFrameMs(engine, 60);
+        std::vector<platform::GameObject*> people;
+        for (int i = 0; i < 30; ++i) {
+            // Two lines across the avenue, gang to the south, police to the north, 16 m apart.
+            const bool cop = i % 2 == 1;
+            const Vector3 at(-5.0f + 1.6f * static_cast<float>((i / 2) % 8), 0.1f, (cop ? 58.0f : 42.0f) + 2.0f * static_cast<float>(i / 16));
+            platform::GameObject* go = pool->GetFromPool(cop ? police : gang, at, platform::Quaternion::identity());
+            if (auto* status = go->GetComponent<BaseStatusNPC>()) status->Immortal = true;
+            if (auto* npc = go->GetComponent<BaseNPC>()) npc->ChangeController(BaseNPC::NPCControllerType::Smart);
+            people.push_back(go);
+        }
+        for (int i = 0; i < 50 && !walks.empty(); ++i) {
+            Game::Traffic::RoadPoint* from = walks[static_cast<size_t>(i * 7) % walks.size()];
+            platform::GameObject* go = pool->GetFromPool(civilian, from->Point + Vector3(0.0f, 0.1f, 0.0f), platform::Quaternion::identity());
+            if (auto* npc = go->GetComponent<BaseNPC>()) {
+                npc->QuietControllerType = BaseNPC::NPCControllerType::Pedestrian;
+                npc->ChangeController(BaseNPC::NPCControllerType::Pedestrian);
+            }
+            people.push_back(go);
+        }
+        engine.Run(2.0f, 1.0f / 60.0f);  // the fight starts, the walkers set off
+        withMs += MeanFrameMs(engine, 120);
+        for (platform::GameObject* p : people) {
+            auto* npc = p->GetComponent<BaseNPC>();
+            if (!npc || !p->activeSelf()) continue;
+            if (auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController()); smart && smart->EnemyTarget()) ++fighting;
+            if (auto* walker = dynamic_cast<PedestrianHumanoidController*>(npc->CurrentController()); walker && walker->IsMoving()) ++walking;
+        }
+        for (platform::GameObject* p : people)
+            if (p->activeSelf()) pool->ReturnToPool(p);
+        engine.Run(0.5f, 1.0f / 60.0f);
+        ++rounds;
+    }
+    baseMs /= static_cast<double>(rounds);
+    withMs /= static_cast<double>(rounds);
+    state.counters["frame_ms_without"] = baseMs;
+    state.counters["frame_ms_with"] = withMs;
+    state.counters["us_per_npc"] = (withMs - baseMs) * 1000.0 / 80.0;
+    state.counters["fighting"] = static_cast<double>(fighting) / static_cast<double>(rounds);
+    state.counters["walking"] = static_cast<double>(walking) / static_cast<double>(rounds);
+}
+
 }  // namespace
 
+BENCHMARK(Fights)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleNpcs)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -585,6 +585,54 @@ void NPCSensor::OnTriggerExit(platform::Collider* other) {
 }
 
 // Volumes (other NPCs' sensors, water, signals) are no obstacle.
+void NPCSensor::OnEnable() {
+    if (!volume) volume = GetComponent<platform::SphereCollider>();
+    if (mask == 0) mask = platform::LayerNames::GetMask({"Character", "BigDynamic"});
+    // Spread over the frames, so a crowd does not look all at once.
+    nextLook = platform::Time::time() + platform::Random::Range(0.0f, LookPeriod);
+}
+
+void NPCSensor::OnDisable() { seen.clear(); }
+
+void NPCSensor::Update() {
+    platform::SphereCollider* v = volume.get();
+    // A simulated trigger reports by itself.
+    if (!v || v->enabled()) return;
+    const float now = platform::Time::time();
+    if (now < nextLook) return;
+    nextLook = now + LookPeriod;
+    Look();
+}
+
+void NPCSensor::Look() {
+    platform::SphereCollider* v = volume.get();
+    SmartHumanoidController* c = SmartNpcController.get();
+    if (!v || !c || !c->IsInited()) {
+        seen.clear();
+        return;
+    }
+    const float scale = std::max({transform()->lossyScale().x, transform()->lossyScale().y, transform()->lossyScale().z});
+    buffer.resize(MaxSeen);
+    const int n = platform::Physics::OverlapSphereNonAlloc(transform()->TransformPoint(v->center()), v->radius() * scale, buffer, mask,
+                                                           platform::QueryTriggerInteraction::Ignore);
+    now.clear();
+    for (int i = 0; i < n; ++i) {
+        platform::Collider* other = buffer[static_cast<size_t>(i)];
+        if (!other || other->transform()->IsChildOf(c->CurrentControlledNpc ? c->CurrentControlledNpc->transform() : transform())) continue;
+        now.emplace_back(other);
+        const bool known = std::any_of(seen.begin(), seen.end(), [other](const platform::Ref<platform::Collider>& r) { return r.get() == other; });
+        if (!known) OnTriggerEnter(other);
+        if (!c->IsInited()) return;
+    }
+    for (const auto& r : seen) {
+        platform::Collider* old = r.get();
+        if (!old) continue;
+        const bool still = std::any_of(now.begin(), now.end(), [old](const platform::Ref<platform::Collider>& x) { return x.get() == old; });
+        if (!still) OnTriggerExit(old);
+    }
+    seen.swap(now);
+}
+
 void SmartHumanoidCollisionTrigger::OnTriggerStay(platform::Collider* other) {
     if (!other || other->isTrigger()) return;
     if (SmartHumanoidController* c = HumanoidController.get()) c->UpdateSensorInfo(static_cast<int>(SensorType));

@@ -153,13 +153,31 @@ private:
     SlowUpdateProc slowUpdateProc;
 };
 
-// The sight trigger of a combat controller: what enters becomes a target, what leaves is dropped.
+// The sight of a combat controller: what enters its volume becomes a target, what leaves is
+// dropped. The volume is the sphere collider on its object; a disabled one is not simulated but
+// looked through four times a second for bodies on the people's and vehicles' layers (an 18 m
+// trigger in the world would pair with every wall, kerb and lamp around it each physics step).
 class NPCSensor : public platform::GameBehaviour {
 public:
+    static constexpr float LookPeriod = 0.25f;
+    static constexpr int MaxSeen = 64;
+
     bool DebugLog = false;
     platform::Ref<SmartHumanoidController> SmartNpcController;
     void OnTriggerEnter(platform::Collider* other) override;
     void OnTriggerExit(platform::Collider* other) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    // One look through the volume: the newly seen enter, the no longer seen leave.
+    void Look();
+
+private:
+    platform::Ref<platform::SphereCollider> volume;
+    std::vector<platform::Ref<platform::Collider>> seen, now;
+    std::vector<platform::Collider*> buffer;
+    float nextLook = 0.0f;
+    int mask = 0;
 };
 
 // One of the three obstacle triggers (front, right, left) of a combat controller.
