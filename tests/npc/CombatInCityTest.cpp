@@ -108,3 +108,49 @@ TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a window: the gang and the police fighting in front of the hero, as the player sees it (the
+// frames go to <build>/test-output/Combat/).
+class CombatWindowTest : public CombatInCityTest {
+protected:
+    void SetUp() override {
+        if (!platform::Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
+        ASSERT_TRUE(testing_support::OpenTestWindow(640, 360));
+        CombatInCityTest::SetUp();
+        outDir = testing_support::TestOutputDir("Combat");
+    }
+    void TearDown() override {
+        if (!platform::Window::IsOpen()) return;
+        platform::Window::Close();
+        CombatInCityTest::TearDown();
+    }
+    std::filesystem::path outDir;
+};
+
+TEST_F(CombatWindowTest, TheFightIsDrawnWithGunsDrawn) {
+    const Vector3 ahead = hero->transform()->position() + hero->transform()->forward() * 6.0f;
+    HumanoidStatusNPC* gang = Spawn("NPC/Gang", ahead + hero->transform()->right() * 2.0f);
+    HumanoidStatusNPC* cop = Spawn("NPC/Police", ahead + hero->transform()->forward() * 10.0f + hero->transform()->right() * 2.0f);
+    ASSERT_NE(gang, nullptr);
+    ASSERT_NE(cop, nullptr);
+    gang->Health.Setup(1000.0f, 1000.0f);
+    cop->Health.Setup(1000.0f, 1000.0f);
+    gang->GetComponent<BaseNPC>()->ChangeController(BaseNPC::NPCControllerType::Smart);
+    // Coarse frames: the window draws every one of them.
+    Run(2.5f, 0.1f);
+    std::vector<std::uint8_t> frame;
+    int w = 0, h = 0;
+    Frame(0.001f);
+    ASSERT_TRUE(platform::Window::ReadFrame(w, h, frame));
+    EXPECT_TRUE(platform::WritePng((outDir / "fight.png").string(), w, h, frame));
+    auto* gangController = dynamic_cast<SmartHumanoidController*>(gang->GetComponent<BaseNPC>()->CurrentController());
+    ASSERT_NE(gangController, nullptr);
+    EXPECT_EQ(gangController->EnemyTarget(), static_cast<HitEntity*>(cop));
+    ASSERT_NE(gangController->WeaponController->CurrentWeapon(), nullptr);
+    EXPECT_TRUE(gangController->WeaponController->CurrentWeapon()->gameObject()->activeInHierarchy()) << "the gun is in hand";
+    EXPECT_LT(cop->Health.Current, 1000.0f) << "shots hit";
+}
+
+}  // namespace

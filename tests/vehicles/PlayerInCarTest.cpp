@@ -47,9 +47,11 @@ protected:
         pools = PoolManager::InstanceOrNull();
         ASSERT_NE(pools, nullptr);
         // An open stretch of the avenue along x = 0, cleared of the city's own cars.
-        for (DrivableCar* car : platform::FindObjectsOfType<DrivableCar>()) pools->ReturnToPool(car->gameObject());
         hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
         hero->rigidbody->set_rotation(Quaternion::identity());
+        // The sectors around the avenue wake (and their parked cars are placed) before it is cleared.
+        Run(1.5f);
+        for (DrivableCar* car : platform::FindObjectsOfType<DrivableCar>()) pools->ReturnToPool(car->gameObject());
         Run(0.5f);
     }
     void TearDown() override {
