@@ -111,9 +111,9 @@ TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
 
 namespace {
 
-// In a window: the gang and the police fighting in front of the hero, as the player sees it (the
-// frames go to <build>/test-output/Combat/).
-class CombatWindowTest : public CombatInCityTest {
+// In a window: the gang and the police fighting in front of the hero and a rider on a small
+// bicycle, as the player sees them (the frames go to <build>/test-output/Combat/).
+class PeopleWindowTest : public CombatInCityTest {
 protected:
     void SetUp() override {
         if (!platform::Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
@@ -129,7 +129,7 @@ protected:
     std::filesystem::path outDir;
 };
 
-TEST_F(CombatWindowTest, TheFightIsDrawnWithGunsDrawn) {
+TEST_F(PeopleWindowTest, TheFightIsDrawnWithGunsDrawn) {
     const Vector3 ahead = hero->transform()->position() + hero->transform()->forward() * 6.0f;
     HumanoidStatusNPC* gang = Spawn("NPC/Gang", ahead + hero->transform()->right() * 2.0f);
     HumanoidStatusNPC* cop = Spawn("NPC/Police", ahead + hero->transform()->forward() * 10.0f + hero->transform()->right() * 2.0f);
@@ -151,6 +151,28 @@ TEST_F(CombatWindowTest, TheFightIsDrawnWithGunsDrawn) {
     ASSERT_NE(gangController->WeaponController->CurrentWeapon(), nullptr);
     EXPECT_TRUE(gangController->WeaponController->CurrentWeapon()->gameObject()->activeInHierarchy()) << "the gun is in hand";
     EXPECT_LT(cop->Health.Current, 1000.0f) << "shots hit";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PeopleWindowTest, ARiderIsDrawnOnItsBicycle) {
+    GameObject* t = SceneFile::FindTemplate("NPC/SmallBicycleRider");
+    ASSERT_NE(t, nullptr);
+    const Vector3 at = hero->transform()->position() + hero->transform()->forward() * 7.0f + hero->transform()->right() * 1.5f;
+    GameObject* go = pool->GetFromPool(t, at, Quaternion::LookRotation(-hero->transform()->forward()));
+    auto* npc = go->GetComponent<BaseNPC>();
+    npc->ChangeController(BaseNPC::NPCControllerType::Pedestrian);
+    Run(0.6f, 0.1f);
+    std::vector<std::uint8_t> frame;
+    int w = 0, h = 0;
+    Frame(0.001f);
+    ASSERT_TRUE(platform::Window::ReadFrame(w, h, frame));
+    EXPECT_TRUE(platform::WritePng((outDir / "rider.png").string(), w, h, frame));
+    platform::Animator* anim = npc->NPCAnimator.get();
+    ASSERT_NE(anim, nullptr);
+    EXPECT_TRUE(anim->GetBool("BiCycle")) << "seated on the bicycle";
 }
 
 }  // namespace

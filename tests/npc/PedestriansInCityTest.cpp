@@ -9,6 +9,7 @@
 #include "npc/BaseNPC.h"
 #include "npc/PedestrianHumanoidController.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "tests/GamePlaySupport.h"
@@ -63,6 +64,33 @@ TEST_F(PedestriansInCityTest, PedestriansWalkTheirBlockOfPavement) {
         if (!c) continue;
         EXPECT_NE(c->CurrentFromPoint(), nullptr);
         EXPECT_GE(c->CurrentLine(), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PedestriansInCityTest, RidersRideTheirPropsAlongThePavement) {
+    for (const char* name : {"SkateboardRider", "HoverboardRider", "GyroRider", "SmallBicycleRider"}) {
+        SCOPED_TRACE(name);
+        Player* hero = PlayerInteractionsManager::Player();
+        GameObject* t = platform::SceneFile::FindTemplate(std::string("NPC/") + name);
+        ASSERT_NE(t, nullptr);
+        GameObject* go = pool->GetFromPool(t, hero->transform()->position() + Vector3(0, 0.1f, 3), platform::Quaternion::identity());
+        auto* npc = go->GetComponent<BaseNPC>();
+        BaseControllerNPC* c = nullptr;
+        npc->ChangeController(BaseNPC::NPCControllerType::Pedestrian, c);
+        auto* rider = dynamic_cast<PedestrianHumanoidController*>(c);
+        ASSERT_NE(rider, nullptr);
+        ASSERT_NE(rider->behvObject.get(), nullptr);
+        EXPECT_TRUE(rider->behvObject->activeInHierarchy()) << "the prop is shown under the rider";
+        EXPECT_NE(rider->CurrentFromPoint(), nullptr);
+        const Vector3 start = go->transform()->position();
+        Run(3.0f);
+        EXPECT_GT(Vector3::Distance(go->transform()->position(), start), 3.0f) << "it rides on";
+        EXPECT_NEAR(go->transform()->position().y, 0.3f, 0.45f) << "on the pavement";
+        pool->ReturnToPool(go);
     }
 }
 

@@ -684,6 +684,7 @@ void City::People() {
 void City::PedestrianWeights() {
     auto find = [&](const std::string& name) { return SceneFile::FindTemplate("NPC/" + name, &out_.problems); };
     GameObject* civilians[] = {find("Civilian1"), find("Civilian2"), find("Civilian3"), find("Civilian4")};
+    GameObject* riders[] = {find("SkateboardRider"), find("HoverboardRider"), find("GyroRider"), find("SmallBicycleRider")};
     std::map<int, GameObject*> turf = {{2 * kLines + 7, find("Gang")}, {4 * kLines + 5, find("Mafia")},
                                        {6 * kLines + 7, find("Yakuza")}, {7 * kLines + 1, find("Redneck")}};
     GameObject* root = Root(kPedestrianWeightsName);
@@ -695,6 +696,8 @@ void City::PedestrianWeights() {
         GameObject* marker = Child(root, "CivilianWeight", Vector3(blocks[i].cx(), 0.0f, blocks[i].cz()));
         auto* w = marker->AddComponent<Game::Traffic::CivilianWeightObject>();
         for (GameObject* c : civilians) w->Distribution.Chances.push_back({c, 25.0f});
+        // Now and then someone rides by on a board, a gyro scooter or a small bicycle.
+        for (GameObject* r : riders) w->Distribution.Chances.push_back({r, 3.0f});
         if (gang != turf.end()) w->Distribution.Chances.push_back({gang->second, 30.0f});
         w->Distribution.Normalize();
     }
