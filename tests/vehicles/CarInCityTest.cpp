@@ -36,6 +36,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         Run(1.0f);
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        // A walker crossing the street would stop the drive the test measures.
+        testing_support::ClearPedestrians();
         hero = PlayerManager::Instance()->Player.get();
         ASSERT_NE(hero, nullptr);
         manager = PlayerInteractionsManager::Instance();
