@@ -5,6 +5,7 @@
 #include "platform/scene/GameObject.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
+#include "vehicles/DummyDriver.h"
 
 void DriverStatus::Init(platform::GameObject* driverObject, bool Vulnerable) {
     Initialization(true);
@@ -12,7 +13,18 @@ void DriverStatus::Init(platform::GameObject* driverObject, bool Vulnerable) {
     Dead = false;
     isPlayer_ = false;
     playerScript = nullptr;
+    dummyDriver = nullptr;
     driver = driverObject;
+    if (auto* dummy = driverObject ? driverObject->GetComponent<Game::Vehicle::DummyDriver>() : nullptr) {
+        dummyDriver = dummy;
+        HitEntity* npc = dummy->DriverNPC ? dummy->DriverNPC->GetComponent<HitEntity>() : nullptr;
+        if (!npc) return;
+        Health.Max = npc->Health.Max;
+        Health.Current = npc->Health.Current;
+        Defence = npc->Defence;
+        Faction = npc->Faction;
+        return;
+    }
     ::Player* p = driverObject ? driverObject->GetComponent<::Player>() : nullptr;
     if (!p) return;
     playerScript = p;
@@ -41,5 +53,6 @@ void DriverStatus::OnDie(DamageType damageType) {
     HitEntity::OnDie(damageType);
     if (isPlayer_)
         if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance()) pim->DieInCar();
+    if (!isPlayer_ && dummyDriver) dummyDriver->DriverDie();
     if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gameObject());
 }

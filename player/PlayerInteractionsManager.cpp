@@ -30,6 +30,7 @@
 #include "vehicles/DrivableCar.h"
 #include "vehicles/DrivableHelicopter.h"
 #include "vehicles/DrivableMotorcycle.h"
+#include "vehicles/DummyDriver.h"
 #include "vehicles/SimpleWheelController.h"
 #include "vehicles/VehicleController.h"
 
@@ -379,8 +380,9 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     ::Player* p = Player();
     if (!v || !p) return;
     RemoveObstacles();
-    // A seated NPC driver (and so a forced entry) comes with the vehicles' dummy drivers.
-    forceEnter = false;
+    // A living seated NPC driver is pulled out: a forced entry.
+    Game::Vehicle::DummyDriver* dummy = v->GetComponentInChildren<Game::Vehicle::DummyDriver>();
+    forceEnter = dummy && !dummy->DriverDead && dummy->HaveDriver();
     if (v->VehicleSpecificPrefab && v->VehicleSpecificPrefab->HasRadio)
         if (RadioManager* radio = RadioManager::Instance()) radio->EnableRadio();
     MovePlayerToVehicle = true;
@@ -401,6 +403,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     p->ProceedDriverStatus(v, true, 0.0f);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
+    if (dummy) dummy->InitOutOfVehicle(forceEnter, p, IsReplaceOnRagdollAfterAnimation());
     SitInCarMessage(v);
     inVehicle = true;
 }

@@ -20,6 +20,8 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/WaterSensor.h"
+#include "npc/DriverStatus.h"
+#include "vehicles/DummyDriver.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/VehicleSource.h"
 #include "vehicles/VehicleStatus.h"
@@ -408,7 +410,29 @@ void DrivableVehicle::BodyStep() {
         CurrentDriver->Drowning(waterDepth, 1.0f);
         if (Game::GlobalComponent::Qwest::IEvent* e = Events()) e->VehicleDrawingEvent(this);
     }
+    // A seated AI driver drowns at once.
+    if (DeepInWater && DummyDriver) {
+        DummyDriver->DropRagdoll(nullptr, Vector3::zero(), false, true, waterDepth);
+        CurrentDriver = nullptr;
+        if (VehicleStatus* status = GetVehicleStatus()) status->Faction = ::Faction::NoneFaction;
+    }
     CheckLocationOnGround();
+}
+
+void DrivableVehicle::SetDummyDriver(Game::Vehicle::DummyDriver* driver) {
+    if (!driver) return;
+    DummyDriver = driver;
+    CurrentDriver = driver->DriverStatus.get();
+    platform::Ref<DrivableVehicle> self(this);
+    if (PoolManager* pools = PoolManager::InstanceOrNull())
+        pools->AddBeforeReturnEvent(driver->gameObject(), [self](platform::GameObject*) {
+            if (!self) return;
+            self->DummyDriver = nullptr;
+            PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+            if (pim && pim->LastDrivableVehicle.get() == self.get()) return;
+            self->CurrentDriver = nullptr;
+            if (VehicleStatus* status = self->GetVehicleStatus()) status->Faction = ::Faction::NoneFaction;
+        });
 }
 
 // ---- Contacts ----

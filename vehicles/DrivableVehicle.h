@@ -20,6 +20,7 @@
 #include "platform/scene/Routine.h"
 #include "player/HitEntity.h"
 #include "player/WaterSensor.h"
+#include "vehicles/DummyDriver.h"
 #include "vehicles/VehicleSound.h"
 #include "vehicles/VehicleSpecific.h"
 #include "vehicles/VehicleType.h"
@@ -85,6 +86,8 @@ public:
 
     // Run-time.
     platform::Ref<HitEntity> CurrentDriver;
+    // The seated AI driver, or none.
+    platform::Ref<Game::Vehicle::DummyDriver> DummyDriver;
     bool AnimateGetInOut = true;
     bool DeepInWater = false;
     float waterDepth = -1000.0f;
@@ -128,6 +131,8 @@ public:
     virtual bool IsControlsPlayerAnimations() { return false; }
     virtual void ApplyStabilization(float force) {}
     virtual void OnDriverStatusDamageEvent(float damage, HitEntity* owner) {}
+    // An AI driver takes the seat: its hit target becomes the current driver.
+    virtual void SetDummyDriver(Game::Vehicle::DummyDriver* driver);
     virtual void CheckLocationOnGround() { OnGround = true; }
     // Creation set-up (runs from Awake).
     virtual void CreationSetup();

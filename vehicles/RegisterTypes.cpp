@@ -1,4 +1,5 @@
 #include "app/RegisterTypes.h"
+#include "vehicles/Autopilot.h"
 #include "platform/audio/AudioAssets.h"
 #include "platform/core/Serializer.h"
 #include "platform/render/RenderAssets.h"
@@ -20,6 +21,7 @@
 #include "vehicles/HelicopterControlPanel.h"
 #include "vehicles/HelicopterGunController.h"
 #include "vehicles/MechGunController.h"
+#include "vehicles/DummyDriver.h"
 #include "vehicles/OnCollisionEnterRerouting.h"
 #include "vehicles/PoliceSiren.h"
 #include "vehicles/SimpleWheelController.h"
@@ -281,4 +283,7 @@ void RegisterVehiclesTypes() {
         .Base<platform::GameBehaviour>()
         .Field("TimeToSit", &BikeAnimatorController::TimeToSit);
     TypeBuilder<BikeTrigger>("Game.Vehicle.BikeTrigger").Base<platform::GameBehaviour>();
+    DummyDriver::Describe();
+    CollisionTrigger::Describe();
+    Autopilot::Describe();
 }

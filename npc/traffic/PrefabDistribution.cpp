@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/GameManager.h"
+#include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
 #include "platform/math/Random.h"
 #include "platform/scene/SceneLinks.h"
@@ -136,6 +138,35 @@ void CivilianWeightObject::Describe() {
         .Field("Distribution", &CivilianWeightObject::Distribution);
 }
 
-void DescribeSpawnDistributionTypes() { CivilianWeightObject::Describe(); }
+platform::TypeInfo& DescribeType(platform::TypeTag<VehicleDriversWeight::VehicleDistribution>) {
+    return platform::TypeBuilder<VehicleDriversWeight::VehicleDistribution>("Game.Traffic.VehicleDriversWeight+VehicleDistribution")
+        .Field("Vehicle", &VehicleDriversWeight::VehicleDistribution::Vehicle)
+        .Field("Distribution", &VehicleDriversWeight::VehicleDistribution::Distribution)
+        .Info();
+}
+
+Game::Vehicle::DummyDriver* VehicleDriversWeight::GetVehicleDriver(const DrivableVehicle* vehicle) const {
+    for (const VehicleDistribution& entry : VehicleDistributions) {
+        if (!vehicle || entry.Vehicle.get() != vehicle) continue;
+        platform::GameObject* drawn = entry.Distribution.GetRandomPrefab();
+        if (auto* driver = drawn ? drawn->GetComponent<Game::Vehicle::DummyDriver>() : nullptr) return driver;
+        break;
+    }
+    if (Game::Managers::GameManager::ShowDebugs)
+        platform::Debug::Log("Driver for '" + (vehicle ? vehicle->gameObject()->name() : std::string("null")) + "' not find");
+    return DefaultDriver.get();
+}
+
+void VehicleDriversWeight::Describe() {
+    platform::TypeBuilder<VehicleDriversWeight>("Game.Traffic.VehicleDriversWeight")
+        .Base<platform::GameBehaviour>()
+        .Field("DefaultDriver", &VehicleDriversWeight::DefaultDriver)
+        .Field("VehicleDistributions", &VehicleDriversWeight::VehicleDistributions);
+}
+
+void DescribeSpawnDistributionTypes() {
+    CivilianWeightObject::Describe();
+    VehicleDriversWeight::Describe();
+}
 
 }  // namespace Game::Traffic

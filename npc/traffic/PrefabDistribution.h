@@ -13,6 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "vehicles/DrivableVehicle.h"
+#include "vehicles/DummyDriver.h"
 
 namespace Game::Traffic {
 
@@ -70,6 +71,25 @@ struct CopsSpawnLists {
     // Stars beyond the lists use the last, 0 stars the first; none when there are no lists.
     const SpawnVehicleList* GetListByStar(int starCount) const;
     friend platform::TypeInfo& DescribeType(platform::TypeTag<CopsSpawnLists>);
+};
+
+// Which seated driver comes with which car.
+class VehicleDriversWeight : public platform::GameBehaviour {
+public:
+    struct VehicleDistribution {
+        platform::Ref<DrivableVehicle> Vehicle;
+        // Dummy-driver templates.
+        PrefabDistribution Distribution;
+        friend platform::TypeInfo& DescribeType(platform::TypeTag<VehicleDistribution>);
+    };
+
+    platform::Ref<Game::Vehicle::DummyDriver> DefaultDriver;
+    std::vector<VehicleDistribution> VehicleDistributions;
+
+    // A driver drawn from the first entry for `vehicle` (a template); the default driver when there
+    // is none or the drawn template holds no dummy driver.
+    Game::Vehicle::DummyDriver* GetVehicleDriver(const DrivableVehicle* vehicle) const;
+    static void Describe();
 };
 
 void DescribeSpawnDistributionTypes();

@@ -15,6 +15,7 @@
 #include "npc/BaseStatusNPC.h"
 #include "npc/SmartHumanoidController.h"
 #include "player/PlayerManager.h"
+#include "vehicles/Autopilot.h"
 #include "vehicles/VehicleStatus.h"
 #include "npc/traffic/RoadTools.h"
 #include "platform/core/Exception.h"
@@ -50,6 +51,7 @@ TrafficManager::TrafficManager(const TrafficManager& o)
       m_CitizenSpawnVehicles(o.m_CitizenSpawnVehicles),
       m_CopsSpawnList(o.m_CopsSpawnList),
       TransformerVehiclesPrefab(o.TransformerVehiclesPrefab),
+      VehicleDriversWeight(o.VehicleDriversWeight),
       MaxCountVehicles(o.MaxCountVehicles),
       MaxCountPedestrians(o.MaxCountPedestrians),
       CopsSpawnCooldown(o.CopsSpawnCooldown),
@@ -196,6 +198,18 @@ void TrafficManager::UpdateTransformerSpawnRate() {
     TransformerSpawnCooldown = FastSpawnArea::PlayerInArea() ? 1.0f : deffTransformerSpawnTime;
 }
 
+void TrafficManager::CalmDownCops() {
+    for (size_t i = 0; i < spawnedNpcs.size(); ++i) {
+        BaseNPC* npc = spawnedNpcs[i].get();
+        if (npc && npc->StatusNpc && npc->StatusNpc->Faction == ::Faction::Police) npc->ChangeController(npc->QuietControllerType);
+    }
+    // Returning a car edits the list through its hook: walk a copy.
+    std::vector<platform::Ref<DrivableVehicle>> cars = spawnedVehicle;
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    for (const auto& car : cars)
+        if (car && pools && car->GetComponentInChildren<Game::Vehicle::Autopilot>()) pools->ReturnToPool(car->gameObject());
+}
+
 void TrafficManager::TrafficVehicleOutOfRange(DrivableVehicle* vehicle, TrafficDriver*) {
     if (!vehicle) return;
     if (PoolManager* pools = PoolManager::InstanceOrNull()) pools->ReturnToPool(vehicle->gameObject());
@@ -252,12 +266,15 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     if (!to) return false;
     PoolManager* pools = PoolManager::InstanceOrNull();
     if (!pools) return false;
-    // Police and transformer cars need their own drivers: the chase autopilot and the robot. Until
-    // those drive, the traffic is ordinary cars, and the police check only keeps its stars.
-    CheckCopsSpawn();
-    SpawnVehicleList& list = m_CitizenSpawnVehicles;
-    DrivableVehicle* prefab = list.m_VehicleList.GetRandomVehicle();
-    if (!prefab || !list.m_AutoPilotPrefab || !list.m_AutoPilotPrefab->GetComponent<TrafficDriver>()) return false;
+    // Police cars come with a chase autopilot while the player is wanted, else ordinary traffic.
+    // Transformer cars need the robot that takes their place, which this city has none of yet.
+    const bool police = CheckCopsSpawn();
+    const SpawnVehicleList* list = police ? m_CopsSpawnList.GetListByStar(currStarsCount) : &m_CitizenSpawnVehicles;
+    if (!list) return false;
+    DrivableVehicle* prefab = list->m_VehicleList.GetRandomVehicle();
+    if (!prefab || !list->m_AutoPilotPrefab) return false;
+    const bool chase = list->m_AutoPilotPrefab->GetComponent<Game::Vehicle::Autopilot>() != nullptr;
+    if (!chase && !list->m_AutoPilotPrefab->GetComponent<TrafficDriver>()) return false;
     float radius = prefab->VehicleSpecificPrefab ? prefab->VehicleSpecificPrefab->MaxLength : 3.0f;
     const int lanes = std::max(1, point->LineCount);
     int first = platform::Random::Range(1, lanes + 1);
@@ -282,37 +299,89 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     spawnedVehicle.emplace_back(vehicle);
     platform::Transform* seat = vehicle->VehiclePoints.TrafficDriverPosition.get();
     if (!seat) seat = carObject->transform();
-    platform::GameObject* driverObject = pools->GetFromPool(list.m_AutoPilotPrefab.get(), seat->position(), seat->rotation());
-    TrafficDriver* driver = driverObject ? driverObject->GetComponent<TrafficDriver>() : nullptr;
-    if (!driver) {
+    platform::GameObject* driverObject = pools->GetFromPool(list->m_AutoPilotPrefab.get(), seat->position(), seat->rotation());
+    TrafficDriver* driver = driverObject && !chase ? driverObject->GetComponent<TrafficDriver>() : nullptr;
+    Game::Vehicle::Autopilot* pilot = driverObject && chase ? driverObject->GetComponent<Game::Vehicle::Autopilot>() : nullptr;
+    if (!driver && !pilot) {
         if (driverObject) pools->ReturnToPool(driverObject);
         std::erase_if(spawnedVehicle, [vehicle](const platform::Ref<DrivableVehicle>& v) { return !v || v.get() == vehicle; });
         pools->ReturnToPool(carObject);
         return false;
     }
-    platform::Ref<TrafficDriver> driverRef(driver);
-    pools->AddBeforeReturnEvent(driverObject, [driverRef](platform::GameObject*) {
-        if (driverRef) driverRef->DeInit();
-    });
+    if (pilot) {
+        ++currentCopsVehicleCount;
+        platform::Ref<Game::Vehicle::Autopilot> pilotRef(pilot);
+        pools->AddBeforeReturnEvent(driverObject, [this, pilotRef](platform::GameObject*) {
+            if (!pilotRef) return;
+            // Each police car gives its slot back once: here when nobody left, when the crew
+            // member goes back to the pool when it left alive, at the drop when it died.
+            if (!pilotRef->DriverWasKilled) {
+                if (pilotRef->DriverExit)
+                    pilotRef->ChangeDropedCopKillEvent();
+                else
+                    FreeCopVehicleSlot();
+            }
+            pilotRef->DeInit();
+        });
+    } else {
+        platform::Ref<TrafficDriver> driverRef(driver);
+        pools->AddBeforeReturnEvent(driverObject, [driverRef](platform::GameObject*) {
+            if (driverRef) driverRef->DeInit();
+        });
+    }
     platform::Ref<DrivableVehicle> vehicleRef(vehicle);
     pools->AddBeforeReturnEvent(carObject, [this, vehicleRef](platform::GameObject*) {
         std::erase_if(spawnedVehicle, [&](const platform::Ref<DrivableVehicle>& v) { return !v || v.get() == vehicleRef.get(); });
         --currentVehicleCount;
     });
     driverObject->transform()->SetParent(carObject->transform(), true);
-    pools->AddBeforeReturnEvent(carObject, [vehicleRef, driverRef](platform::GameObject*) {
+    SeatDummyDriver(vehicle, prefab);
+    platform::Ref<platform::GameObject> driverObjectRef(driverObject);
+    pools->AddBeforeReturnEvent(carObject, [vehicleRef, driverObjectRef](platform::GameObject*) {
         if (!vehicleRef) return;
         if (!vehicleRef->CurrentDriver)
             if (Game::Vehicle::VehicleStatus* status = vehicleRef->GetVehicleStatus())
                 status->Faction = ::Faction::NoneFaction;
         // The driver still under the car goes back with it.
-        if (driverRef && driverRef->transform()->parent() == vehicleRef->transform())
-            if (PoolManager* p = PoolManager::InstanceOrNull()) p->ReturnToPool(driverRef->gameObject());
+        if (driverObjectRef && driverObjectRef->transform()->parent() == vehicleRef->transform())
+            if (PoolManager* p = PoolManager::InstanceOrNull()) p->ReturnToPool(driverObjectRef.get());
     });
     Vector3 heading = Vector3::Normalize(end - start);
     if (heading.sqrMagnitude() > 0.0f) carObject->transform()->set_rotation(platform::Quaternion::LookRotation(heading));
-    driver->Init(vehicle->MainRigidbody(), vehicle->VehiclePoints.TrafficDriverPosition.get(), point, to, line);
+    if (pilot) {
+        pilot->InitChase(vehicle->MainRigidbody());
+        if (currentCopsVehicleCount >= maxCopsVehicle) lastCopsSpawnTime = platform::Time::time();
+    } else {
+        driver->Init(vehicle->MainRigidbody(), vehicle->VehiclePoints.TrafficDriverPosition.get(), point, to, line);
+    }
     return true;
+}
+
+void TrafficManager::SeatDummyDriver(DrivableVehicle* vehicle, DrivableVehicle* prefab) {
+    const Game::Traffic::VehicleDriversWeight* table = VehicleDriversWeight.get();
+    Game::Vehicle::DummyDriver* driverPrefab = table ? table->GetVehicleDriver(prefab) : nullptr;
+    if (!driverPrefab) return;
+    PoolManager* pools = PoolManager::Instance();
+    platform::Transform* vt = vehicle->transform();
+    platform::GameObject* go = pools->GetFromPool(driverPrefab->gameObject(), vt->position(), vt->rotation());
+    auto* dummy = go ? go->GetComponent<Game::Vehicle::DummyDriver>() : nullptr;
+    if (!dummy) {
+        if (go) pools->ReturnToPool(go);
+        return;
+    }
+    platform::Ref<Game::Vehicle::DummyDriver> dummyRef(dummy);
+    pools->AddBeforeReturnEvent(go, [dummyRef](platform::GameObject*) {
+        if (dummyRef) dummyRef->DeInitDriver();
+    });
+    go->transform()->SetParent(vt, true);
+    platform::Ref<DrivableVehicle> vehicleRef(vehicle);
+    pools->AddBeforeReturnEvent(vehicle->gameObject(), [vehicleRef, dummyRef](platform::GameObject*) {
+        if (!vehicleRef || !dummyRef || dummyRef->transform()->parent() != vehicleRef->transform()) return;
+        if (PoolManager* p = PoolManager::InstanceOrNull()) p->ReturnToPool(dummyRef->gameObject());
+    });
+    dummy->InitDriver(vehicle);
+    if (Game::Vehicle::VehicleStatus* status = vehicle->GetVehicleStatus())
+        if (dummy->DriverStatus) status->Faction = dummy->DriverStatus->Faction;
 }
 
 bool TrafficManager::SpawnPedestrtianAtPoint(RoadPoint* point) {
@@ -621,6 +690,7 @@ void TrafficManager::Describe() {
         .Field("myNodes", &TrafficManager::myNodes)
         .Field("CollisionDetectionLayes", &TrafficManager::CollisionDetectionLayes)
         .Field("TransformerAutopilotPrefab", &TrafficManager::TransformerAutopilotPrefab)
+        .Field("VehicleDriversWeight", &TrafficManager::VehicleDriversWeight)
         .Field("m_CitizenSpawnVehicles", &TrafficManager::m_CitizenSpawnVehicles)
         .Field("m_CopsSpawnList", &TrafficManager::m_CopsSpawnList)
         .Field("TransformerVehiclesPrefab", &TrafficManager::TransformerVehiclesPrefab)

@@ -52,6 +52,8 @@ public:
     SpawnVehicleList m_CitizenSpawnVehicles;
     CopsSpawnLists m_CopsSpawnList;
     std::vector<platform::Ref<DrivableVehicle>> TransformerVehiclesPrefab;
+    // Which seated driver comes with which car.
+    platform::Ref<Game::Traffic::VehicleDriversWeight> VehicleDriversWeight;
     int MaxCountVehicles = 5;
     int MaxCountPedestrians = 5;
     float CopsSpawnCooldown = 1.0f;
@@ -155,6 +157,8 @@ public:
     void FreeTransformerVehicleSlot();
     void ResetTransformersSpawnTime();
     void UpdateTransformerSpawnRate();
+    // Police people on foot go quiet; every police car of the traffic goes back to the pool.
+    void CalmDownCops();
     // Returns a traffic car to the pool (its driver's despawn).
     void TrafficVehicleOutOfRange(DrivableVehicle* vehicle, TrafficDriver* trafficDriver);
     // Whether a police car may come now; updates the stars and the police quota.
@@ -187,6 +191,8 @@ private:
     void LoadGraph(bool useList, const RoadGraph& list, const std::string& asset, bool allowed, RoadGraph& owned,
                    std::map<int, std::vector<RoadPoint*>>& buckets, std::vector<RoadPoint*>& all, const char* missing);
     void SlowUpdate();
+    // Seats a dummy driver from the drivers' table in a spawned car; the vehicle template picks it.
+    void SeatDummyDriver(DrivableVehicle* vehicle, DrivableVehicle* prefab);
     void ForgetNpc(const BaseNPC* npc);
     std::unique_ptr<SlowUpdateProc> slowUpdateProc_;
     static platform::Ref<TrafficManager> instance_;

@@ -358,4 +358,14 @@ TEST(PackagedConfigTest, BuildWritesEveryClassAndReadingOneBackChangesNothing) {
     platform::Engine::Instance().Reset();
 }
 
+// At the wheel the camera sits well behind and above the car, so the road shows over its roof.
+TEST(PackagedConfigTest, TheCarSetLooksOverTheCarFromBehind) {
+    platform::Engine::Instance().Reset();
+    auto* config = GameObject::Create("Config")->AddComponent<CarConfig>();
+    EXPECT_FLOAT_EQ(config->GetFloat("Default", "Distance"), 7.0f);
+    EXPECT_FLOAT_EQ(config->GetVector3("Default", "TargetOffset").y, 1.5f);
+    EXPECT_GT(config->GetFloat("Tank", "Distance"), config->GetFloat("Default", "Distance"));
+    platform::Engine::Instance().Reset();
+}
+
 }  // namespace

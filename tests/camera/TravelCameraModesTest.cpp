@@ -87,12 +87,14 @@ TEST_F(TravelCameraModesTest, VehicleFollowsARigidBodyTarget) {
     auto* body = target->AddComponent<platform::Rigidbody>();
     body->set_useGravity(false);
     body->set_velocity(Vector3(0, 0, 8));
-    manager->SetMode(Modes::Type::ThirdPersonVehicle, false);
+    auto* car = static_cast<VehicleCameraMode*>(manager->SetMode(Modes::Type::ThirdPersonVehicle, false));
     for (int i = 0; i < 150; ++i) Frame(0.02f);
     float z = target->transform()->position().z;
     EXPECT_GT(z, 20.0f);
     EXPECT_LT(cam()->position().z, z);
-    EXPECT_GT(cam()->position().z, z - 8.0f);
+    // Behind by the set's distance and the speed's back-off, not left behind.
+    const float distance = car->Configuration()->GetFloat("Distance");
+    EXPECT_GT(cam()->position().z, z - 1.5f * distance - 1.0f);
 }
 
 TEST_F(TravelCameraModesTest, DeadCameraCirclesInAboutTwelveAndAHalfSeconds) {

@@ -519,6 +519,8 @@ std::vector<ClipSpec> Clips() {
              p.hips = Vector3(0, -0.25f, 0);
              return p;
          }, {}, nullptr, {}});
+    // A driver shot at the wheel: slumped forward and to the side in the seat.
+    add({"SitDead", 2.0f, true, [](float) { Pose p = Stand(); Leg(p, true, 90, 90); Leg(p, false, 80, 95); Arm(p, true, 10, 20, 10); Arm(p, false, 15, 10, 20); Spine(p, 35, 10); p.rot[HB::Head] = Quaternion::Euler(25, 0, 30); p.hips = Vector3(0, -0.45f, 0); return p; }, {}, nullptr, {}});
     add({"JumpOut", 1.0f, false, [](float ph) { Pose p = Lying(false, 1.0f - std::sin(kPi * ph) * 0.6f); return p; }, {}, [](float ph) { return Vector3(-1.5f * ph, 0, 0); }, {}});
     add({"Death", 1.2f, false, [](float ph) { return Lying(true, 1.0f - std::min(1.0f, ph * 1.3f)); }, {}, nullptr, {}});
     add({"GetUpFront", 2.0f, false, [](float ph) { return Lying(false, std::min(1.0f, ph * 1.1f)); }, {}, nullptr, {}});
@@ -1072,6 +1074,28 @@ AnimatorController MakeBikeRiderController() {
     return c;
 }
 
+// A seated driver's controller: it sits, or slumps dead while "Dead" is set.
+AnimatorController MakeDriverController() {
+    AnimatorController c;
+    c.name = "Driver";
+    for (const char* clip : {"Sit", "SitDead"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    AnimatorControllerParameter dead;
+    dead.name = "Dead";
+    dead.type = P::Bool;
+    c.parameters.push_back(dead);
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Sit";
+    AnimatorState sit = MakeState("Sit", ClipMotion("Sit"));
+    sit.transitions = {Go("SitDead", {{M::If, "Dead", 0}}, 0.3f)};
+    AnimatorState slumped = MakeState("SitDead", ClipMotion("SitDead"));
+    slumped.transitions = {Go("Sit", {{M::IfNot, "Dead", 0}}, 0.0f)};
+    sm.states = {sit, slumped};
+    c.layers.push_back(base);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -1116,6 +1140,7 @@ int main(int argc, char** argv) {
     ok &= Write(root / "Controllers" / "SmartNpc.controller.json", json::Serialize(MakeSmartNpcController()));
     ok &= Write(root / "Controllers" / "Pedestrian.controller.json", json::Serialize(MakePedestrianController()));
     ok &= Write(root / "Controllers" / "BikeRider.controller.json", json::Serialize(MakeBikeRiderController()));
+    ok &= Write(root / "Controllers" / "Driver.controller.json", json::Serialize(MakeDriverController()));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;

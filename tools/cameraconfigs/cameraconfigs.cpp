@@ -30,6 +30,18 @@ static void TuneFlight(Config& config) {
     for (const char* set : {"Default", "Glide"}) config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 1.0f, 0.0f));
 }
 
+// At the wheel the camera sits behind and above the car, so the road ahead shows over its roof; the
+// tank's turret and the helicopter's rotor want more room.
+static void TuneVehicle(Config& config) {
+    config.SetFloat("Default", "Distance", 7.0f);
+    config.SetVector3("Default", "TargetOffset", platform::Vector3(0.0f, 1.5f, 0.0f));
+    config.SetFloat("Bike", "Distance", 4.5f);
+    config.SetVector3("Bike", "TargetOffset", platform::Vector3(0.0f, 1.3f, 0.0f));
+    config.SetFloat("Tank", "Distance", 9.0f);
+    config.SetFloat("Helicopter", "Distance", 10.0f);
+    config.SetVector3("Helicopter", "TargetOffset", platform::Vector3(0.0f, 2.0f, 0.0f));
+}
+
 template <class C>
 static bool Write(const fs::path& folder, void (*tune)(Config&) = nullptr) {
     auto* go = platform::GameObject::Create("Config");
@@ -51,7 +63,7 @@ int main(int argc, char** argv) {
     platform::Application::SetGeneratedDataPath(empty.string());
     RegisterGameTypes();
     bool ok = Write<ThirdPersonConfig>(folder, TuneOnFoot) && Write<ThirdPersonConfigBIG>(folder, TuneOnFoot) && Write<FlyConfig>(folder, TuneFlight) &&
-              Write<CarConfig>(folder) && Write<CollisionConfig>(folder) && Write<DeadConfig>(folder) &&
+              Write<CarConfig>(folder, TuneVehicle) && Write<CollisionConfig>(folder) && Write<DeadConfig>(folder) &&
               Write<DebugConfig>(folder) && Write<EmptyConfig>(folder) && Write<FPSConfig>(folder) &&
               Write<LookAtConfig>(folder) && Write<OrbitConfig>(folder) && Write<RPGConfig>(folder) &&
               Write<RTSConfig>(folder);

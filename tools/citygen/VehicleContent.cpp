@@ -326,10 +326,13 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
     // A traffic driver's look-ahead box starts at the front bumper, above the kerbs.
     points.TrafficDriverPosition = Node(car, "TrafficDriverPosition", Vector3(0.0f, 0.5f, 2.4f))->transform();
     GameObject* doors = Node(car, "EnterPoints", Vector3::zero());
+    // 2: where a pulled-out driver stumbles to, ahead of the hero at the jacking point; 4: where a dead
+    // driver is laid down.
     points.EnterFromPositions = {Node(doors, "DriverDoor", Vector3(-1.45f, 0.0f, -0.1f))->transform(),
                                  Node(doors, "PassengerDoor", Vector3(1.45f, 0.0f, -0.1f))->transform(),
-                                 Node(doors, "Rear", Vector3(0.0f, 0.0f, -3.0f))->transform(),
-                                 Node(doors, "JackingPoint", Vector3(-1.25f, 0.0f, -0.1f))->transform()};
+                                 Node(doors, "PulledOut", Vector3(-2.0f, 0.0f, 1.1f), Vector3(0.0f, -60.0f, 0.0f))->transform(),
+                                 Node(doors, "JackingPoint", Vector3(-1.25f, 0.0f, -0.1f))->transform(),
+                                 Node(doors, "CorpseDrop", Vector3(-1.7f, 0.0f, 0.4f), Vector3(0.0f, -90.0f, 0.0f))->transform()};
     points.JumpOutPosition = Node(car, "JumpOutPosition", Vector3(-1.6f, 0.2f, -0.1f))->transform();
     return car;
 }

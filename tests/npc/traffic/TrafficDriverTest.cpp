@@ -149,6 +149,8 @@ TEST_F(TrafficDriverTest, ReturningTheCarStopsItsDriver) {
 
 #include "platform/store/SettingsStore.h"
 #include "tests/GamePlaySupport.h"
+#include "npc/DriverStatus.h"
+#include "vehicles/DummyDriver.h"
 
 namespace {
 
@@ -177,6 +179,13 @@ TEST(TrafficInCityTest, CarsSpawnAroundTheHeroAndDriveTheStreets) {
     for (const auto& v : traffic.spawnedVehicle) {
         ASSERT_TRUE(v);
         EXPECT_NE(v->GetComponentInChildren<TrafficDriver>(), nullptr);
+        // Someone sits at the wheel: a hit target that stands for a person of the city.
+        auto* seated = v->GetComponentInChildren<Game::Vehicle::DummyDriver>();
+        ASSERT_NE(seated, nullptr);
+        EXPECT_TRUE(seated->HaveDriver());
+        ASSERT_NE(v->CurrentDriver.get(), nullptr);
+        EXPECT_EQ(v->CurrentDriver.get(), seated->DriverStatus.get());
+        EXPECT_EQ(v->CurrentDriver->Faction, ::Faction::Civilian);
     }
     Engine::Instance().Reset();
 }

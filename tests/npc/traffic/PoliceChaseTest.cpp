@@ -1,0 +1,72 @@
+// The generated city with a wanted hero: the traffic sends police cars with chase autopilots, they
+// drive up to the hero standing in the street and let their officers out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "npc/FactionsManager.h"
+#include "npc/BaseNPC.h"
+#include "npc/HumanoidStatusNPC.h"
+#include "npc/traffic/TrafficManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/store/SettingsStore.h"
+#include "player/Player.h"
+#include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
+#include "vehicles/Autopilot.h"
+#include "vehicles/DummyDriver.h"
+
+using namespace Game::Traffic;
+using Game::Vehicle::Autopilot;
+using platform::Engine;
+using platform::Vector3;
+
+namespace {
+
+TEST(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOfficersOut) {
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    // Two stars.
+    factions->ChangePlayerRelations(::Faction::Police, -5.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    Player* hero = PlayerManager::Instance()->Player.get();
+    ASSERT_NE(hero, nullptr);
+    float closest = std::numeric_limits<float>::max();
+    float firstDistance = -1.0f;
+    bool officerOut = false;
+    int police = 0;
+    for (int step = 0; step < 60 * 40 && !officerOut; ++step) {
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+        police = 0;
+        for (const auto& v : traffic.spawnedVehicle) {
+            Autopilot* pilot = v ? v->GetComponentInChildren<Autopilot>() : nullptr;
+            if (!pilot) continue;
+            ++police;
+            const float d = Vector3::Distance(v->transform()->position(), hero->transform()->position());
+            if (firstDistance < 0.0f) firstDistance = d;
+            closest = std::min(closest, d);
+            officerOut = officerOut || pilot->DriverExit;
+        }
+        EXPECT_LE(traffic.currentCopsVehicleCount, 2);
+    }
+    // The officer stands beside the car, a police person of the traffic's.
+    Engine::Instance().Run(3.0f, 1.0f / 60.0f);
+    int officersOnFoot = 0;
+    for (const auto& npc : traffic.spawnedNpcs)
+        if (npc && npc->StatusNpc && npc->StatusNpc->Faction == ::Faction::Police && npc->transform()->parent() == nullptr) ++officersOnFoot;
+    EXPECT_GE(officersOnFoot, 1);
+    EXPECT_EQ(traffic.currStarsCount, 2);
+    ASSERT_GT(firstDistance, 0.0f) << "no police car came";
+    EXPECT_LT(closest, 20.0f);
+    EXPECT_LT(closest, firstDistance);
+    EXPECT_TRUE(officerOut);
+    Engine::Instance().Reset();
+}
+
+}  // namespace
