@@ -228,7 +228,8 @@ platform::Routine DummyDriver::ExitRoutine(bool force, platform::Ref<HitEntity> 
     }
     platform::Ref<BaseNPC> npc(taken);
     TakeSlotFor(taken);
-    if (SmartHumanoidController* smart = ToSmart(taken)) smart->InitBackToDummyLogic();
+    SmartHumanoidController* smart = ToSmart(taken);
+    if (smart) smart->InitBackToDummyLogic();
     initedStatusNpc = dynamic_cast<HumanoidStatusNPC*>(taken->StatusNpc.get());
     taken->transform()->SetParent(transform()->parent(), true);
     // Carried through the door: no collisions and no falling until the exit ends.
@@ -240,6 +241,12 @@ platform::Routine DummyDriver::ExitRoutine(bool force, platform::Ref<HitEntity> 
         }
     if (platform::Rigidbody* rb = taken->NPCRigidbody.get()) rb->set_isKinematic(true);
     if (initedStatusNpc && DriverStatus) initedStatusNpc->Health.Current = DriverStatus->Health.Current;
+    if (smart && smart->AnimationController && vehicle)
+        smart->AnimationController->StartInCar(static_cast<int>(vehicle->GetVehicleType()), force, DriverDead);
+    // Held off the physics with its controller off, nobody tests the ground under it: it steps out
+    // onto the street, not into a fall.
+    if (platform::Animator* animator = taken->NPCAnimator.get())
+        if (animator->HasParameter(OnGroundParameter)) animator->SetBool(OnGroundParameter, true);
     co_await platform::WaitForEndOfFrame{};
 
     if (!npc) co_return;

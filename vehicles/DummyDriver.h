@@ -29,6 +29,8 @@ public:
     // The seated model's animator shows the dead pose while this is set (our skeletons are built
     // when a body wakes, so a template holds no posed bones to copy).
     static constexpr const char* DeadPoseParameter = "Dead";
+    // The NPC animator's ground contact while the driver steps out.
+    static constexpr const char* OnGroundParameter = "OnGround";
     // Exit points read: a living driver, a forced exit, a dead driver.
     static constexpr int ExitPoint = 0;
     static constexpr int ForcedExitPoint = 2;

@@ -10,6 +10,7 @@
 #include "npc/FactionsManager.h"
 #include "npc/traffic/TrafficDriver.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/DebugLines.h"
 #include "platform/scene/Time.h"
 #include "npc/BaseNPC.h"
 #include "npc/BaseStatusNPC.h"
@@ -101,6 +102,44 @@ void TrafficManager::Start() {
 
 void TrafficManager::FixedUpdate() {
     if (awaked_ && slowUpdateProc_) slowUpdateProc_->ProceedOnFixedUpdate();
+}
+
+void TrafficManager::Update() {
+    if (DebugShowLines && awaked_) DrawLanes();
+}
+
+void TrafficManager::DrawLanes() {
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    if (!sectors) return;
+    debugSectors_.clear();
+    sectors->GetAllActiveSectorsNonAlloc(debugSectors_);
+    const platform::Color road(1.0f, 0.85f, 0.1f, 1.0f), walk(0.2f, 0.9f, 1.0f, 1.0f);
+    auto draw = [&](const std::map<int, std::vector<RoadPoint*>>& buckets, bool vehicles) {
+        for (size_t i = 0; i < debugSectors_.size(); ++i) {
+            const int sector = debugSectors_[i];
+            // The grid lists the viewer's sector twice.
+            if (std::find(debugSectors_.begin(), debugSectors_.begin() + static_cast<std::ptrdiff_t>(i), sector) !=
+                debugSectors_.begin() + static_cast<std::ptrdiff_t>(i))
+                continue;
+            auto it = buckets.find(sector);
+            if (it == buckets.end()) continue;
+            for (const RoadPoint* from : it->second)
+                for (const auto& link : from->RoadLinks) {
+                    const RoadPoint* to = link ? link->Link.get() : nullptr;
+                    if (!to) continue;
+                    for (int line = 1; line <= std::max(1, from->LineCount); ++line) {
+                        Vector3 start, end;
+                        if (vehicles)
+                            CalcTargetPoint(from, to, line, start, end);
+                        else
+                            CalcTargetSidewalkPoint(from, to, line, start, end);
+                        platform::DebugLines::Add(start, end, vehicles ? road : walk);
+                    }
+                }
+        }
+    };
+    draw(sectorToRoadPoints, true);
+    draw(sectorToSidewalkPoints, false);
 }
 
 void TrafficManager::SlowUpdate() {

@@ -98,7 +98,7 @@ public:
     // ---- the pedestrian mix (scene data) ----
     // Parent of the civilian weight markers.
     platform::Ref<platform::GameObject> CiviliansWeightPoints;
-    // Logs each sector's pedestrian mix.
+    // Logs each sector's pedestrian mix and draws the lanes of the active sectors as debug lines.
     bool DebugShowLines = false;
 
     // ---- filled at start ----
@@ -157,6 +157,8 @@ public:
     void FreeTransformerVehicleSlot();
     void ResetTransformersSpawnTime();
     void UpdateTransformerSpawnRate();
+    // Every lane of the active sectors' road and sidewalk points as debug lines (developers' view).
+    void DrawLanes();
     // Police people on foot go quiet; every police car of the traffic goes back to the pool.
     void CalmDownCops();
     // Returns a traffic car to the pool (its driver's despawn).
@@ -181,6 +183,7 @@ protected:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -191,6 +194,7 @@ private:
     void LoadGraph(bool useList, const RoadGraph& list, const std::string& asset, bool allowed, RoadGraph& owned,
                    std::map<int, std::vector<RoadPoint*>>& buckets, std::vector<RoadPoint*>& all, const char* missing);
     void SlowUpdate();
+    std::vector<int> debugSectors_;
     // Seats a dummy driver from the drivers' table in a spawned car; the vehicle template picks it.
     void SeatDummyDriver(DrivableVehicle* vehicle, DrivableVehicle* prefab);
     void ForgetNpc(const BaseNPC* npc);

@@ -10,8 +10,11 @@
 #include "npc/traffic/PrefabDistribution.h"
 #include "npc/traffic/TrafficDriver.h"
 #include "npc/traffic/TrafficManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/RigBody.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
@@ -210,6 +213,39 @@ TEST_F(DummyDriverTest, ADriverThrownOutFallsAsARagdollAndTheHerosPushIsAnAttack
     EXPECT_EQ(traffic->currentPedestrianCount, 1);
     EXPECT_EQ(car->DummyDriver.get(), nullptr);
     EXPECT_EQ(car->CurrentDriver.get(), nullptr);
+}
+
+// The city's driver templates: each seats a person of its kind, posed sitting by its own animator.
+TEST(DriverTemplates, EachSeatsAPersonOfItsKindPosedSitting) {
+    platform::Engine::Instance().Reset();
+    platform::SceneFile::LoadTagsAndLayers();
+    auto* pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
+    for (const char* kind : {"Civilian1", "Civilian2", "Civilian3", "Civilian4", "Police"}) {
+        SCOPED_TRACE(kind);
+        GameObject* t = platform::SceneFile::FindTemplate(std::string("Drivers/DummyDriver") + kind);
+        ASSERT_NE(t, nullptr);
+        auto* d = t->GetComponent<DummyDriver>();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->DriverModel && d->DriverNPC && d->DriverVehStatusPrefab);
+        EXPECT_EQ(d->DriverNPC->name(), kind);
+        GameObject* model = pools->GetFromPool(d->DriverModel.get(), Vector3::zero(), Quaternion::identity());
+        auto* animator = model->GetComponent<platform::Animator>();
+        ASSERT_NE(animator, nullptr);
+        ASSERT_NE(animator->runtimeAnimatorController(), nullptr);
+        for (int i = 0; i < 10; ++i) platform::Engine::Instance().StepFrame(0.02f);
+        platform::Transform* hips = HumanoidStatusNPC::FindHips(model->transform());
+        ASSERT_NE(hips, nullptr);
+        EXPECT_LT(hips->position().y, 0.7f) << "sitting, not standing";
+        // Dead at the wheel: the head drops to the side.
+        platform::Transform* head = platform::RigBody::FindBone(model->transform(), "mixamorig:Head");
+        ASSERT_NE(head, nullptr);
+        const Quaternion alive = head->localRotation();
+        animator->SetBool(DummyDriver::DeadPoseParameter, true);
+        for (int i = 0; i < 30; ++i) platform::Engine::Instance().StepFrame(0.02f);
+        EXPECT_GT(Quaternion::Angle(alive, head->localRotation()), 20.0f);
+        pools->ReturnToPool(model);
+    }
+    platform::Engine::Instance().Reset();
 }
 
 // ---- the drivers' table ----

@@ -60,7 +60,7 @@ const Paint kPaints[] = {
     {"CarPaintBlack#colored", Color(0.08f, 0.08f, 0.09f, 1.0f), "Lit"},   {"CarPaintYellow#colored", Color(0.9f, 0.72f, 0.12f, 1.0f), "Lit"},
     {"CarPaintGreen#colored", Color(0.16f, 0.45f, 0.25f, 1.0f), "Lit"},   {"CarPaintWhite#colored", Color(0.92f, 0.92f, 0.9f, 1.0f), "Lit"},
     {"PoliceBody", Color(0.93f, 0.94f, 0.96f, 1.0f), "Lit"},      {"PoliceStripe", Color(0.1f, 0.18f, 0.5f, 1.0f), "Lit"},
-    {"CarGlass", Color(0.16f, 0.22f, 0.3f, 0.72f), "Lit/Transparent"}, {"CarTyre", Color(0.07f, 0.07f, 0.08f, 1.0f), "Lit"},
+    {"CarGlass", Color(0.16f, 0.22f, 0.3f, 0.5f), "Lit/Transparent"}, {"CarTyre", Color(0.07f, 0.07f, 0.08f, 1.0f), "Lit"},
     {"CarHub", Color(0.62f, 0.63f, 0.66f, 1.0f), "Lit"},          {"CarTrim", Color(0.14f, 0.14f, 0.15f, 1.0f), "Lit"},
     {"CarHeadlight", Color(1.0f, 0.95f, 0.78f, 1.0f), "Unlit"},   {"CarTaillight", Color(0.45f, 0.04f, 0.04f, 1.0f), "Unlit"},
     {"CarBrakeLight", Color(1.0f, 0.12f, 0.08f, 1.0f), "Unlit"},  {"PoliceLightBlue", Color(0.15f, 0.35f, 1.0f, 1.0f), "Unlit"},

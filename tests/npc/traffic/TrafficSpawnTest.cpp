@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "foundation/SectorManager.h"
 #include "npc/FactionsManager.h"
 #include "npc/traffic/TrafficManager.h"
+#include "platform/render/DebugLines.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "tests/TestSupport.h"
@@ -104,6 +106,32 @@ TEST_F(TrafficSpawnTest, TheDensitySliderSetsBothLimitsAndSlotsCount) {
     traffic->FreeTransformerVehicleSlot();
     traffic->FreePedestrianSlot();
     EXPECT_EQ(traffic->currentCopsVehicleCount + traffic->currentTransformersCount + traffic->currentPedestrianCount, 0);
+}
+
+TEST_F(TrafficSpawnTest, TheLaneViewDrawsEveryLaneOfTheActiveSectorsOnly) {
+    SectorManager* grid = SectorManager::Instance();
+    const Vector3 c = grid->DynamicWorldCenter();
+    RoadPoint* a = Point(c + Vector3(10, 0, 0));
+    RoadPoint* b = Point(c + Vector3(40, 0, 0));
+    RoadPoint* far = Point(c + Vector3(5000, 0, 5000));
+    a->LineCount = b->LineCount = 2;
+    auto link = [](RoadPoint* from, const std::shared_ptr<RoadPoint>& to) {
+        auto l = std::make_shared<RoadLink>();
+        l->Link = to;
+        from->RoadLinks.push_back(l);
+    };
+    link(a, graph[1]);
+    link(b, graph[0]);
+    link(far, graph[0]);
+    traffic->AddPoints({graph[0], graph[1], graph[2]}, traffic->sectorToRoadPoints, traffic->listRoadPoints);
+    platform::DebugLines::Clear();
+    traffic->DrawLanes();
+    const auto& lines = platform::DebugLines::Lines();
+    ASSERT_EQ(lines.size(), 4u) << "two lanes each way; the far point's sector is not active";
+    Vector3 start, end;
+    traffic->CalcTargetPoint(a, b, 2, start, end);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.from == start && l.to == end; }));
+    platform::DebugLines::Clear();
 }
 
 TEST_F(TrafficSpawnTest, APointWithoutLinksOrWithoutCarsSpawnsNothing) {

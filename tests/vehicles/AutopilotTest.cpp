@@ -1,0 +1,229 @@
+// The chase autopilot on a small scene with the city's police car: the sensor boxes' sizes by speed,
+// what counts as in the way, the sensors' say over throttle and steer, the stuck recovery and the
+// steering lock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "foundation/PoolManager.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
+#include "tests/TestSupport.h"
+#include "vehicles/Autopilot.h"
+#include "vehicles/DrivableCar.h"
+#include "vehicles/SteeringWheels.h"
+
+using platform::GameObject;
+using platform::Quaternion;
+using platform::Vector3;
+using namespace Game::Vehicle;
+
+namespace {
+
+// The autopilot with its speed and stuck state open to the test.
+class OpenAutopilot : public Autopilot {
+public:
+    using Autopilot::isStacked;
+    using Autopilot::speed;
+    using Autopilot::stackSteerSign;
+    using Autopilot::stackTimer;
+    using Autopilot::SteeringFixedUpdate;
+};
+
+class AutopilotTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform::SceneFile::LoadTagsAndLayers();
+        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
+        GameObject* g = GameObject::Create("Ground");
+        g->set_layer(platform::LayerNames::NameToLayer("Terrain"));
+        g->AddComponent<platform::BoxCollider>()->set_size(Vector3(400, 1, 400));
+        g->transform()->set_position(Vector3(0, -0.5f, 0));
+        GameObject* t = platform::SceneFile::FindTemplate("PoliceCar");
+        ASSERT_NE(t, nullptr);
+        car = pools->GetFromPool(t, Vector3(0, 0.1f, 0), Quaternion::identity())->GetComponent<DrivableCar>();
+        // The pilot as the template builds it: five boxes under "Triggers".
+        GameObject* go = GameObject::Create("Pilot");
+        go->SetActive(false);
+        GameObject* triggers = GameObject::Create("Triggers");
+        triggers->transform()->SetParent(go->transform(), false);
+        const CollisionTrigger::Sensor kinds[] = {CollisionTrigger::Sensor::Front, CollisionTrigger::Sensor::Right, CollisionTrigger::Sensor::Left,
+                                                  CollisionTrigger::Sensor::RightBlocking, CollisionTrigger::Sensor::LeftBlocking};
+        for (auto kind : kinds) {
+            GameObject* s = GameObject::Create("Sensor");
+            s->transform()->SetParent(triggers->transform(), false);
+            auto* box = s->AddComponent<platform::BoxCollider>();
+            box->set_isTrigger(true);
+            const bool blocking = kind == CollisionTrigger::Sensor::RightBlocking || kind == CollisionTrigger::Sensor::LeftBlocking;
+            box->set_size(Vector3(blocking ? 0.5f : 1.0f, 1.0f, 0.01f));
+            s->AddComponent<CollisionTrigger>()->SensorType = kind;
+        }
+        pilot = go->AddComponent<OpenAutopilot>();
+        pilot->Triggers = triggers;
+        go->transform()->SetParent(car->transform(), false);
+        go->SetActive(true);
+        pilot->Init(Autopilot::Tactic::Chase, car->MainRigidbody());
+    }
+    float Length(Autopilot::Sensor s) { return pilot->SensorBox(s)->size().z; }
+
+    PoolManager* pools = nullptr;
+    DrivableCar* car = nullptr;
+    OpenAutopilot* pilot = nullptr;
+};
+
+struct SensorCase {
+    float speed;
+    float front, side, blocking;
+};
+class SensorLengthTable : public AutopilotTest, public ::testing::WithParamInterface<SensorCase> {};
+
+TEST_P(SensorLengthTable, TheBoxesReachFurtherWithSpeedUpToFiftyMetresASecond) {
+    const SensorCase& c = GetParam();
+    pilot->speed = c.speed;
+    pilot->UpdateSensors();
+    EXPECT_NEAR(Length(Autopilot::Sensor::Front), std::max(c.front, 0.01f), 1e-3f);
+    EXPECT_NEAR(Length(Autopilot::Sensor::Left), std::max(c.side, 0.01f), 1e-3f);
+    EXPECT_NEAR(Length(Autopilot::Sensor::Right), std::max(c.side, 0.01f), 1e-3f);
+    EXPECT_NEAR(Length(Autopilot::Sensor::LeftBlocking), c.blocking, 1e-3f);
+    EXPECT_NEAR(Length(Autopilot::Sensor::RightBlocking), c.blocking, 1e-3f);
+    // Each box reaches forward from its origin.
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::Front)->center().z, c.front * 0.5f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, SensorLengthTable,
+                         ::testing::Values(SensorCase{0.0f, 0.0f, 0.0f, 3.0f}, SensorCase{20.0f, 24.0f, 12.0f, 15.0f},
+                                           SensorCase{-10.0f, 12.0f, 6.0f, 9.0f}, SensorCase{80.0f, 60.0f, 30.0f, 33.0f}));
+
+TEST_F(AutopilotTest, TheBoxesTakeTheCarsWidthAndHeightAndTheBlockingOnesStandBesideIt) {
+    const VehicleSpecific* spec = car->VehicleSpecificPrefab.get();
+    ASSERT_NE(spec, nullptr);
+    const float W = spec->MaxWidth;
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::Front)->size().x, W * 0.5f, 1e-4f);
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::Left)->size().x, W * 0.25f, 1e-4f);
+    const float c = (W * 0.5f + W * 0.25f) * 0.5f;
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::Right)->transform()->localPosition().x, c, 1e-4f);
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::Left)->transform()->localPosition().x, -c, 1e-4f);
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::LeftBlocking)->transform()->localPosition().x, -(W + 0.5f) * 0.5f, 1e-4f);
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::Front)->size().y, spec->MaxHeight, 1e-4f);
+    EXPECT_NEAR(pilot->SensorBox(Autopilot::Sensor::Front)->transform()->localPosition().y, spec->MaxHeight * 0.5f, 1e-4f);
+}
+
+TEST_F(AutopilotTest, ARestingObstacleCountsOnlyWithinFiveMetresAndAWallAlways) {
+    auto body = [&](const Vector3& at) {
+        GameObject* go = GameObject::Create("Obstacle");
+        go->transform()->set_position(at);
+        auto* rb = go->AddComponent<platform::Rigidbody>();
+        rb->set_useGravity(false);
+        return go->AddComponent<platform::BoxCollider>();
+    };
+    platform::BoxCollider* near = body(car->MainRigidbody()->position() + Vector3(0, 0, 4.5f));
+    platform::BoxCollider* far = body(car->MainRigidbody()->position() + Vector3(0, 0, 6.0f));
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->set_position(Vector3(0, 0, 30));
+    platform::BoxCollider* fixed = wall->AddComponent<platform::BoxCollider>();
+    pilot->OnSensorStay(far, Autopilot::Sensor::Front);
+    EXPECT_FALSE(pilot->frontS);
+    pilot->OnSensorStay(near, Autopilot::Sensor::Front);
+    EXPECT_TRUE(pilot->frontS);
+    // Coming at the car, the far one counts too.
+    far->attachedRigidbody()->set_velocity(Vector3(0, 0, -5));
+    pilot->OnSensorStay(far, Autopilot::Sensor::Left);
+    EXPECT_TRUE(pilot->leftS);
+    pilot->OnSensorStay(fixed, Autopilot::Sensor::RightBlocking);
+    EXPECT_TRUE(pilot->rightBlockS);
+    // Its own body is never in its way.
+    for (platform::Collider* own : car->GetComponentsInChildren<platform::Collider>()) pilot->OnSensorStay(own, Autopilot::Sensor::Right);
+    EXPECT_FALSE(pilot->rightS);
+}
+
+TEST_F(AutopilotTest, TheSensorsEaseTheThrottleAndTurnTheSteerAway) {
+    float throttle = 0.0f, steer = 0.0f;
+    pilot->speed = 10.0f;  // 36 km/h
+    pilot->ProceedSensors(throttle, steer, 100.0f);
+    EXPECT_FLOAT_EQ(throttle, 1.0f);
+    EXPECT_FLOAT_EQ(steer, 0.0f);
+    // Something ahead: aim for 95 % of the present speed.
+    pilot->frontS = true;
+    pilot->ProceedSensors(throttle, steer, 100.0f);
+    EXPECT_NEAR(throttle, (36.0f * 0.95f - 36.0f) / 5.0f, 1e-4f);
+    pilot->frontS = false;
+    // Something on the left: steer right; a blocking box on the right forbids it.
+    pilot->leftS = true;
+    steer = 0.2f;
+    pilot->ProceedSensors(throttle, steer, 36.0f);
+    EXPECT_NEAR(steer, 0.7f, 1e-5f);
+    EXPECT_NEAR(throttle, 0.0f, 1e-5f);
+    pilot->rightBlockS = true;
+    steer = 0.8f;
+    pilot->ProceedSensors(throttle, steer, 36.0f);
+    EXPECT_FLOAT_EQ(steer, 0.0f);
+    // Stuck: the sensors leave it to the recovery.
+    pilot->isStacked = true;
+    throttle = 0.5f;
+    pilot->ProceedSensors(throttle, steer, 100.0f);
+    EXPECT_FLOAT_EQ(throttle, 0.0f);
+}
+
+TEST_F(AutopilotTest, AStuckCarBacksOutWithTheWheelsTurnedAwayThenDrivesOnWithOppositeLock) {
+    pilot->isStacked = true;
+    pilot->stackTimer = 3.0f;
+    const float dt = 0.02f;
+    int back = 0, forward = 0;
+    float lastSteerBack = 0.0f, lastSteerForward = 0.0f;
+    for (int i = 0; i < 200 && pilot->isStacked; ++i) {
+        float throttle = 0.0f, steer = 0.3f;  // it wants to go right
+        pilot->ProceedStack(throttle, steer, dt);
+        if (throttle < 0.0f) {
+            ++back;
+            lastSteerBack = steer;
+            EXPECT_GT(pilot->stackTimer, 0.98f) << "backing only while more than a second is left";
+        } else {
+            ++forward;
+            lastSteerForward = steer;
+        }
+    }
+    EXPECT_FALSE(pilot->isStacked);
+    EXPECT_NEAR(back * dt, 2.0f, 0.1f);
+    EXPECT_NEAR(forward * dt, 1.0f, 0.1f);
+    EXPECT_FLOAT_EQ(lastSteerBack, -1.0f);
+    EXPECT_FLOAT_EQ(lastSteerForward, 1.0f);
+}
+
+TEST_F(AutopilotTest, TheLockNarrowsWithSpeedAndATopSpeedOfZeroLeavesNone) {
+    SteeringWheels* steering = car->GetComponent<SteeringWheels>();
+    ASSERT_NE(steering, nullptr);
+    ASSERT_FALSE(steering->Wheels.empty());
+    platform::WheelCollider* wheel = steering->Wheels.front().get();
+    pilot->speed = 0.0f;
+    pilot->SteeringFixedUpdate(0.5f, 0.02f);
+    EXPECT_NEAR(wheel->steerAngle(), 30.0f, 1e-3f);
+    // Faster than 1.2 times the top speed: no negative lock, none at all.
+    pilot->speed = 1.3f * car->MaxSpeed / 3.6f;
+    pilot->SteeringFixedUpdate(1.0f, 0.02f);
+    EXPECT_NEAR(wheel->steerAngle(), 0.0f, 1e-3f);
+    car->MaxSpeed = 0.0f;
+    pilot->speed = 5.0f;
+    pilot->SteeringFixedUpdate(1.0f, 0.02f);
+    EXPECT_TRUE(std::isfinite(wheel->steerAngle()));
+    EXPECT_FLOAT_EQ(wheel->steerAngle(), 0.0f);
+}
+
+TEST_F(AutopilotTest, AChaseStartsAtSpeedAndTheHandBackClearsEverything) {
+    pilot->InitChase(car->MainRigidbody());
+    EXPECT_NEAR(pilot->CruiseVelocity(), car->MaxSpeed, 1e-4f);
+    EXPECT_NEAR(car->MainRigidbody()->velocity().magnitude(), std::min(car->MaxSpeed, 100.0f) / 3.6f, 1e-3f);
+    int deInits = 0;
+    pilot->m_DeInit.Add([&deInits] { ++deInits; });
+    pilot->DeInit();
+    EXPECT_EQ(deInits, 1);
+    EXPECT_FALSE(pilot->IsWorking());
+    EXPECT_EQ(pilot->Vehicle(), nullptr);
+    EXPECT_EQ(pilot->Root(), nullptr);
+    Run(0.2f);  // a pilot handed back drives nothing
+}
+
+}  // namespace
