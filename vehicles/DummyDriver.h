@@ -89,3 +89,8 @@ private:
 };
 
 }  // namespace Game::Vehicle
+
+// The seat's hit target and the leaving NPC's status, complete for every user of the dummy (the
+// first includes this header in turn).
+#include "npc/DriverStatus.h"
+#include "npc/HumanoidStatusNPC.h"
