@@ -16,6 +16,7 @@
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
 #include "player/PlayerManager.h"
+#include "tests/CityTest.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
@@ -29,34 +30,13 @@ using Game::Vehicle::VehicleStatus;
 
 namespace {
 
-class CarWreckInCity : public testing_support::EngineTest {
+class CarWreckInCity : public testing_support::CityTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        SettingsStore::OpenInMemory();
-        SettingsStore::DeleteAll();
-        EntityManager::Instance().Clear();
-        weapons_test::FreshShopProfile();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
         pools = PoolManager::InstanceOrNull();
         ASSERT_NE(pools, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        EntityManager::Instance().Clear();
-        SettingsStore::DeleteAll();
-        EngineTest::TearDown();
-    }
-    void Tap(KeyCode key) {
-        InputEvents::KeyDown(key);
-        Frame();
-        InputEvents::KeyUp(key);
-        Frame();
-    }
-    void Choose(int slot) {
-        Tap(KeyCode::Tab);
-        Tap(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + slot));
     }
     // A parked car across the view, `distance` ahead of the camera, under the crosshair.
     DrivableCar* CarInView(float distance) {

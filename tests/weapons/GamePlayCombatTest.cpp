@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/CityTest.h"
 #include "tests/GamePlaySupport.h"
 #include "app/GameScenes.h"
 #include "camera/CameraManager.h"
@@ -53,16 +54,11 @@ using namespace platform;
 
 namespace {
 
-class GamePlayCombat : public testing_support::EngineTest {
+class GamePlayCombat : public testing_support::CityTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        SettingsStore::OpenInMemory();
-        SettingsStore::DeleteAll();
-        EntityManager::Instance().Clear();
-        weapons_test::FreshShopProfile();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
         PlayerManager* pm = PlayerManager::Instance();
         ASSERT_NE(pm, nullptr);
@@ -70,23 +66,6 @@ protected:
         ASSERT_NE(wc, nullptr);
         player = pm->Player.get();
         ASSERT_NE(player, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        EntityManager::Instance().Clear();
-        SettingsStore::DeleteAll();
-        EngineTest::TearDown();
-    }
-    void Tap(KeyCode key) {
-        InputEvents::KeyDown(key);
-        Frame();
-        InputEvents::KeyUp(key);
-        Frame();
-    }
-    // The desktop way to a slot: Tab opens the panel, the slot's number key chooses it.
-    void Choose(int slot) {
-        Tap(KeyCode::Tab);
-        Tap(static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + slot));
     }
     // A body on the "Character" layer `distance` along the camera's view, under the crosshair.
     HitEntity* TargetInView(float distance) {
