@@ -59,6 +59,8 @@ protected:
     void SetUp() override {
         CityTest::SetUp();
         if (HasFatalFailure()) return;
+        // A walker crossing the line of fire would take the shot meant for the target.
+        testing_support::ClearPedestrians();
         ASSERT_EQ(SceneManager::GetActiveScene().name(), "GamePlay");
         PlayerManager* pm = PlayerManager::Instance();
         ASSERT_NE(pm, nullptr);
