@@ -268,15 +268,19 @@ GameObject* ControlsLayout::Build(Transform* game) {
         tank->GetOutButton = GetOut(tank->transform(), h);
         tank->GetInAnimationLength = 1.0f;
     }
-    // Helicopter: fly with the left stick, climb with the right one.
+    // Helicopter: fly with the left stick, climb with the right one, look (and so turn the nose)
+    // on the pad; the get-out button comes 5 s after getting in and only while it stands.
     {
-        auto* copter = Panel<CarControlPanel>(controls, "Copter", ControlsType::Copter, false);
+        auto* copter = Panel<HelicopterControlPanel>(controls, "Copter", ControlsType::Copter, false);
         auto* h = copter->gameObject()->AddComponent<ButtonHandler>();
-        MoveStick(copter->transform(), false);
-        MoveStick(copter->transform(), false, Joystick::AxisOption::OnlyVertical, "Vertical_Heli", kBottomRight);
+        Look look = LookArea(copter->transform(), false);
+        copter->RotatePad = look.pad;
+        copter->MoveJoystick = MoveStick(copter->transform(), false);
+        copter->ClimbJoystick = MoveStick(copter->transform(), false, Joystick::AxisOption::OnlyVertical, "Vertical_Heli", kBottomRight);
         Press(copter->transform(), h, "Fire2", "FIRE", kBottomRight, Vector2(-800.0f, 60.0f), 160.0f,
               HoldButton::Kind::Button, kFire);
-        Press(copter->transform(), h, "Action", "EXIT", kTopRight, Vector2(-40.0f, -40.0f), 130.0f);
+        copter->ReloadIndicator = Reload(copter->transform());
+        copter->GetOutButton = GetOut(copter->transform(), h);
     }
     // Mech: walks like the character, turns on the spot when it is the big-foot kind.
     {

@@ -10,6 +10,10 @@
 #include "camera/ControlButtonManager.h"
 #include "platform/ui/Image.h"
 
+class JoyPad;
+class TouchPad;
+class Joystick;
+
 // Enables every stick and joy pad under the panel (inactive ones too) when open.
 class CarControlPanel : public ControlPanel {
 public:
@@ -58,6 +62,31 @@ public:
 
 private:
     static platform::Ref<TankControlPanel> instance;
+};
+
+// The helicopter's own panel: the flight stick and the climb stick, the look pad that turns the
+// view (and with it the nose), the gun's reload mark and the get-out button, shown 5 s after
+// getting in (the flown helicopter then shows it only while it stands on the ground).
+class HelicopterControlPanel : public DelayedGetOut {
+public:
+    static constexpr float kGetInAnimationLength = 5.0f;
+
+    platform::Ref<JoyPad> AimJoystick;
+    platform::Ref<TouchPad> RotatePad;
+    platform::Ref<Joystick> MoveJoystick;
+    platform::Ref<Joystick> ClimbJoystick;
+    platform::Ref<platform::Image> ReloadIndicator;
+
+    HelicopterControlPanel() { GetInAnimationLength = kGetInAnimationLength; }
+    // The registered panel, or none.
+    static HelicopterControlPanel* Instance() { return instance.get(); }
+    void Awake() override { instance = this; }
+    void OnDestroy() override;
+    void OnOpen() override;
+    void OnClose() override;
+
+private:
+    static platform::Ref<HelicopterControlPanel> instance;
 };
 
 class MechControlPanel : public DelayedGetOut {

@@ -153,30 +153,4 @@ void DrivableMotorcycle::CollisionHandler(const platform::Collision& collision) 
     // An AI rider thrown off by a hard contact comes with the dummy drivers.
 }
 
-// ---- Helicopter ----
-
-bool DrivableHelicopter::AddObstacle() {
-    const bool added = DrivableVehicle::AddObstacle();
-    if (added)
-        if (platform::GameObject* extra = AdditionalObstacles.get()) extra->SetActive(true);
-    return added;
-}
-
-void DrivableHelicopter::RemoveObstacle() {
-    DrivableVehicle::RemoveObstacle();
-    if (platform::GameObject* extra = AdditionalObstacles.get()) extra->SetActive(false);
-}
-
-// ---- Mech ----
-
-void DrivableMech::Init() {
-    DrivableVehicle::Init();
-    if (platform::Rigidbody* rb = MainRigidbody()) rb->ResetInertiaTensor();
-}
-
-void DrivableMech::DeInit() {
-    DrivableVehicle::DeInit();
-    if (platform::Rigidbody* rb = MainRigidbody()) rb->ResetInertiaTensor();
-}
-
 }  // namespace Game::Vehicle

@@ -1,6 +1,11 @@
 #pragma once
-// The walking mech's body. Its gun, frozen tilt and walking come with the mech's controllers.
+// The walking mech's body: its animation controller walks it by the clips' root motion, its tilt is
+// frozen while driven, and it carries the pooled mech gun controller while the player drives it.
 #include "vehicles/DrivableVehicle.h"
+
+namespace Game::Mech {
+class MechAnimationController;
+}
 
 namespace Game::Vehicle {
 
@@ -8,15 +13,22 @@ class DrivableMech : public DrivableVehicle {
 public:
     platform::Ref<platform::GameObject> GunControllerPrefab;
     platform::Ref<platform::Transform> LasergunPoint1, LasergunPoint2, LauncherPoint1;
-    platform::Ref<platform::Component> AnimationController;
-    platform::Ref<platform::Transform> rotatedPart, mainTarget, fixCameraTarget;
+    platform::Ref<Game::Mech::MechAnimationController> AnimationController;
+    platform::Ref<platform::Transform> rotatedPart, mainTarget, fixCameraTarget, testObject;
     platform::Ref<platform::Collider> mainCollider;
+    // Run-time: the live gun controller.
+    platform::Ref<platform::GameObject> gunControll;
+
+    platform::GameObject* GunController() const { return gunControll.get(); }
 
     VehicleType GetVehicleType() override { return VehicleType::Mech; }
     bool HasEnterAnimation() override { return false; }
     bool HasExitAnimation() override { return false; }
     void Init() override;
     void DeInit() override;
+    void Drive(::Player* driver) override;
+    void GetOut() override;
+    void FreezeRotation(bool freeze);
 };
 
 }  // namespace Game::Vehicle

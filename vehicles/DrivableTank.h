@@ -1,18 +1,43 @@
 #pragma once
-// The tank body: blasts push it with the heavy-vehicle factor. Its gun and crew come with the tank's
-// controller.
+// The tank body: the wheels, idler gears and track bones of both sides (index-aligned: wheel i, its
+// model, its track bone), the two track renderers, the turret and gun the gun controller turns, and
+// the crush: a person it runs into hard enough is hurt by its driver. Blasts push it with the
+// heavy-vehicle factor; an AI tank can be entered only once its crew is gone.
+#include <vector>
+
+#include "platform/physics/WheelCollider.h"
+#include "platform/render/Renderer.h"
 #include "vehicles/DrivableVehicle.h"
 
 namespace Game::Vehicle {
 
 class DrivableTank : public DrivableVehicle {
 public:
+    static constexpr float CrushDamage = 100.0f;
+
     platform::Ref<platform::GameObject> GunControllerPrefab;
+    std::vector<platform::Ref<platform::Transform>> WheelTransformLeft, WheelTransformsRight;
+    std::vector<platform::Ref<platform::WheelCollider>> WheelCollidersLeft, WheelCollidersRight;
+    std::vector<platform::Ref<platform::Transform>> UselessGearTransformsLeft, UselessGearTransformsRight;
+    std::vector<platform::Ref<platform::Transform>> TrackBoneTransformsLeft, TrackBoneTransformsRight;
+    platform::Ref<platform::Renderer> TrackObjectLeft, TrackObjectRight;
+    platform::Ref<platform::GameObject> ExhaustGasPoint;
     platform::Ref<platform::Transform> Tower, MainGun, MainGunOut;
+
+    // Run-time: the live gun controller.
+    platform::Ref<platform::GameObject> gunControll;
 
     VehicleType GetVehicleType() override { return VehicleType::Tank; }
     bool HasEnterAnimation() override { return false; }
     bool HasExitAnimation() override { return false; }
+    void Drive(::Player* driver) override;
+    void GetOut() override;
+    void DeInit() override;
+    bool IsAbleToEnter() override;
+    void OnCollisionSpecific(const platform::Collision& collision) override;
+
+private:
+    void ReturnGun();
 };
 
 }  // namespace Game::Vehicle

@@ -17,6 +17,10 @@
 #include "vehicles/DrivableMotorcycle.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/DrivableVehicle.h"
+#include "vehicles/MechAnimationController.h"
+#include "vehicles/MechController.h"
+#include "vehicles/TankController.h"
+#include "vehicles/HelicopterController.h"
 #include "vehicles/GarageSensor.h"
 #include "vehicles/HelicopterControlPanel.h"
 #include "vehicles/HelicopterGunController.h"
@@ -113,7 +117,10 @@ void RegisterVehiclesTypes() {
         .Field("HelmAngle", &MotorcycleSpecific::HelmAngle)
         .Field("FrontWheelPoint", &MotorcycleSpecific::FrontWheelPoint)
         .Field("MaxLeanAngle", &MotorcycleSpecific::MaxLeanAngle);
-    TypeBuilder<HelicopterSpecific>("Game.Vehicle.HelicopterSpecific").Base<VehicleSpecific>();
+    TypeBuilder<HelicopterSpecific>("Game.Vehicle.HelicopterSpecific")
+        .Base<VehicleSpecific>()
+        .Field("CabinAnimator", &HelicopterSpecific::CabinAnimator)
+        .Field("GetOutAnimationTime", &HelicopterSpecific::GetOutAnimationTime);
     TypeBuilder<VehicleSound>("Game.Vehicle.VehicleSound")
         .Base<platform::GameBehaviour>()
         .Field("GearShiftSound", &VehicleSound::GearShiftSound)
@@ -235,10 +242,24 @@ void RegisterVehiclesTypes() {
         .Field("GunControllerPrefab", &DrivableHelicopter::GunControllerPrefab)
         .Field("MinigunPoint", &DrivableHelicopter::MinigunPoint)
         .Field("RocketsPoints", &DrivableHelicopter::RocketsPoints)
-        .Field("AdditionalObstacles", &DrivableHelicopter::AdditionalObstacles);
+        .Field("AdditionalObstacles", &DrivableHelicopter::AdditionalObstacles)
+        .Field("BigBlade", &DrivableHelicopter::BigBlade)
+        .Field("SmallBlade", &DrivableHelicopter::SmallBlade)
+        .Field("RigidbodyMaxDrag", &DrivableHelicopter::RigidbodyMaxDrag);
     TypeBuilder<DrivableTank>("Game.Vehicle.DrivableTank")
         .Base<DrivableVehicle>()
         .Field("GunControllerPrefab", &DrivableTank::GunControllerPrefab)
+        .Field("WheelTransformLeft", &DrivableTank::WheelTransformLeft)
+        .Field("WheelTransformsRight", &DrivableTank::WheelTransformsRight)
+        .Field("WheelCollidersLeft", &DrivableTank::WheelCollidersLeft)
+        .Field("WheelCollidersRight", &DrivableTank::WheelCollidersRight)
+        .Field("UselessGearTransformsLeft", &DrivableTank::UselessGearTransformsLeft)
+        .Field("UselessGearTransformsRight", &DrivableTank::UselessGearTransformsRight)
+        .Field("TrackBoneTransformsLeft", &DrivableTank::TrackBoneTransformsLeft)
+        .Field("TrackBoneTransformsRight", &DrivableTank::TrackBoneTransformsRight)
+        .Field("TrackObjectLeft", &DrivableTank::TrackObjectLeft)
+        .Field("TrackObjectRight", &DrivableTank::TrackObjectRight)
+        .Field("ExhaustGasPoint", &DrivableTank::ExhaustGasPoint)
         .Field("Tower", &DrivableTank::Tower)
         .Field("MainGun", &DrivableTank::MainGun)
         .Field("MainGunOut", &DrivableTank::MainGunOut);
@@ -251,7 +272,30 @@ void RegisterVehiclesTypes() {
         .Field("rotatedPart", &DrivableMech::rotatedPart)
         .Field("mainTarget", &DrivableMech::mainTarget)
         .Field("mainCollider", &DrivableMech::mainCollider)
-        .Field("fixCameraTarget", &DrivableMech::fixCameraTarget);
+        .Field("fixCameraTarget", &DrivableMech::fixCameraTarget)
+        .Field("AnimationController", &DrivableMech::AnimationController)
+        .Field("testObject", &DrivableMech::testObject);
+    TypeBuilder<Game::Mech::MechAnimationController>("Game.Mech.MechAnimationController")
+        .Base<platform::GameBehaviour>()
+        .Field("isSpider", &Game::Mech::MechAnimationController::isSpider)
+        .Field("groundLayerMask", &Game::Mech::MechAnimationController::groundLayerMask)
+        .Op("DisableAnimator", &Game::Mech::MechAnimationController::DisableAnimator);
+    using VerdanGames::Mech::MechController;
+    TypeBuilder<MechController>("VerdanGames.Mech.MechController")
+        .Base<VehicleController>()
+        .Field("GroundMask", &MechController::GroundMask)
+        .Field("FootStepsClip", &MechController::FootStepsClip)
+        .Field("IdleClip", &MechController::IdleClip)
+        .Field("StadUp", &MechController::StadUp)
+        .Field("SitDown", &MechController::SitDown)
+        .Field("IdlePitch", &MechController::IdlePitch)
+        .Field("minMovePitch", &MechController::minMovePitch)
+        .Field("maxMovePitch", &MechController::maxMovePitch);
+    TypeBuilder<VerdanGames::Mech::MechBigfootController>("VerdanGames.Mech.MechBigfootController")
+        .Base<MechController>()
+        .Field("toSideRotation", &VerdanGames::Mech::MechBigfootController::toSideRotation)
+        .Field("toBackRotation", &VerdanGames::Mech::MechBigfootController::toBackRotation);
+    TypeBuilder<VerdanGames::Mech::MechSpiderController>("VerdanGames.Mech.MechSpiderController").Base<MechController>();
 
     TypeBuilder<VehicleController>("Game.Vehicle.VehicleController")
         .Base<platform::GameBehaviour>()
@@ -286,4 +330,37 @@ void RegisterVehiclesTypes() {
     DummyDriver::Describe();
     CollisionTrigger::Describe();
     Autopilot::Describe();
+    TypeBuilder<TankController>("Game.Vehicle.TankController")
+        .Base<VehicleController>()
+        .Field("TrackOffset", &TankController::TrackOffset)
+        .Field("TrackScrollSpeedMultipler", &TankController::TrackScrollSpeedMultipler)
+        .Field("EngineTorqueCurve", &TankController::EngineTorqueCurve)
+        .Field("EngineTorque", &TankController::EngineTorque)
+        .Field("BrakeTorque", &TankController::BrakeTorque)
+        .Field("MinEngineRPM", &TankController::MinEngineRPM)
+        .Field("MaxEngineRPM", &TankController::MaxEngineRPM)
+        .Field("MaxSpeed", &TankController::MaxSpeed)
+        .Field("SteerTorque", &TankController::SteerTorque)
+        .Field("EngineRunningAudioSource", &TankController::EngineRunningAudioSource)
+        .Field("EngineRunningAudioClip", &TankController::EngineRunningAudioClip)
+        .Field("WheelSlipPrefab", &TankController::WheelSlipPrefab)
+        .Field("NormalExhaustGas", &TankController::NormalExhaustGas)
+        .Field("HeavyExhaustGas", &TankController::HeavyExhaustGas);
+    TypeBuilder<HelicopterController>("Game.Vehicle.HelicopterController")
+        .Base<VehicleController>()
+        .Field("GroundLayerMask", &HelicopterController::GroundLayerMask)
+        .Field("TiltAngleSpeed", &HelicopterController::TiltAngleSpeed)
+        .Field("MaxTiltAngle", &HelicopterController::MaxTiltAngle)
+        .Field("VerticalMovementVelocity", &HelicopterController::VerticalMovementVelocity)
+        .Field("MaxVerticalVelocity", &HelicopterController::MaxVerticalVelocity)
+        .Field("VerticalMovementBrakeForce", &HelicopterController::VerticalMovementBrakeForce)
+        .Field("SideMovementForce", &HelicopterController::SideMovementForce)
+        .Field("MaximumSideForce", &HelicopterController::MaximumSideForce)
+        .Field("TorqueForce", &HelicopterController::TorqueForce)
+        .Field("MaxBladesRotateSpeed", &HelicopterController::MaxBladesRotateSpeed)
+        .Field("AvaibleToFlyBladesRotateSpeed", &HelicopterController::AvaibleToFlyBladesRotateSpeed)
+        .Field("RigidbodyAngularDrag", &HelicopterController::RigidbodyAngularDrag)
+        .Field("OpenCabineSound", &HelicopterController::OpenCabineSound)
+        .Op("DeferredDeInit", &HelicopterController::DeferredDeInit)
+        .Op("EvacuationTilt", &HelicopterController::EvacuationTilt);
 }

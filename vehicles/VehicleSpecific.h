@@ -82,7 +82,13 @@ public:
     float MaxLeanAngle = 35.0f;
 };
 
-// The helicopter's attachment; its cabin and rotor data come with the helicopter's controller.
-class HelicopterSpecific : public VehicleSpecific {};
+// The helicopter's cabin: its door animator and how long getting out takes.
+class HelicopterSpecific : public VehicleSpecific {
+public:
+    static constexpr const char* OpenCabineTrigger = "Open";
+    static constexpr const char* EnterAnimatorBool = "EnterIn";
+    platform::Ref<platform::Animator> CabinAnimator;
+    float GetOutAnimationTime = 0.0f;
+};
 
 }  // namespace Game::Vehicle

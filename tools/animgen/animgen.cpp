@@ -1096,6 +1096,171 @@ AnimatorController MakeDriverController() {
     return c;
 }
 
+// ---- the mechs ----
+
+// A mech's legs, as the city generator builds them (paths under the mech's root): the pelvis carries
+// the torso and two legs of hip, knee and foot joints.
+struct MechPose {
+    float pelvisY = 0.0f;     // offset from the standing height
+    float hipL = 0, kneeL = 0, footL = 0, hipR = 0, kneeR = 0, footR = 0;  // degrees about x
+    float torso = 0.0f;       // pitch of the torso (recoil)
+    float yaw = 0.0f;         // root turn since the clip's start, degrees
+    float forward = 0.0f;     // root travel since the clip's start, metres
+};
+
+constexpr float kMechPelvisHeight = 2.6f;
+
+AnimationClip BakeMech(const std::string& name, float length, bool loop, const std::function<MechPose(float)>& pose, bool root,
+                       std::vector<AnimationEvent> events = {}) {
+    AnimationClip c;
+    c.name = name;
+    c.length = length;
+    c.loop = loop;
+    c.wrapMode = loop ? WrapMode::Loop : WrapMode::Once;
+    c.frameRate = 30.0f;
+    const int frames = c.frameCount();
+    BoneTrack pelvis, torso, hipL, kneeL, footL, hipR, kneeR, footR;
+    pelvis.path = "Rig/Pelvis";
+    torso.path = "Rig/Pelvis/Torso";
+    hipL.path = "Rig/Pelvis/HipL";
+    kneeL.path = "Rig/Pelvis/HipL/KneeL";
+    footL.path = "Rig/Pelvis/HipL/KneeL/FootL";
+    hipR.path = "Rig/Pelvis/HipR";
+    kneeR.path = "Rig/Pelvis/HipR/KneeR";
+    footR.path = "Rig/Pelvis/HipR/KneeR/FootR";
+    auto rot = [](BoneTrack& t, float deg) {
+        Quaternion q = Quaternion::Euler(deg, 0, 0);
+        t.rotations.insert(t.rotations.end(), {q.x, q.y, q.z, q.w});
+    };
+    for (int f = 0; f < frames; ++f) {
+        const float t = std::min(static_cast<float>(f) / c.frameRate, c.length);
+        const MechPose p = pose(t / c.length);
+        pelvis.positions.insert(pelvis.positions.end(), {0.0f, kMechPelvisHeight + p.pelvisY, 0.0f});
+        rot(torso, p.torso);
+        rot(hipL, p.hipL);
+        rot(kneeL, p.kneeL);
+        rot(footL, p.footL);
+        rot(hipR, p.hipR);
+        rot(kneeR, p.kneeR);
+        rot(footR, p.footR);
+        if (root) {
+            c.rootPositions.insert(c.rootPositions.end(), {0.0f, 0.0f, p.forward});
+            Quaternion q = Quaternion::Euler(0, p.yaw, 0);
+            c.rootRotations.insert(c.rootRotations.end(), {q.x, q.y, q.z, q.w});
+        }
+    }
+    c.tracks = {pelvis, torso, hipL, kneeL, footL, hipR, kneeR, footR};
+    c.events = std::move(events);
+    return c;
+}
+
+// A stride: the legs swing in turn (a raised knee on the way forward), the pelvis dips at each step.
+MechPose Stride(float ph, float swing) {
+    MechPose p;
+    const float l = std::sin(2 * kPi * ph), r = std::sin(2 * kPi * ph + kPi);
+    p.hipL = -swing * l;
+    p.hipR = -swing * r;
+    p.kneeL = 35.0f * std::max(0.0f, std::cos(2 * kPi * ph));
+    p.kneeR = 35.0f * std::max(0.0f, -std::cos(2 * kPi * ph));
+    p.footL = -p.hipL * 0.5f;
+    p.footR = -p.hipR * 0.5f;
+    p.pelvisY = -0.12f * std::fabs(std::cos(2 * kPi * ph));
+    return p;
+}
+
+// Crouched at rest: the knees folded, the pelvis low.
+MechPose Crouched(float k) {
+    MechPose p;
+    p.hipL = p.hipR = -50.0f * k;
+    p.kneeL = p.kneeR = 100.0f * k;
+    p.footL = p.footR = -50.0f * k;
+    p.pelvisY = -1.0f * k;
+    return p;
+}
+
+std::vector<AnimationClip> MechClips() {
+    std::vector<AnimationClip> clips;
+    clips.push_back(BakeMech("MechIdle", 2.0f, true, [](float ph) { MechPose p; p.pelvisY = -0.03f * std::sin(2 * kPi * ph); return p; }, false));
+    clips.push_back(BakeMech("MechParked", 1.0f, true, [](float) { return Crouched(1.0f); }, false));
+    // One stride of both legs carries the body 3 m (1.9 m/s); backwards at half the pace.
+    clips.push_back(BakeMech("MechWalk", 1.6f, true, [](float ph) { MechPose p = Stride(ph, 25.0f); p.forward = 3.0f * ph; return p; }, true));
+    clips.push_back(BakeMech("MechWalkBack", 1.6f, true, [](float ph) { MechPose p = Stride(1.0f - ph, 18.0f); p.forward = -1.5f * ph; return p; }, true));
+    // Stepping on the spot while turning 45 degrees a stride.
+    clips.push_back(BakeMech("MechTurnLeft", 1.2f, true, [](float ph) { MechPose p = Stride(ph, 10.0f); p.yaw = -45.0f * ph; return p; }, true));
+    clips.push_back(BakeMech("MechTurnRight", 1.2f, true, [](float ph) { MechPose p = Stride(ph, 10.0f); p.yaw = 45.0f * ph; return p; }, true));
+    auto quarter = [](float sign) {
+        return [sign](float ph) {
+            MechPose p = Stride(ph, 12.0f);
+            p.yaw = sign * 90.0f * (0.5f - 0.5f * std::cos(kPi * ph));
+            return p;
+        };
+    };
+    clips.push_back(BakeMech("MechRight90", 1.2f, false, quarter(1.0f), true));
+    clips.push_back(BakeMech("MechLeft90", 1.2f, false, quarter(-1.0f), true));
+    clips.push_back(BakeMech("MechTurn180", 2.0f, false, [](float ph) { MechPose p = Stride(ph * 2.0f, 12.0f); p.yaw = 180.0f * (0.5f - 0.5f * std::cos(kPi * ph)); return p; }, true));
+    clips.push_back(BakeMech("MechStandUp", 1.4f, false, [](float ph) { return Crouched(1.0f - std::min(1.0f, ph * 1.2f)); }, false));
+    clips.push_back(BakeMech("MechSitDown", 1.4f, false, [](float ph) { return Crouched(std::min(1.0f, ph * 1.2f)); }, false));
+    clips.push_back(BakeMech("MechShoot", 0.8f, true, [](float ph) { MechPose p; p.torso = -6.0f * std::exp(-6.0f * ph) * std::sin(kPi * ph * 4.0f); return p; }, false));
+    return clips;
+}
+
+// The mechs' controller: parked crouched until "Up", then a blend of walking and turning by the
+// stick, the one-shot turns on their triggers, the shoot pose while "MakeShoot", and "Down" back to
+// the crouch.
+AnimatorController MakeMechController(const std::vector<AnimationClip>& clips) {
+    AnimatorController c;
+    c.name = "Mech";
+    for (const AnimationClip& clip : clips) c.clipFiles.push_back("Animation/Clips/" + clip.name + ".clip.json");
+    auto param = [&](const char* name, P type) {
+        AnimatorControllerParameter p;
+        p.name = name;
+        p.type = type;
+        c.parameters.push_back(p);
+    };
+    param("Forward", P::Float);
+    param("Turn", P::Float);
+    for (const char* t : {"Up", "Down", "Right90", "Left90", "Turn180"}) param(t, P::Trigger);
+    param("MakeShoot", P::Bool);
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Parked";
+    auto walk = std::make_shared<Motion>();
+    walk->blendType = BlendTreeType::FreeformCartesian2D;
+    walk->blendParameter = "Turn";
+    walk->blendParameterY = "Forward";
+    for (auto [clip, x, y] : std::vector<std::tuple<const char*, float, float>>{
+             {"MechIdle", 0, 0}, {"MechWalk", 0, 1}, {"MechWalkBack", 0, -1}, {"MechTurnLeft", -1, 0}, {"MechTurnRight", 1, 0}}) {
+        ChildMotion cm;
+        cm.motion = ClipMotion(clip);
+        cm.position = Vector2(x, y);
+        walk->children.push_back(cm);
+    }
+    AnimatorState parked = MakeState("Parked", ClipMotion("MechParked"));
+    parked.transitions = {Go("StandUp", {{M::If, "Up", 0}}, 0.1f)};
+    AnimatorState standUp = MakeState("StandUp", ClipMotion("MechStandUp"));
+    standUp.transitions = {AtEnd("Walking", 0.95f)};
+    AnimatorState walking = MakeState("Walking", walk);
+    walking.transitions = {Go("Right90", {{M::If, "Right90", 0}}, 0.15f), Go("Left90", {{M::If, "Left90", 0}}, 0.15f),
+                           Go("Turn180", {{M::If, "Turn180", 0}}, 0.15f), Go("Shoot", {{M::If, "MakeShoot", 0}}, 0.15f)};
+    AnimatorState right = MakeState("Right90", ClipMotion("MechRight90"));
+    right.transitions = {AtEnd("Walking", 0.95f)};
+    AnimatorState left = MakeState("Left90", ClipMotion("MechLeft90"));
+    left.transitions = {AtEnd("Walking", 0.95f)};
+    AnimatorState back = MakeState("Turn180", ClipMotion("MechTurn180"));
+    back.transitions = {AtEnd("Walking", 0.95f)};
+    AnimatorState shoot = MakeState("Shoot", ClipMotion("MechShoot"));
+    shoot.transitions = {Go("Walking", {{M::IfNot, "MakeShoot", 0}}, 0.15f)};
+    AnimatorState sitDown = MakeState("SitDown", ClipMotion("MechSitDown"));
+    sitDown.transitions = {AtEnd("Parked", 0.98f)};
+    sm.states = {parked, standUp, walking, right, left, back, shoot, sitDown};
+    AnimatorStateTransition down = Go("SitDown", {{M::If, "Down", 0}}, 0.15f);
+    down.canTransitionToSelf = false;
+    sm.anyStateTransitions.push_back(down);
+    c.layers.push_back(base);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -1141,6 +1306,16 @@ int main(int argc, char** argv) {
     ok &= Write(root / "Controllers" / "Pedestrian.controller.json", json::Serialize(MakePedestrianController()));
     ok &= Write(root / "Controllers" / "BikeRider.controller.json", json::Serialize(MakeBikeRiderController()));
     ok &= Write(root / "Controllers" / "Driver.controller.json", json::Serialize(MakeDriverController()));
+    const std::vector<AnimationClip> mechClips = MechClips();
+    for (AnimationClip clip : mechClips) {
+        std::string problem;
+        if (!clip.Prepare(&problem)) {
+            std::fprintf(stderr, "animgen: %s\n", problem.c_str());
+            return 1;
+        }
+        ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
+    }
+    ok &= Write(root / "Controllers" / "Mech.controller.json", json::Serialize(MakeMechController(mechClips)));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;

@@ -188,6 +188,8 @@ const MaterialSpec kMaterials[] = {
     {"Hospital", Color(1.0f, 1.0f, 1.0f, 1.0f), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Police", Color(0.62f, 0.7f, 0.95f, 1.0f), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Metro", Color(0.2f, 0.5f, 0.28f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"HeliPad", Color(0.2f, 0.21f, 0.23f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"HeliPadMark", Color(0.95f, 0.78f, 0.12f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     // Lamp posts are see-through for the camera: they fade while between it and the player.
     {"Pole", Color(0.16f, 0.16f, 0.17f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit/Transparent"},
     {"Bench", Color(0.46f, 0.31f, 0.2f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
@@ -964,9 +966,19 @@ void City::ParkedCars() {
 
     // The show row on the quay, south of the start: one of each kind, facing the city.
     GameObject* show = Root("VehicleShowRow");
-    const char* row[] = {kMotorbikeTemplate, kBicycleTemplate};
+    const char* row[] = {kMotorbikeTemplate, kBicycleTemplate, kTankTemplate, kMechTemplate};
     for (size_t i = 0; i < std::size(row); ++i)
-        MakeParkedCarSpot(Stashed(show, std::string("Show") + row[i], Vector3(-30.0f + 10.0f * static_cast<float>(i), 0.1f, -428.0f)), row[i], 0.0f);
+        MakeParkedCarSpot(Stashed(show, std::string("Show") + row[i], Vector3(-40.0f + 10.0f * static_cast<float>(i), 0.1f, -428.0f)), row[i], 0.0f);
+
+    // The helicopter pad east of the show row: a dark deck with a yellow ring and H, a helicopter on it.
+    const Vector3 pad(24.0f, 0.0f, -432.0f);
+    GameObject* heliPad = Child(show, "HeliPad", pad);
+    Box(heliPad, "Deck", Vector3(0.0f, 0.06f, 0.0f), Vector3(16.0f, 0.12f, 16.0f), "HeliPad", "SimpleStaticObject", true);
+    Box(heliPad, "Ring", Vector3(0.0f, 0.125f, 0.0f), Vector3(12.0f, 0.01f, 12.0f), "HeliPadMark", nullptr, false, "Cylinder");
+    Box(heliPad, "Inner", Vector3(0.0f, 0.13f, 0.0f), Vector3(10.8f, 0.01f, 10.8f), "HeliPad", nullptr, false, "Cylinder");
+    for (float x : {-1.6f, 1.6f}) Box(heliPad, "H", Vector3(x, 0.135f, 0.0f), Vector3(0.7f, 0.01f, 5.0f), "HeliPadMark", nullptr, false);
+    Box(heliPad, "H", Vector3(0.0f, 0.135f, 0.0f), Vector3(2.5f, 0.01f, 0.7f), "HeliPadMark", nullptr, false);
+    MakeParkedCarSpot(Stashed(show, "PadHelicopter", pad + Vector3(0.0f, 0.3f, 0.0f)), kHelicopterTemplate, 0.0f);
 }
 
 // A picture named for a link in the scene file (the file itself is written with the art).

@@ -26,7 +26,15 @@
 #include "vehicles/BikeTrigger.h"
 #include "vehicles/CarController.h"
 #include "vehicles/DrivableBike.h"
+#include "vehicles/DrivableHelicopter.h"
+#include "vehicles/DrivableMech.h"
 #include "vehicles/DrivableMotorcycle.h"
+#include "vehicles/MechAnimationController.h"
+#include "vehicles/MechController.h"
+#include "vehicles/DrivableTank.h"
+#include "vehicles/TankController.h"
+#include "platform/math/AnimationCurve.h"
+#include "vehicles/HelicopterController.h"
 #include "vehicles/MotorcycleController.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/GarageSensor.h"
@@ -70,6 +78,10 @@ const Paint kPaints[] = {
     {"BikeChrome", Color(0.78f, 0.8f, 0.84f, 1.0f), "Lit"},        {"BikeSeat", Color(0.1f, 0.09f, 0.08f, 1.0f), "Lit"},
     {"BikeFrameTeal", Color(0.1f, 0.55f, 0.6f, 1.0f), "Lit"},    {"MotoTankOrange#colored", Color(0.92f, 0.42f, 0.08f, 1.0f), "Lit"},
     {"MotoEngine", Color(0.25f, 0.26f, 0.28f, 1.0f), "Lit"},
+    {"HeliBody#colored", Color(0.16f, 0.3f, 0.55f, 1.0f), "Lit"},
+    {"MechArmour#colored", Color(0.55f, 0.58f, 0.6f, 1.0f), "Lit"},    {"MechJoint", Color(0.2f, 0.21f, 0.23f, 1.0f), "Lit"},
+    {"TankOlive#colored", Color(0.3f, 0.36f, 0.2f, 1.0f), "Lit"},     {"TankSand#colored", Color(0.62f, 0.55f, 0.38f, 1.0f), "Lit"},
+    {"TankTrack", Color(0.14f, 0.14f, 0.13f, 1.0f), "Lit"},
 };
 
 const char* const kPaintChoices[] = {"CarPaintRed#colored", "CarPaintBlue#colored", "CarPaintSilver#colored", "CarPaintBlack#colored", "CarPaintYellow#colored", "CarPaintGreen#colored",
@@ -352,12 +364,14 @@ GameObject* MakeTwoWheelerController(const std::string& name, bool motor) {
     if (motor) {
         auto* c = go->AddComponent<MotorcycleController>();
         c->VehicleType = ::VehicleType::Motorbike;
+        c->ConfigName = "Bike";
         c->EngineAudioSource = engine;
         c->BrakeAudioSource = brake;
         c->vehicleSound = go->AddComponent<VehicleSound>();
     } else {
         auto* c = go->AddComponent<BikeController>();
         c->VehicleType = ::VehicleType::Bicycle;
+        c->ConfigName = "Bike";
         c->EngineAudioSource = engine;
         c->BrakeAudioSource = brake;
         auto* anim = go->AddComponent<BikeAnimatorController>();
@@ -559,6 +573,407 @@ GameObject* MakeBicycle(GameObject* controller) {
     return bike;
 }
 
+// ---- Helicopter ----
+
+GameObject* MakeHelicopterController() {
+    GameObject* go = GameObject::CreateTemplate("HelicopterController");
+    auto* c = go->AddComponent<HelicopterController>();
+    c->VehicleType = ::VehicleType::Copter;
+    c->GroundLayerMask = LayerNames::GetMask({"Default", "Terrain", "SimpleStaticObject", "ComplexStaticObject", "BigDynamic", "SmallDynamic"});
+    c->ConfigName = "Helicopter";
+    return go;
+}
+
+GameObject* MakeHelicopterSpecific() {
+    GameObject* go = GameObject::CreateTemplate("HelicopterSpecific");
+    auto* s = go->AddComponent<HelicopterSpecific>();
+    s->Name = VehicleList::Helicopter;
+    s->MaxLength = 11.0f;
+    s->MaxHeight = 3.2f;
+    s->MaxWidth = 2.6f;
+    s->HasRadio = false;
+    s->PlayerDriverStatusPosition = Vector3(-0.45f, 0.9f, 0.8f);
+    // Longer than the 2.7 s before an abandoned helicopter tips over, so the tip still has its controller.
+    s->GetOutAnimationTime = 3.0f;
+    return go;
+}
+
+GameObject* MakeHelicopter(GameObject* controller, GameObject* specific) {
+    GameObject* heli = GameObject::CreateTemplate(kHelicopterTemplate);
+    heli->set_layer(LayerNames::NameToLayer("BigDynamic"));
+    auto* rb = heli->AddComponent<Rigidbody>();
+    rb->set_mass(2000.0f);
+    rb->set_angularDrag(0.05f);
+    auto* body = heli->AddComponent<DrivableHelicopter>();
+    body->VehicleControllerPrefab = controller;
+    body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->SoundsPrefab = heli->AddComponent<VehicleSound>();
+    body->MaxSpeed = 200.0f;
+    body->ExitLeftMinDistance = 2.2f;
+    body->ExitRightMinDistance = 2.2f;
+    body->ExitUpMinDistance = 4.0f;
+    body->MaxAcceptableWaterHigh = 1.2f;
+
+    // Looks: a rounded cabin with a tinted canopy, a tail boom with its fin and tail rotor, the mast
+    // with the main rotor's two blades, skids on struts.
+    GameObject* model = Node(heli, "Model", Vector3::zero());
+    MeshRenderer* cabin = Shape(model, "Cabin", "Sphere", "HeliBody#colored", Vector3(0.0f, 1.5f, 0.2f), Vector3(2.2f, 2.1f, 3.8f));
+    Shape(model, "Canopy", "Sphere", "CarGlass", Vector3(0.0f, 1.75f, 1.05f), Vector3(1.9f, 1.5f, 2.2f));
+    MeshRenderer* boom = Shape(model, "TailBoom", "Cylinder", "HeliBody#colored", Vector3(0.0f, 1.85f, -3.6f), Vector3(0.42f, 2.2f, 0.42f), Vector3(95.0f, 0.0f, 0.0f));
+    Shape(model, "Fin", "Cube", "HeliBody#colored", Vector3(0.0f, 2.45f, -5.65f), Vector3(0.08f, 1.1f, 0.7f), Vector3(-20.0f, 0.0f, 0.0f));
+    Shape(model, "Stabiliser", "Cube", "CarTrim", Vector3(0.0f, 1.85f, -5.2f), Vector3(1.4f, 0.06f, 0.4f));
+    Shape(model, "Mast", "Cylinder", "CarTrim", Vector3(0.0f, 2.75f, 0.1f), Vector3(0.22f, 0.3f, 0.22f));
+    Shape(model, "Engine", "Cube", "CarTrim", Vector3(0.0f, 2.45f, -0.6f), Vector3(0.9f, 0.45f, 1.5f));
+    for (float x : {-0.95f, 0.95f}) {
+        Shape(model, "Skid", "Cylinder", "CarTrim", Vector3(x, 0.08f, 0.2f), Vector3(0.1f, 1.7f, 0.1f), Vector3(90.0f, 0.0f, 0.0f));
+        for (float z : {-0.6f, 1.0f}) Shape(model, "Strut", "Cylinder", "CarTrim", Vector3(x * 0.85f, 0.35f, z), Vector3(0.07f, 0.3f, 0.07f), Vector3(0.0f, 0.0f, x < 0 ? -15.0f : 15.0f));
+    }
+    Shape(model, "Light", "Sphere", "CarBrakeLight", Vector3(0.0f, 0.5f, -0.6f), Vector3(0.15f, 0.1f, 0.15f));
+    GameObject* big = Node(heli, "MainRotor", Vector3(0.0f, 2.95f, 0.1f));
+    Shape(big, "Hub", "Cylinder", "CarTrim", Vector3::zero(), Vector3(0.35f, 0.08f, 0.35f));
+    for (float yaw : {0.0f, 90.0f}) Shape(big, "Blade", "Cube", "CarTyre", Vector3::zero(), Vector3(0.28f, 0.04f, 9.0f), Vector3(0.0f, yaw, 0.0f));
+    GameObject* small = Node(heli, "TailRotor", Vector3(0.28f, 2.3f, -5.6f));
+    for (float roll : {0.0f, 90.0f}) Shape(small, "Blade", "Cube", "CarTyre", Vector3::zero(), Vector3(0.03f, 1.5f, 0.14f), Vector3(roll, 0.0f, 0.0f));
+    body->BigBlade = big;
+    body->SmallBlade = small;
+    body->Tuning = true;
+    body->BodyRenderers = {cabin, boom};
+    for (const char* p : {"HeliBody#colored", "CarPaintRed#colored", "CarPaintBlack#colored", "CarPaintYellow#colored"}) body->BodyMaterials.push_back(Mat(p));
+
+    auto* rotor = heli->AddComponent<AudioSource>();
+    rotor->set_clip(Clip("rotor.wav"));
+    rotor->set_loop(true);
+    rotor->set_playOnAwake(false);
+    rotor->set_volume(0.6f);
+    body->bladesAudioSource = rotor;
+
+    GameObject* status = Node(heli, "Status", Vector3::zero());
+    auto* box = status->AddComponent<BoxCollider>();
+    box->set_size(Vector3(2.2f, 2.0f, 3.8f));
+    box->set_center(Vector3(0.0f, 1.5f, 0.2f));
+    auto* vs = status->AddComponent<VehicleStatus>();
+    vs->rootDrivableVehicle = body;
+    vs->Health.Max = vs->Health.Current = 3000.0f;
+    GameObject* skids = Node(heli, "Skids", Vector3::zero());
+    auto* skidBox = skids->AddComponent<BoxCollider>();
+    skidBox->set_size(Vector3(2.1f, 0.2f, 3.4f));
+    skidBox->set_center(Vector3(0.0f, 0.1f, 0.2f));
+    GameObject* tail = Node(heli, "Tail", Vector3::zero());
+    auto* tailBox = tail->AddComponent<BoxCollider>();
+    tailBox->set_size(Vector3(0.5f, 0.6f, 4.2f));
+    tailBox->set_center(Vector3(0.0f, 1.9f, -3.8f));
+
+    GameObject* source = Node(heli, "VehicleSource", Vector3::zero());
+    auto* sourceBox = source->AddComponent<BoxCollider>();
+    sourceBox->set_isTrigger(true);
+    sourceBox->set_size(Vector3(3.0f, 3.0f, 5.0f));
+    sourceBox->set_center(Vector3(0.0f, 1.5f, 0.2f));
+    source->AddComponent<VehicleSource>();
+
+    GameObject* water = Node(heli, "WaterSensor", Vector3(0.0f, 0.4f, 0.0f));
+    auto* waterBall = water->AddComponent<SphereCollider>();
+    waterBall->set_isTrigger(true);
+    waterBall->set_radius(0.3f);
+    auto* sensor = water->AddComponent<WaterSensor>();
+    sensor->sensorCollider = waterBall;
+    body->WaterSensor = sensor;
+
+    auto& points = body->VehiclePoints;
+    points.CenterOfMass = Node(heli, "CenterOfMass", Vector3(0.0f, 1.1f, 0.0f))->transform();
+    points.DriverPosition = Node(heli, "DriverPosition", Vector3(-0.45f, 0.75f, 0.8f))->transform();
+    points.TrafficDriverPosition = Node(heli, "TrafficDriverPosition", Vector3(0.0f, 1.0f, 2.4f))->transform();
+    GameObject* doors = Node(heli, "EnterPoints", Vector3::zero());
+    points.EnterFromPositions = {Node(doors, "PilotDoor", Vector3(-1.7f, 0.0f, 0.8f))->transform(),
+                                 Node(doors, "OtherDoor", Vector3(1.7f, 0.0f, 0.8f))->transform()};
+    points.JumpOutPosition = Node(heli, "JumpOutPosition", Vector3(-1.9f, 0.5f, 0.8f))->transform();
+    return heli;
+}
+
+// ---- Tank ----
+
+GameObject* MakeTankController() {
+    GameObject* go = GameObject::CreateTemplate("TankController");
+    auto* engine = go->AddComponent<AudioSource>();
+    engine->set_loop(true);
+    engine->set_playOnAwake(false);
+    engine->set_volume(0.6f);
+    auto* c = go->AddComponent<TankController>();
+    c->VehicleType = ::VehicleType::Tank;
+    c->ConfigName = "Tank";
+    c->EngineRunningAudioSource = engine;
+    c->EngineRunningAudioClip = Clip("tank_engine.wav");
+    c->TrackOffset = 0.05f;
+    c->TrackScrollSpeedMultipler = 1.0f;
+    // Full pull from rest, fading towards the top speed (the shown speed is |velocity| x 3).
+    c->EngineTorqueCurve = AnimationCurve({Keyframe(0.0f, 14.0f), Keyframe(40.0f, 9.0f), Keyframe(80.0f, 3.0f), Keyframe(100.0f, 0.0f)});
+    c->SteerTorque = 3.0f;
+    return go;
+}
+
+GameObject* MakeTankSpecific() {
+    GameObject* go = GameObject::CreateTemplate("TankSpecific");
+    auto* s = go->AddComponent<VehicleSpecific>();
+    s->Name = VehicleList::Avalanche;
+    s->MaxLength = 7.0f;
+    s->MaxHeight = 2.6f;
+    s->MaxWidth = 3.6f;
+    s->HasRadio = false;
+    return go;
+}
+
+GameObject* MakeTank(GameObject* controller, GameObject* specific) {
+    GameObject* tank = GameObject::CreateTemplate(kTankTemplate);
+    tank->set_layer(LayerNames::NameToLayer("BigDynamic"));
+    auto* rb = tank->AddComponent<Rigidbody>();
+    rb->set_mass(12000.0f);
+    rb->set_drag(0.05f);
+    rb->set_angularDrag(1.5f);
+    auto* body = tank->AddComponent<DrivableTank>();
+    body->VehicleControllerPrefab = controller;
+    body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->SoundsPrefab = tank->AddComponent<VehicleSound>();
+    body->MaxSpeed = 70.0f;
+    body->ExitLeftMinDistance = 2.6f;
+    body->ExitRightMinDistance = 2.6f;
+    body->ExitUpMinDistance = 3.5f;
+    body->MaxAcceptableWaterHigh = 1.4f;
+
+    // Looks: an olive hull with a sloped front, the turret with its gun, hatches; tracks over six
+    // road wheels a side with an idler at each end.
+    GameObject* model = Node(tank, "Model", Vector3::zero());
+    MeshRenderer* hull = Shape(model, "Hull", "Cube", "TankOlive#colored", Vector3(0.0f, 1.15f, 0.0f), Vector3(2.9f, 0.9f, 6.2f));
+    MeshRenderer* glacis = Shape(model, "Glacis", "Cube", "TankOlive#colored", Vector3(0.0f, 1.05f, 3.25f), Vector3(2.9f, 0.6f, 0.9f), Vector3(40.0f, 0.0f, 0.0f));
+    for (float x : {-1.6f, 1.6f}) Shape(model, "Fender", "Cube", "TankOlive#colored", Vector3(x, 1.45f, 0.0f), Vector3(0.75f, 0.06f, 6.6f));
+    Shape(model, "Exhaust", "Cube", "CarTrim", Vector3(0.0f, 1.5f, -3.05f), Vector3(1.6f, 0.3f, 0.2f));
+    GameObject* tower = Node(tank, "Tower", Vector3(0.0f, 1.6f, -0.3f));
+    MeshRenderer* turret = Shape(tower, "Turret", "Cube", "TankOlive#colored", Vector3(0.0f, 0.4f, 0.0f), Vector3(2.2f, 0.75f, 2.8f));
+    Shape(tower, "Hatch", "Cylinder", "CarTrim", Vector3(-0.5f, 0.82f, -0.4f), Vector3(0.7f, 0.06f, 0.7f));
+    GameObject* gun = Node(tower, "MainGun", Vector3(0.0f, 0.45f, 1.4f));
+    Shape(gun, "Mantlet", "Cube", "TankOlive#colored", Vector3(0.0f, 0.0f, 0.1f), Vector3(0.7f, 0.5f, 0.4f));
+    Shape(gun, "Barrel", "Cylinder", "CarTrim", Vector3(0.0f, 0.0f, 2.0f), Vector3(0.2f, 1.9f, 0.2f), Vector3(90.0f, 0.0f, 0.0f));
+    Shape(gun, "Muzzle", "Cylinder", "CarTrim", Vector3(0.0f, 0.0f, 3.9f), Vector3(0.3f, 0.15f, 0.3f), Vector3(90.0f, 0.0f, 0.0f));
+    body->Tower = tower->transform();
+    body->MainGun = gun->transform();
+    body->MainGunOut = Node(gun, "MainGunOut", Vector3(0.0f, 0.0f, 4.1f))->transform();
+    body->ExhaustGasPoint = Node(tank, "ExhaustGasPoint", Vector3(0.0f, 1.5f, -3.2f));
+    body->Tuning = true;
+    body->BodyRenderers = {hull, glacis, turret};
+    for (const char* p : {"TankOlive#colored", "TankSand#colored", "CarPaintGreen#colored", "CarPaintBlack#colored"}) body->BodyMaterials.push_back(Mat(p));
+
+    GameObject* status = Node(tank, "Status", Vector3::zero());
+    auto* box = status->AddComponent<BoxCollider>();
+    box->set_size(Vector3(3.3f, 1.3f, 6.6f));
+    box->set_center(Vector3(0.0f, 1.25f, 0.0f));
+    auto* vs = status->AddComponent<VehicleStatus>();
+    vs->rootDrivableVehicle = body;
+    vs->IsArmored = true;
+    vs->Health.Max = vs->Health.Current = 8000.0f;
+    GameObject* turretBox = Node(tank, "TurretBox", Vector3::zero());
+    auto* tb = turretBox->AddComponent<BoxCollider>();
+    tb->set_size(Vector3(2.2f, 0.75f, 2.8f));
+    tb->set_center(Vector3(0.0f, 2.0f, -0.3f));
+
+    GameObject* source = Node(tank, "VehicleSource", Vector3::zero());
+    auto* sourceBox = source->AddComponent<BoxCollider>();
+    sourceBox->set_isTrigger(true);
+    sourceBox->set_size(Vector3(4.0f, 2.8f, 7.4f));
+    sourceBox->set_center(Vector3(0.0f, 1.4f, 0.0f));
+    source->AddComponent<VehicleSource>();
+
+    GameObject* water = Node(tank, "WaterSensor", Vector3(0.0f, 0.8f, 0.0f));
+    auto* waterBall = water->AddComponent<SphereCollider>();
+    waterBall->set_isTrigger(true);
+    waterBall->set_radius(0.4f);
+    auto* sensor = water->AddComponent<WaterSensor>();
+    sensor->sensorCollider = waterBall;
+    body->WaterSensor = sensor;
+
+    // The running gear: six wheel colliders a side with their road wheels and the track pad under
+    // each, the idlers at the ends, and the track's upper run (its texture scrolls).
+    constexpr float kRadius = 0.38f, kTravel = 0.3f;
+    GameObject* wheels = Node(tank, "Wheels", Vector3::zero());
+    for (int s = 0; s < 2; ++s) {
+        const bool left = s == 0;
+        const float x = left ? -1.62f : 1.62f;
+        auto& colliders = left ? body->WheelCollidersLeft : body->WheelCollidersRight;
+        auto& models = left ? body->WheelTransformLeft : body->WheelTransformsRight;
+        auto& bones = left ? body->TrackBoneTransformsLeft : body->TrackBoneTransformsRight;
+        auto& gears = left ? body->UselessGearTransformsLeft : body->UselessGearTransformsRight;
+        for (int i = 0; i < 6; ++i) {
+            const float z = 2.4f - 0.96f * static_cast<float>(i);
+            GameObject* w = Node(wheels, std::string(left ? "Left" : "Right") + "Wheel" + std::to_string(i), Vector3(x, kRadius + kTravel * 0.5f, z));
+            auto* wc = w->AddComponent<WheelCollider>();
+            wc->set_radius(kRadius);
+            wc->set_suspensionDistance(kTravel);
+            wc->set_mass(60.0f);
+            wc->set_suspensionSpring(JointSpring{260000.0f, 26000.0f, 0.5f});
+            colliders.emplace_back(wc);
+            GameObject* roadWheel = Node(model, "RoadWheel", Vector3(x, kRadius, z));
+            Shape(roadWheel, "Tyre", "Cylinder", "CarTyre", Vector3::zero(), Vector3(2 * kRadius, 0.3f, 2 * kRadius), Vector3(0.0f, 0.0f, 90.0f));
+            Shape(roadWheel, "Hub", "Cylinder", "TankOlive#colored", Vector3(left ? -0.16f : 0.16f, 0.0f, 0.0f), Vector3(0.4f, 0.02f, 0.4f), Vector3(0.0f, 0.0f, 90.0f));
+            models.emplace_back(roadWheel->transform());
+            GameObject* pad = Node(model, "TrackPad", Vector3(x, 0.05f, z));
+            Shape(pad, "Pad", "Cube", "TankTrack", Vector3::zero(), Vector3(0.62f, 0.1f, 0.98f));
+            bones.emplace_back(pad->transform());
+        }
+        for (float z : {3.05f, -3.05f}) {
+            GameObject* idler = Node(model, "Idler", Vector3(x, 0.62f, z));
+            Shape(idler, "Wheel", "Cylinder", "CarTrim", Vector3::zero(), Vector3(0.7f, 0.32f, 0.7f), Vector3(0.0f, 0.0f, 90.0f));
+            gears.emplace_back(idler->transform());
+        }
+        MeshRenderer* run = Shape(model, std::string(left ? "Left" : "Right") + "TrackRun", "Cube", "TankTrack", Vector3(x, 0.98f, 0.0f),
+                                  Vector3(0.64f, 0.08f, 6.2f));
+        (left ? body->TrackObjectLeft : body->TrackObjectRight) = run;
+        for (float z : {3.35f, -3.35f})
+            Shape(model, "TrackEnd", "Cube", "TankTrack", Vector3(x, 0.6f, z), Vector3(0.64f, 0.9f, 0.3f), Vector3(z > 0 ? -20.0f : 20.0f, 0.0f, 0.0f));
+    }
+
+    auto& points = body->VehiclePoints;
+    points.CenterOfMass = Node(tank, "CenterOfMass", Vector3(0.0f, 0.7f, 0.0f))->transform();
+    points.DriverPosition = Node(tank, "DriverPosition", Vector3(0.0f, 1.3f, 0.8f))->transform();
+    points.TrafficDriverPosition = Node(tank, "TrafficDriverPosition", Vector3(0.0f, 1.0f, 3.6f))->transform();
+    GameObject* hatches = Node(tank, "EnterPoints", Vector3::zero());
+    points.EnterFromPositions = {Node(hatches, "Left", Vector3(-2.6f, 0.0f, 0.0f))->transform(),
+                                 Node(hatches, "Right", Vector3(2.6f, 0.0f, 0.0f))->transform()};
+    points.JumpOutPosition = Node(tank, "JumpOutPosition", Vector3(-2.8f, 0.2f, 0.0f))->transform();
+    return tank;
+}
+// ---- Mech ----
+
+GameObject* MakeMechController() {
+    GameObject* go = GameObject::CreateTemplate("MechBigfootController");
+    auto* engine = go->AddComponent<AudioSource>();
+    engine->set_loop(false);
+    engine->set_playOnAwake(false);
+    engine->set_volume(0.6f);
+    auto* c = go->AddComponent<VerdanGames::Mech::MechBigfootController>();
+    c->VehicleType = ::VehicleType::Mech;
+    // Far back and high enough to see the whole walker.
+    c->ConfigName = "Tank";
+    c->EngineAudioSource = engine;
+    c->GroundMask = LayerNames::GetMask({"Default", "Terrain", "SimpleStaticObject", "ComplexStaticObject"});
+    c->FootStepsClip = Clip("mech_step.wav");
+    c->IdleClip = Clip("mech_idle.wav");
+    c->StadUp = Clip("mech_stand_up.wav");
+    c->SitDown = Clip("mech_sit_down.wav");
+    c->toSideRotation = Clip("mech_turn.wav");
+    c->toBackRotation = Clip("mech_turn.wav");
+    return go;
+}
+
+GameObject* MakeMechSpecific() {
+    GameObject* go = GameObject::CreateTemplate("MechSpecific");
+    auto* s = go->AddComponent<VehicleSpecific>();
+    s->Name = VehicleList::Bigfoot;
+    s->MaxLength = 3.0f;
+    s->MaxHeight = 5.0f;
+    s->MaxWidth = 3.0f;
+    s->HasRadio = false;
+    return go;
+}
+
+// A leg of hip, knee and foot joints; the clips turn them by their paths under the mech.
+void MechLeg(GameObject* pelvis, bool left) {
+    const char* side = left ? "L" : "R";
+    const float x = left ? -0.85f : 0.85f;
+    // Parked crouched, as the sit-down clip leaves it.
+    GameObject* hip = Node(pelvis, std::string("Hip") + side, Vector3(x, 0.0f, 0.0f), Vector3(-50.0f, 0.0f, 0.0f));
+    Shape(hip, "HipJoint", "Sphere", "MechJoint", Vector3::zero(), Vector3(0.55f, 0.55f, 0.55f));
+    Shape(hip, "Thigh", "Cube", "MechArmour#colored", Vector3(0.0f, -0.65f, 0.05f), Vector3(0.5f, 1.25f, 0.62f));
+    GameObject* knee = Node(hip, std::string("Knee") + side, Vector3(0.0f, -1.3f, 0.1f), Vector3(100.0f, 0.0f, 0.0f));
+    Shape(knee, "KneeJoint", "Sphere", "MechJoint", Vector3::zero(), Vector3(0.48f, 0.48f, 0.48f));
+    Shape(knee, "Shin", "Cube", "MechArmour#colored", Vector3(0.0f, -0.6f, -0.05f), Vector3(0.44f, 1.15f, 0.52f));
+    Shape(knee, "KneePlate", "Cube", "MechJoint", Vector3(0.0f, -0.2f, 0.28f), Vector3(0.36f, 0.5f, 0.08f));
+    GameObject* foot = Node(knee, std::string("Foot") + side, Vector3(0.0f, -1.2f, -0.05f), Vector3(-50.0f, 0.0f, 0.0f));
+    Shape(foot, "Foot", "Cube", "MechJoint", Vector3(0.0f, -0.12f, 0.18f), Vector3(0.8f, 0.24f, 1.35f));
+    Shape(foot, "Toe", "Cube", "MechArmour#colored", Vector3(0.0f, -0.1f, 0.9f), Vector3(0.7f, 0.16f, 0.3f), Vector3(15.0f, 0.0f, 0.0f));
+}
+
+GameObject* MakeMech(GameObject* controller, GameObject* specific) {
+    GameObject* mech = GameObject::CreateTemplate(kMechTemplate);
+    mech->set_layer(LayerNames::NameToLayer("BigDynamic"));
+    auto* rb = mech->AddComponent<Rigidbody>();
+    rb->set_mass(4000.0f);
+    rb->set_angularDrag(2.0f);
+    auto* body = mech->AddComponent<DrivableMech>();
+    body->VehicleControllerPrefab = controller;
+    body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->SoundsPrefab = mech->AddComponent<VehicleSound>();
+    body->MaxSpeed = 20.0f;
+    body->ExitLeftMinDistance = 2.2f;
+    body->ExitRightMinDistance = 2.2f;
+    body->ExitUpMinDistance = 5.5f;
+    body->MaxAcceptableWaterHigh = 2.5f;
+    body->DamagingFromCollision = false;
+    auto* walker = mech->AddComponent<Game::Mech::MechAnimationController>();
+    walker->groundLayerMask = LayerNames::GetMask({"Default", "Terrain", "SimpleStaticObject", "ComplexStaticObject"});
+    body->AnimationController = walker;
+    auto* animator = mech->AddComponent<Animator>();
+    animator->set_controllerFile("Animation/Controllers/Mech.controller.json");
+    animator->applyRootMotion = true;
+    animator->set_enabled(false);
+
+    // Looks: a cockpit on the pelvis with a tinted canopy, arm guns on both sides and a launcher on
+    // top; two armoured legs.
+    GameObject* rig = Node(mech, "Rig", Vector3::zero());
+    GameObject* pelvis = Node(rig, "Pelvis", Vector3(0.0f, 1.6f, 0.0f));  // crouched: the stand-up clip raises it
+    Shape(pelvis, "Hips", "Cube", "MechJoint", Vector3::zero(), Vector3(1.5f, 0.5f, 0.9f));
+    GameObject* torso = Node(pelvis, "Torso", Vector3(0.0f, 0.3f, 0.0f));
+    MeshRenderer* cockpit = Shape(torso, "Cockpit", "Cube", "MechArmour#colored", Vector3(0.0f, 0.75f, 0.0f), Vector3(2.2f, 1.3f, 2.0f));
+    Shape(torso, "Canopy", "Cube", "CarGlass", Vector3(0.0f, 0.95f, 1.02f), Vector3(1.5f, 0.6f, 0.06f));
+    Shape(torso, "Nose", "Cube", "MechArmour#colored", Vector3(0.0f, 0.35f, 1.1f), Vector3(1.6f, 0.45f, 0.4f), Vector3(-25.0f, 0.0f, 0.0f));
+    for (float x : {-1.35f, 1.35f}) {
+        Shape(torso, "Shoulder", "Sphere", "MechJoint", Vector3(x, 0.9f, 0.0f), Vector3(0.6f, 0.6f, 0.6f));
+        Shape(torso, "Gun", "Cube", "MechArmour#colored", Vector3(x * 1.12f, 0.75f, 0.45f), Vector3(0.45f, 0.45f, 1.5f));
+        Shape(torso, "Barrel", "Cylinder", "CarTrim", Vector3(x * 1.12f, 0.75f, 1.45f), Vector3(0.16f, 0.4f, 0.16f), Vector3(90.0f, 0.0f, 0.0f));
+    }
+    Shape(torso, "Launcher", "Cube", "MechJoint", Vector3(0.55f, 1.6f, -0.2f), Vector3(0.7f, 0.4f, 0.9f));
+    body->LasergunPoint1 = Node(torso, "LasergunPoint1", Vector3(-1.51f, 0.75f, 1.7f))->transform();
+    body->LasergunPoint2 = Node(torso, "LasergunPoint2", Vector3(1.51f, 0.75f, 1.7f))->transform();
+    body->LauncherPoint1 = Node(torso, "LauncherPoint1", Vector3(0.55f, 1.6f, 0.3f))->transform();
+    body->rotatedPart = torso->transform();
+    body->mainTarget = Node(torso, "MainTarget", Vector3(0.0f, 0.75f, 0.0f))->transform();
+    body->fixCameraTarget = Node(mech, "CameraTarget", Vector3(0.0f, 3.5f, 0.0f))->transform();
+    MechLeg(pelvis, true);
+    MechLeg(pelvis, false);
+    body->Tuning = true;
+    body->BodyRenderers = {cockpit};
+    for (const char* p : {"MechArmour#colored", "CarPaintRed#colored", "CarPaintYellow#colored", "CarPaintBlack#colored"}) body->BodyMaterials.push_back(Mat(p));
+
+    GameObject* status = Node(mech, "Status", Vector3::zero());
+    auto* box = status->AddComponent<BoxCollider>();
+    box->set_size(Vector3(2.6f, 4.4f, 2.2f));
+    box->set_center(Vector3(0.0f, 2.2f, 0.0f));
+    auto* vs = status->AddComponent<VehicleStatus>();
+    vs->rootDrivableVehicle = body;
+    vs->IsArmored = true;
+    vs->Health.Max = vs->Health.Current = 6000.0f;
+    body->mainCollider = box;
+
+    GameObject* source = Node(mech, "VehicleSource", Vector3::zero());
+    auto* sourceBox = source->AddComponent<BoxCollider>();
+    sourceBox->set_isTrigger(true);
+    sourceBox->set_size(Vector3(3.4f, 4.6f, 3.0f));
+    sourceBox->set_center(Vector3(0.0f, 2.3f, 0.0f));
+    source->AddComponent<VehicleSource>();
+
+    GameObject* water = Node(mech, "WaterSensor", Vector3(0.0f, 1.0f, 0.0f));
+    auto* waterBall = water->AddComponent<SphereCollider>();
+    waterBall->set_isTrigger(true);
+    waterBall->set_radius(0.4f);
+    auto* sensor = water->AddComponent<WaterSensor>();
+    sensor->sensorCollider = waterBall;
+    body->WaterSensor = sensor;
+
+    auto& points = body->VehiclePoints;
+    points.CenterOfMass = Node(mech, "CenterOfMass", Vector3(0.0f, 1.2f, 0.0f))->transform();
+    points.DriverPosition = Node(mech, "DriverPosition", Vector3(0.0f, 3.2f, 0.2f))->transform();
+    GameObject* sides = Node(mech, "EnterPoints", Vector3::zero());
+    points.EnterFromPositions = {Node(sides, "Left", Vector3(-2.2f, 0.0f, 0.0f))->transform(),
+                                 Node(sides, "Right", Vector3(2.2f, 0.0f, 0.0f))->transform()};
+    points.JumpOutPosition = Node(mech, "JumpOutPosition", Vector3(-2.4f, 0.2f, 0.0f))->transform();
+    return mech;
+}
 }  // namespace
 
 void GenerateVehicleArt(CityOutput& out) {
@@ -587,6 +1002,21 @@ void GenerateVehicleTemplates(CityOutput& out) {
     GameObject* bikeController = MakeTwoWheelerController("BikeController", false);
     Register(out, bikeController);
     Register(out, MakeBicycle(bikeController));
+    GameObject* heliController = MakeHelicopterController();
+    Register(out, heliController);
+    GameObject* heliModel = MakeHelicopterSpecific();
+    Register(out, heliModel);
+    Register(out, MakeHelicopter(heliController, heliModel));
+    GameObject* mechController = MakeMechController();
+    Register(out, mechController);
+    GameObject* mechModel = MakeMechSpecific();
+    Register(out, mechModel);
+    Register(out, MakeMech(mechController, mechModel));
+    GameObject* tankController = MakeTankController();
+    Register(out, tankController);
+    GameObject* tankModel = MakeTankSpecific();
+    Register(out, tankModel);
+    Register(out, MakeTank(tankController, tankModel));
 }
 
 void MakeParkedCarSpot(GameObject* spot, const char* templ, float heading) {

@@ -25,6 +25,9 @@ constexpr const char* kCarControllerTemplate = "CarController";
 constexpr const char* kDriverStatusTemplate = "DriverStatus";
 constexpr const char* kMotorbikeTemplate = "Motorbike";
 constexpr const char* kBicycleTemplate = "Bicycle";
+constexpr const char* kHelicopterTemplate = "Helicopter";
+constexpr const char* kMechTemplate = "Mech";
+constexpr const char* kTankTemplate = "Tank";
 
 // Template building helpers shared by the vehicle content files.
 std::shared_ptr<platform::Material> Mat(const char* name);
