@@ -92,7 +92,7 @@ void DrivableHelicopter::BodyStep() {
     // Only the helicopter being flown speaks for the panel: a parked one would show its get-out
     // button to a hero on foot.
     if (dynamic_cast<HelicopterController*>(controller.get()))
-        if (HelicopterControlPanel* panel = HelicopterControlPanel::Instance())
+        if (::HelicopterControlPanel* panel = ::HelicopterControlPanel::Instance())
             if (platform::GameObject* button = panel->GetOutButton.get()) button->SetActive(IsGrounded());
 }
 

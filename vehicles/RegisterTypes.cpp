@@ -172,9 +172,9 @@ void RegisterVehiclesTypes() {
         .Field("MaxElevationLimit", &TankGunBase::MaxElevationLimit)
         .Field("UseLimitsForRotation", &TankGunBase::UseLimitsForRotation);
     TypeBuilder<TankGunController>("Game.Vehicle.TankGunController").Base<TankGunBase>();
-    TypeBuilder<HelicopterControlPanel>("Game.Vehicle.HelicopterControlPanel")
+    TypeBuilder<Game::Vehicle::HelicopterControlPanel>("Game.Vehicle.HelicopterControlPanel")
         .Base<ControlPanel>()
-        .Field("ReloadIndicator", &HelicopterControlPanel::ReloadIndicator);
+        .Field("ReloadIndicator", &Game::Vehicle::HelicopterControlPanel::ReloadIndicator);
     TypeBuilder<HelicopterGunController>("Game.Vehicle.HelicopterGunController")
         .Base<platform::GameBehaviour>()
         .Field("MinigunPrefab", &HelicopterGunController::MinigunPrefab)

@@ -151,7 +151,7 @@ TEST_F(HelicopterTest, WithoutItsCabinAttachmentTheControllerStillGoesBackToItsP
 
 TEST_F(HelicopterTest, OnlyTheFlownHelicopterWritesThePanelsGetOutButton) {
     GameObject* panelObject = GameObject::Create("Copter");
-    auto* panel = panelObject->AddComponent<HelicopterControlPanel>();
+    auto* panel = panelObject->AddComponent<::HelicopterControlPanel>();
     panel->GetOutButton = GameObject::Create("GetOut");
     panel->GetOutButton->SetActive(false);
     DrivableHelicopter* parked = Heli(Vector3(0, 0.2f, 0));
