@@ -30,6 +30,7 @@
 #include "vehicles/PoliceSiren.h"
 #include "vehicles/SimpleWheelController.h"
 #include "vehicles/SteeringWheels.h"
+#include "vehicles/AutoPilotGunController.h"
 #include "vehicles/TankGunController.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/VehicleList.h"
@@ -172,6 +173,11 @@ void RegisterVehiclesTypes() {
         .Field("MaxElevationLimit", &TankGunBase::MaxElevationLimit)
         .Field("UseLimitsForRotation", &TankGunBase::UseLimitsForRotation);
     TypeBuilder<TankGunController>("Game.Vehicle.TankGunController").Base<TankGunBase>();
+    TypeBuilder<AutoPilotGunController>("Game.Vehicle.AutoPilotGunController")
+        .Base<TankGunBase>()
+        .Field("m_AutoPilot", &AutoPilotGunController::m_AutoPilot)
+        .Op("Setup", &AutoPilotGunController::Setup)
+        .Op("DeInit", &AutoPilotGunController::DeInit);
     TypeBuilder<Game::Vehicle::HelicopterControlPanel>("Game.Vehicle.HelicopterControlPanel")
         .Base<ControlPanel>()
         .Field("ReloadIndicator", &Game::Vehicle::HelicopterControlPanel::ReloadIndicator);

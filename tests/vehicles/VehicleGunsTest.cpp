@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "player/EntityManager.h"
 #include "tests/TestSupport.h"
+#include "vehicles/AutoPilotGunController.h"
 #include "vehicles/DrivableHelicopter.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/HelicopterGunController.h"
@@ -296,3 +297,24 @@ TEST(MechGuns, RayHitsSortNearestFirst) {
 }
 
 }  // namespace
+
+// An AI tank fires only at a target under 15 m away and within 35 degrees of its gun's forward axis.
+TEST(AutoPilotGunCone, FiresOnlyCloseAndAhead) {
+    struct Case {
+        Vector3 target;
+        bool fires;
+    };
+    const Vector3 forward(0.0f, 0.0f, 1.0f);
+    const float r = 10.0f;
+    const Case cases[] = {
+        {Vector3(0.0f, 0.0f, 14.9f), true},
+        {Vector3(0.0f, 0.0f, 15.1f), false},
+        {Vector3(r * std::sin(0.59f), 0.0f, r * std::cos(0.59f)), true},    // about 33.8 degrees
+        {Vector3(r * std::sin(0.63f), 0.0f, r * std::cos(0.63f)), false},   // about 36.1 degrees
+        {Vector3(0.0f, 0.0f, -5.0f), false},
+        {Vector3(0.0f, 0.0f, 0.0f), true},  // on the gun: no direction, the distance decides
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AutoPilotGunController::InFiringCone(Vector3::zero(), forward, c.target), c.fires)
+            << c.target.x << " " << c.target.z;
+}
