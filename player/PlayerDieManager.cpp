@@ -18,6 +18,7 @@
 #include "player/EntityManager.h"
 #include "player/Player.h"
 #include "player/PlayerInfoManager.h"
+#include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 
 using platform::GameObject;
@@ -73,6 +74,8 @@ void PlayerDieManager::OnPlayerDie() {
     deadEventTriggered = true;
     ResetPanel();
     PlayerDiedEvent(platform::Time::time());
+    if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance())
+        interactions->SwitchInOutVehicleButtons(false, false, false);
     // The police forget the player's crimes. A scene without the relation service still gets its
     // death screen, or the player would stay dead.
     try {

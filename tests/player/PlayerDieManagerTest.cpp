@@ -17,6 +17,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerInteractionsManager.h"
 #include "player/DontGoThroughThings.h"
 #include "player/Player.h"
 #include "player/CharacterPropsController.h"
@@ -226,6 +227,18 @@ TEST_F(PlayerDieManagerTest, DeathResetsThePoliceAndTheirFriendsToNeutral) {
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), 0.0f);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Military), 0.0f);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Gang), -11.0f);
+}
+
+TEST_F(PlayerDieManagerTest, DeathHidesTheVehiclePrompts) {
+    auto* interactions = GameObject::Create("Interactions")->AddComponent<PlayerInteractionsManager>();
+    GameObject* in = GameObject::Create("GetIn");
+    GameObject* out = GameObject::Create("GetOut");
+    interactions->GetInVehicleButton = in;
+    interactions->GetOutVehicleButton = out;
+    Kill(DamageType::Bullet, Faction::Gang);
+    die->OnPlayerDie();
+    EXPECT_FALSE(in->activeSelf());
+    EXPECT_FALSE(out->activeSelf());
 }
 
 TEST_F(PlayerDieManagerTest, DeathTakesTheRiderOffItsBoard) {
