@@ -22,6 +22,7 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
+#include "tests/CityTest.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
@@ -152,40 +153,15 @@ TEST_F(MetroPoliceTest, WithoutAManagerTheStationsReportIt) {
 namespace {
 
 // The generated city: the hero at a station's door rides to another one.
-class MetroRide : public testing_support::EngineTest {
+class MetroRide : public testing_support::CityTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        SettingsStore::OpenInMemory();
-        SettingsStore::DeleteAll();
-        EntityManager::Instance().Clear();
-        weapons_test::FreshShopProfile();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(MetroManager::InstanceExists());
         manager = MetroManager::Instance();
         player = PlayerManager::Instance()->Player.get();
         ASSERT_NE(player, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        EntityManager::Instance().Clear();
-        SettingsStore::DeleteAll();
-        EngineTest::TearDown();
-    }
-    void Tap(KeyCode key) {
-        InputEvents::KeyDown(key);
-        Frame();
-        InputEvents::KeyUp(key);
-        Frame();
-    }
-    template <class F>
-    bool RunUntil(F done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.02f) {
-            if (done()) return true;
-            Frame(0.02f);
-        }
-        return done();
     }
     MetroManager* manager = nullptr;
     Player* player = nullptr;
