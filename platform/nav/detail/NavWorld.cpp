@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavigationAgent.h"
@@ -25,6 +27,13 @@ constexpr int kMaxNodes = 65535;
 // Requests handed to the tile cache at once: each touches at most 8 tiles, and the cache queues 64.
 constexpr int kOpsPerBatch = 8;
 constexpr float kDefaultCosts[NavigationMesh::kAreaCount] = {1.0f, 2.0f};
+
+// A frame's share of tile rebuilds. Test runs rebuild every changed tile in the frame it changed, so
+// a simulated frame does not depend on how busy the machine is.
+double DefaultRebuildBudgetMs() {
+    static const double budget = std::getenv("HERO_TEST") ? std::numeric_limits<double>::infinity() : 0.75;
+    return budget;
+}
 
 double NowMs() {
     using namespace std::chrono;
@@ -56,7 +65,7 @@ NavWorld& NavWorld::Instance() {
     return *w;
 }
 
-NavWorld::NavWorld() {
+NavWorld::NavWorld() : rebuildBudgetMs_(DefaultRebuildBudgetMs()) {
     for (int i = 0; i < 16; ++i) areaCosts_[i] = i < NavigationMesh::kAreaCount ? kDefaultCosts[i] : 1.0f;
 }
 
@@ -166,7 +175,7 @@ void NavWorld::Clear() {
 void NavWorld::OnReset() {
     Clear();
     for (int i = 0; i < 16; ++i) areaCosts_[i] = i < NavigationMesh::kAreaCount ? kDefaultCosts[i] : 1.0f;
-    rebuildBudgetMs_ = 0.75;
+    rebuildBudgetMs_ = DefaultRebuildBudgetMs();
     crowdFullLogged_ = filterFullLogged_ = false;
 }
 

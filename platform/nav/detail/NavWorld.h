@@ -115,7 +115,7 @@ private:
     std::vector<int> freeObstacles_;
     int pendingOps_ = 0;
     bool cacheUpToDate_ = true;
-    double rebuildBudgetMs_ = 0.75;
+    double rebuildBudgetMs_;
     double lastRebuildMs_ = 0.0;
     double slowestTileMs_ = 0.1;
 };
