@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "camera/CameraManager.h"
 #include "foundation/GameplayUtils.h"
 #include "foundation/MetroManager.h"
 #include "frontend/MarkForMiniMap.h"
@@ -239,6 +240,14 @@ TEST_F(MetroRideWindow, TheFullMapShowsEveryStationWhereItIs) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     Save("at-the-door.png", w, h, pixels);
+    {
+        // The station seen from the sidewalk: the hero faces its door, the camera behind him.
+        Transform* t = player->transform();
+        t->set_rotation(Quaternion::LookRotation(from->transform()->forward()));
+        if (auto* cm = CameraManager::Instance()) cm->ResetCameraMode();
+        Run(1.0f);
+        Save("the-station.png", w, h, pixels);
+    }
     Tap(KeyCode::F);
     auto* panel = Game::GlobalComponent::MetroPanel::Instance();
     ASSERT_TRUE(RunUntil([&] { return panel->gameObject()->activeInHierarchy(); }, 12.0f));

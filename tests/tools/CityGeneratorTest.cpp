@@ -181,6 +181,50 @@ TEST_F(CityGeneratorTest, StreetPropsCanBeKnockedAboutAndBuildingsKeepThePlayerO
     EXPECT_GE(guarded, buildings * 9 / 10) << "all but the smallest";
 }
 
+// A station's door opens on the street: no building stands over the pavilion or between its door
+// and the sidewalk in front of it.
+TEST_F(CityGeneratorTest, EveryMetroDoorOpensOntoTheStreet) {
+    auto out = Generate(1);
+    std::vector<SceneProblem> problems;
+    SceneFile::LoadTagsAndLayers(&problems);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    struct Box3 {
+        Vector3 lo, hi;
+    };
+    std::vector<Box3> walls;
+    std::vector<GameObject*> stations;
+    std::function<void(GameObject*)> visit = [&](GameObject* go) {
+        if (go->name() == "Walls") {
+            Vector3 c = go->transform()->position(), h = go->transform()->lossyScale() * 0.5f;
+            walls.push_back({c - h, c + h});
+        }
+        if (go->name().rfind("MetroStation ", 0) == 0) stations.push_back(go);
+        for (Transform* c : go->transform()->children()) visit(c->gameObject());
+    };
+    for (GameObject* go : load.roots) visit(go);
+    ASSERT_EQ(stations.size(), 4u);
+    ASSERT_GT(walls.size(), 300u);
+    auto inWall = [&](const Vector3& lo, const Vector3& hi) {
+        for (const Box3& w : walls)
+            if (lo.x < w.hi.x && hi.x > w.lo.x && lo.z < w.hi.z && hi.z > w.lo.z) return true;
+        return false;
+    };
+    for (GameObject* st : stations) {
+        Transform* entrance = st->transform()->Find("Entrance");
+        Transform* walkIn = st->transform()->Find("WalkIn");
+        ASSERT_TRUE(entrance && walkIn) << st->name();
+        Vector3 c = entrance->position(), h = entrance->lossyScale() * 0.5f;
+        EXPECT_FALSE(inWall(c - h, c + h)) << st->name() << ": the pavilion stands inside a building";
+        // The door's face, the walk-in point and the way to the sidewalk 4 m ahead of it.
+        Vector3 door = walkIn->position();
+        EXPECT_LT(door.z, c.z - h.z) << st->name() << ": the walk-in point is in front of the door";
+        EXPECT_LT(c.z - h.z - door.z, 1.0f) << st->name() << ": and right at it";
+        EXPECT_FALSE(inWall(Vector3(door.x - 0.5f, 0.0f, door.z - 4.0f), Vector3(door.x + 0.5f, 0.0f, c.z - h.z)))
+            << st->name() << ": a building stands between the door and the street";
+    }
+}
+
 // The scene's camera rig is the template's, pointed at the player and placed right after it.
 TEST_F(CityGeneratorTest, TheGamePlayCameraRigIsTheTemplateFollowingThePlayer) {
     auto out = Generate(1);

@@ -188,6 +188,8 @@ const MaterialSpec kMaterials[] = {
     {"Hospital", Color(1.0f, 1.0f, 1.0f, 1.0f), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Police", Color(0.62f, 0.7f, 0.95f, 1.0f), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Metro", Color(0.2f, 0.5f, 0.28f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"MetroDoor", Color(0.06f, 0.07f, 0.08f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"MetroSign", Color(0.95f, 0.95f, 0.9f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     {"HeliPad", Color(0.2f, 0.21f, 0.23f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"HeliPadMark", Color(0.95f, 0.78f, 0.12f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     // Lamp posts are see-through for the camera: they fade while between it and the player.
@@ -359,6 +361,10 @@ private:
         prop->AddComponent<PseudoDynamicObject>()->BodyMass = mass;
     }
     std::vector<Rect2> BlockRects() const;
+    // The metro stations' places: on the block corner across from a junction, the door facing -z.
+    static std::vector<Vector3> StationSpots();
+    // Whether a building on the lot would stand over a station or the way to its door.
+    static bool HoldsStation(const Rect2& lot);
 
     Rng rng_;
     CityOutput& out_;
@@ -366,6 +372,20 @@ private:
     GameObject* props_ = nullptr;
     GameObject* blocksRoot_ = nullptr;
 };
+
+std::vector<Vector3> City::StationSpots() {
+    const int stations[4][2] = {{1, 1}, {7, 1}, {1, 7}, {7, 7}};
+    std::vector<Vector3> spots;
+    for (auto& s : stations) spots.push_back(Vector3(StreetAt(s[0]) + kRoadHalf + kWalk + 3.0f, 0.0f, StreetAt(s[1]) + kRoadHalf + kWalk + 3.0f));
+    return spots;
+}
+
+bool City::HoldsStation(const Rect2& lot) {
+    // The pavilion and a margin round it; its front reaches the sidewalk.
+    for (const Vector3& at : StationSpots())
+        if (lot.x0 < at.x + 4.0f && lot.x1 > at.x - 4.0f && lot.z0 < at.z + 3.5f && lot.z1 > at.z - 4.0f) return true;
+    return false;
+}
 
 // Blocks between the streets; the southern row is the quay.
 std::vector<Rect2> City::BlockRects() const {
@@ -500,7 +520,17 @@ void City::Blocks(GameObject* city) {
                 lot.z1 = lot.z0 + ld;
                 float height = downtown ? rng_.Range(30.0f, 110.0f) * (1.0f - distance / 400.0f) + 10.0f : rng_.Range(7.0f, 28.0f);
                 height = std::round(height * 2.0f) * 0.5f;
-                Building(block, lot, height, facades[rng_.Int(0, 4)], "Building");
+                const char* facade = facades[rng_.Int(0, 4)];
+                if (HoldsStation(lot)) {
+                    // The station's lot stays open; the draws its building would have made are
+                    // still made, so the rest of the city does not change with it.
+                    if (lot.w() > 10.0f && lot.d() > 10.0f && height > 12.0f) {
+                        rng_.Range(-2.0f, 2.0f);
+                        rng_.Range(-2.0f, 2.0f);
+                    }
+                    continue;
+                }
+                Building(block, lot, height, facade, "Building");
             }
     }
 }
@@ -773,12 +803,16 @@ void City::Services() {
         MakeGarage(garage, Stashed(garage, "GarageSpot", Vector3(0.0f, 0.1f, 0.0f)), Vector3(w - 0.6f, h - 0.6f, d - 0.6f), kCarTemplate);
     }
     GameObject* metro = Root("MetroStations");
-    const int stations[4][2] = {{1, 1}, {7, 1}, {1, 7}, {7, 7}};
     n = 1;
-    for (auto& s : stations) {
-        float x = StreetAt(s[0]) + kRoadHalf + kWalk + 3.0f, z = StreetAt(s[1]) + kRoadHalf + kWalk + 3.0f;
-        GameObject* st = Child(metro, "MetroStation " + std::to_string(n++), Vector3(x, 0.0f, z));
+    for (const Vector3& at : StationSpots()) {
+        GameObject* st = Child(metro, "MetroStation " + std::to_string(n++), at);
+        // A pavilion on its own lot, the door in its street side, a canopy over it.
         Box(st, "Entrance", Vector3(0.0f, 1.5f, 0.0f), Vector3(4.0f, 3.0f, 3.0f), "Metro", "SimpleStaticObject", true);
+        Box(st, "Door", Vector3(0.0f, 1.1f, -1.52f), Vector3(1.8f, 2.2f, 0.06f), "MetroDoor", nullptr, false);
+        Box(st, "Canopy", Vector3(0.0f, 3.1f, -1.9f), Vector3(4.4f, 0.15f, 1.0f), "Metal", nullptr, false);
+        Box(st, "Sign", Vector3(0.0f, 2.6f, -1.55f), Vector3(1.0f, 0.5f, 0.06f), "MetroSign", nullptr, false);
+        // Paving from the sidewalk to the door.
+        Box(st, "Forecourt", Vector3(0.0f, 0.08f, -2.25f), Vector3(5.0f, 0.16f, 1.5f), "Sidewalk", "Terrain", true);
         GameObject* spawn = Child(st, "SpawnPoint", Vector3(0.0f, 0.2f, -3.0f));
         Station(st, spawn);
     }
@@ -809,8 +843,8 @@ void City::Station(GameObject* st, GameObject* spawn) {
     metro->DeathBox.center = Vector3(0.0f, 1.0f, -4.5f);
     metro->DeathBox.extents = Vector3(3.0f, 1.5f, 2.5f);
 
-    // The door is in the front wall of the block's building, just behind the spawn point.
-    GameObject* inside = Child(st, "WalkIn", Vector3(0.0f, 0.2f, -3.4f));
+    // Right in front of the door, behind the spawn point.
+    GameObject* inside = Child(st, "WalkIn", Vector3(0.0f, 0.2f, -1.9f));
     GameObject* enter = Child(st, "EnterCutscene", Vector3(0.0f, 0.0f, 0.0f));
     auto* walk = enter->AddComponent<CutscenePlayerMoveToPoint>();
     walk->Name = "Walk to the door";
