@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
-#include "app/GameScenes.h"
-#include "app/RegisterTypes.h"
+#include "bench/GamePlayScene.h"
 #include "foundation/PoolManager.h"
 #include "frontend/QualityManager.h"
 #include "platform/core/Log.h"
@@ -24,8 +23,6 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/SceneFile.h"
-#include "platform/store/SettingsStore.h"
 #include "player/Player.h"
 #include "player/AnimationController.h"
 #include "player/PlayerManager.h"
@@ -50,17 +47,8 @@ using Game::GlobalComponent::Quality::QualityManager;
 // `quality` the player's setting is that level (Low: no shadows or fog, 200 m of draw distance; Mid:
 // hard shadows on the ground, 250 m), else what a fresh profile holds.
 void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* quality = nullptr) {
-    platform::Debug::SetConsoleOutput(false);
-    RegisterGameTypes();
     // A fresh profile, as on a first run, kept in memory.
-    platform::SettingsStore::OpenInMemory();
-    std::vector<platform::SceneProblem> problems;
-    platform::SceneFile::LoadTagsAndLayers(&problems);
-    game_app::RegisterScenes();
-    platform::Engine& engine = platform::Engine::Instance();
-    engine.Reset();
-    platform::SceneManager::LoadScene("GamePlay");
-    engine.Run(1.0f, 1.0f / 60.0f);
+    platform::Engine& engine = bench::LoadGamePlay(1.0f);
     PlayerManager* registry = PlayerManager::Instance();
     Player* hero = registry ? registry->Player.get() : nullptr;
     if (!hero || !hero->rigidbody) {
