@@ -6,6 +6,8 @@
 #include "economy/BraneController.h"
 #include "economy/GameItem.h"
 #include "economy/ItemsManager.h"
+#include "economy/PreviewIKHandler.h"
+#include "economy/StuffHelper.h"
 #include "economy/StuffManager.h"
 #include "economy/WeaponNameList.h"
 #include "platform/core/Serializer.h"
@@ -13,6 +15,24 @@
 #include "platform/scene/SceneLinks.h"
 #include "weapons/DefaultArsenal.h"
 #include "weapons/Weapon.h"
+
+platform::TypeInfo& DescribeType(platform::TypeTag<SlotRenderer>) {
+    using S = SlotRenderer;
+    return platform::TypeBuilder<S>("SlotRenderer")
+        .Field("HeadRenderer", &S::HeadRenderer)
+        .Field("FaceRenderer", &S::FaceRenderer)
+        .Field("BodyRenderer", &S::BodyRenderer)
+        .Field("ArmsRenderer", &S::ArmsRenderer)
+        .Field("ForearmsRenderer", &S::ForearmsRenderer)
+        .Field("HandsRenderer", &S::HandsRenderer)
+        .Field("ThighsRenderer", &S::ThighsRenderer)
+        .Field("ShinsRenderer", &S::ShinsRenderer)
+        .Field("FootsRenderer", &S::FootsRenderer)
+        .Field("ExternalBodyRenderer", &S::ExternalBodyRenderer)
+        .Field("ExternalFootsRenderer", &S::ExternalFootsRenderer)
+        .Field("cape", &S::cape)
+        .Info();
+}
 
 namespace Game::Items {
 
@@ -141,6 +161,39 @@ void RegisterEconomyTypes() {
     platform::TypeBuilder<GameItemPack>("GameItemPack").Base<GameItem>().Field("PackedItems", &GameItemPack::PackedItems);
     platform::TypeBuilder<ItemsManager>("Game.Items.ItemsManager").Base<platform::GameBehaviour>().Field("ShowDebug", &ItemsManager::ShowDebug);
     platform::TypeBuilder<StuffManager>("Game.Items.StuffManager").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<PreviewIKHandler>("PreviewIKHandler")
+        .Base<platform::GameBehaviour>()
+        .Field("anim", &PreviewIKHandler::anim)
+        .Field("ikWeightHand", &PreviewIKHandler::ikWeightHand)
+        .Field("ikWeightElbow", &PreviewIKHandler::ikWeightElbow)
+        .Field("DoIKAnimation", &PreviewIKHandler::DoIKAnimation)
+        .Field("leftIKHandTarget", &PreviewIKHandler::leftIKHandTarget)
+        .Field("leftIKHandHint", &PreviewIKHandler::leftIKHandHint)
+        .Op("TurnThisShitOn", &PreviewIKHandler::TurnThisShitOn)
+        .Op("TurnThisShitOff", &PreviewIKHandler::TurnThisShitOff);
+    platform::TypeOf<::SlotRenderer>();
+    platform::TypeBuilder<StuffHelper>("StuffHelper")
+        .Base<platform::GameBehaviour>()
+        .Field("HatPlaceholder", &StuffHelper::HatPlaceholder)
+        .Field("GlassPlaceholder", &StuffHelper::GlassPlaceholder)
+        .Field("MaskPlaceholder", &StuffHelper::MaskPlaceholder)
+        .Field("LeftBraceletPlaceholder", &StuffHelper::LeftBraceletPlaceholder)
+        .Field("RightBraceletPlaceholder", &StuffHelper::RightBraceletPlaceholder)
+        .Field("LeftHucklePlaceholder", &StuffHelper::LeftHucklePlaceholder)
+        .Field("RightHucklePlaceholder", &StuffHelper::RightHucklePlaceholder)
+        .Field("LeftPalmPlaceholder", &StuffHelper::LeftPalmPlaceholder)
+        .Field("RightPalmPlaceholder", &StuffHelper::RightPalmPlaceholder)
+        .Field("LeftToePlaceholder", &StuffHelper::LeftToePlaceholder)
+        .Field("RightToePlaceholder", &StuffHelper::RightToePlaceholder)
+        .Field("SlotRenderers", &StuffHelper::SlotRenderers)
+        .Field("DefaultClotheses", &StuffHelper::DefaultClotheses)
+        .Field("CompleteCostumes", &StuffHelper::CompleteCostumes)
+        .Field("LeftUpperArm", &StuffHelper::LeftUpperArm)
+        .Field("LeftForeArm", &StuffHelper::LeftForeArm)
+        .Field("RightUpperArm", &StuffHelper::RightUpperArm)
+        .Field("RightForeArm", &StuffHelper::RightForeArm)
+        .Field("Spine", &StuffHelper::Spine)
+        .Field("Chest", &StuffHelper::Chest);
     // The stand-in for the shop's catalogue names the items above, so it registers after them.
     platform::TypeBuilder<DefaultArsenal>("DefaultArsenal")
         .Base<platform::GameBehaviour>()

@@ -26,6 +26,7 @@
 #include "player/HitEntity.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
+#include "economy/StuffHelper.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/SceneLinks.h"
 
@@ -39,6 +40,7 @@ void RegisterNpcTypes() {
         std::string problem;
         platform::GameObject* t = HumanoidRagdoll::MakeTemplate(HumanoidRagdoll::HumanoidRig, HumanoidRagdoll::PlayerRagdollName, &problem);
         if (!t) platform::Debug::LogError(std::string(HumanoidRagdoll::PlayerRagdollName) + ": " + problem);
+        else t->AddComponent<StuffHelper>();  // dressed like the body it stands for
         return t;
     });
     // NPCs take copies of this one: the same rig, its own pool.

@@ -68,8 +68,13 @@ void PlayerManager::SetDefualtPlayer() {
     Player = DefaulPlayer = p;
     AnimationController = DefaulAnimationController = p->GetComponent<Motor>();
     WeaponController = DefaultWeaponController = p->GetComponent<::WeaponController>();
+    CurrentStuffHelper = DefaultStuffHelper = p->GetComponent<StuffHelper>();
     defaultPlayerInstance = currPlayerInstance = p->gameObject();
-    if (!PlayerRagdoll) PlayerRagdoll = defaultRagdollInstance = MakeRagdoll(p, true);
+    if (!PlayerRagdoll) {
+        PlayerRagdoll = defaultRagdollInstance = MakeRagdoll(p, true);
+        DefaultRagdollStuffHelper = PlayerRagdoll ? PlayerRagdoll->GetComponent<StuffHelper>() : nullptr;
+        if (DefaultRagdollStuffHelper && DefaultStuffHelper) DefaultRagdollStuffHelper->DefaultClotheses = DefaultStuffHelper->DefaultClotheses;
+    }
     if (PlayerRagdoll) PlayerRagdoll->SetActive(false);
     defaultHelper = p->GetComponent<PlayerSetuperHelper>();
     if (defaultHelper) {
@@ -154,6 +159,7 @@ void PlayerManager::SwitchPlayer(GameObject* playerTemplate) {
     }
     GameObject* body = platform::Instantiate(playerTemplate, at, rotation);
     currPlayerInstance = body;
+    CurrentStuffHelper = body ? body->GetComponentInChildren<StuffHelper>() : nullptr;
     auto* setup = body ? body->GetComponent<PlayerSetuperHelper>() : nullptr;
     if (!setup) {
         platform::Debug::LogError("The player template " + playerTemplate->name() + " has no PlayerSetuperHelper");
@@ -184,6 +190,7 @@ void PlayerManager::ResetPlayer() {
     if (GameObject* old = currPlayerInstance.get()) platform::Object::Destroy(old);
     currPlayerInstance = def;
     def->SetActive(true);
+    CurrentStuffHelper = DefaultStuffHelper;
     Rebind(*this, defaultHelper.get());
     if (GameObject* r = PlayerRagdoll.get(); r && r != defaultRagdollInstance.get()) platform::Object::Destroy(r);
     PlayerRagdoll = defaultRagdollInstance;

@@ -4,6 +4,7 @@
 // made from a template and later restores the default one.
 #include "camera/CameraMode.h"
 #include "camera/Modes.h"
+#include "economy/StuffHelper.h"
 #include "platform/math/LayerMask.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
@@ -27,6 +28,8 @@ public:
     platform::Ref<platform::Transform> playerPosition;
     platform::Ref<::WeaponController> WeaponController;
     platform::Ref<Motor> AnimationController;
+    // The current body's costume holder.
+    platform::Ref<StuffHelper> CurrentStuffHelper;
     platform::Ref<platform::GameObject> defaultPlayerInstance;
     platform::Ref<PlayerSetuperHelper> defaultHelper;
     platform::Ref<platform::GameObject> defaultRagdollInstance;
@@ -34,6 +37,7 @@ public:
     platform::Ref<platform::GameObject> currPlayerInstance;
     // The current body's one ragdoll, made from the body's ragdoll template and inactive until used.
     platform::Ref<platform::GameObject> PlayerRagdoll;
+    platform::Ref<StuffHelper> DefaultStuffHelper, DefaultRagdollStuffHelper;
     platform::Ref<::WeaponController> DefaultWeaponController;
     platform::Ref<Motor> DefaulAnimationController;
     platform::Ref<::Player> DefaulPlayer;

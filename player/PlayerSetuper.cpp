@@ -6,7 +6,10 @@
 #include "camera/ControlsPanelManager.h"
 #include "frontend/MiniMap.h"
 #include "frontend/UIGame.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/Transform.h"
 #include "player/AnimationController.h"
 #include "player/Player.h"
@@ -73,4 +76,57 @@ void PlayerSetuper::SetUpUI(PlayerSetuperHelper* setup, PlayerSetuperHelper* def
         Show(panel, "GetOutButton", !transformer);
     }
     Show(root, "Canvas/Game/Controls/Character/OnGroundControls/GetInButton", !transformer);
+}
+
+namespace {
+
+constexpr const char* kRightHand =
+    "metarig/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/"
+    "mixamorig:RightForeArm/mixamorig:RightHand";
+constexpr const char* kLeftHand =
+    "metarig/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:LeftShoulder/mixamorig:LeftArm/"
+    "mixamorig:LeftForeArm/mixamorig:LeftHand";
+
+// The holder keeps its pose relative to the hand.
+void MoveHolder(Transform* from, Transform* to, const char* hand, const char* holder) {
+    if (!from || !to) return;
+    Transform* oldHand = from->Find(hand);
+    Transform* newHand = to->Find(hand);
+    Transform* h = oldHand ? oldHand->Find(holder) : nullptr;
+    if (!h || !newHand) return;
+    h->SetParent(newHand, false);
+}
+
+}  // namespace
+
+GameObject* PlayerSetuper::SwitchModel(PlayerSetuperHelper* setup, GameObject* modelTemplate, GameObject* oldModel) {
+    if (!modelTemplate || !oldModel) return nullptr;
+    Transform* old = oldModel->transform();
+    GameObject* model = platform::Instantiate(modelTemplate, old->parent(), false);
+    if (!model) return nullptr;
+    Transform* t = model->transform();
+    t->set_localPosition(old->localPosition());
+    t->set_localRotation(old->localRotation());
+    t->set_localScale(old->localScale());
+    MoveHolder(old, t, kRightHand, "WeaponsPlaceholder");
+    MoveHolder(old, t, kRightHand, "HookPlaceholder");
+    MoveHolder(old, t, kLeftHand, "LeftWeaponsPlaceholder");
+    // Our renderer has no motion vectors to switch off.
+    for (platform::SkinnedMeshRenderer* r : model->GetComponentsInChildren<platform::SkinnedMeshRenderer>(true)) {
+        r->shadowCastingMode = platform::ShadowCastingMode::On;
+        r->receiveShadows = false;
+        r->lightProbeUsage = platform::LightProbeUsage::Off;
+        r->reflectionProbeUsage = platform::ReflectionProbeUsage::Off;
+    }
+    auto* motor = setup ? setup->AnimationController.get() : nullptr;
+    if (motor) motor->CharacterModel = model;
+    // The body's animator takes the new model's bone map.
+    platform::Animator* body = motor ? motor->MainAnimator.get() : nullptr;
+    if (!body && setup && setup->PlayerScript) body = setup->PlayerScript->GetComponent<platform::Animator>();
+    if (body)
+        if (auto* own = model->GetComponentInChildren<platform::Animator>(true); own && own != body && own->humanoidMap()) {
+            body->set_humanoidMap(own->humanoidMap());
+            body->Rebind();
+        }
+    return model;
 }

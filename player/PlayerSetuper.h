@@ -18,4 +18,8 @@ public:
     // The ui root defaults to the scene's in-game interface.
     static void SetUpManagers(PlayerSetuperHelper* setup, platform::GameObject* uiRoot);
     static void SetUpUI(PlayerSetuperHelper* setup, PlayerSetuperHelper* defaultSetup, platform::GameObject* uiRoot);
+    // Puts a new character model from `modelTemplate` in the place of `oldModel` (same parent and
+    // pose): the hand holders move over to its hands, its skinned renderers cast shadows but
+    // receive none and use no probes, and the body's motor and animator take it. The new model.
+    static platform::GameObject* SwitchModel(PlayerSetuperHelper* setup, platform::GameObject* modelTemplate, platform::GameObject* oldModel);
 };

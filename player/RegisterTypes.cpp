@@ -195,6 +195,13 @@ void RegisterRigAndPropTypes() {
         .Field("LeftHandTargetOnPlayer", &IKPointOnGun::LeftHandTargetOnPlayer)
         .Field("LeftHandHintOnWeapon", &IKPointOnGun::LeftHandHintOnWeapon)
         .Field("LeftHandHintOnPlayer", &IKPointOnGun::LeftHandHintOnPlayer);
+    using IKanimations::PreviewHandTarget;
+    platform::TypeBuilder<PreviewHandTarget>("IKanimations.PreviewHandTarget")
+        .Base<platform::GameBehaviour>()
+        .Field("IKHandler", &PreviewHandTarget::IKHandler)
+        .Field("LeftHandTargetOnPlayer", &PreviewHandTarget::LeftHandTargetOnPlayer)
+        .Field("LeftHandHintOnWeapon", &PreviewHandTarget::LeftHandHintOnWeapon)
+        .Field("LeftHandHintOnPlayer", &PreviewHandTarget::LeftHandHintOnPlayer);
     platform::TypeBuilder<Rider>("MotorcicleHandsPositionController")
         .Base<platform::GameBehaviour>()
         .Field("spine", &Rider::spine)

@@ -1,5 +1,6 @@
 #include "player/ShootinIKHandler.h"
 
+#include "economy/PreviewIKHandler.h"
 #include "platform/scene/Instantiate.h"
 #include "player/AnimationController.h"
 
@@ -46,12 +47,34 @@ void IKPointOnGun::OnDisable() {
     if (IKHandler) IKHandler->DoIKAnimation = false;
 }
 
-void IKPointOnGun::Update() {
-    if (LeftHandTargetOnPlayer) {
-        LeftHandTargetOnPlayer->set_position(transform()->position());
-        LeftHandTargetOnPlayer->set_rotation(transform()->rotation());
+namespace {
+
+void FollowGrip(platform::Transform* grip, platform::Transform* target, platform::Transform* weaponHint, platform::Transform* hint) {
+    if (target) {
+        target->set_position(grip->position());
+        target->set_rotation(grip->rotation());
     }
-    if (LeftHandHintOnWeapon && LeftHandHintOnPlayer) LeftHandHintOnPlayer->set_position(LeftHandHintOnWeapon->position());
+    if (weaponHint && hint) hint->set_position(weaponHint->position());
+}
+
+}  // namespace
+
+void IKPointOnGun::Update() { FollowGrip(transform(), LeftHandTargetOnPlayer.get(), LeftHandHintOnWeapon.get(), LeftHandHintOnPlayer.get()); }
+
+void PreviewHandTarget::OnEnable() {
+    IKHandler = platform::FindObjectOfType<PreviewIKHandler>();
+    if (!IKHandler) return;
+    IKHandler->DoIKAnimation = true;
+    LeftHandTargetOnPlayer = IKHandler->leftIKHandTarget;
+    LeftHandHintOnPlayer = IKHandler->leftIKHandHint;
+}
+
+void PreviewHandTarget::OnDisable() {
+    if (IKHandler) IKHandler->DoIKAnimation = false;
+}
+
+void PreviewHandTarget::Update() {
+    FollowGrip(transform(), LeftHandTargetOnPlayer.get(), LeftHandHintOnWeapon.get(), LeftHandHintOnPlayer.get());
 }
 
 }  // namespace IKanimations

@@ -6,6 +6,8 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 
+#include "economy/PreviewIKHandler.h"
+
 namespace Game::Character::CharacterController {
 class AnimationController;
 }
@@ -31,6 +33,17 @@ namespace IKanimations {
 class IKPointOnGun : public platform::GameBehaviour {
 public:
     platform::Ref<ShootinIKHandler> IKHandler;
+    platform::Ref<platform::Transform> LeftHandTargetOnPlayer, LeftHandHintOnWeapon, LeftHandHintOnPlayer;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+};
+
+// The same for the shop preview dummy's hand.
+class PreviewHandTarget : public platform::GameBehaviour {
+public:
+    platform::Ref<PreviewIKHandler> IKHandler;
     platform::Ref<platform::Transform> LeftHandTargetOnPlayer, LeftHandHintOnWeapon, LeftHandHintOnPlayer;
 
     void OnEnable() override;

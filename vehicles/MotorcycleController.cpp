@@ -9,6 +9,7 @@
 #include "platform/scene/Transform.h"
 #include "player/AnimationController.h"
 #include "player/MotorcicleHandsPositionController.h"
+#include "player/PlayerManager.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "vehicles/DrivableVehicle.h"
@@ -98,6 +99,14 @@ platform::Routine MotorcycleController::MapRiderBones(float wait) {
     platform::Animator* a = p && p->Motor() ? p->Motor()->MainAnimator.get() : nullptr;
     if (!hands || !a) co_return;
     using platform::HumanBone;
+    // The current costume holder's bones; a body without one poses its animator's.
+    PlayerManager* pm = PlayerManager::Instance();
+    if (StuffHelper* stuff = pm ? pm->CurrentStuffHelper.get() : nullptr; stuff && stuff->LeftUpperArm && stuff->RightUpperArm) {
+        hands->SetArms(stuff->LeftUpperArm.get(), stuff->LeftForeArm.get(), stuff->RightUpperArm.get(), stuff->RightForeArm.get());
+        hands->spine.spineTransform = stuff->Spine;
+        hands->spine.chestTransform = stuff->Chest;
+        co_return;
+    }
     hands->SetArms(a->GetBoneTransform(HumanBone::LeftUpperArm), a->GetBoneTransform(HumanBone::LeftLowerArm),
                    a->GetBoneTransform(HumanBone::RightUpperArm), a->GetBoneTransform(HumanBone::RightLowerArm));
     hands->spine.spineTransform = a->GetBoneTransform(HumanBone::Spine);

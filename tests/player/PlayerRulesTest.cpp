@@ -17,7 +17,14 @@
 #include "frontend/DangerIndicator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "economy/StuffHelper.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/RigBody.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Instantiate.h"
 #include "player/DontGoThroughThings.h"
+#include "player/PlayerSetuper.h"
+#include "player/PlayerSetuperHelper.h"
 #include "player/PlayerInteractionsManager.h"
 #include "vehicles/DrivableVehicle.h"
 #include "tests/player/PlayerFixture.h"
@@ -29,6 +36,7 @@ using platform::KeyCode;
 using platform::Quaternion;
 using platform::Vector3;
 using MoveState = Player::MoveState;
+using Game::Items::SkinSlot;
 
 namespace {
 
@@ -484,6 +492,88 @@ TEST_F(PlayerRulesTest, TwoSwapsAndAResetBringTheDefaultBodyBackWhereTheLastOneS
     EXPECT_TRUE(original->activeSelf());
     EXPECT_LT(Vector3::Distance(original->transform()->position(), lastPlace), 0.2f);
     EXPECT_TRUE(p->IsInitialized());
+}
+
+// The body's costume holder: accessory points on their bones, the rider's bones found, the
+// ragdoll dressed alike, and the registry following the body swaps.
+TEST_F(PlayerRulesTest, TheCostumeHolderHangsOnTheBonesAndFollowsTheBodySwaps) {
+    PlayerManager* registry = s.manager;
+    auto* helper = p->GetComponent<StuffHelper>();
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(registry->CurrentStuffHelper.get(), helper);
+    EXPECT_EQ(registry->DefaultStuffHelper.get(), helper);
+    platform::Animator* a = motor->MainAnimator.get();
+    ASSERT_NE(a, nullptr);
+    using platform::HumanBone;
+    const std::pair<SkinSlot, HumanBone> on[] = {{SkinSlot::Hat, HumanBone::Head},           {SkinSlot::LeftBracelet, HumanBone::LeftLowerArm},
+                                                 {SkinSlot::RightPalm, HumanBone::RightHand}, {SkinSlot::LeftToe, HumanBone::LeftToes}};
+    for (auto [slot, bone] : on) {
+        platform::Transform* point = helper->GetPlaceholder(slot);
+        ASSERT_NE(point, nullptr) << static_cast<int>(slot);
+        EXPECT_EQ(point->parent(), a->GetBoneTransform(bone)) << static_cast<int>(slot);
+    }
+    EXPECT_EQ(helper->LeftUpperArm.get(), a->GetBoneTransform(HumanBone::LeftUpperArm));
+    EXPECT_EQ(helper->RightForeArm.get(), a->GetBoneTransform(HumanBone::RightLowerArm));
+    EXPECT_EQ(helper->Chest.get(), a->GetBoneTransform(HumanBone::Chest));
+    ASSERT_TRUE(registry->DefaultRagdollStuffHelper) << "the ragdoll carries one too";
+    EXPECT_EQ(registry->DefaultRagdollStuffHelper->gameObject(), registry->PlayerRagdoll.get());
+
+    registry->SwitchPlayer(platform::SceneFile::FindTemplate("Player"));
+    Frame();
+    ASSERT_TRUE(registry->CurrentStuffHelper);
+    EXPECT_NE(registry->CurrentStuffHelper.get(), helper);
+    EXPECT_EQ(registry->CurrentStuffHelper->gameObject(), registry->currPlayerInstance.get());
+    EXPECT_EQ(registry->DefaultStuffHelper.get(), helper);
+    registry->ResetPlayer();
+    Frame();
+    EXPECT_EQ(registry->CurrentStuffHelper.get(), helper);
+}
+
+// A model put in place of another: same parent and pose, the hand holders carried over, its
+// renderers set for a player model, the motor and animator on it.
+TEST_F(PlayerRulesTest, SwitchingTheModelCarriesTheHandHoldersOverAndHandsItToTheMotor) {
+    GameObject* templ = GameObject::CreateTemplate("Model");
+    templ->AddComponent<platform::RigBody>()->rig = "Animation/Rigs/Humanoid.rig.json";
+    templ->AddComponent<platform::Animator>()->set_humanoidMapFile("Animation/Rigs/Humanoid.rig.json");
+    GameObject* old = platform::Instantiate(templ, p->transform(), false);
+    old->transform()->set_localPosition(Vector3(0, 0.1f, 0.2f));
+    old->transform()->set_localRotation(Quaternion::Euler(0, 30, 0));
+    const char* rightHand =
+        "metarig/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:RightShoulder/mixamorig:RightArm/"
+        "mixamorig:RightForeArm/mixamorig:RightHand";
+    const char* leftHand =
+        "metarig/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:LeftShoulder/mixamorig:LeftArm/"
+        "mixamorig:LeftForeArm/mixamorig:LeftHand";
+    ASSERT_NE(old->transform()->Find(rightHand), nullptr);
+    for (auto [name, hand] : {std::pair{"WeaponsPlaceholder", rightHand}, std::pair{"HookPlaceholder", rightHand},
+                              std::pair{"LeftWeaponsPlaceholder", leftHand}}) {
+        GameObject* h = GameObject::Create(name);
+        h->transform()->SetParent(old->transform()->Find(hand), false);
+        h->transform()->set_localPosition(Vector3(0, 0.05f, 0));
+    }
+    auto* setup = p->GetComponent<PlayerSetuperHelper>();
+    GameObject* model = PlayerSetuper::SwitchModel(setup, templ, old);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model, old);
+    EXPECT_EQ(model->transform()->parent(), p->transform());
+    EXPECT_LT(Vector3::Distance(model->transform()->localPosition(), Vector3(0, 0.1f, 0.2f)), 1e-4f);
+    EXPECT_LT(Quaternion::Angle(model->transform()->localRotation(), Quaternion::Euler(0, 30, 0)), 0.01f);
+    for (auto [name, hand] : {std::pair{"WeaponsPlaceholder", rightHand}, std::pair{"HookPlaceholder", rightHand},
+                              std::pair{"LeftWeaponsPlaceholder", leftHand}}) {
+        platform::Transform* h = model->transform()->Find(std::string(hand) + "/" + name);
+        ASSERT_NE(h, nullptr) << name;
+        EXPECT_LT(Vector3::Distance(h->localPosition(), Vector3(0, 0.05f, 0)), 1e-4f) << name;
+        EXPECT_EQ(old->transform()->Find(std::string(hand) + "/" + name), nullptr) << name << " left the old model";
+    }
+    auto renderers = model->GetComponentsInChildren<platform::SkinnedMeshRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    for (auto* r : renderers) {
+        EXPECT_EQ(r->shadowCastingMode, platform::ShadowCastingMode::On);
+        EXPECT_FALSE(r->receiveShadows);
+        EXPECT_EQ(r->lightProbeUsage, platform::LightProbeUsage::Off);
+        EXPECT_EQ(r->reflectionProbeUsage, platform::ReflectionProbeUsage::Off);
+    }
+    EXPECT_EQ(motor->CharacterModel.get(), model);
 }
 
 TEST_F(PlayerRulesTest, TheSkeletonRootStaysAlignedWithTheTurningBody) {

@@ -2,6 +2,9 @@
 // chain-link stabiliser, hiding models in vehicles and the hand targets on guns.
 #include <gtest/gtest.h>
 
+#include "economy/PreviewIKHandler.h"
+#include "platform/anim/AnimationAssets.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -445,6 +448,42 @@ TEST_F(RigComponentsTest, AimingPullsTheLeftHandToTheGunsGripFollowingTheGun) {
     EXPECT_FALSE(ik->DoIKAnimation);
     Run(0.2f);
     EXPECT_GT(Vector3::Distance(leftHand->position(), gripAt), 0.05f) << "the hand lets go with the gun put away";
+}
+
+// The shop dummy's hand: a gun's preview grip switches its hand component on and the hand holds the
+// grip in the limb pass, aiming or not; taking the gun away lets go.
+TEST_F(RigComponentsTest, APreviewGripPullsTheDummysLeftHandWhileTheGunIsShown) {
+    std::string problem;
+    GameObject* dummy = platform::AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "Dummy", &problem);
+    ASSERT_NE(dummy, nullptr) << problem;
+    auto* animator = dummy->GetComponent<platform::Animator>();
+    ASSERT_NE(animator, nullptr);
+    animator->set_controllerFile("Animation/Controllers/Character.controller.json");
+    auto* ik = dummy->AddComponent<PreviewIKHandler>();
+    GameObject* handTarget = GameObject::Create("LeftHandTarget");
+    ik->leftIKHandTarget = handTarget->transform();
+    Run(0.3f);
+    EXPECT_FALSE(ik->DoIKAnimation);
+    GameObject* grip = GameObject::Create("PreviewGrip");
+    grip->SetActive(false);
+    auto* target = grip->AddComponent<IKanimations::PreviewHandTarget>();
+    const Vector3 gripAt(0.1f, 1.2f, 0.35f);
+    grip->transform()->set_position(gripAt);
+    grip->SetActive(true);
+    EXPECT_TRUE(ik->DoIKAnimation);
+    EXPECT_EQ(target->IKHandler.get(), ik);
+    Run(0.3f);
+    EXPECT_LT(Vector3::Distance(handTarget->transform()->position(), gripAt), 1e-4f) << "the target follows the grip";
+    platform::Transform* leftHand = animator->GetBoneTransform(platform::HumanBone::LeftHand);
+    EXPECT_LT(Vector3::Distance(leftHand->position(), gripAt), 0.05f) << "the dummy's left hand holds the grip";
+    grip->SetActive(false);
+    EXPECT_FALSE(ik->DoIKAnimation);
+    Run(0.2f);
+    EXPECT_GT(Vector3::Distance(leftHand->position(), gripAt), 0.05f);
+    ik->TurnThisShitOn();
+    EXPECT_TRUE(ik->DoIKAnimation);
+    ik->TurnThisShitOff();
+    EXPECT_FALSE(ik->DoIKAnimation);
 }
 
 }  // namespace
