@@ -15,13 +15,14 @@ void DriverStatus::Init(platform::GameObject* driverObject, bool Vulnerable) {
     playerScript = nullptr;
     dummyDriver = nullptr;
     driver = driverObject;
+    UseDefenceOf(nullptr);
     if (auto* dummy = driverObject ? driverObject->GetComponent<Game::Vehicle::DummyDriver>() : nullptr) {
         dummyDriver = dummy;
         HitEntity* npc = dummy->DriverNPC ? dummy->DriverNPC->GetComponent<HitEntity>() : nullptr;
         if (!npc) return;
         Health.Max = npc->Health.Max;
         Health.Current = npc->Health.Current;
-        Defence = npc->Defence;
+        UseDefenceOf(npc);
         Faction = npc->Faction;
         return;
     }
@@ -31,7 +32,7 @@ void DriverStatus::Init(platform::GameObject* driverObject, bool Vulnerable) {
     isPlayer_ = true;
     Health.Max = p->Health.Max;
     Health.Current = p->Health.Current;
-    Defence = p->Defence;
+    UseDefenceOf(p);
     Faction = p->Faction;
 }
 

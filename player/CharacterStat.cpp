@@ -26,7 +26,7 @@ platform::TypeInfo& DescribeType(platform::TypeTag<CharacterStat>) {
 }
 
 CharacterStat::CharacterStat() = default;
-CharacterStat::~CharacterStat() = default;
+CharacterStat::~CharacterStat() { StopSharing(); }
 
 CharacterStat::CharacterStat(const CharacterStat& o)
     : Name(o.Name), Max(o.Max), Current(o.Current), RegenPerSecond(o.RegenPerSecond), StatDisplay(o.StatDisplay),
@@ -42,7 +42,43 @@ CharacterStat& CharacterStat::operator=(const CharacterStat& o) {
     healthstr = o.healthstr;
     regenStore = o.regenStore;
     slowUpdateProc.reset();
+    // Taking another record's values makes a record of its own.
+    StopSharing();
     return *this;
+}
+
+void CharacterStat::ShareRecordOf(CharacterStat& owner) {
+    if (&owner == this || (group_ && group_ == owner.group_)) return;
+    StopSharing();
+    if (!owner.group_) owner.group_ = std::make_shared<std::vector<CharacterStat*>>(1, &owner);
+    group_ = owner.group_;
+    group_->push_back(this);
+    Max = owner.Max;
+    Current = owner.Current;
+    if (CharacterStatDisplay* d = StatDisplay.get()) {
+        if (Max > 0.0f) d->SetMax(Max);
+        d->SetCurrent(Current);
+    }
+}
+
+void CharacterStat::StopSharing() {
+    if (!group_) return;
+    auto& members = *group_;
+    members.erase(std::remove(members.begin(), members.end(), this), members.end());
+    group_.reset();
+}
+
+void CharacterStat::Spread(bool maxChanged) {
+    if (!group_) return;
+    for (CharacterStat* other : *group_) {
+        if (other == this) continue;
+        other->Max = Max;
+        other->Current = Current;
+        if (CharacterStatDisplay* d = other->StatDisplay.get()) {
+            if (maxChanged && Max > 0.0f) d->SetMax(Max);
+            d->SetCurrent(Current);
+        }
+    }
 }
 
 void CharacterStat::RefreshDisplay() {
@@ -56,10 +92,12 @@ void CharacterStat::Setup(float current, float max) {
         if (Max > 0.0f) d->SetMax(Max);
         d->SetCurrent(Current);
     }
+    Spread(true);
 }
 
 void CharacterStat::Change(float amount) {
     Current = std::clamp(Current + amount, 0.0f, std::max(Max, 0.0f));
+    Spread(false);
     CharacterStatDisplay* d = StatDisplay.get();
     if (!d) return;
     RefreshDisplay();
@@ -72,11 +110,13 @@ void CharacterStat::Change(float amount) {
 
 void CharacterStat::Set(float value) {
     Current = std::clamp(value, 0.0f, std::max(Max, 0.0f));
+    Spread(false);
     RefreshDisplay();
 }
 
 void CharacterStat::SetAmount(float amount) {
     Current = std::clamp(Current + amount, 0.0f, std::max(Max, 0.0f));
+    Spread(false);
     RefreshDisplay();
 }
 
@@ -96,6 +136,7 @@ void CharacterStat::DoFixedUpdate() {
         Current += amount;
         slowUpdateProc->ProceedOnFixedUpdate();
     }
+    Spread(false);
 }
 
 }  // namespace Game::Character::Stats

@@ -2,6 +2,7 @@
 // A bounded value with optional regeneration and an optional display: health, stamina, energy.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/TypeInfo.h"
 #include "platform/scene/Ref.h"
@@ -38,10 +39,21 @@ public:
     void DoFixedUpdate();
     float RegenModifier();
 
+    // One record for two entities (a robot and its car form): from now on this stat and `owner`
+    // hold the same maximum and current value, whichever of them changes. This stat takes the
+    // owner's values. A stat shares with one group at a time; a copy starts on its own.
+    void ShareRecordOf(CharacterStat& owner);
+    // A record of its own again, keeping the values it has.
+    void StopSharing();
+    bool IsShared() const { return group_ && group_->size() > 1; }
+
     friend platform::TypeInfo& DescribeType(platform::TypeTag<CharacterStat>);
 
 private:
     void RefreshDisplay();
+    // Writes this stat's values into every other stat of its group and refreshes their displays.
+    void Spread(bool maxChanged);
+    std::shared_ptr<std::vector<CharacterStat*>> group_;
     float regenStore = 0.0f;
     std::unique_ptr<SlowUpdateProc> slowUpdateProc;
 };

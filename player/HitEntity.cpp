@@ -43,6 +43,11 @@ Vector3 HitEntity::NPCShootVectorOffset() const {
 
 void HitEntity::Awake() { Defence.Init(10); }
 
+const ::Defence& HitEntity::DefenceRecord() const {
+    const HitEntity* owner = defenceOwner_.get();
+    return owner ? owner->Defence : Defence;
+}
+
 void HitEntity::Initialization(bool setUpHealth) {
     Dead = false;
     DiedEvent.Clear();
@@ -70,7 +75,7 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
     if (Dead) return;
     // A hit never heals: a negative (or undefined) amount is recorded and shown as a hit of no damage.
     if (!(damage >= 0.0f)) damage = 0.0f;
-    float d = Defence.GetValue(damageType);
+    float d = DefenceRecord().GetValue(damageType);
     LastHitVector = hitVector;
     LastHitOwner = owner;
     // Absorption above 100 % (designer data, summed defences) stops at no damage instead of healing.

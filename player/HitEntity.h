@@ -45,6 +45,11 @@ public:
     ApplyDamage DamageEvent;
 
     bool IsDead() const { return Dead; }
+
+    // The defence hits on this entity are reduced by: its own, or the defence of the entity it
+    // stands for (a seated driver for the player or the NPC at the wheel) while that one lives.
+    const ::Defence& DefenceRecord() const;
+    void UseDefenceOf(HitEntity* owner) { defenceOwner_ = owner == this ? nullptr : owner; }
     bool DeadByDamage(float damage) const { return damage >= Health.Current; }
 
     // The aim point offset in world axes of the entity's current rotation.
@@ -66,4 +71,7 @@ public:
     virtual bool OnHealthPickUp(float hp);
     virtual void OnDieEventCaller();
     virtual void OnDie(DamageType damageType);
+
+private:
+    platform::Ref<HitEntity> defenceOwner_;
 };

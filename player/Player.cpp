@@ -36,6 +36,7 @@
 #include "weapons/AmmoManager.h"
 #include "weapons/EnergyAmmoRangedWeapon.h"
 #include "weapons/Explosion.h"
+#include "vehicles/Transformer.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/TargetManager.h"
 #include "weapons/WeaponController.h"
@@ -654,6 +655,8 @@ void Player::OnDieAction(bool notDie) {
     if (notDie) return;
     // Set first, so the shared death below adds no kill record, death notice or kill event.
     Dead = true;
+    if (IsTransformer)
+        if (auto* robot = GetComponent<::Transformer>()) robot->DeInit();
     // A death at the wheel is the vehicle manager's: it starts the death screen and takes the body out.
     if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance(); pim && pim->inVehicle) {
         pim->DieInCar();
@@ -718,6 +721,11 @@ void Player::Resurrect() {
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (SurfaceSensor* s = surfaceSensor()) s->Reset();
     if (m) m->ResetCollisionNormal();
+    if (IsTransformer)
+        if (auto* robot = GetComponent<::Transformer>()) {
+            robot->Init(TransformerForm::Robot);
+            if (m) m->ExitAnimEnd();
+        }
 }
 
 bool Player::HeldByClick(bool fireDown, Weapon* weapon) {

@@ -185,6 +185,8 @@ public:
     void VelocityCheck() override;
 
     Game::Character::CharacterController::AnimationController* Motor() const { return animController.get(); }
+    // Ends the sprint's camera shake (a transformation starting also ends it).
+    void StopSprintShake();
     bool IsInitialized() const { return initialized_; }
 
 private:
@@ -193,7 +195,6 @@ private:
     platform::Routine ApplyOffsetRoutine(platform::Vector3 offset);
     platform::Routine DelayedDriverStatus(float seconds, platform::Ref<platform::GameObject> status);
     void ApplyCameraSet(MoveState previous);
-    void StopSprintShake();
     platform::Ref<::WeaponController> weaponController_;
     platform::Ref<CameraEffect> sprintShake_;
     // The step runs only for a body its initialiser has set up.

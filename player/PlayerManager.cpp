@@ -16,6 +16,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerSetuper.h"
 #include "player/PlayerSetuperHelper.h"
+#include "vehicles/Transformer.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/WeaponController.h"
 
@@ -124,6 +125,12 @@ bool PlayerManager::OnPlayerSignline(HitEntity* target, float maxDistance) {
 
 namespace {
 
+// A robot in its car form stands up at once before its body is swapped.
+void BackToRobot(::Player* body) {
+    auto* robot = body ? body->GetComponent<::Transformer>() : nullptr;
+    if (robot && robot->currentForm == TransformerForm::Car) robot->ResetToRobotForm();
+}
+
 void Rebind(PlayerManager& pm, PlayerSetuperHelper* setup) {
     pm.Player = setup->PlayerScript;
     pm.WeaponController = setup->WeaponController;
@@ -147,6 +154,7 @@ void ApplyCamera(Modes::Type type, const std::string& collisionSet, CameraMode* 
 void PlayerManager::SwitchPlayer(GameObject* playerTemplate) {
     ::Player* current = Player.get();
     if (!playerTemplate || !current) return;
+    BackToRobot(current);
     if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance(); pim && pim->inVehicle)
         platform::Debug::LogWarning("Leaving a vehicle at once comes with vehicles; the body is swapped in place");
     current->ResetRagdoll();
@@ -183,6 +191,7 @@ void PlayerManager::ResetPlayer() {
     ::Player* current = Player.get();
     GameObject* def = defaultPlayerInstance.get();
     if (current) {
+        BackToRobot(current);
         current->ResetRagdoll();
         def->transform()->set_position(current->transform()->position());
         def->transform()->set_forward(current->transform()->forward());

@@ -32,6 +32,7 @@
 #include "vehicles/SteeringWheels.h"
 #include "vehicles/AutoPilotGunController.h"
 #include "vehicles/TankGunController.h"
+#include "vehicles/Transformer.h"
 #include "vehicles/VehicleController.h"
 #include "vehicles/VehicleList.h"
 #include "vehicles/VehicleSound.h"
@@ -336,6 +337,8 @@ void RegisterVehiclesTypes() {
     DummyDriver::Describe();
     CollisionTrigger::Describe();
     Autopilot::Describe();
+    Transformer::Describe();
+    CarTransformer::Describe();
     TypeBuilder<TankController>("Game.Vehicle.TankController")
         .Base<VehicleController>()
         .Field("TrackOffset", &TankController::TrackOffset)
