@@ -45,6 +45,17 @@ inline void ClearPedestrians() {
         if (n->CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian) pool->ReturnToPool(n->gameObject());
 }
 
+// Nobody near `at`: the people standing or walking there go back to their pool (their respawners
+// wake them again only with their sector), for tests that need a clear view or a clear spot.
+inline void ClearPeopleNear(const platform::Vector3& at, float radius) {
+    PoolManager* pool = PoolManager::InstanceOrNull();
+    if (!pool) return;
+    std::vector<BaseNPC*> people(512, nullptr);
+    people.resize(static_cast<size_t>(pool->GetItemInUse(people)));
+    for (BaseNPC* n : people)
+        if (platform::Vector3::Distance(n->transform()->position(), at) < radius) pool->ReturnToPool(n->gameObject());
+}
+
 // A hidden window of the given size; the caller skips its test first when there is no display.
 inline bool OpenTestWindow(int width, int height) {
     platform::WindowOptions o;

@@ -8,9 +8,12 @@
 #include "foundation/PoolManager.h"
 #include "npc/BaseNPC.h"
 #include "npc/PedestrianHumanoidController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "player/Player.h"
+#include "player/PlayerManager.h"
 #include "player/PlayerInteractionsManager.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/player/PlayerFixture.h"
@@ -56,7 +59,8 @@ TEST_F(PedestriansInCityTest, PedestriansWalkTheirBlockOfPavement) {
     }
     int longWalks = 0;
     for (auto& [w, d] : walked) longWalks += d > 15.0f ? 1 : 0;
-    EXPECT_GE(longWalks, 3) << "they walk on from point to point";
+    // Free lanes: hardly anyone stands stuck at a lamp, a bench or a person standing on the pavement.
+    EXPECT_GE(longWalks * 4, static_cast<int>(walked.size()) * 3) << "they walk on from point to point";
     // Pavements only: a walker is never in the middle of a road.
     for (BaseNPC* w : walkers) {
         auto* c = dynamic_cast<PedestrianHumanoidController*>(w->CurrentController());
@@ -64,6 +68,42 @@ TEST_F(PedestriansInCityTest, PedestriansWalkTheirBlockOfPavement) {
         EXPECT_NE(c->CurrentFromPoint(), nullptr);
         EXPECT_GE(c->CurrentLine(), 1);
     }
+}
+
+// Every walker's lane on the pavements around the hero, a body's width wide from the knee to the
+// head, is free of lamp posts, benches, planters and the people standing there.
+TEST_F(PedestriansInCityTest, NothingStandsInTheWalkersLanes) {
+    // The walkers themselves are in their lanes.
+    testing_support::ClearPedestrians();
+    auto& traffic = Game::Traffic::TrafficManager::Instance();
+    const Vector3 hero = PlayerManager::Instance()->Player->transform()->position();
+    const int mask = LayerNames::GetMask({"SimpleStaticObject", "ComplexStaticObject", "SmallDynamic", "Character"});
+    int lanes = 0;
+    std::map<std::string, int> blockers;
+    for (Game::Traffic::RoadPoint* from : traffic.listPointsSidewalk) {
+        if (Vector3::Distance(from->Point, hero) > 100.0f) continue;
+        for (const auto& link : from->RoadLinks) {
+            const Game::Traffic::RoadPoint* to = link ? link->Link.get() : nullptr;
+            if (!to) continue;
+            for (int line = 1; line <= std::max(1, from->LineCount); ++line) {
+                Vector3 a, b;
+                traffic.CalcTargetSidewalkPoint(from, to, line, a, b);
+                ++lanes;
+                for (float y : {0.5f, 1.3f})
+                    for (platform::Collider* c :
+                         Physics::OverlapCapsule(a + Vector3(0, y, 0), b + Vector3(0, y, 0), 0.3f, mask, QueryTriggerInteraction::Ignore)) {
+                        // The city's own furniture and people; not what the game left lying (a rider's board).
+                        const std::string root = c->transform()->root()->gameObject()->name();
+                        if (root == "City" || root == "Props" || root == "People" || root == "TrafficLights" || root == "MetroStations")
+                            ++blockers[root + "/" + c->gameObject()->name()];
+                    }
+            }
+        }
+    }
+    EXPECT_GT(lanes, 60) << "the pavements around the hero have their lanes";
+    std::string found;
+    for (const auto& [name, n] : blockers) found += name + " x" + std::to_string(n) + " ";
+    EXPECT_TRUE(blockers.empty()) << "in the lanes: " << found;
 }
 
 }  // namespace

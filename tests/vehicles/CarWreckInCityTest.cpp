@@ -8,6 +8,7 @@
 #include "camera/CameraManager.h"
 #include "foundation/PoolManager.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
@@ -101,12 +102,14 @@ TEST_F(CarWreckInCity, RocketsBlastACarIntoAWreck) {
     EXPECT_FALSE(car->gameObject()->activeInHierarchy());
 }
 
-// A car parked across the hero's way, `distance` ahead of him, and what one key does to it.
+// A car parked across the hero's way, `distance` ahead of him, and what one key does to it. A kicked
+// car is only hurt by what it strikes, so that case stands a wall `wallGap` beyond the car.
 struct KeyCase {
     const char* name;
     KeyCode key;
     float distance;
     float seconds;
+    float wallGap;  // below 0: no wall
 };
 class CarHitByKey : public CarWreckInCity, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -117,6 +120,14 @@ TEST_P(CarHitByKey, TheCarIsHurt) {
     GameObject* go = pools->GetFromPool(SceneFile::FindTemplate("Car"), hero->transform()->position() + forward * c.distance + Vector3(0, 0.1f, 0),
                                         Quaternion::LookRotation(Vector3::Cross(Vector3::up(), forward)));
     VehicleStatus* status = go->GetComponent<DrivableCar>()->GetVehicleStatus();
+    if (c.wallGap >= 0.0f) {
+        // A car is about 2 m wide; the wall is 1 m thick, wider than the car is long.
+        GameObject* wall = GameObject::Create("Wall");
+        wall->set_layer(LayerNames::NameToLayer("SimpleStaticObject"));
+        wall->transform()->set_position(hero->transform()->position() + forward * (c.distance + 1.0f + c.wallGap + 0.5f) + Vector3(0, 1.5f, 0));
+        wall->transform()->set_rotation(Quaternion::LookRotation(forward));
+        wall->AddComponent<BoxCollider>()->set_size(Vector3(10.0f, 3.0f, 1.0f));
+    }
     Run(0.3f);
     const float full = status->Health.Current;
     Tap(c.key);
@@ -128,8 +139,8 @@ TEST_P(CarHitByKey, TheCarIsHurt) {
     EXPECT_LT(lowest, full) << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(Keys, CarHitByKey,
-                         ::testing::Values(KeyCase{"super kick: flung and hurt where it lands", KeyCode::G, 2.4f, 4.0f},
-                                           KeyCase{"a punch", KeyCode::E, 1.6f, 1.0f}));
+                         ::testing::Values(KeyCase{"super kick: flung against a wall and hurt", KeyCode::G, 2.4f, 4.0f, 1.0f},
+                                           KeyCase{"a punch", KeyCode::E, 1.6f, 1.0f, -1.0f}));
 
 TEST_F(CarWreckInCity, ACarRammedByAnotherIsHurt) {
     Player* hero = PlayerManager::Instance()->Player.get();

@@ -567,14 +567,18 @@ void City::Props() {
     props_->isStatic = true;
     int n = 0;
     for (const Rect2& r : BlockRects()) {
-        // Lamp posts along the block's edge on the sidewalk, benches and planters as low obstacles.
-        float inset = 1.2f;
+        // The walkers' lanes run 1 to 3 m out from the block's edge: lamp posts stand at the kerb,
+        // planters beside them, benches against the buildings, so no lane runs into them.
+        float inset = 3.6f;
         for (int side = 0; side < 4; ++side) {
-            for (float t = 0.15f; t < 0.95f; t += 0.35f) {
+            // Off the middle of the side, where the service doors and their respawn points are.
+            for (float t = 0.1f; t < 0.95f; t += 0.35f) {
                 Vector3 p;
                 bool alongX = side < 2;
                 if (alongX) p = Vector3(r.x0 + t * r.w(), 0.0f, side == 0 ? r.z0 - inset : r.z1 + inset);
                 else p = Vector3(side == 2 ? r.x0 - inset : r.x1 + inset, 0.0f, r.z0 + t * r.d());
+                // The city's outer edge has no street to light.
+                if (std::fabs(p.x) > kHalf - 1.0f || std::fabs(p.z) > kHalf - 1.0f) continue;
                 GameObject* lamp = Stashed(props_, "LampPost", p);
                 Box(lamp, "Pole", Vector3(0.0f, 2.5f, 0.0f), Vector3(0.2f, 5.0f, 0.2f), "Pole", "SimpleStaticObject", true, "Cylinder")
                     ->set_tag("CameraTransparent");
@@ -587,11 +591,13 @@ void City::Props() {
                 Movable(lamp, 80);
                 ++n;
             }
-            Vector3 q = side < 2 ? Vector3(r.cx() + rng_.Range(-8.0f, 8.0f), 0.0f, side == 0 ? r.z0 - 2.5f : r.z1 + 2.5f)
-                                 : Vector3(side == 2 ? r.x0 - 2.5f : r.x1 + 2.5f, 0.0f, r.cz() + rng_.Range(-8.0f, 8.0f));
             bool bench = rng_.Unit() < 0.5f;
+            const float out = bench ? 0.35f : 3.45f;
+            Vector3 q = side < 2 ? Vector3(r.cx() + rng_.Range(-8.0f, 8.0f), 0.0f, side == 0 ? r.z0 - out : r.z1 + out)
+                                 : Vector3(side == 2 ? r.x0 - out : r.x1 + out, 0.0f, r.cz() + rng_.Range(-8.0f, 8.0f));
+            if (std::fabs(q.x) > kHalf - 1.0f || std::fabs(q.z) > kHalf - 1.0f) continue;
             GameObject* prop = Stashed(props_, bench ? "Bench" : "Planter", q);
-            Vector3 size = bench ? (side < 2 ? Vector3(2.0f, 0.5f, 0.6f) : Vector3(0.6f, 0.5f, 2.0f)) : Vector3(1.4f, 0.9f, 1.4f);
+            Vector3 size = bench ? (side < 2 ? Vector3(2.0f, 0.5f, 0.6f) : Vector3(0.6f, 0.5f, 2.0f)) : Vector3(0.7f, 0.9f, 0.7f);
             if (bench) {
                 // The collider is the bench's block; what shows is a seat of slats on two legs, with a back.
                 Box(prop, "Body", Vector3(0.0f, size.y * 0.5f, 0.0f), size, nullptr, "SimpleStaticObject", true);
@@ -657,6 +663,8 @@ void City::People() {
     GameObject* military = find("Military");
     GameObject* people = Root("People");
     auto place = [&](GameObject* templ, const Vector3& at, float yaw, bool guard) {
+        // The city's outer edge has no street to watch.
+        if (std::fabs(at.x) > kHalf - 1.0f || std::fabs(at.z) > kHalf - 1.0f) return;
         GameObject* spot = Stashed(people, guard ? "GuardRespawner" : "NpcRespawner", at);
         spot->transform()->set_localRotation(Quaternion::Euler(0.0f, yaw, 0.0f));
         auto* r = spot->AddComponent<ObjectRespawner>();
@@ -666,7 +674,8 @@ void City::People() {
     };
     // A point on the pavement along side `side` of the block, `t` of the way along it, facing the street.
     auto pavement = [](const Rect2& r, int side, float t, float& yaw) {
-        constexpr float inset = 2.2f;
+        // At the kerb, out of the walkers' lanes.
+        constexpr float inset = 3.4f;
         switch (side) {
             case 0: yaw = 180.0f; return Vector3(r.x0 + t * r.w(), 0.2f, r.z0 - inset);
             case 1: yaw = 0.0f; return Vector3(r.x0 + t * r.w(), 0.2f, r.z1 + inset);
@@ -690,14 +699,14 @@ void City::People() {
     }
     // Guards: the police station's door, and the corners of the gangs' blocks.
     const Rect2& station = blocks[5 * kLines + 2];
-    for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 2.0f), 180.0f, true);
+    for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 0.7f), 180.0f, true);
     const std::pair<const char*, int> turf[] = {{"Gang", 2 * kLines + 7}, {"Mafia", 4 * kLines + 5}, {"Yakuza", 6 * kLines + 7}, {"Redneck", 7 * kLines + 1}};
     for (const auto& [name, index] : turf) {
         GameObject* gang = find(name);
         const Rect2& r = blocks[static_cast<size_t>(index)];
-        place(gang, Vector3(r.x0 - 2.2f, 0.2f, r.z0 - 2.2f), 225.0f, true);
-        place(gang, Vector3(r.x1 + 2.2f, 0.2f, r.z1 + 2.2f), 45.0f, true);
-        place(gang, Vector3(r.cx(), 0.2f, r.z0 - 2.2f), 180.0f, true);
+        place(gang, Vector3(r.x0 - 0.7f, 0.2f, r.z0 - 0.7f), 225.0f, true);
+        place(gang, Vector3(r.x1 + 0.7f, 0.2f, r.z1 + 0.7f), 45.0f, true);
+        place(gang, Vector3(r.cx(), 0.2f, r.z0 - 0.7f), 180.0f, true);
     }
 }
 

@@ -66,6 +66,8 @@ TEST_F(TrafficDriverWindow, TheDriverSitsInTheCarAndIsPulledOutWhenTheHeroTakesI
     ahead = Vector3::Normalize(ahead);
     const Vector3 at = Vector3(view->position().x, hero->transform()->position().y, view->position().z) + ahead * 7.0f;
     const float yaw = std::atan2(ahead.x, ahead.z) * 57.29578f - 90.0f;
+    // Nobody standing on the pavement between the camera and the car.
+    testing_support::ClearPeopleNear(at, 12.0f);
     GameObject* carObject = PoolManager::Instance()->GetFromPool(platform::SceneFile::FindTemplate("Car"), at, Quaternion::Euler(0, yaw, 0));
     auto* car = carObject->GetComponent<DrivableVehicle>();
     ASSERT_NE(car, nullptr);
