@@ -1,5 +1,7 @@
 #include "camera/InputManager.h"
 
+#include "camera/MobileControls.h"
+
 #include "camera/CameraInstance.h"
 #include "camera/DesktopControls.h"
 #include "camera/InputWrapper.h"
@@ -52,6 +54,12 @@ void InputManager::Start() {
     // On a touch device the on-screen controls are the input; elsewhere keys and mouse stand in.
     MobileInput = platform::Input::touchSupported();
     DesktopControls::SetActive(!MobileInput);
+    // The framework's own touch controls, for its presets on the device.
+    if (MobileInput) {
+        MobileControls* mobile = MobileControls::Instance();
+        mobile->gameObject()->SetActive(true);
+        mobile->set_enabled(true);
+    }
 }
 
 void InputManager::OnDestroy() {

@@ -63,6 +63,8 @@ public:
 
     // The registered manager; else the one under the camera root, else a new "CameraInput" there.
     static InputManager* Instance();
+    // The registered manager, without making one.
+    static InputManager* Existing() { return instance.get(); }
 
     void Awake() override;
     void Start() override;

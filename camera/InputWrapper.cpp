@@ -64,10 +64,15 @@ bool InputWrapper::GetButtonDown(std::string_view name) { return Button(name, Ed
 bool InputWrapper::GetButtonUp(std::string_view name) { return Button(name, Edge::Up, touch_); }
 
 bool InputWrapper::GetTouchAxis2(std::string_view name, platform::Vector2& out) {
-    return Mobile && touch_ && touch_->Axis2(name, out);
+    return Mobile && touch_ && (touch_->Gesture(name, out) || touch_->Axis2(name, out));
 }
 
-bool InputWrapper::GetTouchAxis(std::string_view name, float& out) { return Mobile && touch_ && touch_->Axis(name, out); }
+bool InputWrapper::GetTouchAxis(std::string_view name, float& out) {
+    if (!Mobile || !touch_) return false;
+    platform::Vector2 g;
+    if (touch_->Gesture(name, g)) return out = g.x, true;
+    return touch_->Axis(name, out);
+}
 
 bool InputWrapper::MousePresent() { return !Mobile && Input::mousePresent(); }
 platform::Vector3 InputWrapper::MousePosition() { return Input::mousePosition(); }

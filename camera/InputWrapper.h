@@ -16,12 +16,18 @@ public:
         virtual bool Axis(std::string_view name, float& out) const = 0;
         virtual bool Axis2(std::string_view name, platform::Vector2& out) const = 0;
         virtual bool Button(std::string_view name, bool& held, bool& down, bool& up) const = 0;
+        // A gesture control ("Zoom", "Rotate", "Pan") while it operates; false otherwise.
+        virtual bool Gesture(std::string_view name, platform::Vector2& out) const {
+            (void)name, (void)out;
+            return false;
+        }
     };
 
     // Set every frame by the input manager from its device flag.
     static bool Mobile;
 
-    // The touch layer in use on a device (none until one is enabled).
+    // The touch layer in use on a device (none until one is enabled; the framework's touch
+    // controls register themselves while enabled).
     static void SetTouchSource(const TouchSource* source) { touch_ = source; }
     static const TouchSource* GetTouchSource() { return touch_; }
 

@@ -21,6 +21,7 @@
 #include "camera/FrameworkCameraModes.h"
 #include "camera/FrameworkInputs.h"
 #include "camera/InputManager.h"
+#include "camera/MobileControls.h"
 #include "camera/ThirdPersonCameraMode.h"
 #include "camera/ThirdPersonInput.h"
 #include "camera/PostEffectDrawingCrosshatch.h"
@@ -203,6 +204,15 @@ void RegisterCameraTypes() {
         .Base<platform::GameBehaviour>()
         .Field("FilterInput", &InputManager::FilterInput)
         .Field("MobileInput", &InputManager::MobileInput);
+    platform::TypeOf<std::vector<MobileControls::ControlRecord>>();
+    platform::TypeBuilder<MobileControls>("MobileControls").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<BaseControl>("BaseControl").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<Stick>("Stick").Base<BaseControl>();
+    platform::TypeBuilder<CameraPanel>("CameraPanel").Base<BaseControl>();
+    platform::TypeBuilder<Button>("Button").Base<BaseControl>();
+    platform::TypeBuilder<Zoom>("Zoom").Base<BaseControl>();
+    platform::TypeBuilder<Rotate>("Rotate").Base<BaseControl>();
+    platform::TypeBuilder<Pan>("Pan").Base<BaseControl>();
     platform::TypeBuilder<CursorLocking>("CursorLocking").Base<platform::GameBehaviour>();
     platform::TypeBuilder<CameraMode>("CameraMode");
     platform::TypeBuilder<ThirdPersonCameraMode>("ThirdPersonCameraMode").Base<CameraMode>();
