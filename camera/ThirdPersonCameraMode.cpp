@@ -186,7 +186,7 @@ void ThirdPersonFollowMode::UpdateAutoReset(Vector3& dir) {
     if (!target) return;
     Vector3 f = target->forward();
     float g = std::atan2(f.x, f.z);
-    float e = -config->GetFloat("DefaultYRotation") * Maths::Deg2Rad;
+    float e = KeepsPitch() ? rotY : -config->GetFloat("DefaultYRotation") * Maths::Deg2Rad;
     if (std::fabs(g - rotX) < 0.1f && std::fabs(e - rotY) < 0.1f) hasRotated = false;
     Quaternion q = Quaternion::FromToRotation(dir, Direction(g, e));
     dir = Quaternion::Slerp(Quaternion::identity(), q, platform::Time::deltaTime() * AutoResetSpeed * 10.0f) * dir;
@@ -235,6 +235,14 @@ float ThirdPersonCameraMode::SideOffset(const Vector3& targetOffset) const {
     PlayerManager* pm = PlayerManager::Instance();
     const auto* motor = pm ? pm->AnimationController.get() : nullptr;
     return motor && motor->isLaser ? targetOffset.x + 0.5f : 0.5f;
+}
+
+bool ThirdPersonCameraMode::KeepsPitch() const {
+    // The flight climbs and dives along the view: levelling the view would level the flight, so a
+    // player would have to hold the mouse up all the way. The return still swings in behind.
+    PlayerManager* pm = PlayerManager::Instance();
+    const auto* motor = pm ? pm->AnimationController.get() : nullptr;
+    return motor && motor->IsSuperFlying && Target.get() == motor->transform();
 }
 
 bool ThirdPersonCameraMode::ReturnsNow() const {

@@ -39,6 +39,8 @@ protected:
     virtual float SideOffset(const platform::Vector3& targetOffset) const = 0;
     // Whether the automatic return runs this frame.
     virtual bool ReturnsNow() const = 0;
+    // The automatic return keeps the pitch the player chose (the hero in flight climbs along it).
+    virtual bool KeepsPitch() const { return false; }
     // Fills a missing target where the class has a fallback.
     virtual void ResolveTarget() {}
     platform::Transform* FollowTarget();
@@ -57,6 +59,7 @@ protected:
     Config* FindConfig() const override;
     float SideOffset(const platform::Vector3& targetOffset) const override;
     bool ReturnsNow() const override;
+    bool KeepsPitch() const override;
     // Without a target it follows the player.
     void ResolveTarget() override;
 };

@@ -21,10 +21,14 @@ void BackButton::OnDisable() {
 }
 
 void BackButton::Update() {
-    if (!BackButtonsActive || !button || !platform::Input::GetKeyDown(platform::KeyCode::Escape)) return;
+    if (!platform::Input::GetKeyDown(platform::KeyCode::Escape)) {
+        // Forgotten once the press is over: a frame count can come round again (an engine reset).
+        clickedFrame = -1;
+        return;
+    }
+    if (!BackButtonsActive || !button) return;
     if (s_Buttons.empty() || s_Buttons.back().get() != button.get()) return;
     // One press, one click: the click may enable the next back button within this frame.
-    static int clickedFrame = -1;
     if (clickedFrame == platform::Time::frameCount()) return;
     clickedFrame = platform::Time::frameCount();
     button->Click();

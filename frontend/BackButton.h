@@ -22,5 +22,7 @@ public:
 
 private:
     static inline std::vector<platform::Ref<platform::Button>> s_Buttons;
+    // The frame of the press that clicked, while that press lasts.
+    static inline int clickedFrame = -1;
     platform::Ref<platform::Button> button;
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "camera/CursorLocking.h"
 #include "economy/AdMob_Wend.h"
 #include "economy/AdsManager.h"
 #include "economy/BraneController.h"
@@ -54,8 +55,12 @@ void UIGame::Update() {
     // The editor's pause request: a player build has no editor to ask.
     AdMob_Wend::OneMinuteTime += platform::Time::deltaTime();
     if (AdMob_Wend::OneMinuteTime > FreeGoldAdsTimeLimit && !(pausePanel && pausePanel->activeSelf()) && FreeGoldPanel &&
-        !FreeGoldPanel->activeSelf())
+        !FreeGoldPanel->activeSelf()) {
         FreeGoldPanel->SetActive(true);
+        // Its buttons want the pointer: a held cursor is let go once as the offer comes up, and
+        // the next click in the world takes it back.
+        if (CursorLocking::IsLocked()) CursorLocking::Lock(false);
+    }
     if (!platform::Application::internetReachable() && NoInternetPanel && !NoInternetPanel->activeSelf()) NoInternetPanel->SetActive(true);
 }
 

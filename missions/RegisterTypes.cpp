@@ -3,6 +3,7 @@
 #include "missions/CutsceneManager.h"
 #include "platform/anim/Animator.h"
 #include "missions/Achievement.h"
+#include "missions/BeaconColumn.h"
 #include "missions/CollectionPickUpsManager.h"
 #include "missions/DialogManager.h"
 #include "missions/GameEventManager.h"
@@ -94,6 +95,7 @@ void RegisterMissionHub() {
     platform::TypeOf<DriveToPointTask>();
     platform::TypeOf<LeaveACarAtPointTask>();
     platform::TypeBuilder<QwestStart>("Game.GlobalComponent.Qwest.QwestStart").Base<GameBehaviour>();
+    platform::TypeBuilder<BeaconColumn>("Game.GlobalComponent.Qwest.BeaconColumn").Base<GameBehaviour>();
     platform::TypeBuilder<QwestPoint>("Game.GlobalComponent.Qwest.QwestPoint").Base<GameBehaviour>();
     platform::TypeBuilder<QwestVehiclePoint>("Game.GlobalComponent.Qwest.QwestVehiclePoint").Base<GameBehaviour>();
     platform::TypeBuilder<Achievement>("Game.GlobalComponent.Qwest.Achievement")

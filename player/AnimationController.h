@@ -465,7 +465,10 @@ private:
     bool PlayerShooting() const;
     void SetCrosshairShown(bool shown);
     void TurnToAim();
-    void StartBeam(int index, bool& running, const char* endCall);
+    void StartBeam(int index, bool& running, platform::Ref<platform::GameObject>& beam, const char* endCall);
+    // The beam's look goes when its power does, also when an earlier beam's end call ends it.
+    void EndBeam(bool& running, platform::Ref<platform::GameObject>& beam);
+    platform::Ref<platform::GameObject> laserBeam, flameBeam;
     void StartThrow(bool& ready, float& cooldown, bool& running, const char* endCall);
     platform::Routine Timer();
     void TickCooldown(float& cooldown, bool& ready, platform::Text* text);

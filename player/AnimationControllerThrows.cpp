@@ -86,7 +86,7 @@ void AnimationController::OnBubblethrowHandle() {
     if (isBubbleReady && input.bubblethrow) BubblethrowEffectThrow();
 }
 
-void AnimationController::StartBeam(int index, bool& running, const char* endCall) {
+void AnimationController::StartBeam(int index, bool& running, platform::Ref<platform::GameObject>& beam, const char* endCall) {
     running = true;
     SetCrosshairShown(false);
     TurnToAim();
@@ -99,6 +99,7 @@ void AnimationController::StartBeam(int index, bool& running, const char* endCal
         const Quaternion rot = at ? at->rotation() : transform()->rotation();
         platform::GameObject* made = platform::Instantiate(effect, pos, rot, parent);
         particle = made;
+        beam = made;
         platform::Object::Destroy(made, BeamTime);
     }
     Invoke(endCall, BeamTime);
@@ -107,12 +108,12 @@ void AnimationController::StartBeam(int index, bool& running, const char* endCal
 void AnimationController::LaserEffectThrow() {
     // The laser, unlike the flame, may start while a bubble is on its way.
     if (isLaser || isFlame || isWebthrow || isBallonthrow || ThrowBlocked()) return;
-    StartBeam(Laser, isLaser, "LaserActiveFlase");
+    StartBeam(Laser, isLaser, laserBeam, "LaserActiveFlase");
 }
 
 void AnimationController::FlameEffectThrow() {
     if (isLaser || isFlame || isWebthrow || isBallonthrow || isBubblethrow || ThrowBlocked()) return;
-    StartBeam(Flame, isFlame, "FlameActiveFlase");
+    StartBeam(Flame, isFlame, flameBeam, "FlameActiveFlase");
 }
 
 void AnimationController::StartThrow(bool& ready, float& cooldown, bool& running, const char* endCall) {
@@ -131,14 +132,16 @@ void AnimationController::WebthrowEffectThrow() { StartThrow(isNetReady, netTime
 void AnimationController::BallonthrowEffectThrow() { StartThrow(isBallonReady, ballonTime, isBallonthrow, "BallonthrowActiveFlase"); }
 void AnimationController::BubblethrowEffectThrow() { StartThrow(isBubbleReady, bubbleTime, isBubblethrow, "BubblethrowActiveFlase"); }
 
-void AnimationController::LaserActiveFlase() {
-    isLaser = false;
+void AnimationController::EndBeam(bool& running, platform::Ref<platform::GameObject>& beam) {
+    running = false;
+    // A gun shot may have put the beam out early and a new one started since: the earlier end
+    // call ends that one's power, so it takes its look too.
+    if (beam) platform::Object::Destroy(beam.get());
+    beam = nullptr;
     SetCrosshairShown(true);
 }
-void AnimationController::FlameActiveFlase() {
-    isFlame = false;
-    SetCrosshairShown(true);
-}
+void AnimationController::LaserActiveFlase() { EndBeam(isLaser, laserBeam); }
+void AnimationController::FlameActiveFlase() { EndBeam(isFlame, flameBeam); }
 void AnimationController::WebThrowActiveFlase() {
     isWebthrow = false;
     SetCrosshairShown(true);

@@ -276,6 +276,31 @@ TEST_F(ScreensTest, WithoutAnAdNetworkTheFreeGoldOfferNeverPays) {
     EXPECT_EQ(PlayerInfoManager::Gems(), gems + UIGame::FreeGoldGems);
 }
 
+// The offer comes up while the mouse looks around: it lets the cursor go, so a click reaches its NO.
+TEST_F(ScreensTest, TheFreeGoldOfferFreesTheCursorAndTakesAClick) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(1.0f);
+    UIGame* screen = UIGame::Instance();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(CursorLocking::IsLocked()) << "play holds the cursor";
+    Run(41.0f, 0.1f);
+    ASSERT_TRUE(screen->FreeGoldPanel->activeSelf());
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "the offer lets it go";
+    Transform* no = screen->FreeGoldPanel->transform()->Find("No");
+    ASSERT_NE(no, nullptr);
+    Vector3 c[4];
+    static_cast<RectTransform*>(no)->GetWorldCorners(c);
+    InputEvents::MouseMove(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
+    Frame();
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_FALSE(screen->FreeGoldPanel->activeSelf()) << "the click answers the offer";
+    EXPECT_TRUE(CursorLocking::IsLocked()) << "and the mouse looks around again";
+    EXPECT_LT(AdMob_Wend::OneMinuteTime, 1.0f);
+}
+
 TEST_F(ScreensTest, OfflineTheNoticeShowsAndStaysUntilTheNetworkIsBack) {
     ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
     Run(0.5f);

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "frontend/InGameLogManager.h"
+#include "missions/BeaconColumn.h"
 #include "missions/DialogManager.h"
 #include "missions/GameEventManager.h"
 #include "missions/TravelTasks.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Time.h"
 #include "player/Player.h"
@@ -132,4 +136,38 @@ TEST_F(MissionInCityTest, TheHeroWalksIntoTheFirstMissionThroughItsPointsAndIsPa
     std::shared_ptr<Qwest> next = hub->Find("Transfer");
     ASSERT_NE(next, nullptr);
     EXPECT_NE(hub->StartMarkerOf(*next), nullptr) << "the follow-up is offered";
+}
+
+// A hero standing just past a start beacon puts the camera inside the column: the column is not
+// drawn then (it would tint the whole view), and is again once the camera is out.
+TEST_F(MissionInCityTest, ABeaconIsNotDrawnWhileTheCameraIsInsideIt) {
+    std::shared_ptr<Qwest> tasko = hub->Find("Tasko");
+    ASSERT_NE(tasko, nullptr);
+    QwestStart* marker = hub->StartMarkerOf(*tasko);
+    ASSERT_NE(marker, nullptr);
+    auto* column = marker->GetComponentInChildren<BeaconColumn>();
+    ASSERT_NE(column, nullptr);
+    auto* renderer = column->GetComponent<platform::Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    platform::Camera* camera = platform::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    // The hero's sensor reaches far enough to start the mission first: its trigger is off here.
+    auto* trigger = marker->GetComponent<platform::Collider>();
+    ASSERT_NE(trigger, nullptr);
+    trigger->set_enabled(false);
+    const Vector3 base = marker->transform()->position();
+    struct Case {
+        float ahead;
+        bool inside;
+    } cases[] = {{2.2f, true}, {12.0f, false}, {2.2f, true}};
+    for (const Case& c : cases) {
+        // The camera sits half a unit right of the hero's line.
+        hero->rigidbody->set_position(Vector3(base.x - 0.5f, 0.2f, base.z + c.ahead));
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        Run(1.5f);
+        ASSERT_EQ(hub->StartMarkerOf(*tasko), marker) << "the hero stays out of the start";
+        const Vector3 eye = camera->transform()->position();
+        ASSERT_EQ(column->Contains(eye, camera->nearClipPlane()), c.inside) << "camera at " << eye.ToString();
+        EXPECT_EQ(renderer->enabled(), !c.inside) << c.ahead;
+    }
 }

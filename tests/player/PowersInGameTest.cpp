@@ -179,6 +179,27 @@ TEST_F(PowersInGameTest, TheFlyKeyTogglesFlightAndAFallFromTheSkyGlides) {
     EXPECT_LT(At().y, 1.0f) << "the glide ends at the ground";
 }
 
+// In flight the view is set once with the mouse and W climbs along it: the camera swings in
+// behind the hero but keeps the pitch, so the climb goes on with the mouse left alone.
+TEST_F(PowersInGameTest, AFlightClimbsAlongTheViewWithTheMouseLeftAlone) {
+    Tap(KeyCode::V);
+    ASSERT_TRUE(motor->IsSuperFlying);
+    Run(0.3f);
+    const Vector3 up30(0, std::sin(30.0f / kDeg), std::cos(30.0f / kDeg));
+    ASSERT_TRUE(Look(up30));
+    const Vector3 start = At();
+    InputEvents::KeyDown(KeyCode::W);
+    Run(1.5f);
+    const float early = At().y - start.y;
+    Run(2.5f);
+    InputEvents::KeyUp(KeyCode::W);
+    const float pitch = std::asin(std::clamp(Cam()->forward().y, -1.0f, 1.0f)) * kDeg;
+    EXPECT_NEAR(pitch, 30.0f, 5.0f) << "the view keeps its pitch after the automatic return";
+    // 0.8 of the flight speed along a 30 degree climb.
+    const float late = At().y - start.y - early;
+    EXPECT_GT(late, 2.5f * 0.8f * motor->SuperFlySpeed * 0.5f * 0.7f) << "still climbing seconds after the mouse stopped";
+}
+
 // Aimed with the mouse at a wall across the street, Q shoots the rope: the line shoots out, the
 // flight camera takes over, and the body flies to the wall and clings to it.
 TEST_F(PowersInGameTest, TheRopeKeyFliesTheHeroToTheWallItIsAimedAt) {

@@ -193,6 +193,32 @@ TEST_F(ThrowPowersTest, FiringAGunPutsOutTheLaserAtTheNextStep) {
     EXPECT_FALSE(b.motor->isLaser);
 }
 
+// A laser put out by a shot leaves its end call pending; a new laser started meanwhile loses its
+// power at that call, and its beam must not stay on screen without it.
+TEST_F(ThrowPowersTest, ABeamIsSeenOnlyWhileItsPowerRuns) {
+    Body b = Standing();
+    b.motor->Effects = {Effect("Laser beam")};
+    Press(b, &Motor::Input::laser);
+    ASSERT_TRUE(b.motor->isLaser);
+    b.player->isShooting = true;
+    Frame();
+    Frame();
+    ASSERT_FALSE(b.motor->isLaser);
+    b.player->isShooting = false;
+    Run(1.0f);
+    Press(b, &Motor::Input::laser);
+    ASSERT_TRUE(b.motor->isLaser);
+    platform::Ref<GameObject> second(b.motor->particle.get());
+    ASSERT_TRUE(second);
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        Frame();
+        ended = !b.motor->isLaser;
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(second) << "the beam goes with its power";
+}
+
 TEST_F(ThrowPowersTest, EnablingTheMotorAgainKeepsOneCooldownTick) {
     Body b = Standing();
     Run(1.0f);
