@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
     if (long drawn = RenderSystem::Instance().framesDrawn(); drawn > 0) {
         const RenderStats& t = RenderSystem::Instance().totalStats();
         const double n = static_cast<double>(drawn);
-        std::snprintf(buf, sizeof buf, "%.0f draws, %.0f instances, %.0fk triangles, %.2f ms main thread a frame",
+        std::snprintf(buf, sizeof buf, "%.0f draws, %.0f instances, %.0fk triangles (%.0f bodies, %.0fk), %.2f ms main thread a frame",
                       static_cast<double>(t.draws) / n, static_cast<double>(t.instances) / n, static_cast<double>(t.triangles) / n / 1e3,
-                      t.cpuMs / n);
+                      static_cast<double>(t.skinnedBodies) / n, static_cast<double>(t.skinnedTriangles) / n / 1e3, t.cpuMs / n);
         add("drawing", buf);
     }
     add("physics steps", std::to_string(engine.Stats().physicsSteps));

@@ -106,6 +106,8 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
         drawn.instances += r.instances;
         drawn.triangles += r.triangles;
         drawn.cpuMs += r.cpuMs;
+        drawn.skinnedBodies += r.skinnedBodies;
+        drawn.skinnedTriangles += r.skinnedTriangles;
     }
     platform::InputEvents::Reset();
     if (!frameMs.empty()) {
@@ -126,6 +128,8 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
             state.counters["instances"] = static_cast<double>(drawn.instances) / n;
             state.counters["ktriangles"] = static_cast<double>(drawn.triangles) / n / 1e3;
             state.counters["render_cpu_ms"] = drawn.cpuMs / n;
+            state.counters["skinned_bodies"] = static_cast<double>(drawn.skinnedBodies) / n;
+            state.counters["skinned_ktriangles"] = static_cast<double>(drawn.skinnedTriangles) / n / 1e3;
         }
         state.counters["filled_pool_frames"] = static_cast<double>(filledFrames);
         if (filledFrames > 0)

@@ -653,7 +653,10 @@ private:
         }
         if (!skinned_.empty())
             skinning_.Draw(skinned_, frame3d_,
-                           (frame3d_.shadowMap && QualitySettings::shadows == ShadowQuality::All ? ShadowFeatures() : 0u) | GammaFeature());
+                           (frame3d_.shadowMap && QualitySettings::shadows == ShadowQuality::All ? ShadowFeatures() : 0u) | GammaFeature(),
+                           cam->orthographic() ? 0.0f
+                                               : static_cast<float>(y1 - y0) * 0.5f /
+                                                     std::tan(0.5f * Maths::Deg2Rad * std::max(1.0f, cam->fieldOfView())));
         // The sky where nothing opaque was drawn.
         if (flags == CameraClearFlags::Skybox) DrawSky(viewProj, camPos);
 

@@ -66,6 +66,8 @@ void RenderSystem::OnRender() {
     totalStats_.triangles += counting_.triangles;
     totalStats_.shadowDraws += counting_.shadowDraws;
     totalStats_.renderersVisited += counting_.renderersVisited;
+    totalStats_.skinnedBodies += counting_.skinnedBodies;
+    totalStats_.skinnedTriangles += counting_.skinnedTriangles;
     totalStats_.cpuMs += counting_.cpuMs;
     ++framesDrawn_;
     std::vector<PendingCapture> pending;

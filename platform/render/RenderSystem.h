@@ -61,6 +61,9 @@ struct RenderStats {
     long triangles = 0;
     long shadowDraws = 0;
     long renderersVisited = 0;
+    // Skinned bodies drawn (shadow map included) and their triangles, part of the figures above.
+    long skinnedBodies = 0;
+    long skinnedTriangles = 0;
     double cpuMs = 0.0;
 };
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
@@ -81,6 +85,176 @@ Influence InfluenceOf(const BoneWeight& w, int boneCount) {
     return in;
 }
 
+
+// A skinned mesh as plain arrays, so coarser versions can be made of it.
+struct SkinSource {
+    std::vector<Vector3> position, normal;
+    std::vector<Influence> influence;
+    std::vector<Color> color;
+    std::vector<int> triangles;
+};
+
+SkinSource SourceOf(const Mesh& mesh) {
+    SkinSource s;
+    s.position = mesh.vertices();
+    const auto& n = mesh.normals();
+    const auto& weights = mesh.boneWeights();
+    const auto& colors = mesh.colors();
+    const int boneCount = static_cast<int>(mesh.bindposes().size());
+    const size_t count = s.position.size();
+    s.normal.resize(count);
+    s.influence.resize(count);
+    s.color.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        s.normal[i] = i < n.size() ? n[i] : Vector3::up();
+        s.influence[i] = InfluenceOf(weights[i], boneCount);
+        s.color[i] = i < colors.size() ? colors[i] : Color::white();
+    }
+    s.triangles = mesh.triangles();
+    return s;
+}
+
+int MainBone(const Influence& in) {
+    int best = 0;
+    for (int j = 1; j < 4; ++j)
+        if (in.weight[j] > in.weight[best]) best = j;
+    return in.bone[best];
+}
+
+// The vertices merged on a grid of `cell` units. Only vertices of one main bone and one colour
+// region meet, so limbs bend apart and clothes keep their edges; a merged vertex takes the mean
+// place, normal and colour, and the bone weights of the member nearest that place.
+SkinSource Coarser(const SkinSource& s, float cell) {
+    if (!(cell > 0.0f) || s.position.empty()) return s;
+    const size_t count = s.position.size();
+    std::unordered_map<std::uint64_t, int> clusterOf;
+    clusterOf.reserve(count);
+    std::vector<int> cluster(count);
+    std::vector<Vector3> sum, normal;
+    std::vector<Color> color;
+    std::vector<int> members;
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3& p = s.position[i];
+        auto axis = [cell](float v) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / cell)) & 0xFFFF); };
+        const std::uint64_t region = static_cast<std::uint64_t>(static_cast<int>(s.color[i].a * 8.0f + 0.5f) & 7);
+        const std::uint64_t key = axis(p.x) | axis(p.y) << 16 | axis(p.z) << 32 |
+                                  static_cast<std::uint64_t>(MainBone(s.influence[i]) & 0xFF) << 48 | region << 56;
+        auto [it, added] = clusterOf.try_emplace(key, static_cast<int>(sum.size()));
+        if (added) {
+            sum.push_back(Vector3::zero());
+            normal.push_back(Vector3::zero());
+            color.push_back(Color(0, 0, 0, s.color[i].a));
+            members.push_back(0);
+        }
+        const int c = it->second;
+        cluster[i] = c;
+        sum[static_cast<size_t>(c)] += p;
+        normal[static_cast<size_t>(c)] += s.normal[i];
+        Color& k = color[static_cast<size_t>(c)];
+        k.r += s.color[i].r, k.g += s.color[i].g, k.b += s.color[i].b;
+        ++members[static_cast<size_t>(c)];
+    }
+    SkinSource out;
+    const size_t clusters = sum.size();
+    out.position.resize(clusters);
+    out.normal.resize(clusters);
+    out.color.resize(clusters);
+    out.influence.resize(clusters);
+    std::vector<float> nearest(clusters, std::numeric_limits<float>::max());
+    for (size_t c = 0; c < clusters; ++c) {
+        const float inv = 1.0f / static_cast<float>(members[c]);
+        out.position[c] = sum[c] * inv;
+        out.normal[c] = normal[c].sqrMagnitude() > 1e-12f ? normal[c].normalized() : Vector3::up();
+        out.color[c] = Color(color[c].r * inv, color[c].g * inv, color[c].b * inv, color[c].a);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const size_t c = static_cast<size_t>(cluster[i]);
+        const float d = (s.position[i] - out.position[c]).sqrMagnitude();
+        if (d < nearest[c]) {
+            nearest[c] = d;
+            out.influence[c] = s.influence[i];
+        }
+    }
+    // Triangles whose corners merged vanish, and so do repeats of one triangle.
+    std::unordered_set<std::uint64_t> seen;
+    seen.reserve(s.triangles.size() / 3);
+    for (size_t t = 0; t + 2 < s.triangles.size(); t += 3) {
+        int a = cluster[static_cast<size_t>(s.triangles[t])], b = cluster[static_cast<size_t>(s.triangles[t + 1])],
+            c = cluster[static_cast<size_t>(s.triangles[t + 2])];
+        if (a == b || b == c || a == c) continue;
+        // The same corners in the same winding, from its smallest corner.
+        int r[3] = {a, b, c};
+        std::rotate(r, std::min_element(r, r + 3), r + 3);
+        const std::uint64_t key = static_cast<std::uint64_t>(r[0]) | static_cast<std::uint64_t>(r[1]) << 21 | static_cast<std::uint64_t>(r[2]) << 42;
+        if (!seen.insert(key).second) continue;
+        out.triangles.insert(out.triangles.end(), {a, b, c});
+    }
+    return out;
+}
+
+
+// The triangles in order, cut into parts whose bones fit one palette, their vertices appended to
+// `data` and their corners to `idx`.
+template <class Part>
+void AppendParts(const SkinSource& s, std::vector<float>& data, std::vector<unsigned>& idx, std::vector<Part>& parts) {
+    constexpr size_t kPalette = static_cast<size_t>(GLSkinnedDrawer::kPaletteSize);
+    parts.clear();
+    std::vector<int> local(s.position.size(), -1);
+    std::vector<size_t> touched;
+    Part part;
+    auto slotOf = [](const Part& p, int bone) {
+        auto it = std::find(p.palette.begin(), p.palette.end(), bone);
+        return it == p.palette.end() ? -1 : static_cast<int>(it - p.palette.begin());
+    };
+    auto flush = [&] {
+        if (part.count > 0) parts.push_back(part);
+        part = Part();
+        part.first = static_cast<GLsizei>(idx.size());
+        for (size_t i : touched) local[i] = -1;
+        touched.clear();
+    };
+    flush();
+    const auto& tris = s.triangles;
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        int extra[12];
+        int ne = 0;
+        for (int k = 0; k < 3; ++k) {
+            const Influence& in = s.influence[static_cast<size_t>(tris[t + k])];
+            for (int j = 0; j < 4; ++j)
+                if (in.weight[j] > 0.0f && slotOf(part, in.bone[j]) < 0 && std::find(extra, extra + ne, in.bone[j]) == extra + ne)
+                    extra[ne++] = in.bone[j];
+        }
+        if (part.palette.size() + static_cast<size_t>(ne) > kPalette) {
+            flush();
+            ne = 0;
+            for (int k = 0; k < 3; ++k) {
+                const Influence& in = s.influence[static_cast<size_t>(tris[t + k])];
+                for (int j = 0; j < 4; ++j)
+                    if (in.weight[j] > 0.0f && std::find(extra, extra + ne, in.bone[j]) == extra + ne) extra[ne++] = in.bone[j];
+            }
+        }
+        part.palette.insert(part.palette.end(), extra, extra + ne);
+        for (int k = 0; k < 3; ++k) {
+            size_t vi = static_cast<size_t>(tris[t + k]);
+            if (local[vi] < 0) {
+                local[vi] = static_cast<int>(data.size() / GLSkinnedDrawer::kFloatsPerVertex);
+                touched.push_back(vi);
+                const Influence& in = s.influence[vi];
+                const Vector3& v = s.position[vi];
+                const Vector3& nn = s.normal[vi];
+                float slots[4];
+                for (int j = 0; j < 4; ++j) slots[j] = in.weight[j] > 0.0f ? static_cast<float>(std::max(0, slotOf(part, in.bone[j]))) : 0.0f;
+                const Color& c = s.color[vi];
+                data.insert(data.end(), {v.x, v.y, v.z, nn.x, nn.y, nn.z, slots[0], slots[1], slots[2], slots[3], in.weight[0], in.weight[1],
+                                         in.weight[2], in.weight[3], c.r, c.g, c.b, c.a});
+            }
+            idx.push_back(static_cast<unsigned>(local[vi]));
+            ++part.count;
+        }
+    }
+    flush();
+}
+
 }  // namespace
 
 GLSkinnedDrawer::GLSkinnedDrawer() : programs_(std::make_unique<detail::ScenePrograms>(kSkinVSHead, kSkinVSBody, "Skinning")) {}
@@ -133,71 +307,17 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
     }
     g.source = mesh;
     g.version = mesh->version();
-    g.parts.clear();
-    const auto& v = mesh->vertices();
-    const auto& n = mesh->normals();
-    const auto& weights = mesh->boneWeights();
-    const auto& colors = mesh->colors();
-    const auto& tris = mesh->triangles();
-    int boneCount = static_cast<int>(mesh->bindposes().size());
-    std::vector<Influence> influence(v.size());
-    for (size_t i = 0; i < v.size(); ++i) influence[i] = InfluenceOf(weights[i], boneCount);
-
-    // Triangles in order, cut into parts whose bones fit one palette.
+    SkinSource full = SourceOf(*mesh);
+    // Cells of a fortieth and a sixteenth of the body's largest side: a person keeps limbs of a few
+    // sides at 40-120 pixels tall and a silhouette below that.
+    const Vector3 size = mesh->bounds().size();
+    const float extent = std::max(size.x, std::max(size.y, size.z));
     std::vector<float> data;
     std::vector<unsigned> idx;
-    std::vector<int> local(v.size(), -1);
-    std::vector<size_t> touched;
-    Part part;
-    auto slotOf = [](const Part& p, int bone) {
-        auto it = std::find(p.palette.begin(), p.palette.end(), bone);
-        return it == p.palette.end() ? -1 : static_cast<int>(it - p.palette.begin());
-    };
-    auto flush = [&] {
-        if (part.count > 0) g.parts.push_back(part);
-        part = Part();
-        part.first = static_cast<GLsizei>(idx.size());
-        for (size_t i : touched) local[i] = -1;
-        touched.clear();
-    };
-    flush();
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        int extra[12];
-        int ne = 0;
-        for (int k = 0; k < 3; ++k) {
-            const Influence& in = influence[static_cast<size_t>(tris[t + k])];
-            for (int j = 0; j < 4; ++j)
-                if (in.weight[j] > 0.0f && slotOf(part, in.bone[j]) < 0 && std::find(extra, extra + ne, in.bone[j]) == extra + ne)
-                    extra[ne++] = in.bone[j];
-        }
-        if (part.palette.size() + static_cast<size_t>(ne) > static_cast<size_t>(kPaletteSize)) {
-            flush();
-            ne = 0;
-            for (int k = 0; k < 3; ++k) {
-                const Influence& in = influence[static_cast<size_t>(tris[t + k])];
-                for (int j = 0; j < 4; ++j)
-                    if (in.weight[j] > 0.0f && std::find(extra, extra + ne, in.bone[j]) == extra + ne) extra[ne++] = in.bone[j];
-            }
-        }
-        part.palette.insert(part.palette.end(), extra, extra + ne);
-        for (int k = 0; k < 3; ++k) {
-            size_t vi = static_cast<size_t>(tris[t + k]);
-            if (local[vi] < 0) {
-                local[vi] = static_cast<int>(data.size() / kFloatsPerVertex);
-                touched.push_back(vi);
-                const Influence& in = influence[vi];
-                Vector3 nn = vi < n.size() ? n[vi] : Vector3::up();
-                float slots[4];
-                for (int j = 0; j < 4; ++j) slots[j] = in.weight[j] > 0.0f ? static_cast<float>(std::max(0, slotOf(part, in.bone[j]))) : 0.0f;
-                Color c = vi < colors.size() ? colors[vi] : Color::white();
-                data.insert(data.end(), {v[vi].x, v[vi].y, v[vi].z, nn.x, nn.y, nn.z, slots[0], slots[1], slots[2], slots[3],
-                                         in.weight[0], in.weight[1], in.weight[2], in.weight[3], c.r, c.g, c.b, c.a});
-            }
-            idx.push_back(static_cast<unsigned>(local[vi]));
-            ++part.count;
-        }
-    }
-    flush();
+    AppendParts(full, data, idx, g.parts[0]);
+    SkinSource mid = Coarser(full, extent / 40.0f);
+    AppendParts(mid, data, idx, g.parts[1]);
+    AppendParts(Coarser(mid, extent / 16.0f), data, idx, g.parts[2]);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
@@ -206,8 +326,22 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
     return &g;
 }
 
-void GLSkinnedDrawer::DrawParts(const GpuSkin& g, GLint bonesLoc) {
-    for (const Part& p : g.parts) {
+int GLSkinnedDrawer::LevelFor(float height, float distance, float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0.0f) || !(distance > 0.0f)) return 0;
+    const float pixels = height * pixelsPerUnit / distance;
+    return pixels >= 120.0f ? 0 : pixels >= 40.0f ? 1 : 2;
+}
+
+int GLSkinnedDrawer::TrianglesOf(const std::shared_ptr<Mesh>& mesh, int level) {
+    auto it = meshes_.find(mesh->id());
+    if (it == meshes_.end() || level < 0 || level >= kLevels) return 0;
+    int n = 0;
+    for (const Part& p : it->second.parts[level]) n += p.count / 3;
+    return n;
+}
+
+void GLSkinnedDrawer::DrawParts(const GpuSkin& g, int level, GLint bonesLoc) {
+    for (const Part& p : g.parts[level]) {
         palette_.assign(static_cast<size_t>(kPaletteSize) * 16, 0.0f);
         for (size_t i = 0; i < p.palette.size(); ++i)
             std::copy(bones_[static_cast<size_t>(p.palette[i])].m, bones_[static_cast<size_t>(p.palette[i])].m + 16, &palette_[i * 16]);
@@ -217,10 +351,13 @@ void GLSkinnedDrawer::DrawParts(const GpuSkin& g, GLint bonesLoc) {
         ++s.draws;
         ++s.instances;
         s.triangles += p.count / 3;
+        s.skinnedTriangles += p.count / 3;
     }
 }
 
-void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const detail::SceneFrame& frame, unsigned features) {
+void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const detail::SceneFrame& frame, unsigned features,
+                           float pixelsPerUnit) {
+    const Vector3 camPos(frame.camPos[0], frame.camPos[1], frame.camPos[2]);
     if (renderers.empty()) return;
     glActiveTexture(GL_TEXTURE0 + detail::kUnitMain);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -252,8 +389,12 @@ void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, c
         glUniform1i(program.loc.uLit, !mat || (mat->shader() && mat->shader()->lit()) ? 1 : 0);
         glUniform1i(program.loc.uUseTex, 0);
         glUniform1i(program.loc.uUseEmissionMap, 0);
+        const Matrix4x4& place = r->localToWorld();
+        const float distance = (place.GetPosition() - camPos).magnitude();
+        const int level = LevelFor(r->sharedMesh->bounds().size().y * place.lossyScale().y, distance, pixelsPerUnit);
         glBindVertexArray(g->vao);
-        DrawParts(*g, bonesLoc_);
+        ++RenderSystem::Instance().Internal_Counting().skinnedBodies;
+        DrawParts(*g, level, bonesLoc_);
         glBindVertexArray(0);
     }
 }
@@ -274,7 +415,8 @@ void GLSkinnedDrawer::DrawDepth(const std::vector<SkinnedMeshRenderer*>& rendere
         if (!g) continue;
         r->BoneMatrices(bones_);
         glBindVertexArray(g->vao);
-        DrawParts(*g, depthBonesLoc_);
+        ++RenderSystem::Instance().Internal_Counting().skinnedBodies;
+        DrawParts(*g, kLevels - 1, depthBonesLoc_);
         glBindVertexArray(0);
     }
     glEnable(GL_CULL_FACE);

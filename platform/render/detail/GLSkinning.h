@@ -3,6 +3,9 @@
 // whose vertices use at most kPaletteSize bones; a draw uploads that palette of bone matrices and
 // the vertex shader blends up to four of them per vertex. Camera, lights, fog and shadow come from
 // the pass's scene values, so skinned bodies are lit exactly as the rest of the frame.
+// Each mesh also gets coarser versions at upload (its vertices merged on a grid, bone by bone and
+// colour region by region): a body a few tens of pixels tall is drawn with one of those, and the
+// shadow map always takes the coarsest, since vertex work is what a software rasteriser pays most for.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -27,12 +30,19 @@ public:
     GLSkinnedDrawer& operator=(const GLSkinnedDrawer&) = delete;
     ~GLSkinnedDrawer();
 
+    static constexpr int kLevels = 3;
     // Draws opaque skinned renderers lit by the pass, with the given program features (shadows).
-    void Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const detail::SceneFrame& frame, unsigned features);
+    // `pixelsPerUnit` is the screen height of one unit at unit distance (0: always the full mesh).
+    void Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const detail::SceneFrame& frame, unsigned features,
+              float pixelsPerUnit);
     // Their depth alone, for a shadow map.
     void DrawDepth(const std::vector<SkinnedMeshRenderer*>& renderers, const Matrix4x4& viewProj);
     // Frees GPU copies of meshes that no longer exist.
     void Purge();
+    // The level drawn for a body `height` units tall at `distance` (0 is the full mesh).
+    static int LevelFor(float height, float distance, float pixelsPerUnit);
+    // Triangles of each level of `mesh` as uploaded (all zero for a mesh not drawn yet).
+    int TrianglesOf(const std::shared_ptr<Mesh>& mesh, int level);
 
 private:
     struct Part {
@@ -43,10 +53,10 @@ private:
         GLuint vao = 0, vbo = 0, ibo = 0;
         std::uint64_t version = 0;
         std::weak_ptr<Mesh> source;
-        std::vector<Part> parts;
+        std::vector<Part> parts[kLevels];
     };
     GpuSkin* Upload(const std::shared_ptr<Mesh>& mesh);
-    void DrawParts(const GpuSkin& g, GLint bonesLoc);
+    void DrawParts(const GpuSkin& g, int level, GLint bonesLoc);
     static void Release(GpuSkin& g);
 
     std::unique_ptr<detail::ScenePrograms> programs_;

@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
@@ -162,6 +163,45 @@ TEST_F(SkinnedDrawTest, TheGeneratedHumanoidWalksOnScreen) {
     EXPECT_LT(PixelAt(cam, footAt).b, 200) << "the forward foot is drawn where its bone is";
     EXPECT_LT(PixelAt(cam, animator->GetBoneTransform(HumanBone::Chest)->position()).b, 200) << "the chest is drawn";
     EXPECT_GT(PixelAt(cam, Vector3(0, 1.0f, 0.8f)).b, 200) << "in front of the body is background";
+}
+
+// The same person near the camera and far away: far off he costs a fraction of the triangles, yet
+// still covers his chest's pixel, so nobody vanishes or turns into a smear of spikes.
+TEST_F(SkinnedDrawTest, AFarAwayPersonCostsFewerTrianglesAndStillShows) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->set_tag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::blue());
+    cam->set_farClipPlane(500.0f);
+    std::string problem;
+    GameObject* body = AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "body", &problem);
+    ASSERT_NE(body, nullptr) << problem;
+    auto* chest = body->GetComponent<Animator>()->GetBoneTransform(HumanBone::Chest);
+    ASSERT_NE(chest, nullptr);
+    struct Case {
+        float distance;
+        const char* what;
+    };
+    long triangles[3] = {};
+    // In this 120-pixel-high view a person standing 0.7, 3 and 8 units away is about 125, 60 and 23 pixels tall.
+    const Case cases[] = {{0.7f, "close up"}, {3.0f, "across the street"}, {8.0f, "a block away"}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        // The camera looks at the chest along -z from the given distance.
+        camGo->transform()->set_position(chest->position() + Vector3(0.0f, 0.0f, -cases[i].distance));
+        camGo->transform()->LookAt(chest->position());
+        Frame(0.02f);
+        const RenderStats& drawn = RenderSystem::Instance().lastFrameStats();
+        EXPECT_EQ(drawn.skinnedBodies, 1);
+        triangles[i] = drawn.skinnedTriangles;
+        Color32 c = PixelAt(cam, chest->position());
+        EXPECT_LT(c.b, 200) << "the chest covers its pixel";
+    }
+    EXPECT_GT(triangles[0], 2000) << "close up the whole body is drawn";
+    EXPECT_LT(triangles[1], triangles[0] * 3 / 4);
+    EXPECT_LT(triangles[2], triangles[0] / 4);
+    EXPECT_GT(triangles[2], 100) << "a far person still has a body";
 }
 
 }  // namespace
