@@ -9,5 +9,5 @@ public:
     void OnTriggerStay(platform::Collider* other) override;
 };
 
-// A marker with no behaviour of its own.
+// Marks the player character's collider that mission vehicle points react to (the seat's, at the wheel).
 class CharacterSource : public platform::GameBehaviour {};

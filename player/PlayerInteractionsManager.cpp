@@ -22,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "player/AnimationController.h"
 #include "player/CharacterPropsController.h"
+#include "player/DontGoThroughThings.h"
 #include "player/PlayerDieManager.h"
 #include "player/Player.h"
 #include "player/PlayerManager.h"
@@ -690,6 +691,9 @@ platform::Routine PlayerInteractionsManager::Teleport(Vector3 position, Quaterni
     if (::Player* p = Player()) {
         GameObject* go = p->gameObject();
         go->SetActive(false);
+        // A jump, not a movement: the anti-tunnelling ray must not sweep from the old place and
+        // put the body back in front of the first wall between the two.
+        if (DontGoThroughThings* sweep = p->dontGoThroughThings.get()) sweep->previousPosition = position + sweep->offset;
         p->transform()->set_position(position);
         p->transform()->set_rotation(rotation);
         go->SetActive(true);

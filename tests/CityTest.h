@@ -20,9 +20,12 @@ protected:
         platform::SettingsStore::DeleteAll();
         EntityManager::Instance().Clear();
         weapons_test::FreshShopProfile();
+        BeforeLoading();
         ASSERT_NO_FATAL_FAILURE(LoadGamePlay());
         Run(1.0f);
     }
+    // What the profile holds before the scene loads, for a test that starts further into the game.
+    virtual void BeforeLoading() {}
     void TearDown() override {
         platform::InputEvents::Reset();
         EntityManager::Instance().Clear();

@@ -161,6 +161,7 @@ PhysicsWorld::PhysicsWorld() {
     gContactAddedCallback = &ContactAdded;
     std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
     Engine::Instance().AddSystem(this);
+    Transform::SetReparentedHook([](Transform* t) { PhysicsWorld::Get().Reparented(t); });
 }
 
 void PhysicsWorld::CreateWorld() {
@@ -424,6 +425,14 @@ void PhysicsWorld::RejoinCollider(Collider* c) {
     if (!c->joined_) return;
     RemoveCollider(c);
     AddCollider(c);
+}
+
+void PhysicsWorld::Reparented(Transform* t) {
+    std::vector<Collider*>& below = scratchReparented_;
+    below.clear();
+    t->gameObject()->GetComponentsInChildren<Collider>(below);
+    for (Collider* c : below)
+        if (c->joined_ && FindBody(c) != c->body_) RejoinCollider(c);
 }
 
 void PhysicsWorld::ForgetCollider(Collider* c) {

@@ -12,6 +12,7 @@ std::vector<Transform*>& MovedList(int channel) {
     static std::vector<Transform*>* lists = new std::vector<Transform*>[Transform::kWatchChannels];
     return lists[channel];
 }
+Transform::ReparentedHook reparentedHook = nullptr;
 }  // namespace
 
 Transform::Transform(const Transform& other)
@@ -125,7 +126,10 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     Touch();
     Internal_AfterParentChange(worldPositionStays);
+    if (watchedBelow_ && reparentedHook) reparentedHook(this);
 }
+
+void Transform::SetReparentedHook(ReparentedHook hook) { reparentedHook = hook; }
 
 void Transform::AddChild(Transform* child) {
     child->siblingIndex_ = static_cast<int>(children_.size());

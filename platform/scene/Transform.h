@@ -97,6 +97,10 @@ public:
     void Unwatch(WatchChannel channel = WatchChannel::Physics);
     // Hands over the channel's watched transforms that moved since the last call (skip null entries).
     static void TakeMoved(std::vector<Transform*>& out, WatchChannel channel = WatchChannel::Physics);
+    // Engine use: told after a transform with watched transforms at or below it changed parent (the
+    // physics world moves the colliders there over to the body now above them).
+    using ReparentedHook = void (*)(Transform*);
+    static void SetReparentedHook(ReparentedHook hook);
 
 protected:
     // Around a change of parent: a rect transform keeps its rectangle (world placement kept) or its

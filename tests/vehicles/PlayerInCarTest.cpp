@@ -10,6 +10,7 @@
 #include "foundation/PoolManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "npc/traffic/TrafficManager.h"
@@ -259,6 +260,19 @@ TEST_F(PlayerInCarTest, ASecondTeleportReplacesAPendingOneAndWaitsForTheHeroToBe
     Run(2.5f);
     EXPECT_FALSE(manager->TeleportPending());
     EXPECT_LT(Vector3::Distance(hero->transform()->position(), second), 1.0f) << "only the second one is carried out";
+}
+
+TEST_F(PlayerInCarTest, ATeleportAcrossTheBlocksLandsWhereItWasSent) {
+    // From the air over the avenue (the body checks its path only off the ground) to the next
+    // street east: the buildings between must not stop the jump.
+    hero->rigidbody->set_position(Vector3(-3.0f, 4.0f, 30.0f));
+    Run(0.1f);
+    const Vector3 to(97.0f, 0.05f, 30.0f);
+    ASSERT_TRUE(platform::Physics::Raycast(hero->transform()->position() + Vector3(0, 1.0f, 0), Vector3::right(), 100.0f))
+        << "a building stands between the two";
+    ASSERT_TRUE(manager->TeleportPlayerToPosition(to));
+    Run(1.0f);
+    EXPECT_LT(Vector3::Distance(hero->transform()->position(), to), 1.5f) << hero->transform()->position().ToString();
 }
 
 }  // namespace

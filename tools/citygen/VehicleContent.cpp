@@ -20,6 +20,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneFile.h"
+#include "player/CharacterSensor.h"
 #include "player/WaterSensor.h"
 #include "platform/anim/Animator.h"
 #include "vehicles/BikeController.h"
@@ -207,6 +208,8 @@ GameObject* MakeDriverStatus() {
     c->set_height(1.1f);
     c->set_center(Vector3(0.0f, 0.55f, 0.0f));
     go->AddComponent<DriverStatus>();
+    // The player's body is switched off at the wheel: this seat is what mission points meet then.
+    go->AddComponent<CharacterSource>();
     return go;
 }
 

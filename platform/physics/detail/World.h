@@ -69,6 +69,8 @@ public:
     void RemoveCollider(Collider* c);
     void RebuildCollider(Collider* c);
     void RejoinCollider(Collider* c);
+    // After `t` changed parent: its colliders that now sit under another body (or none) join that one.
+    void Reparented(Transform* t);
     void ForgetCollider(Collider* c);
     void AddBody(Rigidbody* rb);
     void RemoveBody(Rigidbody* rb);
@@ -181,7 +183,7 @@ private:
     unsigned queryStamp_ = 0;
     std::vector<RaycastHit> scratchHits_;
     // Kept buffers of the membership changes, so a pooled body rejoining allocates nothing.
-    std::vector<Collider*> scratchBelow_, scratchDetached_;
+    std::vector<Collider*> scratchBelow_, scratchDetached_, scratchReparented_;
     std::vector<btTransform> scratchPoses_;
     struct RayStackEntry {
         const btDbvtNode* node;

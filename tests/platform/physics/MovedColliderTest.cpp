@@ -109,4 +109,35 @@ TEST_F(MovedColliderTest, MovedCollidersDestroyedOrDisabledBeforeTheStepAreLeftA
     EXPECT_NEAR(HitAlongZ(3.0f), 10.5f, 1e-3f);
 }
 
+// A collider that joined the world on its own and is then put under a body (a pooled copy taken out
+// and parented to a car) belongs to that body: it meets other triggers and goes where the body goes.
+// Taken out again, it is on its own once more.
+TEST_F(MovedColliderTest, ACollidersBodyIsTheOneAboveItAfterAChangeOfParent) {
+    GameObject* car = MakeBox("car", Vector3(0, 0.5f, -20), Vector3(2, 1, 4), 1.0f);
+    car->GetComponent<Rigidbody>()->set_useGravity(false);
+    GameObject* seat = GameObject::Create("seat");
+    auto* seatTrigger = seat->AddComponent<SphereCollider>();
+    seatTrigger->set_isTrigger(true);
+    seatTrigger->set_radius(0.3f);
+    GameObject* point = GameObject::Create("point");
+    point->transform()->set_position(Vector3(0, 0.5f, 0));
+    auto* pointTrigger = point->AddComponent<SphereCollider>();
+    pointTrigger->set_isTrigger(true);
+    pointTrigger->set_radius(2.0f);
+    auto* seen = point->AddComponent<Recorder>();
+    Frame();
+    ASSERT_EQ(seatTrigger->attachedRigidbody(), nullptr);
+
+    seat->transform()->SetParent(car->transform(), false);
+    EXPECT_EQ(seatTrigger->attachedRigidbody(), car->GetComponent<Rigidbody>());
+    car->GetComponent<Rigidbody>()->set_velocity(Vector3(0, 0, 20));
+    Run(1.5f);
+    int entered = 0;
+    for (const auto& e : seen->events) entered += e.kind == "TriggerEnter" && e.other == seatTrigger;
+    EXPECT_EQ(entered, 1) << "the seat went through the point with its car";
+
+    seat->transform()->SetParent(nullptr);
+    EXPECT_EQ(seatTrigger->attachedRigidbody(), nullptr);
+}
+
 }  // namespace
