@@ -1,13 +1,17 @@
 #include "frontend/HudLayout.h"
 
 #include <string>
+#include <vector>
 
+#include "frontend/CurrentRelationsView.h"
 #include "frontend/DangerIndicator.h"
 #include "frontend/InGameLogManager.h"
 #include "foundation/MetroManager.h"
 #include "frontend/InterfaceRects.h"
 #include "frontend/MiniMap.h"
 #include "missions/CutsceneManager.h"
+#include "npc/FactionsManager.h"
+#include "npc/GameEvent.h"
 #include "frontend/MenuPanelManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Texture.h"
@@ -130,7 +134,71 @@ void BuildComboMeter(RectTransform* root, RectTransform* game) {
     controller->comboEffectTriggers = {three, five};
 }
 
+// The police's attention as wanted stars at the top right: dim stars behind, the half star on the
+// way over them, the whole stars in front. The relations raise the panel's event after every change
+// of a standing (linked by `HudLayout::Link`), and its listener has the view read the standing again.
+void BuildWantedStars(RectTransform* game) {
+    constexpr float kStar = 56.0f;
+    constexpr float kIconPixels = 128.0f;  // the icon tool draws 128-pixel pictures
+    std::shared_ptr<Sprite> star = TextureAssets::LoadSprite("UI/HUD/star.png");
+    RectTransform* panel = NewRect(game, HudLayout::WantedStarsName);
+    panel->set_anchorMin(Vector2(1.0f, 1.0f));
+    panel->set_anchorMax(Vector2(1.0f, 1.0f));
+    panel->set_pivot(Vector2(1.0f, 1.0f));
+    panel->set_sizeDelta(Vector2(kStar * CurrentRelationsView::MaxStars, kStar));
+    panel->set_anchoredPosition(Vector2(-40.0f, -24.0f));
+    // A row of stars, whole ones from the left, the last one cut where the rectangle ends.
+    auto stars = [&](RectTransform* rt, const Color& colour) {
+        Image* img = Fill(rt, colour);
+        img->set_sprite(star);
+        img->type = Image::Type::Tiled;
+        img->pixelsPerUnitMultiplier = kIconPixels / kStar;
+    };
+    stars(Stretched(panel, "Back"), Color(0.05f, 0.06f, 0.08f, 0.45f));
+    auto bar = [&](const char* name, const Color& colour) {
+        RectTransform* rt = Stretched(panel, name);
+        RectTransform* fill = Stretched(Stretched(rt, "Fill Area"), "Fill");
+        stars(fill, colour);
+        auto* slider = rt->gameObject()->AddComponent<Slider>();
+        slider->fillRect = fill;
+        slider->set_interactable(false);
+        slider->SetValueWithoutNotify(0.0f);
+        return slider;
+    };
+    Slider* sub = bar("HalfStars", Color(1.0f, 0.62f, 0.18f, 0.6f));
+    Slider* whole = bar("Stars", Color(1.0f, 0.86f, 0.22f, 1.0f));
+    // Woken once it knows its bars (a live build wakes components as they are added).
+    panel->gameObject()->SetActive(false);
+    auto* view = panel->gameObject()->AddComponent<CurrentRelationsView>();
+    view->RelationSlider = whole;
+    view->RelationSubSlider = sub;
+    auto* changed = panel->gameObject()->AddComponent<Game::Events::GameEvent>();
+    auto* listener = panel->gameObject()->AddComponent<Game::Events::GameEventListener>();
+    listener->Event = changed;
+    listener->Response.push_back(ButtonCall{panel->gameObject(), "UpdateValues"});
+    panel->gameObject()->SetActive(true);
+}
+
+// Every object under `root`, depth first.
+template <class F>
+void Walk(GameObject* root, F&& visit) {
+    visit(root);
+    for (int i = 0; i < root->transform()->childCount(); ++i) Walk(root->transform()->GetChild(i)->gameObject(), visit);
+}
+
 }  // namespace
+
+void HudLayout::Link(const std::vector<GameObject*>& roots) {
+    Game::Factions::FactionsManager* factions = nullptr;
+    Game::Events::GameEvent* changed = nullptr;
+    for (GameObject* root : roots)
+        Walk(root, [&](GameObject* go) {
+            if (auto* f = go->GetComponent<Game::Factions::FactionsManager>()) factions = f;
+            if (go->name() == WantedStarsName)
+                if (auto* e = go->GetComponent<Game::Events::GameEvent>()) changed = e;
+        });
+    if (factions && changed && !factions->m_RelationChangeEvent) factions->m_RelationChangeEvent = changed;
+}
 
 RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     RectTransform* root = Stretched(canvas, RootName);
@@ -208,6 +276,7 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     dangerRoot->gameObject()->SetActive(true);
 
     BuildComboMeter(root, game);
+    BuildWantedStars(game);
 
     // Cutscenes: a cover over the whole screen whose colour the cutscene fades.
     RectTransform* cutscene = Stretched(root, "CutscenePanel");

@@ -1,10 +1,13 @@
 #pragma once
 // The gameplay HUD laid out for a 1920 x 1080 reference under the screen canvas: the health and
-// stamina bars, the message log, the vehicle prompts and the take button, the danger warning, the combo meter,
+// stamina bars, the message log, the vehicle prompts and the take button, the danger warning, the combo meter, the wanted stars,
 // the metro prompt, the cutscene cover, the station map panel and the death screen, switched by their own
 // panel manager. The
 // scene's death manager sits on the HUD root with its links to the screen. Under a template (the
 // scene generator's interface) every part is a template, written into the scene with its links.
+#include <vector>
+
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/RectTransform.h"
 
@@ -27,9 +30,14 @@ public:
     static constexpr const char* TakePickUpName = "TakePickUp";
     // The super kick's prompt, shown while a kick would land.
     static constexpr const char* SuperKickName = "SuperKick";
+    // The wanted stars at the top right.
+    static constexpr const char* WantedStarsName = "WantedStars";
 
     // Builds the HUD as the last child of `canvas` and answers its root. `player` (optional) shows its
     // health and stamina on the bars unless it names other displays; a later body takes the same
     // displays from it when it is set up.
     static platform::RectTransform* Build(platform::Transform* canvas, ::Player* player = nullptr);
+    // Hands the built HUD to the scene's services found among `roots`: the relations raise the wanted
+    // stars' event when a standing changes.
+    static void Link(const std::vector<platform::GameObject*>& roots);
 };

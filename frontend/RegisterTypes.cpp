@@ -5,6 +5,7 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/ui/UiAssets.h"
 #include "frontend/ChooseWeaponPanel.h"
+#include "frontend/CurrentRelationsView.h"
 #include "frontend/DangerIndicator.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/LoadSceneController.h"
@@ -204,6 +205,14 @@ void RegisterFrontendTypes() {
         .Op("OnOkInternetConnectionPanel", &Game::UI::UIGame::OnOkInternetConnectionPanel)
         .Op("Win", &Game::UI::UIGame::Win)
         .Op("Loose", &Game::UI::UIGame::Loose);
+    platform::TypeBuilder<CurrentRelationsView>("CurrentRelationsView")
+        .Base<platform::GameBehaviour>()
+        .Field("RelationSlider", &CurrentRelationsView::RelationSlider)
+        .Field("RelationSubSlider", &CurrentRelationsView::RelationSubSlider)
+        .Field("m_ClampInverted", &CurrentRelationsView::m_ClampInverted)
+        .Field("m_ObservedFaction", &CurrentRelationsView::m_ObservedFaction)
+        .Op("Setup", &CurrentRelationsView::Setup)
+        .Op("UpdateValues", &CurrentRelationsView::UpdateValues);
     platform::TypeBuilder<DangerIndicator>("DangerIndicator")
         .Base<platform::GameBehaviour>()
         .Field("Panel", &DangerIndicator::Panel)

@@ -17,6 +17,7 @@
 #include "tools/citygen/Missions.h"
 #include "player/PlayerManager.h"
 #include "camera/ControlsLayout.h"
+#include "frontend/HudLayout.h"
 #include "weapons/WeaponPanelLayout.h"
 #include "foundation/DontGoTrowBuilding.h"
 #include "foundation/DayNightManager.h"
@@ -1489,6 +1490,7 @@ CityOutput GenerateCity(const CityOptions& options) {
     while (managers < base.roots.size() && !base.roots[managers]->GetComponent<PlayerManager>()) ++managers;
     base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(managers), ControlsLayout::BuildInterface(true, playerBody));
     WeaponPanelLayout::Link(base.roots);
+    HudLayout::Link(base.roots);
     City city(options.seed, out);
     city.Build(stash);
     // The traffic manager of the scene part reads the pedestrian mix from the city's markers.

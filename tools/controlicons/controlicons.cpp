@@ -1,5 +1,5 @@
 // Draws the on-screen control icons and the crosshair: white shapes with soft edges that the
-// interface tints. Writes <out>/UI/Controls/{ring,knob,button,wheel}.png, <out>/UI/HUD/crosshair.png and
+// interface tints. Writes <out>/UI/Controls/{ring,knob,button,wheel}.png, <out>/UI/HUD/{crosshair,star}.png and
 // the weapon icons <out>/UI/Weapons/<weapon>.png, the target marks <out>/UI/Missions/{target,search}.png
 // and the dialog portraits <out>/UI/Dialogs/<speaker>.png.
 #include <algorithm>
@@ -88,6 +88,21 @@ int main(int argc, char** argv) {
         if (ax < 4.0f) bar = std::max(bar, Band(ay, 16.0f, r - 14.0f) * std::clamp(4.5f - ax, 0.0f, 1.0f));
         if (ay < 4.0f) bar = std::max(bar, Band(ax, 16.0f, r - 14.0f) * std::clamp(4.5f - ay, 0.0f, 1.0f));
         return std::max(bar, Band(dist(x, y), -1.0f, 5.0f));
+    });
+    // A five-pointed star with a margin, so a row of them reads as separate stars.
+    ok = ok && Write(hud / "star.png", [&](float x, float y) {
+        const float outer = r - 8.0f, inner = outer * 0.42f, pi = 3.14159265f, sector = 2.0f * pi / 5.0f;
+        float a = std::atan2(x, y);  // 0 at the top point, clockwise
+        if (a < 0.0f) a += 2.0f * pi;
+        const float k = std::floor(a / sector);
+        const float notch = (k + 0.5f) * sector;
+        const float point = a - k * sector < 0.5f * sector ? k * sector : (k + 1.0f) * sector;
+        // Where the ray from the centre at this angle crosses the edge from the point to the notch.
+        const float px = outer * std::sin(point), py = outer * std::cos(point);
+        const float ex = inner * std::sin(notch) - px, ey = inner * std::cos(notch) - py;
+        const float dx = std::sin(a), dy = std::cos(a);
+        const float edge = (px * ey - py * ex) / (dx * ey - dy * ex);
+        return std::clamp(edge - dist(x, y) + 0.5f, 0.0f, 1.0f);
     });
     if (!ok) {
         std::fprintf(stderr, "controlicons: cannot write into %s\n", hud.string().c_str());
