@@ -8,6 +8,7 @@
 #include "bench/GamePlayScene.h"
 
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "app/GameScenes.h"
@@ -32,9 +33,19 @@ namespace {
 
 using platform::Vector3;
 
-double MeanFrameMs(platform::Engine& engine, int frames) {
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// The mean wall-clock time of a frame, and in `cpuMs` the mean processor time the process spent on
+// it (on a busy machine the wall clock also counts the time others held the cores).
+double MeanFrameMs(platform::Engine& engine, int frames, double& cpuMs) {
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuMs();
     for (int i = 0; i < frames; ++i) engine.StepFrame(1.0f / 60.0f);
+    cpuMs += (CpuMs() - cpuStart) / frames;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
@@ -55,10 +66,10 @@ void IdleNpcs(benchmark::State& state) {
         if (PoolManager::PoolConfig* config = pool->GetConfig(name)) config->MaximumCount = 1000;
     hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
     engine.Run(2.0f, 1.0f / 60.0f);
-    double baseMs = 0.0, withMs = 0.0;
-    long rounds = 0;
+    double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0;
+    long rounds = 0, awake = 0;
     for (auto _ : state) {
-        baseMs += MeanFrameMs(engine, 30);
+        baseMs += MeanFrameMs(engine, 30, baseCpu);
         std::vector<platform::GameObject*> people;
         for (int i = 0; i < count; ++i) {
             // A grid on the avenue, a step and a half apart.
@@ -66,7 +77,9 @@ void IdleNpcs(benchmark::State& state) {
             people.push_back(pool->GetFromPool(civilian, at, platform::Quaternion::identity()));
         }
         engine.Run(3.0f, 1.0f / 60.0f);  // they settle on their feet, and their bodies fall asleep
-        withMs += MeanFrameMs(engine, 60);
+        withMs += MeanFrameMs(engine, 60, withCpu);
+        for (platform::GameObject* p : people)
+            if (auto* body = p->GetComponent<platform::Rigidbody>(); body && !body->IsSleeping()) ++awake;
         for (platform::GameObject* p : people) pool->ReturnToPool(p);
         engine.Run(0.2f, 1.0f / 60.0f);
         ++rounds;
@@ -76,6 +89,8 @@ void IdleNpcs(benchmark::State& state) {
     state.counters["frame_ms_without"] = baseMs;
     state.counters["frame_ms_with"] = withMs;
     state.counters["us_per_npc"] = count > 0 ? (withMs - baseMs) * 1000.0 / count : 0.0;
+    state.counters["awake"] = static_cast<double>(awake) / static_cast<double>(rounds);
+    state.counters["cpu_us_per_npc"] = count > 0 ? (withCpu - baseCpu) / static_cast<double>(rounds) * 1000.0 / count : 0.0;
 }
 
 void Fights(benchmark::State& state) {
@@ -103,10 +118,10 @@ void Fights(benchmark::State& state) {
     std::vector<Game::Traffic::RoadPoint*> walks;
     for (Game::Traffic::RoadPoint* p : traffic->listPointsSidewalk)
         if (Vector3::Distance(p->Point, hero->transform()->position()) < 70.0f && !p->RoadLinks.empty()) walks.push_back(p);
-    double baseMs = 0.0, withMs = 0.0;
+    double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0;
     long rounds = 0, fighting = 0, walking = 0;
     for (auto _ : state) {
-        baseMs += MeanFrameMs(engine, 60);
+        baseMs += MeanFrameMs(engine, 60, baseCpu);
         std::vector<platform::GameObject*> people;
         for (int i = 0; i < 30; ++i) {
             // Two lines across the avenue, gang to the south, police to the north, 16 m apart.
@@ -127,7 +142,7 @@ void Fights(benchmark::State& state) {
             people.push_back(go);
         }
         engine.Run(2.0f, 1.0f / 60.0f);  // the fight starts, the walkers set off
-        withMs += MeanFrameMs(engine, 120);
+        withMs += MeanFrameMs(engine, 120, withCpu);
         for (platform::GameObject* p : people) {
             auto* npc = p->GetComponent<BaseNPC>();
             if (!npc || !p->activeSelf()) continue;
@@ -144,6 +159,8 @@ void Fights(benchmark::State& state) {
     state.counters["frame_ms_without"] = baseMs;
     state.counters["frame_ms_with"] = withMs;
     state.counters["us_per_npc"] = (withMs - baseMs) * 1000.0 / 80.0;
+    state.counters["cpu_frame_ms_with"] = withCpu / static_cast<double>(rounds);
+    state.counters["cpu_frame_ms_without"] = baseCpu / static_cast<double>(rounds);
     state.counters["fighting"] = static_cast<double>(fighting) / static_cast<double>(rounds);
     state.counters["walking"] = static_cast<double>(walking) / static_cast<double>(rounds);
 }

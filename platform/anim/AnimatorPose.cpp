@@ -361,8 +361,10 @@ void Animator::RootMotion(float dt) {
     bool handled = false;
     GameObject* go = gameObject();
     for (int i = 0; i < go->componentCount(); ++i) {
-        auto* gb = dynamic_cast<GameBehaviour*>(go->GetComponentAtIndex(i));
-        if (!gb || !gb->isActiveAndEnabled()) continue;
+        Component* any = go->GetComponentAtIndex(i);
+        if (!any || !any->IsGameBehaviour()) continue;
+        auto* gb = static_cast<GameBehaviour*>(any);
+        if (!gb->isActiveAndEnabled()) continue;
         int before = GameBehaviour::defaultAnimatorMoveCalls();
         try {
             gb->OnAnimatorMove();

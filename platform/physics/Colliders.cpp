@@ -35,9 +35,9 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 // ---- collider ----
 
-Collider::Collider(const Collider& other) : Component(other), colliderSettings_(other.colliderSettings_) {}
+Collider::Collider(const Collider& other) : Component(other), colliderSettings_(other.colliderSettings_) { AddKind(kCollider); }
 
-Collider::Collider() = default;
+Collider::Collider() { AddKind(kCollider); }
 Collider::~Collider() = default;
 
 void Collider::Internal_Enable() { PhysicsWorld::Get().AddCollider(this); }

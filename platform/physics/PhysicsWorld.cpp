@@ -624,8 +624,10 @@ void PhysicsWorld::SyncTransforms() {
         if (!t) continue;
         GameObject* go = t->gameObject();
         for (int k = 0; k < go->componentCount(); ++k) {
-            auto* c = dynamic_cast<Collider*>(go->GetComponentAtIndex(k));
-            if (!c || !c->object_) continue;
+            Component* any = go->GetComponentAtIndex(k);
+            if (!any || !any->IsCollider()) continue;
+            auto* c = static_cast<Collider*>(any);
+            if (!c->object_) continue;
             unsigned v = t->version();
             if (v == c->syncedVersion_) continue;
             c->syncedVersion_ = v;
@@ -918,9 +920,10 @@ namespace {
 template <class Arg>
 void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), Arg arg) {
     for (int i = 0; i < go->componentCount(); ++i) {
-        auto* mb = dynamic_cast<GameBehaviour*>(go->GetComponentAtIndex(i));
+        Component* any = go->GetComponentAtIndex(i);
         // As in the engine, disabled behaviours hear physics messages too.
-        if (!mb || !mb->HasAwoken() || !mb->IsAlive()) continue;
+        if (!any || !any->IsGameBehaviour() || !any->HasAwoken() || !any->IsAlive()) continue;
+        auto* mb = static_cast<GameBehaviour*>(any);
         try {
             (mb->*message)(arg);
         } catch (const std::exception& e) {

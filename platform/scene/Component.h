@@ -50,6 +50,9 @@ public:
     // Enabled and its object active in the hierarchy: what the engine runs.
     bool IsRunning() const { return running_; }
     bool HasAwoken() const { return awoken_; }
+    // Kind checks for the engine's hot loops over an object's components, where a dynamic_cast costs.
+    bool IsGameBehaviour() const { return IsKind(kGameBehaviour); }
+    bool IsCollider() const { return IsKind(kCollider); }
 
     // A copy of this component for a copied tree. Registered types copy themselves through their copy
     // constructor; the engine installs this on first AddComponent<T>.

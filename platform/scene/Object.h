@@ -55,7 +55,7 @@ public:
 
 protected:
     // What the engine tells apart without a dynamic_cast on its hot paths.
-    enum Kind : uint8_t { kGameObject = 1, kComponent = 2, kTransform = 4, kGameBehaviour = 8 };
+    enum Kind : uint8_t { kGameObject = 1, kComponent = 2, kTransform = 4, kGameBehaviour = 8, kCollider = 16 };
     bool IsKind(Kind k) const { return (kind_ & k) != 0; }
     void AddKind(Kind k) { kind_ = static_cast<uint8_t>(kind_ | k); }
 
