@@ -191,15 +191,36 @@ ColliderShape MeshCollider::DescribeShape(const Vector3& scale) const {
 
 namespace physics_detail {
 namespace {
+btVector3 BoxHalf(const btVector3& half) {
+    return btVector3(std::max<btScalar>(half.x(), 1e-4f), std::max<btScalar>(half.y(), 1e-4f), std::max<btScalar>(half.z(), 1e-4f));
+}
+// Small boxes get a small margin, so the margin never exceeds the box.
+btScalar BoxMargin(const btVector3& h) { return std::min<btScalar>(0.04f, 0.25f * h[h.minAxis()]); }
 btBoxShape* MakeBox(const btVector3& half) {
-    btVector3 h(std::max<btScalar>(half.x(), 1e-4f), std::max<btScalar>(half.y(), 1e-4f), std::max<btScalar>(half.z(), 1e-4f));
+    const btVector3 h = BoxHalf(half);
     auto* box = new btBoxShape(h);
-    // Small boxes get a small margin, so the margin never exceeds the box.
-    btScalar m = std::min<btScalar>(0.04f, 0.25f * h[h.minAxis()]);
-    box->setMargin(m);
+    box->setMargin(BoxMargin(h));
     return box;
 }
 }  // namespace
+
+bool ResizeInPlace(BuiltShape& built, const ColliderShape& d) {
+    if (!built.shape || d.kind != built.description.kind || built.triangles) return false;
+    if (d.kind == ColliderShape::Kind::Box && built.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        auto* box = static_cast<btBoxShape*>(built.shape.get());
+        const btVector3 h = BoxHalf(ToBt(d.size) * 0.5f);
+        const btScalar m = BoxMargin(h);
+        // The same state a new box of this size would have: dimensions inside the margin.
+        box->setMargin(m);
+        box->setImplicitShapeDimensions(h - btVector3(m, m, m));
+    } else if (d.kind == ColliderShape::Kind::Sphere && built.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        static_cast<btSphereShape*>(built.shape.get())->setUnscaledRadius(std::max(d.radius, 1e-4f));
+    } else {
+        return false;
+    }
+    built.description = d;
+    return true;
+}
 
 std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& d) {
     auto built = std::make_unique<BuiltShape>();

@@ -403,6 +403,18 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
 void PhysicsWorld::RebuildCollider(Collider* c) {
     if (!c->joined_ || dynamic_cast<WheelCollider*>(c)) return;
     Vector3 scale = c->transform()->lossyScale();
+    // A collider with its own object (a trigger sensor that grows with speed, a static box) keeps
+    // its box or sphere and takes the new size.
+    if (c->object_ && c->shape_ &&
+        physics_detail::ResizeInPlace(*c->shape_, c->DescribeShape(Vector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z))))) {
+        c->syncedScale_ = scale;
+        btCollisionObject* o = c->object_.get();
+        o->setWorldTransform(ColliderPose(c));
+        if (o->getBroadphaseHandle())
+            world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
+        world_->updateSingleAabb(o);
+        return;
+    }
     std::unique_ptr<physics_detail::BuiltShape> fresh = MakeShape(c);
     if (!fresh) return;
     c->syncedScale_ = scale;
@@ -471,6 +483,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     rb->body_->setUserPointer(rb);
     rb->body_->setUserIndex(kBodyObject);
     rb->joined_ = true;
+    bodiesChanged_ = true;
     rb->syncedVersion_ = rb->transform()->version();
     // Colliders below that belonged to the world or to a body higher up now belong to this one.
     std::vector<Collider*>& adopt = scratchBelow_;
@@ -513,6 +526,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     rb->shapes_.clear();
     rb->triggers_.clear();
     rb->joined_ = false;
+    bodiesChanged_ = true;
     rb->childObjects_ = false;
     // Body and compound are kept for the next time; the compound lets go of the shapes now.
     btCompoundShape& compound = *rb->compound_;
@@ -919,6 +933,8 @@ namespace {
 
 template <class Arg>
 void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), Arg arg) {
+    // Most touching objects (props, sensors of engine parts) have no behaviour to tell.
+    if (!go->HasBehaviours()) return;
     for (int i = 0; i < go->componentCount(); ++i) {
         Component* any = go->GetComponentAtIndex(i);
         // As in the engine, disabled behaviours hear physics messages too.

@@ -23,11 +23,33 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 // Each wheel casts its suspension ray, pushes the body with the spring and damper along its up
 // axis, and grips the ground along and across its rolling direction. Grip never exceeds what
 // would stop the wheel's share of the body within the step, so it cannot overshoot.
+// Looking for the body asks every object above the wheel for its components, every step and for
+// four wheels a car; the one found stays right while no body joins or leaves and it is still above.
+Rigidbody* PhysicsWorld::WheelBody(WheelCollider* w) const {
+    Rigidbody* rb = w->body_;
+    if (rb && rb->joined_ && !bodiesChanged_)
+        for (Transform* t = w->transform(); t; t = t->parent())
+            if (t == rb->transform()) return rb;
+    return FindBody(w);
+}
+
 void PhysicsWorld::UpdateWheels(float dt) {
+    wheelShares_.clear();
     for (WheelCollider* w : wheels_) {
-        w->body_ = FindBody(w);
+        w->body_ = WheelBody(w);
         w->grounded_ = false;
+        if (!w->body_) continue;
+        if (wheelShares_.empty() || wheelShares_.back().first != w->body_) {
+            auto it = std::find_if(wheelShares_.begin(), wheelShares_.end(), [w](const auto& e) { return e.first == w->body_; });
+            if (it != wheelShares_.end()) {
+                ++it->second;
+                continue;
+            }
+            wheelShares_.emplace_back(w->body_, 0);
+        }
+        ++wheelShares_.back().second;
     }
+    bodiesChanged_ = false;
     for (WheelCollider* w : wheels_) {
         Rigidbody* rb = w->body_;
         if (!rb || !rb->body_ || rb->settings_.isKinematic) {
@@ -35,7 +57,11 @@ void PhysicsWorld::UpdateWheels(float dt) {
             continue;
         }
         int share = 0;
-        for (WheelCollider* o : wheels_) share += o->body_ == rb;
+        for (const auto& [body, count] : wheelShares_)
+            if (body == rb) {
+                share = count;
+                break;
+            }
         float bodyShare = rb->settings_.mass / static_cast<float>(std::max(share, 1));
         w->sprungMass_ = bodyShare;
         btRigidBody* b = rb->body_.get();

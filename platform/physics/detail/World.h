@@ -44,6 +44,9 @@ struct Constraint {
 
 // The Bullet shape for a collider's description; null for Kind::None.
 std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& description);
+// Gives a built box or sphere the new description's size in place (no new shape, so no
+// allocation); false when the shape is of another kind and must be built afresh.
+bool ResizeInPlace(BuiltShape& built, const ColliderShape& description);
 
 }  // namespace physics_detail
 
@@ -111,6 +114,8 @@ public:
     static std::unique_ptr<physics_detail::BuiltShape> MakeShape(const Collider* c);
     // The same, reusing the shape the collider kept from its last time in the world when it still fits.
     static std::unique_ptr<physics_detail::BuiltShape> TakeShape(Collider* c);
+    // The body a wheel belongs to: the one it had while that is still in the world and above it.
+    Rigidbody* WheelBody(WheelCollider* w) const;
     static unsigned& StampOf(Collider* c) { return c->queryStamp_; }
     static bool Live(const Collider* c) { return c->IsAlive() && c->joined_; }
     template <class T>
@@ -173,6 +178,10 @@ private:
     std::vector<Transform*> moved_;  // watched transforms taken from the moved list
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
+    // A body joined or left since the wheels last looked for theirs.
+    bool bodiesChanged_ = true;
+    // Wheels per body in the current step (wheels of one car are neighbours in the list).
+    std::vector<std::pair<const Rigidbody*, int>> wheelShares_;
     std::vector<Joint*> joints_;
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};

@@ -205,6 +205,44 @@ TEST_F(PhysicsQueryTest, ColliderGeometryQueries) {
     EXPECT_EQ(hit.collider(), boxes[1]->GetComponent<Collider>());
 }
 
+// A sensor that grows and shrinks with speed keeps its shape and takes each new size and centre:
+// rays see exactly the latest box or sphere, however often it changed.
+TEST_F(PhysicsQueryTest, ResizedTriggersAreQueriedAtTheirLatestSize) {
+    auto* sensorGo = GameObject::Create("Sensor");
+    sensorGo->transform()->set_position(Vector3(10, 0, 0));
+    auto* box = sensorGo->AddComponent<BoxCollider>();
+    box->set_isTrigger(true);
+    auto* ballGo = GameObject::Create("Ball");
+    ballGo->transform()->set_position(Vector3(-10, 0, 0));
+    auto* ball = ballGo->AddComponent<SphereCollider>();
+    ball->set_isTrigger(true);
+    struct Step {
+        float length, radius;
+    };
+    // The box reaches `length` ahead of its object along +x (its centre moves with it).
+    for (Step s : {Step{4.0f, 2.0f}, Step{1.0f, 0.5f}, Step{0.01f, 3.0f}, Step{6.0f, 0.25f}}) {
+        SCOPED_TRACE(s.length);
+        box->set_size(Vector3(s.length, 1.0f, 1.0f));
+        box->set_center(Vector3(s.length * 0.5f, 0.0f, 0.0f));
+        ball->set_radius(s.radius);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3(30, 0, 0), Vector3::left(), hit, 100.0f, Physics::DefaultRaycastLayers,
+                                     QueryTriggerInteraction::Collide));
+        EXPECT_EQ(hit.collider(), box);
+        EXPECT_NEAR(hit.point().x, 10.0f + s.length, 2e-3f) << "the far face is where the new size puts it";
+        ASSERT_TRUE(Physics::Raycast(Vector3(10.0f + s.length * 0.5f, 5, 0), Vector3::down(), hit, 100.0f, Physics::DefaultRaycastLayers,
+                                     QueryTriggerInteraction::Collide));
+        EXPECT_NEAR(hit.point().y, 0.5f, 2e-3f) << "the box keeps its height";
+        ASSERT_TRUE(Physics::Raycast(Vector3(-30, 0, 0), Vector3::right(), hit, 100.0f, Physics::DefaultRaycastLayers,
+                                     QueryTriggerInteraction::Collide));
+        EXPECT_EQ(hit.collider(), ball);
+        EXPECT_NEAR(hit.point().x, -10.0f - s.radius, 2e-3f);
+        EXPECT_FALSE(Physics::Raycast(Vector3(-10.0f + s.radius + 0.05f, 5, 0), Vector3::down(), 100.0f, Physics::DefaultRaycastLayers,
+                                      QueryTriggerInteraction::Collide))
+            << "nothing is left beyond the new radius";
+    }
+}
+
 // The nearest-hit walk skips boxes beyond the nearest hit so far; it must still find what the
 // every-hit query finds nearest, among boxes (turned too), spheres, a body of two boxes and
 // triggers, with and without a layer mask.
