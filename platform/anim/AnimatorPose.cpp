@@ -30,21 +30,22 @@ void Animator::Bind() {
     humanBones_.fill(-1);
     Transform* root = transform();
     if (!root || !controller_) return;
-    std::unordered_map<const Transform*, int> index;
+    // A rig has a few dozen bones: a search of the bound ones costs less than a table's allocations,
+    // and a pooled person is bound again each time it is taken.
+    static thread_local std::vector<const Transform*> index;
+    index.clear();
     auto boneOf = [&](Transform* t) -> int {
         if (!t) return -1;
-        auto it = index.find(t);
-        if (it != index.end()) return it->second;
+        auto it = std::find(index.begin(), index.end(), t);
+        if (it != index.end()) return static_cast<int>(it - index.begin());
         Bone b;
         b.transform = Ref<Transform>(t);
-        b.path = PathFrom(root, t);
         b.defaultPosition = t->localPosition();
         b.defaultRotation = t->localRotation();
         b.defaultScale = t->localScale();
         bones_.push_back(std::move(b));
-        int i = static_cast<int>(bones_.size()) - 1;
-        index.emplace(t, i);
-        return i;
+        index.push_back(t);
+        return static_cast<int>(bones_.size()) - 1;
     };
     auto find = [&](const std::string& path) -> Transform* { return path.empty() ? root : root->Find(path); };
     if (humanoidMap_)
@@ -93,7 +94,12 @@ void Animator::Bind() {
         const auto& mask = controller_->layers[li].boneMask;
         if (!mask) continue;
         layerMasks_[li].resize(bones_.size());
-        for (size_t b = 0; b < bones_.size(); ++b) layerMasks_[li][b] = mask->Includes(bones_[b].path, humanoidMap_.get()) ? 1 : 0;
+        for (size_t b = 0; b < bones_.size(); ++b) {
+            // Paths are only needed by masks, so they are made only for animators with one.
+            Bone& bone = bones_[b];
+            if (bone.path.empty() && bone.transform) bone.path = PathFrom(root, bone.transform.get());
+            layerMasks_[li][b] = mask->Includes(bone.path, humanoidMap_.get()) ? 1 : 0;
+        }
     }
     pose_.assign(bones_.size(), Pose{});
     acc_.assign(bones_.size(), Acc{});

@@ -121,6 +121,7 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform bool uExact;
+uniform float uStars;  // 0 by day, 1 at night
 vec3 ToSRGB(vec3 c) {
     c = clamp(c, 0.0, 1.0);
     if (!uExact) return sqrt(c);
@@ -137,6 +138,18 @@ void main() {
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16;
     s64 *= s64;
     c += uSunColor * (0.35 * s8 * s4 + 0.6 * s64 + 8.0 * smoothstep(0.9994, 0.9997, s));
+    // Stars: directions cut into cells of a fifth of a degree, one cell in two hundred holding a
+    // point of its own brightness, fixed to the sky and fading towards the horizon's haze.
+    if (uStars > 0.0 && up > 0.0) {
+        vec3 g = d * 320.0;
+        vec3 cell = floor(g);
+        float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+        if (h > 0.995) {
+            vec3 f = fract(g) - 0.5;
+            float point = clamp(1.0 - dot(f, f) * 6.0, 0.0, 1.0);
+            c += vec3(0.85, 0.9, 1.0) * (point * uStars * min(up * 5.0, 1.0) * (0.25 + (h - 0.995) * 150.0));
+        }
+    }
     oColor = vec4(ToSRGB(c), 1.0);
 }
 )";
@@ -363,7 +376,7 @@ public:
         depthProg_ = detail::LinkProgram(kDepthVS, kDepthFS, "Shadow depth");
         depthViewProj_ = glGetUniformLocation(depthProg_, "uViewProj");
         skyProg_ = detail::LinkProgram(kSkyVS, kSkyFS, "Sky");
-        for (const char* n : {"uInvViewProj", "uCamPos", "uZenith", "uHorizon", "uGround", "uSunDir", "uSunColor", "uExact"})
+        for (const char* n : {"uInvViewProj", "uCamPos", "uZenith", "uHorizon", "uGround", "uSunDir", "uSunColor", "uExact", "uStars"})
             skyLoc_.push_back(glGetUniformLocation(skyProg_, n));
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
@@ -797,6 +810,7 @@ private:
         sky_.ground = sky_.horizon * 0.6f;
         sky_.sunDir = towards;
         sky_.sunColor = sunColor;
+        sky_.stars = 1.0f - day;
         f.shadowMap = 0;
     }
 
@@ -990,6 +1004,7 @@ private:
         Put(v, sky_.sunColor);
         glUniform3fv(skyLoc_[6], 1, v);
         glUniform1i(skyLoc_[7], QualitySettings::exactGamma ? 1 : 0);
+        glUniform1f(skyLoc_[8], sky_.stars);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glBindVertexArray(emptyVao_);
@@ -1526,6 +1541,7 @@ private:
     float lightStrength_ = 0.0f;
     struct SkyLook {
         Vector3 zenith, horizon, ground, sunDir, sunColor;
+        float stars = 0.0f;
     } sky_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

@@ -2,7 +2,9 @@
 // mipmaps of pictures, drawn under a display (Xvfb in CI) and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
@@ -143,6 +145,34 @@ TEST_F(LightingWindowTest, TheSkyIsBrighterUpTowardsTheSunAndTheSunShows) {
     EXPECT_GT(atSun, 240.0f);
     EXPECT_LT(aside, atSun);
     EXPECT_GT(aside, below) << "the ground side of the horizon is darker";
+}
+
+// At night the sky holds stars: a few points far brighter than the dark around them; by day none.
+TEST_F(LightingWindowTest, TheNightSkyHasStarsAndTheDaySkyNone) {
+    Camera* cam = MakeCamera(Vector3(0, 0, 0), Vector3(0, 1.0f, 1));
+    cam->set_clearFlags(CameraClearFlags::Skybox);
+    Light* sun = MakeSun(Vector3(0, -1.0f, 0.3f));  // high by day
+    auto brightPoints = [&] {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(Window::ReadFrame(w, h, rgba));
+        std::vector<int> luma;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) luma.push_back((rgba[i] + rgba[i + 1] + rgba[i + 2]) / 3);
+        std::vector<int> sorted = luma;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const int median = sorted[sorted.size() / 2];
+        int points = 0;
+        for (int l : luma) points += l > median + 40;
+        return points;
+    };
+    Frame();
+    EXPECT_EQ(brightPoints(), 0) << "no stars by day";
+    // Below the horizon, so the moon stands behind the camera.
+    sun->transform()->set_rotation(Quaternion::LookRotation(Vector3(0, 1.0f, -0.3f).normalized(), Vector3::up()));
+    Frame();
+    const int stars = brightPoints();
+    EXPECT_GT(stars, 5) << "the night sky has stars";
+    EXPECT_LT(stars, 200 * 150 / 100) << "and they are points, not a glow";
 }
 
 TEST_F(LightingWindowTest, EmissionLightsASurfaceInTheDark) {

@@ -159,4 +159,30 @@ TEST_F(StaticBatchesWindowTest, MergedAndOneByOneDrawTheSamePicture) {
     EXPECT_LT(Differing(mergedAfter, singleAfter), 0.002);
 }
 
+// The buildings' shadows fall across the road, merged or not: the road beside the second building
+// on the side away from the sun is darker than the open road beyond the last one.
+TEST_F(StaticBatchesWindowTest, BuildingsShadeTheRoad) {
+    BuildStreet();
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    for (bool merged : {true, false}) {
+        SCOPED_TRACE(merged ? "merged" : "one by one");
+        RenderSystem::Instance().statics.set_enabled(merged);
+        const std::vector<std::uint8_t> rgba = Picture();
+        auto luma = [&](const Vector3& world) {
+            const Vector3 s = cam->WorldToScreenPoint(world);
+            const int x = static_cast<int>(s.x), y = 160 - 1 - static_cast<int>(s.y);
+            EXPECT_TRUE(x >= 0 && y >= 0 && x < 240 && y < 160);
+            if (x < 0 || y < 0 || x >= 240 || y >= 160) return 0.0f;
+            const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * 240 + static_cast<size_t>(x)) * 4];
+            return (p[0] + p[1] + p[2]) / 3.0f;
+        };
+        // The sun travels towards +x, down and a little towards +z: the 9 m building at z = -1 shades
+        // the middle of the road from z = -2 to 5.
+        const float shaded = luma(Vector3(0.0f, 0.06f, 1.5f)), open = luma(Vector3(0.0f, 0.06f, 45.0f));
+        EXPECT_GT(open, 20.0f);
+        EXPECT_LT(shaded, open * 0.85f) << "shaded " << shaded << ", open " << open;
+    }
+}
+
 }  // namespace
