@@ -31,3 +31,13 @@ private:
     void PlayClick();
     platform::Ref<platform::Animator> current_;
 };
+
+// A button's way to one panel of a manager.
+class OpenPanelButton : public platform::GameBehaviour {
+public:
+    platform::Ref<MenuPanelManager> Manager;
+    platform::Ref<platform::Animator> Panel;
+    void Open() {
+        if (Manager && Panel) Manager->OpenPanel(Panel.get());
+    }
+};

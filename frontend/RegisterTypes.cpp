@@ -8,6 +8,7 @@
 #include "frontend/CurrentRelationsView.h"
 #include "frontend/DangerIndicator.h"
 #include "frontend/InGameLogManager.h"
+#include "frontend/LevelSelect.h"
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/PerformanceDetecting.h"
@@ -165,7 +166,28 @@ void RegisterFrontendTypes() {
             .Base<platform::GameBehaviour>()
             .Field("MenuPanelManager", &MenuPreSetter::MenuPanelManager)
             .Field("LevelsPanel", &MenuPreSetter::LevelsPanel);
-        platform::TypeBuilder<MenuLayout>("Game.UI.MenuLayout").Base<platform::GameBehaviour>();
+        platform::TypeBuilder<MenuLayout>("Game.UI.MenuLayout").Base<platform::GameBehaviour>().Field("Achievements", &MenuLayout::Achievements);
+        platform::TypeBuilder<OpenPanelButton>("OpenPanelButton")
+            .Base<platform::GameBehaviour>()
+            .Field("Manager", &OpenPanelButton::Manager)
+            .Field("Panel", &OpenPanelButton::Panel)
+            .Op("Open", &OpenPanelButton::Open);
+        platform::TypeBuilder<LevelButtonController>("LevelButtonController")
+            .Base<platform::GameBehaviour>()
+            .Field("Stars", &LevelButtonController::Stars)
+            .Field("LevelText", &LevelButtonController::LevelText)
+            .Field("Button", &LevelButtonController::Button)
+            .Op("SelectLevel", &LevelButtonController::SelectLevel);
+        platform::TypeBuilder<LevelSelectManager>("LevelSelectManager")
+            .Base<platform::GameBehaviour>()
+            .Field("MenuPanelManager", &LevelSelectManager::MenuPanelManager)
+            .Field("LoadingPanel", &LevelSelectManager::LoadingPanel)
+            .Field("LevelButtonPrefab", &LevelSelectManager::LevelButtonPrefab)
+            .Field("LevelsCount", &LevelSelectManager::LevelsCount)
+            .Op("LoadLevel", &LevelSelectManager::LoadLevel);
+        platform::TypeBuilder<WinnerStarsController>("WinnerStarsController")
+            .Base<platform::GameBehaviour>()
+            .Field("Stars", &WinnerStarsController::Stars);
     }
     platform::TypeBuilder<InGameLogManager>("InGameLogManager")
         .Base<platform::GameBehaviour>()

@@ -5,14 +5,17 @@
 #include "economy/AdCallers.h"
 #include "frontend/BackButton.h"
 #include "frontend/InterfaceRects.h"
+#include "frontend/LevelSelect.h"
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIMenu.h"
 #include "frontend/UniversalYesNoPanel.h"
+#include "missions/AchievementViews.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -99,6 +102,58 @@ UniversalYesNoPanel* YesNo(Transform* parent) {
     return panel;
 }
 
+const Color kGold(1.0f, 0.8f, 0.2f, 1.0f);
+
+// A level's button: its number over up to three stars.
+LevelButtonController* LevelButtonTemplate() {
+    GameObject* go = GameObject::CreateTemplate("LevelButton");
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->set_sizeDelta(Vector2(200.0f, 200.0f));
+    Image* back = Fill(rt, kButton, true);
+    auto* level = go->AddComponent<LevelButtonController>();
+    level->LevelText = Label(rt, "Number", "", Vector2(0.0f, 25.0f), Vector2(200.0f, 120.0f), 84);
+    for (int i = 0; i < 3; ++i) {
+        Text* star = Label(rt, "Star" + std::to_string(i + 1), "\u2605", Vector2(-50.0f + 50.0f * static_cast<float>(i), -60.0f),
+                           Vector2(50.0f, 50.0f), 44);
+        star->set_color(kGold);
+        level->Stars.emplace_back(star->gameObject());
+    }
+    auto* button = go->AddComponent<Button>();
+    button->targetGraphic = back;
+    button->onClickCalls.push_back({go, "SelectLevel"});
+    level->Button = button;
+    return level;
+}
+
+// A row of the achievement list: name and description, the progress, and the reward or DONE.
+Game::GlobalComponent::Qwest::AchievementPanelItem* AchievementRowTemplate() {
+    GameObject* go = GameObject::CreateTemplate("AchievementRow");
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->set_sizeDelta(Vector2(1500.0f, 150.0f));
+    Fill(rt, kBox, false);
+    auto* row = go->AddComponent<Game::GlobalComponent::Qwest::AchievementPanelItem>();
+    row->AchievName = Label(rt, "Name", "", Vector2(-390.0f, 30.0f), Vector2(680.0f, 60.0f), 46);
+    row->AchievName->alignment = TextAnchor::MiddleLeft;
+    row->AchievDescription = Label(rt, "Description", "", Vector2(-390.0f, -30.0f), Vector2(680.0f, 50.0f), 32);
+    row->AchievDescription->alignment = TextAnchor::MiddleLeft;
+    RectTransform* bar = Centred(rt, "Progress", Vector2(230.0f, 0.0f), Vector2(360.0f, 34.0f));
+    Fill(bar, Color(0.05f, 0.06f, 0.08f, 1.0f), false);
+    RectTransform* fill = Stretched(bar, "Fill");
+    Fill(fill, kHighlight, false);
+    auto* slider = bar->gameObject()->AddComponent<Slider>();
+    slider->fillRect = fill;
+    row->StatusSlider = slider;
+    row->StatusText = Label(rt, "Status", "", Vector2(230.0f, -45.0f), Vector2(360.0f, 44.0f), 30);
+    RectTransform* done = Centred(rt, "Done", Vector2(590.0f, 0.0f), Vector2(260.0f, 110.0f));
+    Fill(done, Color(0.2f, 0.6f, 0.25f, 1.0f), false);
+    Label(done, "Label", "DONE", Vector2(0.0f, 0.0f), Vector2(260.0f, 110.0f), 40);
+    row->DoneContrainer = done;
+    RectTransform* open = Centred(rt, "NotDone", Vector2(590.0f, 0.0f), Vector2(260.0f, 110.0f));
+    row->RewardText = Label(open, "Reward", "GET REWARD", Vector2(0.0f, 0.0f), Vector2(260.0f, 110.0f), 30);
+    row->NotDoneContainer = open;
+    return row;
+}
+
 }  // namespace
 
 void ScreenLayouts::BuildGame(Transform* canvas, UIGame* screen) {
@@ -149,7 +204,7 @@ void ScreenLayouts::BuildGame(Transform* canvas, UIGame* screen) {
     YesNo(canvas);
 }
 
-GameObject* ScreenLayouts::BuildMenu(bool asTemplate) {
+GameObject* ScreenLayouts::BuildMenu(bool asTemplate, GameObject* achievementsTemplate) {
     GameObject* ui = asTemplate ? GameObject::CreateTemplate("UI") : GameObject::Create("UI");
     GameObject* canvasObject = asTemplate ? GameObject::CreateTemplate("Canvas") : GameObject::Create("Canvas");
     canvasObject->transform()->SetParent(ui->transform(), false);
@@ -160,6 +215,9 @@ GameObject* ScreenLayouts::BuildMenu(bool asTemplate) {
     scaler->matchWidthOrHeight = 0.5f;
     Transform* canvas = canvasObject->transform();
     RectTransform* root = Stretched(canvas, "Menu");
+    // Its parts wake once all are linked: the panel manager, the menu and its set-up read links
+    // when they wake.
+    if (!asTemplate) root->gameObject()->SetActive(false);
     auto* panels = root->gameObject()->AddComponent<MenuPanelManager>();
     auto* menu = root->gameObject()->AddComponent<UIMenu>();
     auto* presetter = root->gameObject()->AddComponent<MenuPreSetter>();
@@ -193,16 +251,71 @@ GameObject* ScreenLayouts::BuildMenu(bool asTemplate) {
         return rt;
     };
     RectTransform* home = screen("MainScreen", ScreenType::Main, "HERO CITY", true);
-    Label(home, "Logo", "HERO CITY", Vector2(0.0f, 300.0f), Vector2(1400.0f, 200.0f), 140);
-    MakeButton(home, "Play", "PLAY", Vector2(0.0f, 60.0f), Vector2(600.0f, 140.0f), self, "Play", kHighlight);
-    MakeButton(home, "NewGame", "NEW GAME", Vector2(0.0f, -110.0f), Vector2(600.0f, 120.0f), self, "StartNewGame");
-    MakeButton(home, "Settings", "SETTINGS", Vector2(0.0f, -260.0f), Vector2(600.0f, 120.0f), self, "OnSettingsScreen");
+    Label(home, "Logo", "HERO CITY", Vector2(0.0f, 330.0f), Vector2(1400.0f, 200.0f), 140);
+    MakeButton(home, "Play", "PLAY", Vector2(0.0f, 160.0f), Vector2(600.0f, 130.0f), self, "Play", kHighlight);
+    MakeButton(home, "Mode", "MODE", Vector2(-310.0f, 10.0f), Vector2(560.0f, 110.0f), self, "OnModeSelectionScreen");
+    MakeButton(home, "Store", "STORE", Vector2(310.0f, 10.0f), Vector2(560.0f, 110.0f), self, "OnStoreScreen");
+    MakeButton(home, "Achievements", "ACHIEVEMENTS", Vector2(-310.0f, -120.0f), Vector2(560.0f, 110.0f), self, "OnAchievmentScreen");
+    MakeButton(home, "Settings", "SETTINGS", Vector2(310.0f, -120.0f), Vector2(560.0f, 110.0f), self, "OnSettingsScreen");
+    MakeButton(home, "NewGame", "NEW GAME", Vector2(0.0f, -250.0f), Vector2(560.0f, 110.0f), self, "StartNewGame");
     RectTransform* exitScreen = screen("ExitScreen", ScreenType::Exit, "", true);
     Label(exitScreen, "Hint", "PRESS PLAY TO GO TO THE CITY", Vector2(0.0f, 200.0f), Vector2(1400.0f, 100.0f), 48);
     MakeButton(exitScreen, "Play", "PLAY", Vector2(0.0f, 0.0f), Vector2(600.0f, 140.0f), self, "OnMainScreen", kHighlight);
     MakeButton(exitScreen, "Quit", "QUIT", Vector2(0.0f, -180.0f), Vector2(600.0f, 120.0f), self, "CloseApplication");
     RectTransform* settings = screen("SettingsScreen", ScreenType::Settings, "SETTINGS", true);
     Label(settings, "Info", "Sound, music and graphics follow the stored settings.", Vector2(0.0f, 100.0f), Vector2(1400.0f, 100.0f), 40);
+
+    // The levels panel replaces the menu panel; its back button brings the menu panel again.
+    RectTransform* levels = Stretched(root, "LevelsPanel");
+    // Closed until chosen; its list is made the first time it opens.
+    levels->gameObject()->SetActive(false);
+    Fill(levels, Color(0.08f, 0.1f, 0.16f, 1.0f), true);
+    auto* levelsPanel = levels->gameObject()->AddComponent<Animator>();
+    presetter->LevelsPanel = levelsPanel;
+    RectTransform* levelsBar = PlaceRect(levels, "TopBar", Vector2(0.5f, 1.0f), Vector2(0.0f, 0.0f), Vector2(1920.0f, 140.0f));
+    Fill(levelsBar, kBox, false);
+    Label(levelsBar, "Title", "LEVELS", Vector2(0.0f, 0.0f), Vector2(1000.0f, 120.0f), 60);
+    Button* levelsBack = MakeButton(levelsBar, "Back", "BACK", Vector2(-800.0f, 0.0f), Vector2(240.0f, 100.0f), nullptr, "");
+    auto* toMenu = levelsBack->gameObject()->AddComponent<OpenPanelButton>();
+    toMenu->Manager = panels;
+    toMenu->Panel = panels->FirstOpen;
+    levelsBack->onClickCalls.push_back({levelsBack->gameObject(), "Open"});
+    levelsBack->gameObject()->AddComponent<BackButton>();
+    RectTransform* list = Centred(levels, "LevelList", Vector2(0.0f, -60.0f), Vector2(1480.0f, 640.0f));
+    auto* grid = list->gameObject()->AddComponent<GridLayoutGroup>();
+    grid->cellSize = Vector2(200.0f, 200.0f);
+    grid->spacing = Vector2(56.0f, 56.0f);
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 6;
+    grid->childAlignment = TextAnchor::MiddleCenter;
+    auto* chooser = list->gameObject()->AddComponent<LevelSelectManager>();
+    chooser->MenuPanelManager = panels;
+    chooser->LevelsCount = 12;
+    chooser->LevelButtonPrefab = LevelButtonTemplate();
+    levels->gameObject()->SetActive(false);
+
+    RectTransform* mode = screen("ModeScreen", ScreenType::Mode, "MODE", true);
+    MakeButton(mode, "FreeRoam", "FREE ROAM", Vector2(0.0f, 110.0f), Vector2(640.0f, 130.0f), self, "Play", kHighlight);
+    Label(mode, "FreeRoamInfo", "The whole city, its missions and its people.", Vector2(0.0f, 10.0f), Vector2(1400.0f, 60.0f), 34);
+    Button* toLevels = MakeButton(mode, "Levels", "LEVELS", Vector2(0.0f, -130.0f), Vector2(640.0f, 130.0f), nullptr, "");
+    auto* opensLevels = toLevels->gameObject()->AddComponent<OpenPanelButton>();
+    opensLevels->Manager = panels;
+    opensLevels->Panel = levelsPanel;
+    toLevels->onClickCalls.push_back({toLevels->gameObject(), "Open"});
+    Label(mode, "LevelsInfo", "Numbered levels, up to three stars each.", Vector2(0.0f, -230.0f), Vector2(1400.0f, 60.0f), 34);
+
+    RectTransform* achievements = screen("AchievementScreen", ScreenType::Achievment, "ACHIEVEMENTS", true);
+    RectTransform* rows = Centred(achievements, "List", Vector2(0.0f, 0.0f), Vector2(1500.0f, 860.0f));
+    auto* column = rows->gameObject()->AddComponent<VerticalLayoutGroup>();
+    column->spacing = 16.0f;
+    column->childForceExpandHeight = false;
+    column->childControlHeight = false;
+    column->childAlignment = TextAnchor::UpperCenter;
+    auto* view = achievements->gameObject()->AddComponent<Game::GlobalComponent::Qwest::AchievmentsViewController>();
+    view->achievHolder = rows;
+    view->AchievPanelItem = AchievementRowTemplate();
+    view->GameEventManagerPrefab = achievementsTemplate;
+
     screen("StoreScreen", ScreenType::Store, "STORE", true);
     menu->storeScreen = menu->Screens.back()._Object;
 
@@ -211,6 +324,7 @@ GameObject* ScreenLayouts::BuildMenu(bool asTemplate) {
     Fill(loading, Color(0.0f, 0.0f, 0.0f, 1.0f), true);
     Label(loading, "Text", "LOADING...", Vector2(0.0f, 0.0f), Vector2(1000.0f, 120.0f), 64);
     menu->LoadingPanel = loading->gameObject()->AddComponent<Animator>();
+    chooser->LoadingPanel = menu->LoadingPanel;
     loading->gameObject()->SetActive(false);
     auto* loader = root->gameObject()->AddComponent<LoadSceneController>();
     loader->SceneToLoad = Constants::Scenes::GamePlay;
@@ -222,9 +336,10 @@ GameObject* ScreenLayouts::BuildMenu(bool asTemplate) {
     menu->AdsCaller = ads->gameObject();
     menu->TopBanner = NewRect(canvas, "TopBanner")->gameObject();
     YesNo(canvas);
+    if (!asTemplate) root->gameObject()->SetActive(true);
     return ui;
 }
 
-void MenuLayout::Awake() { ScreenLayouts::BuildMenu(false); }
+void MenuLayout::Awake() { ScreenLayouts::BuildMenu(false, Achievements.get()); }
 
 }  // namespace Game::UI

@@ -4,6 +4,7 @@
 // the menu's screens. Under a template (the scene generator's interface) every part is a template.
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Game::UI {
@@ -18,12 +19,14 @@ struct ScreenLayouts {
     // Adds the gameplay screen's panels as the last children of `canvas`, linked into `screen`.
     static void BuildGame(platform::Transform* canvas, UIGame* screen);
     // The menu's interface, under a new root "UI" (canvas, screens, yes/no box, loading panel).
-    static platform::GameObject* BuildMenu(bool asTemplate);
+    // `achievements` is the template holding the achievements the menu's list shows.
+    static platform::GameObject* BuildMenu(bool asTemplate, platform::GameObject* achievements = nullptr);
 };
 
 // Lays out the menu's interface when the menu scene starts.
 class MenuLayout : public platform::GameBehaviour {
 public:
+    platform::Ref<platform::GameObject> Achievements;
     void Awake() override;
 };
 

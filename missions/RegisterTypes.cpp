@@ -3,6 +3,7 @@
 #include "missions/CutsceneManager.h"
 #include "platform/anim/Animator.h"
 #include "missions/Achievement.h"
+#include "missions/AchievementViews.h"
 #include "missions/BeaconColumn.h"
 #include "missions/CollectionPickUpsManager.h"
 #include "missions/DialogManager.h"
@@ -103,6 +104,30 @@ void RegisterMissionHub() {
         .Field("achievementName", &Achievement::achievementName)
         .Field("achievementDiscription", &Achievement::achievementDiscription)
         .Field("Rewards", &Achievement::Rewards);
+    platform::TypeBuilder<KillAchievement>("KillAchievement").Base<Achievement>();
+    platform::TypeBuilder<GetStoreAchievement>("GetStoreAchievement").Base<Achievement>();
+    platform::TypeBuilder<DieAchievment>("DieAchievment").Base<Achievement>();
+    platform::TypeBuilder<GetLevellAchievement>("GetLevellAchievement").Base<Achievement>();
+    platform::TypeBuilder<DrownTankAchievement>("DrownTankAchievement").Base<Achievement>();
+    platform::TypeBuilder<AchievementPanelItem>("AchievementPanelItem")
+        .Base<GameBehaviour>()
+        .Field("AchievName", &AchievementPanelItem::AchievName)
+        .Field("AchievDescription", &AchievementPanelItem::AchievDescription)
+        .Field("RewardText", &AchievementPanelItem::RewardText)
+        .Field("StatusText", &AchievementPanelItem::StatusText)
+        .Field("AchievIcon", &AchievementPanelItem::AchievIcon)
+        .Field("StatusSlider", &AchievementPanelItem::StatusSlider)
+        .Field("DoneContrainer", &AchievementPanelItem::DoneContrainer)
+        .Field("NotDoneContainer", &AchievementPanelItem::NotDoneContainer);
+    platform::TypeBuilder<AchievmentPanel>("AchievmentPanel")
+        .Base<GameBehaviour>()
+        .Field("achievHolder", &AchievmentPanel::achievHolder)
+        .Field("AchievPanelItem", &AchievmentPanel::AchievPanelItem);
+    platform::TypeBuilder<AchievmentsViewController>("AchievmentsViewController")
+        .Base<GameBehaviour>()
+        .Field("achievHolder", &AchievmentsViewController::achievHolder)
+        .Field("AchievPanelItem", &AchievmentsViewController::AchievPanelItem)
+        .Field("GameEventManagerPrefab", &AchievmentsViewController::GameEventManagerPrefab);
     platform::TypeBuilder<GameEventManager>("Game.GlobalComponent.Qwest.GameEventManager")
         .Base<GameBehaviour>()
         .Field("QwestData", &GameEventManager::QwestData)

@@ -14,17 +14,21 @@
 #include "foundation/GameplayUtils.h"
 #include "foundation/SoundManager.h"
 #include "frontend/BackButton.h"
+#include "frontend/LevelSelect.h"
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/ScreenLayouts.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIMenu.h"
 #include "frontend/UniversalYesNoPanel.h"
+#include "missions/Achievement.h"
+#include "missions/AchievementViews.h"
 #include "platform/core/Application.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
@@ -330,3 +334,132 @@ TEST_F(ScreensTest, EachMinuteOfPlayAddsToTheLifetimePlayTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu with two achievements on its list's template: a kill count saved at 3 of 100, a death
+// count never saved.
+struct MenuWithAchievements {
+    UIMenu* menu = nullptr;
+    GameObject* hub = nullptr;
+};
+
+MenuWithAchievements BuildMenuWithAchievements() {
+    using namespace Game::GlobalComponent::Qwest;
+    MenuWithAchievements m;
+    m.hub = GameObject::CreateTemplate("Achievements");
+    GameObject* kills = GameObject::CreateTemplate("Killer");
+    kills->transform()->SetParent(m.hub->transform(), false);
+    auto* kill = kills->AddComponent<KillAchievement>();
+    kill->achievementName = "Killer";
+    kill->achievementDiscription = "Take down 100 people.";
+    kill->Rewards.MoneyReward = 2000;
+    GameObject* deaths = GameObject::CreateTemplate("Never Give Up");
+    deaths->transform()->SetParent(m.hub->transform(), false);
+    auto* die = deaths->AddComponent<DieAchievment>();
+    die->achievementName = "Never Give Up";
+    die->achievementDiscription = "Come back from 10 deaths.";
+    die->Rewards.MoneyReward = 20;
+    die->Rewards.RewardInGems = true;
+    BaseProfile::StoreValue(Achievement::SaveLoadAchievmentStruct{false, 3, 100}, "Killer");
+    Game::UI::ScreenLayouts::BuildMenu(false, m.hub);
+    m.menu = FindObjectOfType<UIMenu>();
+    return m;
+}
+
+}  // namespace
+
+// The main screen reaches every screen, and each answers with its content and a way back.
+TEST_F(ScreensTest, TheMenusScreensShowTheirContentAndLeadBack) {
+    MenuWithAchievements m = BuildMenuWithAchievements();
+    ASSERT_NE(m.menu, nullptr);
+    Frame();
+    UIMenu* menu = m.menu;
+    ASSERT_TRUE(ButtonNamed("Achievements")->Click());
+    EXPECT_EQ(menu->currentScreen, ScreenType::Achievment);
+    Frame();
+    auto* view = FindObjectOfType<Game::GlobalComponent::Qwest::AchievmentsViewController>();
+    ASSERT_NE(view, nullptr);
+    auto rows = view->achievHolder->gameObject()->GetComponentsInChildren<Game::GlobalComponent::Qwest::AchievementPanelItem>();
+    ASSERT_EQ(rows.size(), 2u) << "a row per achievement";
+    EXPECT_EQ(rows[0]->AchievName->text(), "Killer");
+    EXPECT_EQ(rows[0]->StatusText->text(), "3 / 100") << "the stored progress";
+    EXPECT_TRUE(rows[0]->StatusSlider->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(rows[0]->StatusSlider->value(), 3.0f);
+    EXPECT_TRUE(rows[0]->NotDoneContainer->gameObject()->activeSelf());
+    EXPECT_FALSE(rows[0]->DoneContrainer->gameObject()->activeSelf());
+    EXPECT_EQ(rows[0]->RewardText->text(), "GET 2000 CASH");
+    EXPECT_EQ(rows[1]->AchievName->text(), "Never Give Up");
+    EXPECT_EQ(rows[1]->AchievDescription->text(), "Come back from 10 deaths.");
+    EXPECT_FALSE(rows[1]->StatusSlider->gameObject()->activeSelf()) << "never saved: name and description only";
+    EXPECT_FALSE(rows[1]->NotDoneContainer->gameObject()->activeSelf());
+    Tap(KeyCode::Escape);
+    EXPECT_EQ(menu->currentScreen, ScreenType::Main) << "back";
+    // Shown again, the list reads the store afresh and does not pile up rows.
+    BaseProfile::StoreValue(Game::GlobalComponent::Qwest::Achievement::SaveLoadAchievmentStruct{true, 100, 100}, "Killer");
+    menu->OnAchievmentScreen();
+    Frame();
+    rows = view->achievHolder->gameObject()->GetComponentsInChildren<Game::GlobalComponent::Qwest::AchievementPanelItem>();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0]->DoneContrainer->gameObject()->activeSelf());
+    menu->OnBackButton();
+
+    ASSERT_TRUE(ButtonNamed("Mode")->Click());
+    EXPECT_EQ(menu->currentScreen, ScreenType::Mode);
+    ASSERT_NE(ButtonNamed("FreeRoam"), nullptr);
+    ASSERT_TRUE(ButtonNamed("Levels")->Click());
+    auto* panels = FindObjectOfType<MenuPanelManager>();
+    ASSERT_NE(panels, nullptr);
+    GameObject* levels = GameObject::Find("LevelsPanel");
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(panels->GetCurrentPanel(), levels->GetComponent<Animator>()) << "the levels panel replaces the menu";
+    EXPECT_FALSE(panels->FirstOpen->gameObject()->activeSelf());
+    Frame();
+    Tap(KeyCode::Escape);
+    EXPECT_EQ(panels->GetCurrentPanel(), panels->FirstOpen.get()) << "Escape goes back to the menu panel";
+    EXPECT_FALSE(levels->activeSelf());
+}
+
+// First start: level 1 is open with no stars and the others locked; stars stored beyond the
+// button's three show three; choosing an open level loads the city half a second later.
+TEST_F(ScreensTest, TheLevelsPanelOpensLevelOneShowsStarsAndLoadsTheChosenLevel) {
+    using Game::UI::LevelButtonController;
+    using Game::UI::LevelsProfile;
+    LevelsProfile::SetLevelInfo(2, {5, true});
+    std::vector<SceneProblem> problems;
+    ASSERT_TRUE(SceneFile::LoadTagsAndLayers(&problems));
+    game_app::RegisterScenes();
+    SceneManager::LoadScene("Menu");
+    ASSERT_TRUE(Reaches("Menu"));
+    Frame();
+    auto* menu = FindObjectOfType<UIMenu>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ButtonNamed("Mode")->Click());
+    ASSERT_TRUE(ButtonNamed("Levels")->Click());
+    Frame();
+    EXPECT_TRUE(LevelsProfile::GetLevelInfo(1).IsAvailable) << "stored by the list";
+    std::vector<LevelButtonController*> buttons;
+    GameObject* levels = GameObject::Find("LevelsPanel");
+    ASSERT_NE(levels, nullptr);
+    levels->GetComponentsInChildren(buttons, true);
+    ASSERT_EQ(buttons.size(), 12u);
+    auto starsShown = [](LevelButtonController* b) {
+        int n = 0;
+        for (const auto& s : b->Stars) n += s->activeSelf() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(buttons[0]->LevelText->text(), "1");
+    EXPECT_TRUE(buttons[0]->Button->interactable());
+    EXPECT_EQ(starsShown(buttons[0]), 0);
+    EXPECT_TRUE(buttons[1]->Button->interactable());
+    EXPECT_EQ(starsShown(buttons[1]), 3) << "no more stars than the button has";
+    for (size_t i = 2; i < buttons.size(); ++i) EXPECT_FALSE(buttons[i]->Button->interactable()) << i + 1;
+
+    ASSERT_TRUE(buttons[1]->Button->Click());
+    EXPECT_EQ(MApplication::CurrentLevel, 2);
+    EXPECT_TRUE(menu->LoadingPanel->gameObject()->activeSelf()) << "the loading panel shows";
+    Run(0.3f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Menu") << "not before half a second";
+    ASSERT_TRUE(Reaches("GamePlay", 5.0f));
+    MApplication::CurrentLevel = 1;
+}

@@ -1501,6 +1501,10 @@ CityOutput GenerateCity(const CityOptions& options) {
     // The mission chain under the hub of the scene part, started at the city's mission start points.
     for (GameObject* go : base.roots) {
         if (!go->GetComponent<Game::GlobalComponent::Qwest::GameEventManager>()) continue;
+        // The achievements the hub hears; the menu lists the same template.
+        SceneLoad achievements = SceneFile::ReadFile(SceneFile::TemplatePath("Missions/Achievements"), true);
+        out.problems.insert(out.problems.end(), achievements.problems.begin(), achievements.problems.end());
+        for (GameObject* a : achievements.roots) a->transform()->SetParent(go->transform(), false);
         MissionLayout layout;
         for (GameObject* root : city.roots)
             if (root->name() == "MissionStartPoints")
