@@ -36,10 +36,15 @@ constexpr DesktopControls::Binding kBindings[] = {
 };
 constexpr size_t kCount = std::size(kBindings);
 
+bool IsMouse(KeyCode key) { return key == KeyCode::Mouse0 || key == KeyCode::Mouse1 || key == KeyCode::Mouse2; }
+
 class DesktopSystem final : public platform::EngineSystem {
 public:
     bool active = false;
     std::bitset<kCount> held;  // what the keys press, so a touch on the same button is left alone
+    // Mouse buttons pressed while the game held the cursor; a press that began with the cursor
+    // free was for the interface (or took the cursor back) and fires nothing.
+    std::bitset<kCount> armed;
 
     // Right after the desktop input (-100) has read the frame's events.
     int Order() const override { return -90; }
@@ -49,6 +54,10 @@ public:
         for (size_t i = 0; i < kCount; ++i) {
             const auto& b = kBindings[i];
             bool down = Input::GetKey(b.key) || (b.altKey != KeyCode::None && Input::GetKey(b.altKey));
+            if (IsMouse(b.key)) {
+                if (Input::GetKeyDown(b.key)) armed[i] = CursorLocking::IsLocked();
+                down = down && armed[i];
+            }
             if (down && !held[i]) VirtualInput::Press(b.button);
             if (!down && held[i]) VirtualInput::Release(b.button);
             held[i] = down;
@@ -68,6 +77,7 @@ public:
 
     void OnReset() override {
         held.reset();  // the registry forgets its buttons in the same reset
+        armed.reset();
         active = false;
     }
 };

@@ -34,6 +34,7 @@ TEST_F(DesktopControlsTest, StartOnADesktopTurnsTheBindingsOn) {
 }
 
 TEST_F(DesktopControlsTest, MouseButtonsPressFireAndAimAndTheTableSeesThem) {
+    CursorLocking::Lock(true);
     InputEvents::MouseButtonDown(0);
     Frame();
     EXPECT_TRUE(VirtualInput::GetButton("Fire"));
@@ -49,6 +50,29 @@ TEST_F(DesktopControlsTest, MouseButtonsPressFireAndAimAndTheTableSeesThem) {
     EXPECT_FALSE(VirtualInput::GetButton("Fire"));
     EXPECT_TRUE(VirtualInput::GetButtonUp("Fire"));
     EXPECT_TRUE(VirtualInput::GetButton("Aim"));
+    CursorLocking::Lock(false);
+}
+
+// The click that takes the cursor back (after the pause or an offer) is no shot, not even while
+// it is still held once the cursor is taken; the next press fires.
+TEST_F(DesktopControlsTest, APressBegunWithTheCursorFreeFiresNothing) {
+    GameObject::Create("lock")->AddComponent<CursorLocking>();
+    CursorLocking::Lock(false);
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    EXPECT_TRUE(CursorLocking::IsLocked()) << "the click took the cursor";
+    EXPECT_FALSE(VirtualInput::GetButton("Fire"));
+    Frame();
+    Frame();
+    EXPECT_FALSE(VirtualInput::GetButton("Fire")) << "held on with the cursor taken";
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    EXPECT_TRUE(VirtualInput::GetButton("Fire"));
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    CursorLocking::Lock(false);
 }
 
 TEST_F(DesktopControlsTest, EveryOnFootButtonHasItsOwnKeyOrMouseButton) {
@@ -57,6 +81,7 @@ TEST_F(DesktopControlsTest, EveryOnFootButtonHasItsOwnKeyOrMouseButton) {
                                           "Bubblethrow", "SuperKick"};
     std::set<std::string> bound;
     std::set<int> keys;
+    CursorLocking::Lock(true);  // in play: the mouse buttons count while the game holds the cursor
     for (const auto& b : DesktopControls::Bindings()) {
         bound.insert(b.button);
         ASSERT_NE(b.key, KeyCode::None) << b.button;
@@ -72,6 +97,7 @@ TEST_F(DesktopControlsTest, EveryOnFootButtonHasItsOwnKeyOrMouseButton) {
         Frame();
         EXPECT_FALSE(VirtualInput::GetButton(b.button)) << b.button;
     }
+    CursorLocking::Lock(false);
     for (const std::string& n : needed) EXPECT_TRUE(bound.count(n)) << n << " has no key";
 }
 

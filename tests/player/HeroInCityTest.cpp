@@ -272,6 +272,51 @@ TEST_F(HeroInCityTest, ADrownedHeroComesBackUprightOnTheGroundAndWalks) {
     WalksAndIsSeen();
 }
 
+// Killed in flight, the hero comes back on foot without the flight's trail.
+TEST_F(HeroInCityTest, AHeroKilledInFlightComesBackWithoutTheFlightTrail) {
+    InputEvents::KeyDown(KeyCode::V);
+    Frame();
+    InputEvents::KeyUp(KeyCode::V);
+    Run(1.0f);
+    ASSERT_TRUE(motor->IsSuperFlying);
+    platform::ParticleSystem* trail = nullptr;
+    if (platform::Transform* t = hero->transform()->Find("FlightTrail")) trail = t->gameObject()->GetComponent<platform::ParticleSystem>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_TRUE(trail->isPlaying()) << "the trail shows the flight";
+    hero->Health.Current = 1.0f;
+    hero->OnHit(DamageType::Instant, nullptr, 100.0f, At(), Vector3::zero(), 0.0f);
+    int frames = 0;
+    while (!hero->Dead && frames++ < 100) Frame();
+    ASSERT_TRUE(hero->Dead);
+    frames = 0;
+    while (hero->Dead && frames++ < 1500) Frame();
+    ASSERT_FALSE(hero->Dead);
+    Run(1.5f);
+    EXPECT_FALSE(motor->IsSuperFlying);
+    EXPECT_FALSE(trail->isPlaying()) << "no trail without the flight";
+}
+
+// The sea wall is the end of the world, not a building: walking and jumping at it climbs nothing.
+TEST_F(HeroInCityTest, TheWorldsEdgeIsNoWallToClimb) {
+    hero->rigidbody->set_position(Vector3(-489.0f, 0.2f, 30.0f));
+    hero->rigidbody->set_rotation(platform::Quaternion::Euler(0.0f, -90.0f, 0.0f));
+    Run(0.5f);
+    InputEvents::KeyDown(KeyCode::W);
+    bool climbed = false;
+    for (int i = 0; i < 150; ++i) {
+        if (i % 25 == 0) InputEvents::KeyDown(KeyCode::Space);
+        if (i % 25 == 3) InputEvents::KeyUp(KeyCode::Space);
+        Frame();
+        climbed = climbed || motor->CurAnimState() == Game::Character::CharacterController::AnimState::WallClimb;
+    }
+    InputEvents::KeyUp(KeyCode::W);
+    InputEvents::KeyUp(KeyCode::Space);
+    EXPECT_LT(At().x, -490.0f) << "the hero walked up to the wall";
+    EXPECT_FALSE(climbed);
+    Run(2.0f);
+    EXPECT_LT(At().y, 1.0f) << "and stays at its foot " << At().ToString();
+}
+
 TEST_F(HeroInCityTest, FlyingAtTheWorldsEdgeMeetsAWallAndAFallBelowTheWorldEnds) {
     // The sea wall on the west edge of the city stands at x = -494; the hero flies at it from 24 m inside.
     hero->rigidbody->set_position(Vector3(-470.0f, 20.0f, 30.0f));

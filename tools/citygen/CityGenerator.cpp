@@ -554,13 +554,15 @@ void City::Waterfront(GameObject* city) {
     // Its inner face stands a little inside the sector grid, so nothing pressed against it leaves
     // the grid the streaming covers.
     const float t = 4.0f, h = 400.0f, r = kHalf - 2.0f - t * 0.5f;
-    Box(edge, "EdgeWest", Vector3(-r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", "SimpleStaticObject", true);
-    Box(edge, "EdgeEast", Vector3(r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", "SimpleStaticObject", true);
-    Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f - 4.0f, r), Vector3(2 * kHalf, h, t), "Quay", "SimpleStaticObject", true);
-    Box(edge, "EdgeSouth", Vector3(0.0f, h * 0.5f - 4.0f, -r), Vector3(2 * kHalf, h, t), "Quay", "SimpleStaticObject", true);
+    // On the default layer: solid to everything, but no wall the hero climbs or hooks a rope to,
+    // so no one climbs out of the sea and over the end of the world.
+    Box(edge, "EdgeWest", Vector3(-r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
+    Box(edge, "EdgeEast", Vector3(r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
+    Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f - 4.0f, r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
+    Box(edge, "EdgeSouth", Vector3(0.0f, h * 0.5f - 4.0f, -r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
     GameObject* piers = Child(city, "Piers", Vector3::zero());
     for (float x : {-300.0f, 0.0f, 300.0f})
-        Box(piers, "Pier", Vector3(x, 0.0f, kShoreZ - 15.0f), Vector3(8.0f, 1.0f, 30.0f), "Quay", "SimpleStaticObject", true);
+        Box(piers, "Pier", Vector3(x, 0.0f, kShoreZ - 15.0f), Vector3(8.0f, 1.0f, 30.0f), "Quay", nullptr, true);
 }
 
 void City::Props() {
