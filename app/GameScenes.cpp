@@ -1,6 +1,8 @@
 #include "app/GameScenes.h"
 
 #include "platform/core/Log.h"
+#include "camera/CameraDemos.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 
 namespace game_app {
@@ -15,6 +17,8 @@ void RegisterScenes() {
     // (its interface and HUD laid out by ControlsLayout::BuildInterface), the others are hand-written under
     // data/Scenes/.
     for (const char* name : {"Menu", "PerformanceDetecting", "ShopRoom", "GamePlay"}) SceneFile::RegisterScene(name);
+    // The camera framework's sample scene, built in code: its modes, presets, touch controls and extras.
+    SceneManager::RegisterScene("CameraDemo", camera_demo::Build);
 }
 
 }  // namespace game_app

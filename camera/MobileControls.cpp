@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 using PInput = platform::Input;
 using platform::Rect;
@@ -496,7 +497,10 @@ bool MobileControls::SetLayout(Layout layout) {
         if (auto* p = dynamic_cast<CameraPanel*>(c)) p->Sensitivity = r.Sensitivity;
         if (auto* z = dynamic_cast<Zoom*>(c)) z->Sensitivity = r.Sensitivity;
         if (auto* ro = dynamic_cast<Rotate*>(c)) ro->Sensitivity = r.Sensitivity;
-        if (auto* pa = dynamic_cast<Pan*>(c)) pa->Sensitivity = r.Sensitivity;
+        if (auto* pa = dynamic_cast<Pan*>(c)) {
+            pa->Sensitivity = r.Sensitivity;
+            pa->SingleTouch = r.SingleTouch;
+        }
     }
     return true;
 }
@@ -571,6 +575,22 @@ MobileControls::Look MobileControls::MakeLook(BaseControl* control) {
     if (round)
         img->set_sprite(platform::TextureAssets::LoadSprite(control->Type() == ControlType::Stick ? "UI/Controls/ring.png" : "UI/Controls/button.png"));
     l.image = img;
+    if (control->Type() == ControlType::Button) {
+        // The name it answers to, across it.
+        platform::GameObject* text = platform::GameObject::Create("Label");
+        auto* trt = text->AddComponent<platform::RectTransform>();
+        trt->SetParent(rt, false);
+        trt->set_anchorMin(Vector2(0.0f, 0.0f));
+        trt->set_anchorMax(Vector2(1.0f, 1.0f));
+        trt->set_sizeDelta(Vector2(0.0f, 0.0f));
+        auto* t = text->AddComponent<platform::Text>();
+        t->set_text(control->InputKey0);
+        t->fontSize = 20;
+        t->alignment = platform::TextAnchor::MiddleCenter;
+        t->set_color(platform::Color(0.1f, 0.1f, 0.12f, 1.0f));
+        t->raycastTarget = false;
+        l.label = t;
+    }
     if (control->Type() == ControlType::Stick) {
         platform::GameObject* knob = platform::GameObject::Create("Knob");
         auto* krt = knob->AddComponent<platform::RectTransform>();
@@ -640,5 +660,6 @@ platform::TypeInfo& DescribeType(platform::TypeTag<MobileControls::ControlRecord
         .Field("Toggle", &R::Toggle)
         .Field("Hold", &R::Hold)
         .Field("Drag", &R::Drag)
+        .Field("SingleTouch", &R::SingleTouch)
         .Info();
 }

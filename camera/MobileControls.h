@@ -188,6 +188,7 @@ public:
         int Priority = 0;
         float Sensitivity = 1.0f;
         bool Toggle = false, Hold = false, Drag = false;
+        bool SingleTouch = true;  // a pan control's: one finger pans too
         friend platform::TypeInfo& DescribeType(platform::TypeTag<ControlRecord>);
     };
 
@@ -229,6 +230,7 @@ private:
         platform::Ref<BaseControl> control;
         platform::Ref<platform::RectTransform> frame, knob;
         platform::Ref<platform::Image> image, knobImage;
+        platform::Ref<platform::Text> label;
     };
     std::vector<Look> looks_;
     platform::Ref<platform::GameObject> canvas_;

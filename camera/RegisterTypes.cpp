@@ -20,6 +20,8 @@
 #include "camera/EffectManager.h"
 #include "camera/FrameworkCameraModes.h"
 #include "camera/FrameworkInputs.h"
+#include "camera/CameraDemos.h"
+#include "camera/EnemyAI.h"
 #include "camera/InputManager.h"
 #include "camera/MobileControls.h"
 #include "camera/ThirdPersonCameraMode.h"
@@ -213,6 +215,25 @@ void RegisterCameraTypes() {
     platform::TypeBuilder<Zoom>("Zoom").Base<BaseControl>();
     platform::TypeBuilder<Rotate>("Rotate").Base<BaseControl>();
     platform::TypeBuilder<Pan>("Pan").Base<BaseControl>();
+    platform::TypeBuilder<EnemyAI>("EnemyAI").Base<HitEntity>();
+    platform::TypeBuilder<Zombie>("Zombie").Base<EnemyAI>();
+    platform::TypeBuilder<CaveWorm>("CaveWorm").Base<EnemyAI>();
+    platform::TypeBuilder<HealthBar>("HealthBar").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<RTSProjector>("RTSProjector").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<Tweener>("Tweener").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<CameraTrigger>("CameraTrigger").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<CameraEvent>("CameraEvent").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<AIController>("AIController").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<DummyPlayer>("DummyPlayer").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<DemoHuman>("DemoHuman").Base<Human>();
+    platform::TypeBuilder<ZombieHUD>("ZombieHUD").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<ZombieSpawner>("ZombieSpawner").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<DemoMain>("DemoMain").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<DummyDemo>("DummyDemo").Base<DemoMain>();
+    platform::TypeBuilder<MultiplayerDemo>("MultiplayerDemo").Base<DemoMain>();
+    platform::TypeBuilder<HelpScreen>("HelpScreen").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<SpawnDespawn>("SpawnDespawn").Base<platform::GameBehaviour>();
+    platform::TypeBuilder<TestCustomInput>("TestCustomInput").Base<platform::GameBehaviour>();
     platform::TypeBuilder<CursorLocking>("CursorLocking").Base<platform::GameBehaviour>();
     platform::TypeBuilder<CameraMode>("CameraMode");
     platform::TypeBuilder<ThirdPersonCameraMode>("ThirdPersonCameraMode").Base<CameraMode>();

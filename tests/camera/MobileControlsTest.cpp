@@ -208,6 +208,25 @@ TEST_F(MobileControlsTest, TwoFingersPinchTwistAndPanAndThePriorityDecidesAParal
     EXPECT_FALSE(zoom->Gesture("Zoom", g)) << "one finger is no pinch";
 }
 
+TEST_F(MobileControlsTest, APanForTwoFingersLeavesOneFingerToTheCameraPanel) {
+    auto* panel = Add<CameraPanel>(Vector2(0, 0), Vector2(1, 1), "Rotate", "RotateY");
+    auto* pan = Add<Pan>(Vector2(0, 0), Vector2(1, 1), "Pan");
+    panel->PreserveTextureRatio = pan->PreserveTextureRatio = false;
+    pan->Priority = 1;  // it is asked first
+    pan->SingleTouch = false;
+    Step({Finger(1, Vector2(500, 250), TouchPhase::Began)});
+    for (int i = 1; i <= 5; ++i) Step({Finger(1, Vector2(500.0f + 20.0f * i, 250), TouchPhase::Moved)});
+    EXPECT_FALSE(pan->Operating);
+    EXPECT_TRUE(panel->Operating);
+    EXPECT_GT(panel->Delta.x, 0.0f) << "the finger turns the camera";
+    ASSERT_TRUE(controls->SetLayout(MobileControls::Layout::Orbit));
+    for (BaseControl* c : controls->Controls()) {
+        if (auto* p = dynamic_cast<Pan*>(c)) {
+            EXPECT_FALSE(p->SingleTouch) << "the orbit layout's pan wants two fingers";
+        }
+    }
+}
+
 TEST_F(MobileControlsTest, ATouchOnAControlSwitchesItsInputGroupOffUntilItEnds) {
     InputManager* manager = InputManager::Instance();
     auto* stick = Add<Stick>(Vector2(0.1f, 0.2f), Vector2(0.1f, 0.2f), "Horizontal", "Vertical");

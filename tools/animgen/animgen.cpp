@@ -1042,6 +1042,31 @@ AnimatorController MakePedestrianController() {
     return c;
 }
 
+// The sample zombie: idle, walking and running by "Speed", a slow shamble when "Injured", and
+// falling dead on "Die".
+AnimatorController MakeZombieController() {
+    AnimatorController c;
+    c.name = "Zombie";
+    for (const char* clip : {"Idle", "Walk", "Run", "CrouchIdle", "CrouchWalk", "Death"})
+        c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    c.parameters.push_back(Param("Speed", P::Float));
+    c.parameters.push_back(Param("Injured", P::Bool));
+    c.parameters.push_back(Param("Die", P::Bool));
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Locomotion";
+    AnimatorState walk = MakeState("Locomotion", Tree1D("Speed", {{"Idle", 0.0f}, {"Walk", 0.5f}, {"Run", 1.0f}}));
+    walk.transitions = {Go("Injured", {{M::If, "Injured", 0}}, 0.2f), Go("Death", {{M::If, "Die", 0}}, 0.1f)};
+    AnimatorState injured = MakeState("Injured", Tree1D("Speed", {{"CrouchIdle", 0.0f}, {"CrouchWalk", 0.5f}}));
+    injured.transitions = {Go("Locomotion", {{M::IfNot, "Injured", 0}}, 0.2f), Go("Death", {{M::If, "Die", 0}}, 0.1f)};
+    AnimatorState death = MakeState("Death", ClipMotion("Death"), "Dead");
+    death.transitions = {Go("Locomotion", {{M::IfNot, "Die", 0}}, 0.2f)};
+    sm.states = {walk, injured, death};
+    c.layers.push_back(base);
+    return c;
+}
+
 // The bicycle's rider: the bicycle's own animator drives the hero's bones once they hang under it.
 // It holds the mount pose until the rider sits, then pedals as fast as "Speed" says.
 AnimatorController MakeBikeRiderController() {
@@ -1304,6 +1329,7 @@ int main(int argc, char** argv) {
     ok &= Write(root / "Controllers" / "Npc.controller.json", json::Serialize(MakeNpcController()));
     ok &= Write(root / "Controllers" / "SmartNpc.controller.json", json::Serialize(MakeSmartNpcController()));
     ok &= Write(root / "Controllers" / "Pedestrian.controller.json", json::Serialize(MakePedestrianController()));
+    ok &= Write(root / "Controllers" / "Zombie.controller.json", json::Serialize(MakeZombieController()));
     ok &= Write(root / "Controllers" / "BikeRider.controller.json", json::Serialize(MakeBikeRiderController()));
     ok &= Write(root / "Controllers" / "Driver.controller.json", json::Serialize(MakeDriverController()));
     const std::vector<AnimationClip> mechClips = MechClips();
