@@ -600,7 +600,10 @@ void AnimationController::OnAnimatorMove() {
             rbody->set_velocity(Vector3(d.x, 0.0f, d.z) * moveSpeedMultiplier / dt);
         }
     }
-    isAiming = (animState == AnimState::MoveAim || animState == AnimState::FlyAim) && input.AttackState.RangedAttackState == ::RangedAttackState::Shoot;
+    // Aiming a gun, whether or not a round can leave this very step: the left hand that holds the
+    // gun's grip reads it, and would otherwise let go between shots and never hold while only aiming.
+    isAiming = (animState == AnimState::MoveAim || animState == AnimState::FlyAim) &&
+               input.AttackState.RangedWeaponType != ::RangedWeaponType::None;
 }
 
 void AnimationController::OnAnimatorIK(int) {

@@ -11,6 +11,7 @@
 #include "camera/FrameworkInputs.h"
 #include "camera/InputManager.h"
 #include "camera/InputWrapper.h"
+#include "camera/MobileControls.h"
 #include "platform/input/Input.h"
 #include "platform/math/Maths.h"
 #include "platform/render/Camera.h"
@@ -261,6 +262,30 @@ TEST_F(FrameworkCameraModesTest, OnADeviceThePresetsReadTheTouchLayer) {
     EXPECT_FALSE(InputWrapper::GetButton("Aim")) << "a name without a control is not pressed";
     EXPECT_FALSE(InputWrapper::GetMouseButton(0));
     InputEvents::MouseButtonUp(0);
+}
+
+// On a device the orbit preset reads the touch layer: a finger (the mouse here) dragged across the
+// screen turns the orbit camera.
+TEST_F(FrameworkCameraModesTest, OnADeviceAFingerDraggedOverTheOrbitLayoutTurnsTheCamera) {
+    platform::Screen::SetResolution(800, 600, false);
+    Use<OrbitCameraMode>(Modes::Type::Orbit, InputPreset::Orbit);
+    MobileControls* touch = MobileControls::Instance();
+    ASSERT_NE(touch, nullptr);
+    ASSERT_TRUE(touch->SetLayout(MobileControls::Layout::Orbit));
+    input->MobileInput = true;
+    const Vector3 before = cam()->forward();
+    InputEvents::MouseMove(platform::Vector2(300, 300));
+    Frame();
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    for (int i = 1; i <= 20; ++i) {
+        InputEvents::MouseMove(platform::Vector2(300.0f + 10.0f * static_cast<float>(i), 300));
+        Frame();
+    }
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    input->MobileInput = false;
+    EXPECT_GT(Vector3::Angle(before, cam()->forward()), 10.0f);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // button fires guns (reloading when the cartridge runs dry), swings the fists and launches rockets.
 #include <gtest/gtest.h>
 
+#include "platform/anim/Animator.h"
+#include "player/ShootinIKHandler.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -357,6 +360,50 @@ TEST_F(GamePlayCombat, TheLauncherReloadsByItselfAndEveryRoundFliesAsAVisibleRoc
 
 // In a window: the rifle in the hero's hand is drawn through the game's own camera (hiding the
 // rifle's renderers changes the pixel where its middle is); the frame is saved for a look.
+// Aiming the rifle (and firing it), the hero's left hand reaches for its fore-grip in every step,
+// between shots too; put away, it lets go.
+TEST_F(GamePlayCombat, AimingTheRifleTheLeftHandReachesForItsForeGrip) {
+    Choose(3);
+    ASSERT_EQ(Current(), "Rifle");
+    auto* grip = wc->CurrentWeapon()->GetComponentInChildren<IKanimations::IKPointOnGun>();
+    ASSERT_NE(grip, nullptr) << "the rifle has a grip for the left hand";
+    auto* ik = player->GetComponent<ShootinIKHandler>();
+    ASSERT_NE(ik, nullptr);
+    EXPECT_TRUE(ik->DoIKAnimation);
+    platform::Animator* a = player->GetComponent<platform::Animator>();
+    ASSERT_NE(a, nullptr);
+    Transform* hand = a->GetBoneTransform(platform::HumanBone::LeftHand);
+    ASSERT_NE(hand, nullptr);
+    auto gap = [&] { return Vector3::Distance(hand->position(), grip->transform()->position()); };
+    InputEvents::MouseButtonDown(1);
+    Run(0.4f);
+    const float free = [&] {
+        // The same pose without the grip's pull.
+        ik->set_enabled(false);
+        Frame();
+        const float d = gap();
+        ik->set_enabled(true);
+        return d;
+    }();
+    TargetInView(20.0f);
+    for (bool firing : {false, true}) {
+        if (firing) InputEvents::MouseButtonDown(0);
+        float worst = 0.0f;
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            EXPECT_TRUE(player->Motor()->isAiming) << "aiming in every step, firing " << firing;
+            worst = std::max(worst, gap());
+        }
+        EXPECT_LT(worst, free - 0.35f) << "the hand is pulled to the grip, firing " << firing;
+        EXPECT_LT(worst, 0.2f) << "firing " << firing;
+    }
+    InputEvents::MouseButtonUp(0);
+    InputEvents::MouseButtonUp(1);
+    Run(0.6f);
+    EXPECT_FALSE(player->Motor()->isAiming);
+    EXPECT_GT(gap(), 0.35f) << "it lets go when aiming stops";
+}
+
 class GamePlayCombatWindow : public GamePlayCombat {
 protected:
     void SetUp() override {
