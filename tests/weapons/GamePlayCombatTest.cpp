@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 #include "tests/CityTest.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/render/Camera.h"
@@ -432,6 +434,23 @@ TEST_F(GamePlayCombatWindow, TheHeroHoldsTheChosenRifleOnScreen) {
                                                          testing_support::TestOutputDir("Combat") / "rifle-in-hand.png");
     ASSERT_TRUE(seen.onScreen) << "the rifle is in view";
     EXPECT_GT(seen.change, 20) << "the rifle is drawn in the hand";
+}
+
+// The hero aiming the rifle, drawn: both hands on the gun (the frame is kept for a look).
+TEST_F(GamePlayCombatWindow, TheHeroAimsTheRifleWithTheLeftHandOnIt) {
+    Choose(3);
+    ASSERT_EQ(Current(), "Rifle");
+    InputEvents::MouseButtonDown(1);
+    Run(1.0f);
+    auto* grip = wc->CurrentWeapon()->GetComponentInChildren<IKanimations::IKPointOnGun>();
+    ASSERT_NE(grip, nullptr);
+    Transform* hand = player->GetComponent<platform::Animator>()->GetBoneTransform(platform::HumanBone::LeftHand);
+    EXPECT_LT(Vector3::Distance(hand->position(), grip->transform()->position()), 0.2f);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(Window::ReadFrame(w, h, pixels));
+    EXPECT_TRUE(platform::WritePng((testing_support::TestOutputDir("Combat") / "rifle-aimed.png").string(), w, h, pixels));
+    InputEvents::MouseButtonUp(1);
 }
 
 }  // namespace
