@@ -290,4 +290,28 @@ TEST_F(CameraDemosTest, TheDemoSceneBakesItsArenaAndItsEnemiesComeForThePlayer) 
     EXPECT_EQ(InputManager::Instance()->InputPreset, InputPreset::RTS);
 }
 
+TEST_F(CameraDemosTest, AClickToMoveTargetChangesOnlyBeyondTheToleranceAndIsMarkedOnTheGround) {
+    GameObject* marker = GameObject::Create("Marker");
+    auto* p = marker->AddComponent<platform::Projector>();
+    p->set_enabled(false);
+    marker->AddComponent<RTSProjector>();
+    GameObject* go = GameObject::Create("Walker");
+    auto* ai = go->AddComponent<AIController>();
+    Frame();
+    ai->SetTarget(Vector3(0.5f, 0, 0.5f));
+    EXPECT_EQ(ai->targetPos, Vector3::zero()) << "within the tolerance of the current target";
+    EXPECT_FALSE(p->enabled());
+    ai->SetTarget(Vector3(6, 0, 2));
+    EXPECT_EQ(ai->targetPos, Vector3(6, 0, 2));
+    EXPECT_TRUE(p->enabled()) << "a white marker where it goes";
+    EXPECT_EQ(marker->transform()->position().x, 6.0f);
+    p->set_enabled(false);
+    ai->stickMove = true;
+    ai->SetTarget(Vector3(-6, 0, 2));
+    EXPECT_FALSE(p->enabled()) << "a stick move marks nothing";
+    ai->Activate(false);
+    EXPECT_FALSE(ai->enabled());
+    EXPECT_EQ(ai->targetPos, go->transform()->position());
+}
+
 }  // namespace
