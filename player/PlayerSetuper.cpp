@@ -17,6 +17,7 @@
 #include "player/PlayerSetuperHelper.h"
 #include "player/UISetUpHelper.h"
 #include "player/UpgradeManager.h"
+#include "vehicles/Transformer.h"
 #include "weapons/WeaponController.h"
 
 using platform::GameObject;
@@ -120,6 +121,9 @@ GameObject* PlayerSetuper::SwitchModel(PlayerSetuperHelper* setup, GameObject* m
     }
     auto* motor = setup ? setup->AnimationController.get() : nullptr;
     if (motor) motor->CharacterModel = model;
+    // A transformer walks as the new model.
+    if (setup && setup->PlayerScript)
+        if (auto* transformer = setup->PlayerScript->GetComponent<Transformer>()) transformer->robotModel = model;
     // The body's animator takes the new model's bone map.
     platform::Animator* body = motor ? motor->MainAnimator.get() : nullptr;
     if (!body && setup && setup->PlayerScript) body = setup->PlayerScript->GetComponent<platform::Animator>();

@@ -25,6 +25,7 @@
 #include "player/DontGoThroughThings.h"
 #include "player/PlayerSetuper.h"
 #include "player/PlayerSetuperHelper.h"
+#include "vehicles/Transformer.h"
 #include "player/PlayerInteractionsManager.h"
 #include "vehicles/DrivableVehicle.h"
 #include "tests/player/PlayerFixture.h"
@@ -552,6 +553,7 @@ TEST_F(PlayerRulesTest, SwitchingTheModelCarriesTheHandHoldersOverAndHandsItToTh
         h->transform()->set_localPosition(Vector3(0, 0.05f, 0));
     }
     auto* setup = p->GetComponent<PlayerSetuperHelper>();
+    auto* transformer = p->gameObject()->AddComponent<Transformer>();
     GameObject* model = PlayerSetuper::SwitchModel(setup, templ, old);
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model, old);
@@ -574,6 +576,7 @@ TEST_F(PlayerRulesTest, SwitchingTheModelCarriesTheHandHoldersOverAndHandsItToTh
         EXPECT_EQ(r->reflectionProbeUsage, platform::ReflectionProbeUsage::Off);
     }
     EXPECT_EQ(motor->CharacterModel.get(), model);
+    EXPECT_EQ(transformer->robotModel.get(), model) << "a transformer walks as the new model";
 }
 
 TEST_F(PlayerRulesTest, TheSkeletonRootStaysAlignedWithTheTurningBody) {
