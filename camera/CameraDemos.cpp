@@ -8,6 +8,7 @@
 #include "camera/CameraRig.h"
 #include "camera/CameraMode.h"
 #include "camera/Config.h"
+#include "camera/CursorLocking.h"
 #include "camera/EffectManager.h"
 #include "camera/EnemyAI.h"
 #include "camera/FrameworkCameraModes.h"
@@ -587,6 +588,15 @@ constexpr std::pair<const char*, Modes::Type> kModes[] = {
 };
 constexpr const char* kEffects[] = {"Explosion", "Stomp", "Earthquake", "Yes", "No", "FireKick", "Fall", "Sprint"};
 
+// The pointer-driven views (maps, orbit, touch controls) want a free cursor; the third-person and
+// first-person views look with a locked one.
+void FreeCursor(bool free) {
+    for (CursorLocking* c : platform::FindObjectsOfType<CursorLocking>(true)) c->set_enabled(!free);
+    if (free) CursorLocking::Lock(false);
+}
+
+bool LooksWithTheMouse(Modes::Type mode) { return mode == Modes::Type::ThirdPerson || mode == Modes::Type::FPS; }
+
 }  // namespace
 
 void DemoMain::SetupMode(Modes::Type mode) {
@@ -603,7 +613,9 @@ void DemoMain::SetupMode(Modes::Type mode) {
     // The look-at camera turns to the player.
     if (auto* look = dynamic_cast<LookAtCameraMode*>(m))
         if (HitEntity* p = EntityManager::Instance().Player()) look->LookAt(p->transform(), 1.0f);
-    if (MobileControls* mc = SceneTouchControls()) mc->SetLayout(LayoutOf(mode));
+    MobileControls* mc = SceneTouchControls();
+    if (mc) mc->SetLayout(LayoutOf(mode));
+    FreeCursor(!LooksWithTheMouse(mode) || (mc && mc->isActiveAndEnabled()));
 }
 
 void DemoMain::PlayEffect(const std::string& effect) {
@@ -630,6 +642,9 @@ void DemoMain::SetTouchControls(bool on) {
     }
     // The manager's device flag: the framework's presets read the touch controls.
     InputManager::Instance()->MobileInput = on;
+    CameraManager* cm = CameraManager::Instance();
+    CameraMode* current = cm ? cm->GetCurrentCameraMode() : nullptr;
+    FreeCursor(on || !current || !LooksWithTheMouse(current->Type()));
 }
 
 void DemoMain::Windows() {

@@ -14,7 +14,9 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/input/Input.h"
 #include "platform/render/Projector.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "player/EntityManager.h"
@@ -312,6 +314,32 @@ TEST_F(CameraDemosTest, AClickToMoveTargetChangesOnlyBeyondTheToleranceAndIsMark
     ai->Activate(false);
     EXPECT_FALSE(ai->enabled());
     EXPECT_EQ(ai->targetPos, go->transform()->position());
+}
+
+TEST_F(CameraDemosTest, InTheDemoTheTouchControlsTurnTheOrbitCameraWithTheMouse) {
+    platform::Screen::SetResolution(800, 600, false);
+    camera_test::LoadBuilt("CameraDemoTouch", camera_demo::Build);
+    auto* demo = platform::FindObjectOfType<DemoMain>();
+    ASSERT_NE(demo, nullptr);
+    Run(0.3f);
+    DemoMain::SetupMode(Modes::Type::Orbit);
+    demo->SetTouchControls(true);
+    Run(0.5f);
+    platform::Transform* cam = CameraManager::Instance()->ViewCamera->transform();
+    const Vector3 before = cam->forward();
+    platform::InputEvents::MouseMove(platform::Vector2(300, 300));
+    Frame();
+    platform::InputEvents::MouseButtonDown(0);
+    Frame();
+    for (int i = 1; i <= 20; ++i) {
+        platform::InputEvents::MouseMove(platform::Vector2(300.0f + 10.0f * static_cast<float>(i), 300));
+        Frame();
+    }
+    platform::InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_GT(Vector3::Angle(before, cam->forward()), 10.0f);
+    demo->SetTouchControls(false);
+    EXPECT_FALSE(InputManager::Instance()->MobileInput);
 }
 
 }  // namespace
