@@ -320,16 +320,22 @@ bool PanWins(const TouchProcessor& touches, const BaseControl& c) {
 
 }  // namespace
 
-void Zoom::UpdateControl(const TouchProcessor& touches, std::vector<bool>& claimed) {
-    ZoomDelta = 0.0f;
+bool BaseControl::TwoFingerFrame(const TouchProcessor& touches, const std::vector<bool>& claimed, Vector2& a, Vector2& b, Vector2& a0,
+                                 Vector2& b0) {
     if (!TwoFingers(*this, touches, claimed)) {
         EndOperating();
-        return;
+        return false;
     }
     BeginOperating();
-    if (PanWins(touches, *this)) return;
-    Vector2 a, b, a0, b0;
+    if (PanWins(touches, *this)) return false;
     Pair(touches, *this, a, b, a0, b0);
+    return true;
+}
+
+void Zoom::UpdateControl(const TouchProcessor& touches, std::vector<bool>& claimed) {
+    ZoomDelta = 0.0f;
+    Vector2 a, b, a0, b0;
+    if (!TwoFingerFrame(touches, claimed, a, b, a0, b0)) return;
     ZoomDelta = (Vector2::Distance(a, b) - Vector2::Distance(a0, b0)) / ScreenHeight() * Sensitivity;
 }
 
@@ -346,14 +352,8 @@ bool Zoom::Gesture(std::string_view name, Vector2& out) const {
 
 void Rotate::UpdateControl(const TouchProcessor& touches, std::vector<bool>& claimed) {
     RotateDelta = 0.0f;
-    if (!TwoFingers(*this, touches, claimed)) {
-        EndOperating();
-        return;
-    }
-    BeginOperating();
-    if (PanWins(touches, *this)) return;
     Vector2 a, b, a0, b0;
-    Pair(touches, *this, a, b, a0, b0);
+    if (!TwoFingerFrame(touches, claimed, a, b, a0, b0)) return;
     const Vector2 now = b - a, before = b0 - a0;
     if (now.sqrMagnitude() < 1e-6f || before.sqrMagnitude() < 1e-6f) return;
     RotateDelta = Vector2::SignedAngle(before, now) * Sensitivity;

@@ -102,6 +102,10 @@ protected:
     int StartingTouch(const TouchProcessor& touches, const std::vector<bool>& claimed) const;
     void BeginOperating();
     void EndOperating();
+    // A pinch or twist frame: the two fingers now and a frame ago; false when there are not two on
+    // the control, or the pan takes this move.
+    bool TwoFingerFrame(const TouchProcessor& touches, const std::vector<bool>& claimed, platform::Vector2& a, platform::Vector2& b,
+                        platform::Vector2& a0, platform::Vector2& b0);
 };
 
 class Stick : public BaseControl {
