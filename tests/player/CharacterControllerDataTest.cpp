@@ -154,8 +154,10 @@ TEST_F(CharacterControllerTest, AimingWithARifleRaisesTheArmsOnTheirOwnLayer) {
     EXPECT_TRUE(In("AimRifle", 1));
     Transform* arm = animator->GetBoneTransform(HumanBone::RightUpperArm);
     Transform* hand = animator->GetBoneTransform(HumanBone::RightHand);
-    Vector3 along = body->transform()->InverseTransformDirection(hand->position() - arm->position()).normalized();
-    EXPECT_GT(along.z, 0.8f) << "the gun arm points forward";
+    // A rifle stance: the gun hand in front of the chest.
+    Vector3 rel = body->transform()->InverseTransformDirection(hand->position() - arm->position());
+    EXPECT_GT(rel.z, 0.2f) << "the gun hand is held out in front";
+    EXPECT_GT(rel.y, -0.3f) << "at chest height";
     animator->SetBool("RangedWeaponShoot", true);
     Steps(2);
     EXPECT_TRUE(In("ShootRifle", 1));

@@ -362,9 +362,9 @@ TEST_F(GamePlayCombat, TheLauncherReloadsByItselfAndEveryRoundFliesAsAVisibleRoc
 
 // In a window: the rifle in the hero's hand is drawn through the game's own camera (hiding the
 // rifle's renderers changes the pixel where its middle is); the frame is saved for a look.
-// Aiming the rifle (and firing it), the hero's left hand reaches for its fore-grip in every step,
-// between shots too; put away, it lets go.
-TEST_F(GamePlayCombat, AimingTheRifleTheLeftHandReachesForItsForeGrip) {
+// Aiming the rifle (and firing it), the hero's left hand holds its fore-grip in every step, between
+// shots too, and the barrel points ahead; put away, the hand lets go.
+TEST_F(GamePlayCombat, AimingTheRifleTheLeftHandHoldsItsForeGrip) {
     Choose(3);
     ASSERT_EQ(Current(), "Rifle");
     auto* grip = wc->CurrentWeapon()->GetComponentInChildren<IKanimations::IKPointOnGun>();
@@ -396,9 +396,12 @@ TEST_F(GamePlayCombat, AimingTheRifleTheLeftHandReachesForItsForeGrip) {
             EXPECT_TRUE(player->Motor()->isAiming) << "aiming in every step, firing " << firing;
             worst = std::max(worst, gap());
         }
-        EXPECT_LT(worst, free - 0.35f) << "the hand is pulled to the grip, firing " << firing;
-        EXPECT_LT(worst, 0.2f) << "firing " << firing;
+        EXPECT_GT(free, 0.2f) << "the pose alone leaves the hand off the grip";
+        // The target follows the grip a frame late: a recoiling gun leaves it a few centimetres behind.
+        EXPECT_LT(worst, 0.05f) << "the hand holds the grip, firing " << firing;
     }
+    const Vector3 barrel = player->transform()->InverseTransformDirection(grip->transform()->forward());
+    EXPECT_GT(barrel.z, 0.95f) << "the rifle points where the hero faces";
     InputEvents::MouseButtonUp(0);
     InputEvents::MouseButtonUp(1);
     Run(0.6f);
@@ -445,7 +448,7 @@ TEST_F(GamePlayCombatWindow, TheHeroAimsTheRifleWithTheLeftHandOnIt) {
     auto* grip = wc->CurrentWeapon()->GetComponentInChildren<IKanimations::IKPointOnGun>();
     ASSERT_NE(grip, nullptr);
     Transform* hand = player->GetComponent<platform::Animator>()->GetBoneTransform(platform::HumanBone::LeftHand);
-    EXPECT_LT(Vector3::Distance(hand->position(), grip->transform()->position()), 0.2f);
+    EXPECT_LT(Vector3::Distance(hand->position(), grip->transform()->position()), 0.03f);
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels;
     ASSERT_TRUE(Window::ReadFrame(w, h, pixels));

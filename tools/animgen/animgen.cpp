@@ -338,10 +338,28 @@ Pose Aim(bool rifle, float recoil) {
     p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.15f, 0.1f * recoil, 1).normalized());
     p.rot[HB::RightLowerArm] = Quaternion::Euler(-10 * recoil, 0, 0);
     if (rifle) {
+        // A rifle stance: the right hand in front of the chest with the barrel forward, so the left
+        // hand reaches the fore-grip. The elbow is solved for the hand's place (bones 0.28 and 0.25
+        // from the shoulder's bind point), the wrist turned so the gun points ahead.
+        const Vector3 shoulder(0.18f, 1.52f, 0.0f), hand(0.03f, 1.34f + 0.02f * recoil, 0.26f - 0.04f * recoil);
+        constexpr float U = 0.28f, F = 0.25f;
+        const Vector3 d = hand - shoulder;
+        const float len = d.magnitude();
+        const Vector3 n = d / len;
+        const float along = (U * U - F * F + len * len) / (2.0f * len);
+        const float out = std::sqrt(std::max(0.0f, U * U - along * along));
+        const Vector3 hint(0.5f, -1.0f, 0.0f);
+        const Vector3 side = (hint - n * Vector3::Dot(hint, n)).normalized();
+        const Vector3 elbow = shoulder + n * along + side * out;
+        const Quaternion upper = Quaternion::FromToRotation(Vector3::right(), (elbow - shoulder).normalized());
+        const Quaternion lower = Quaternion::FromToRotation(Vector3::right(), Quaternion::Inverse(upper) * (hand - elbow).normalized());
+        p.rot[HB::RightUpperArm] = upper;
+        p.rot[HB::RightLowerArm] = lower;
+        p.rot[HB::RightHand] = Quaternion::FromToRotation(Vector3::forward(), Quaternion::Inverse(upper * lower) * Vector3::forward());
         p.rot[HB::LeftUpperArm] = Quaternion::FromToRotation(Vector3::left(), Vector3(0.35f, -0.2f, 1).normalized());
         p.rot[HB::LeftLowerArm] = Quaternion::FromToRotation(Vector3::left(), Vector3(0.2f, 0, 1).normalized());
     }
-    Spine(p, 4 - 3 * recoil, rifle ? 15.0f : 5.0f);
+    Spine(p, 4 - 3 * recoil, rifle ? 0.0f : 5.0f);
     return p;
 }
 
