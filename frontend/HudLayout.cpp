@@ -17,6 +17,7 @@
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/CharacterStatDisplay.h"
@@ -223,7 +224,13 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     }
 
     RectTransform* logPanel = AtTopLeft(game, "InGameLog", Vector2(40.0f, -120.0f), Vector2(600.0f, 200.0f));
+    // The shown lines stack down from the top, oldest first, instead of drawing over each other;
+    // the start mark and the waiting (inactive) lines take no place.
+    auto* stack = logPanel->gameObject()->AddComponent<VerticalLayoutGroup>();
+    stack->childControlWidth = stack->childControlHeight = false;
+    stack->childForceExpandWidth = stack->childForceExpandHeight = false;
     RectTransform* start = AtTopLeft(logPanel, "LogStart", Vector2(0.0f, 0.0f), Vector2(600.0f, 40.0f));
+    start->gameObject()->AddComponent<LayoutElement>()->ignoreLayout = true;
     RectTransform* line = AtTopLeft(logPanel, "LogLine", Vector2(0.0f, 0.0f), Vector2(600.0f, 40.0f));
     auto* lineText = line->gameObject()->AddComponent<Text>();
     lineText->fontSize = 30;

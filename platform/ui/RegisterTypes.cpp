@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/scene/SceneLinks.h"
 #include "platform/ui/Selectable.h"
@@ -193,6 +194,27 @@ void RegisterPlatformUiTypes() {
         .Base<Graphic>()
         .Property("texture", &RawImage::texture, &RawImage::set_texture, kSet)
         .Property("uvRect", &RawImage::uvRect, &RawImage::set_uvRect, kSet);
+    TypeBuilder<LayoutElement>("Platform.LayoutElement")
+        .Base<Behaviour>()
+        .Field("ignoreLayout", &LayoutElement::ignoreLayout)
+        .Field("minWidth", &LayoutElement::minWidth)
+        .Field("minHeight", &LayoutElement::minHeight)
+        .Field("preferredWidth", &LayoutElement::preferredWidth)
+        .Field("preferredHeight", &LayoutElement::preferredHeight)
+        .Field("flexibleWidth", &LayoutElement::flexibleWidth)
+        .Field("flexibleHeight", &LayoutElement::flexibleHeight);
+    TypeBuilder<LayoutGroup>("Platform.LayoutGroup").Base<Behaviour>().Field("childAlignment", &LayoutGroup::childAlignment);
+    using StackGroup = HorizontalOrVerticalLayoutGroup;
+    TypeBuilder<StackGroup>("Platform.HorizontalOrVerticalLayoutGroup")
+        .Base<LayoutGroup>()
+        .Field("spacing", &StackGroup::spacing)
+        .Field("childForceExpandWidth", &StackGroup::childForceExpandWidth)
+        .Field("childForceExpandHeight", &StackGroup::childForceExpandHeight)
+        .Field("childControlWidth", &StackGroup::childControlWidth)
+        .Field("childControlHeight", &StackGroup::childControlHeight)
+        .Field("reverseArrangement", &StackGroup::reverseArrangement);
+    TypeBuilder<HorizontalLayoutGroup>("Platform.HorizontalLayoutGroup").Base<StackGroup>();
+    TypeBuilder<VerticalLayoutGroup>("Platform.VerticalLayoutGroup").Base<StackGroup>();
     TypeBuilder<Selectable>("Platform.Selectable")
         .Base<Behaviour>()
         .Property("interactable", &Selectable::interactable, &Selectable::set_interactable, kSet)

@@ -181,6 +181,11 @@ TEST_P(HudLayoutTest, LogLinesShowOneAtATimeAndTheOldestGoesWhenTheFourthShows) 
     EXPECT_EQ(log->Shown()[0]->text(), "200$");
     EXPECT_EQ(log->Shown()[2]->text(), "400$");
     EXPECT_EQ(log->Waiting().size(), 1u);
+    // The shown lines stack down the log a line apart, the oldest on top, none drawn over another.
+    Canvas::ForceUpdateCanvases();
+    for (size_t i = 1; i < log->Shown().size(); ++i)
+        EXPECT_NEAR(log->Shown()[i - 1]->transform()->localPosition().y - log->Shown()[i]->transform()->localPosition().y, 40.0f, 0.5f)
+            << log->Shown()[i]->text();
     // Lines leave after their life time.
     log->MessageLifeTime = 1.0f;
     Run(12.0f);
