@@ -48,12 +48,14 @@ void SimpleHumanoidController::Update() {
     const bool clear = !ObstacleSensor || ObstacleSensor->CanMove();
     const bool moving = to.magnitude() > StoppingDistance && clear;
     isMoving = moving;
-    // Turn at a roughly constant rate: the step shrinks as the heading closes in.
+    // Turn at a roughly constant rate: the step shrinks as the heading closes in. Facing the point
+    // to about a tenth of a degree the turn is over: writing the same heading again every frame
+    // would count as a move and keep a standing person's body awake for ever.
     Vector3 d(to.x, 0.0f, to.z);
     if (d.sqrMagnitude() > 1e-8f) {
         d = d.normalized();
         const float b = 0.5f - 0.5f * Vector3::Dot(d, t->forward());
-        if (b > 0.0f) {
+        if (b > kFacedSlack) {
             const Vector3 f = Vector3::Slerp(t->forward(), d, std::min(RotateSpeed * platform::Time::deltaTime() / b, 1.0f));
             if (f.sqrMagnitude() > 1e-8f) t->set_rotation(platform::Quaternion::LookRotation(f));
         }

@@ -38,6 +38,8 @@ public:
     void BecomeSmartOnHit(HitEntity* attacker);
 
 protected:
+    // The turn's measure (0 facing the point, 1 facing away) below which the NPC faces it.
+    static constexpr float kFacedSlack = 1e-6f;
     bool isMoving = false;
     // The animator's walk bool as last set (it starts false).
     bool walkSet = false;

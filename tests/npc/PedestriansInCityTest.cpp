@@ -111,12 +111,19 @@ TEST_F(PedestriansInCityTest, NothingStandsInTheWalkersLanes) {
 namespace {
 
 TEST_F(PedestriansInCityTest, RidersRideTheirPropsAlongThePavement) {
+    float ahead = 8.0f;
     for (const char* name : {"SkateboardRider", "HoverboardRider", "GyroRider", "SmallBicycleRider"}) {
         SCOPED_TRACE(name);
         Player* hero = PlayerInteractionsManager::Player();
         GameObject* t = platform::SceneFile::FindTemplate(std::string("NPC/") + name);
         ASSERT_NE(t, nullptr);
-        GameObject* go = pool->GetFromPool(t, hero->transform()->position() + Vector3(0, 0.1f, 3), platform::Quaternion::identity());
+        // On the middle of the pavement (turning round a metre from the wall it would ride into it),
+        // clear of the hero, of anybody else its sensor would stop for whichever way its lane runs, and
+        // of the prop the rider before it left lying where it was pooled.
+        const Vector3 at = hero->transform()->position() + Vector3(1.0f, 0.1f, ahead);
+        ahead += 7.0f;
+        testing_support::ClearPeopleNear(at, 10.0f);
+        GameObject* go = pool->GetFromPool(t, at, platform::Quaternion::identity());
         auto* npc = go->GetComponent<BaseNPC>();
         BaseControllerNPC* c = nullptr;
         npc->ChangeController(BaseNPC::NPCControllerType::Pedestrian, c);
@@ -126,7 +133,8 @@ TEST_F(PedestriansInCityTest, RidersRideTheirPropsAlongThePavement) {
         EXPECT_TRUE(rider->behvObject->activeInHierarchy()) << "the prop is shown under the rider";
         EXPECT_NE(rider->CurrentFromPoint(), nullptr);
         const Vector3 start = go->transform()->position();
-        Run(3.0f);
+        // Time to turn round first when its lane runs the other way.
+        Run(5.0f);
         EXPECT_GT(Vector3::Distance(go->transform()->position(), start), 3.0f) << "it rides on";
         EXPECT_NEAR(go->transform()->position().y, 0.3f, 0.45f) << "on the pavement";
         pool->ReturnToPool(go);
