@@ -13,6 +13,7 @@
 #include "camera/LookControlsSwitcher.h"
 #include "camera/TouchPad.h"
 #include "camera/VehicleControlPanels.h"
+#include "vehicles/HelicopterControlPanel.h"
 #include "camera/Wheel.h"
 #include "frontend/HudLayout.h"
 #include "frontend/InterfaceRects.h"

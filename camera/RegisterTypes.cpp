@@ -105,13 +105,6 @@ void RegisterControlsTypes() {
         .Field("RotateRight", &MechControlPanel::RotateRight)
         .Field("RotateLeft", &MechControlPanel::RotateLeft)
         .Field("isBigFoot", &MechControlPanel::isBigFoot);
-    TypeBuilder<HelicopterControlPanel>("HelicopterControlPanel")
-        .Base<DelayedGetOut>()
-        .Field("AimJoystick", &HelicopterControlPanel::AimJoystick)
-        .Field("RotatePad", &HelicopterControlPanel::RotatePad)
-        .Field("MoveJoystick", &HelicopterControlPanel::MoveJoystick)
-        .Field("ClimbJoystick", &HelicopterControlPanel::ClimbJoystick)
-        .Field("ReloadIndicator", &HelicopterControlPanel::ReloadIndicator);
     TypeBuilder<ControlsPanelManager>("ControlsPanelManager").Base<GameBehaviour>();
     TypeBuilder<ButtonHandler>("ButtonHandler").Base<GameBehaviour>();
     TypeBuilder<HoldButton>("HoldButton")

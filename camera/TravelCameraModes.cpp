@@ -6,6 +6,7 @@
 #include "camera/CameraCollision.h"
 #include "camera/Configs.h"
 #include "camera/Controls.h"
+#include "camera/CursorLocking.h"
 #include "camera/InputManager.h"
 #include "camera/utils/CameraMath.h"
 #include "camera/utils/RingPrimitive.h"
@@ -95,6 +96,10 @@ void TravelFollowMode::PostUpdate() {
 
 void TravelFollowMode::RotateCamera() {
     float h = Controls::GetAxis("Horizontal_R"), v = Controls::GetAxis("Vertical_R");
+    if (TurnsWithMouse() && h * h + v * v <= kTiny && CursorLocking::IsLocked()) {
+        h = Controls::GetAxis("Mouse X");
+        v = Controls::GetAxis("Mouse Y");
+    }
     rotationInput = h * h + v * v > kTiny;
     rotationInputTimeout += Dt();
     if (rotationInput) {

@@ -28,6 +28,8 @@ protected:
     virtual float GoalElevation() const = 0;
     virtual bool KeepsLastTargetPos() const = 0;
     virtual platform::Transform* FollowTarget() { return Target.get(); }
+    // Whether the desktop's mouse turns the view while the right stick is still.
+    virtual bool TurnsWithMouse() const { return false; }
     bool Ready();
 };
 
@@ -56,6 +58,8 @@ protected:
     Config* FindConfig() const override;
     float GoalElevation() const override;
     bool KeepsLastTargetPos() const override { return false; }
+    // At the wheel the mouse looks round: the tank's turret and the helicopter's nose follow the view.
+    bool TurnsWithMouse() const override { return true; }
 };
 
 class DeadCameraMode final : public CameraMode {

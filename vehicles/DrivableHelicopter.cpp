@@ -1,11 +1,13 @@
 #include "vehicles/DrivableHelicopter.h"
 
-#include "camera/VehicleControlPanels.h"
-#include "foundation/PoolManager.h"
+#include "vehicles/HelicopterControlPanel.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
+#include "player/Player.h"
 #include "vehicles/HelicopterController.h"
+#include "vehicles/HelicopterGunController.h"
+#include "vehicles/VehicleGunMount.h"
 
 using platform::Quaternion;
 using platform::Vector3;
@@ -38,22 +40,17 @@ void DrivableHelicopter::Drive(::Player* driver) {
     StopAllRoutines();
     // Our own water routine is one of them: the check goes on while it is flown.
     StartRoutine(CheckingIsOnWater());
-    PoolManager* pool = PoolManager::InstanceOrNull();
-    if (!GunControllerPrefab || !pool || gunControllerLocal) return;
-    platform::GameObject* gun = pool->GetFromPool(GunControllerPrefab.get());
-    if (!gun) return;
-    gunControllerLocal = gun;
-    gun->transform()->SetParent(transform());
-    gun->transform()->set_localPosition(Vector3::zero());
-    gun->transform()->set_localRotation(Quaternion::identity());
-    // Its Init(helicopter, driver) and the DeInit before it goes back come with the vehicle guns.
+    MountGunController<HelicopterGunController>(this, GunController.get(), gunControllerLocal, driver);
 }
 
 void DrivableHelicopter::GetOut() {
     DrivableVehicle::GetOut();
-    if (platform::GameObject* gun = gunControllerLocal.get())
-        if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gun);
-    gunControllerLocal = nullptr;
+    ReturnGunController(gunControllerLocal);
+}
+
+void DrivableHelicopter::DeInit() {
+    DrivableVehicle::DeInit();
+    ReturnGunController(gunControllerLocal);
 }
 
 bool DrivableHelicopter::AddObstacle() {

@@ -12,7 +12,8 @@ public:
     static constexpr const char* WaterLayerName = "Water";
 
     // Designer-set.
-    platform::Ref<platform::GameObject> GunControllerPrefab;
+    // The gun controller template.
+    platform::Ref<platform::GameObject> GunController;
     platform::Ref<platform::Transform> MinigunPoint;
     std::vector<platform::Ref<platform::Transform>> RocketsPoints;
     platform::Ref<platform::GameObject> BigBlade, SmallBlade;
@@ -34,6 +35,7 @@ public:
     VehicleType GetVehicleType() override { return VehicleType::Copter; }
     void CreationSetup() override;
     void Init() override;
+    void DeInit() override;
     void Drive(::Player* driver) override;
     void GetOut() override;
     bool AddObstacle() override;

@@ -1,13 +1,12 @@
 #include "vehicles/DrivableMech.h"
 
-#include "foundation/PoolManager.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "player/Player.h"
 #include "vehicles/MechAnimationController.h"
-
-using platform::Quaternion;
-using platform::Vector3;
+#include "vehicles/MechGunController.h"
+#include "vehicles/VehicleGunMount.h"
 
 namespace Game::Vehicle {
 
@@ -19,29 +18,25 @@ void DrivableMech::Init() {
 
 void DrivableMech::DeInit() {
     DrivableVehicle::DeInit();
+    ReturnGunController(gunControll);
     if (platform::Rigidbody* rb = MainRigidbody()) rb->ResetInertiaTensor();
 }
 
 void DrivableMech::Drive(::Player* driver) {
     DrivableVehicle::Drive(driver);
     FreezeRotation(true);
-    PoolManager* pool = PoolManager::InstanceOrNull();
-    if (!GunControllerPrefab || !pool || gunControll) return;
-    platform::GameObject* gun = pool->GetFromPool(GunControllerPrefab.get());
-    if (!gun) return;
-    gunControll = gun;
-    gun->transform()->SetParent(transform());
-    gun->transform()->set_localPosition(Vector3::zero());
-    gun->transform()->set_localRotation(Quaternion::identity());
-    // Its Init(mech, driver), DeInit and direction test come with the vehicle guns.
+    MountGunController<Game::Mech::MechGunController>(this, GunControllerPrefab.get(), gunControll, driver);
 }
 
 void DrivableMech::GetOut() {
     DrivableVehicle::GetOut();
     FreezeRotation(false);
-    if (platform::GameObject* gun = gunControll.get())
-        if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gun);
-    gunControll = nullptr;
+    ReturnGunController(gunControll);
+}
+
+Game::Mech::MechGunController* DrivableMech::Gun() const {
+    platform::GameObject* gun = gunControll.get();
+    return gun ? gun->GetComponent<Game::Mech::MechGunController>() : nullptr;
 }
 
 void DrivableMech::FreezeRotation(bool freeze) {

@@ -5,6 +5,7 @@
 
 namespace Game::Mech {
 class MechAnimationController;
+class MechGunController;
 }
 
 namespace Game::Vehicle {
@@ -20,6 +21,8 @@ public:
     platform::Ref<platform::GameObject> gunControll;
 
     platform::GameObject* GunController() const { return gunControll.get(); }
+    // The mounted gun controller's component; none while nobody drives it or it walks unarmed.
+    Game::Mech::MechGunController* Gun() const;
 
     VehicleType GetVehicleType() override { return VehicleType::Mech; }
     bool HasEnterAnimation() override { return false; }

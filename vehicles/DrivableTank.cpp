@@ -1,47 +1,35 @@
 #include "vehicles/DrivableTank.h"
 
-#include "foundation/PoolManager.h"
 #include "npc/BaseStatusNPC.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-
-using platform::Quaternion;
-using platform::Vector3;
+#include "player/Player.h"
+#include "vehicles/Autopilot.h"
+#include "vehicles/TankGunController.h"
+#include "vehicles/VehicleGunMount.h"
 
 namespace Game::Vehicle {
 
 void DrivableTank::Drive(::Player* driver) {
     DrivableVehicle::Drive(driver);
-    PoolManager* pool = PoolManager::InstanceOrNull();
-    if (!GunControllerPrefab || !pool || gunControll) return;
-    platform::GameObject* gun = pool->GetFromPool(GunControllerPrefab.get());
-    if (!gun) return;
-    gunControll = gun;
-    gun->transform()->SetParent(transform());
-    gun->transform()->set_localPosition(Vector3::zero());
-    gun->transform()->set_localRotation(Quaternion::identity());
-    // Its Init(tank, driver) and the DeInit before it goes back come with the vehicle guns.
-}
-
-void DrivableTank::ReturnGun() {
-    if (platform::GameObject* gun = gunControll.get())
-        if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(gun);
-    gunControll = nullptr;
+    MountGunController<TankGunController>(this, GunController.get(), gunControll, driver);
 }
 
 void DrivableTank::GetOut() {
     DrivableVehicle::GetOut();
-    ReturnGun();
+    ReturnGunController(gunControll);
 }
 
 void DrivableTank::DeInit() {
     DrivableVehicle::DeInit();
-    ReturnGun();
+    ReturnGunController(gunControll);
 }
 
 bool DrivableTank::IsAbleToEnter() {
-    // An AI crew (the autopilot) comes with the vehicles' autopilot; until then only the base test.
-    return DrivableVehicle::IsAbleToEnter();
+    if (!DrivableVehicle::IsAbleToEnter()) return false;
+    // An AI crew still aboard keeps the hatch shut.
+    const Autopilot* crew = GetComponentInChildren<Autopilot>();
+    return !crew || crew->DriverExit || crew->DriverWasKilled;
 }
 
 void DrivableTank::OnCollisionSpecific(const platform::Collision& collision) {

@@ -15,7 +15,8 @@ class DrivableTank : public DrivableVehicle {
 public:
     static constexpr float CrushDamage = 100.0f;
 
-    platform::Ref<platform::GameObject> GunControllerPrefab;
+    // The gun controller template.
+    platform::Ref<platform::GameObject> GunController;
     std::vector<platform::Ref<platform::Transform>> WheelTransformLeft, WheelTransformsRight;
     std::vector<platform::Ref<platform::WheelCollider>> WheelCollidersLeft, WheelCollidersRight;
     std::vector<platform::Ref<platform::Transform>> UselessGearTransformsLeft, UselessGearTransformsRight;
@@ -35,9 +36,6 @@ public:
     void DeInit() override;
     bool IsAbleToEnter() override;
     void OnCollisionSpecific(const platform::Collision& collision) override;
-
-private:
-    void ReturnGun();
 };
 
 }  // namespace Game::Vehicle

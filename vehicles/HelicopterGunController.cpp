@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera/Controls.h"
 #include "foundation/PoolManager.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/GameObject.h"
@@ -14,6 +13,7 @@
 #include "vehicles/VehicleController.h"
 #include "vehicles/VehicleStatus.h"
 #include "weapons/RangedWeapon.h"
+#include "vehicles/VehicleInput.h"
 #include "weapons/TargetManager.h"
 
 using platform::Quaternion;
@@ -65,13 +65,13 @@ void HelicopterGunController::FixedUpdate() {
     if (!indicatorLookedUp) {
         indicatorLookedUp = true;
         // A scene without the helicopter's panel has no reload image to fill.
-        if (HelicopterControlPanel* panel = HelicopterControlPanel::Instance()) shootIndicator = panel->ReloadIndicator;
+        if (::HelicopterControlPanel* panel = ::HelicopterControlPanel::Instance()) shootIndicator = panel->ReloadIndicator;
     }
     if (platform::Image* image = shootIndicator.get())
         if (launcher) image->set_fillAmount(launcher->GetRechargeStatus());
-    if (Controls::GetButton(MinigunShootStateName))
+    if (DrivingButton(MinigunShootStateName))
         if (RangedWeapon* minigun = minigunInstance.get()) ShootFromWeapon(minigun, MinigunXMaxAngle, MinigunYMaxAngle);
-    if (Controls::GetButton(LauncherShootStateName) && launcher && !launcherPoints.empty()) {
+    if (DrivingButton(LauncherShootStateName) && launcher && !launcherPoints.empty()) {
         currentLauncherPointIndex = std::clamp(currentLauncherPointIndex, 0, static_cast<int>(launcherPoints.size()) - 1);
         launcher->Muzzle = launcherPoints[static_cast<size_t>(currentLauncherPointIndex)];
         ShootFromWeapon(launcher, LauncherXMaxAngle, LauncherYMaxAngle);

@@ -8,6 +8,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "vehicles/DrivableMech.h"
+#include "vehicles/MechGunController.h"
 
 using platform::Vector3;
 
@@ -70,10 +71,13 @@ void MechAnimationController::Move(const MechInputs& in) {
         buttonsAvailableForUse = true;
     }
     const bool standing = in.move.y < 0.1f && std::fabs(in.move.x) < 0.1f;
-    if (standing && in.fire && DirectionPermittedForShooting) {
+    // Only its gun controller can say where it may shoot: an unarmed mech does not.
+    const Game::Vehicle::DrivableMech* body = drivableMech.get();
+    const MechGunController* gun = body ? body->Gun() : nullptr;
+    if (standing && in.fire && gun) {
         // Along the view; with no camera (a mech nobody watches) along its own facing.
         platform::Camera* cam = platform::Camera::main();
-        makeShoot = DirectionPermittedForShooting(cam ? cam->transform()->forward() : transform()->forward());
+        makeShoot = gun->DirectionPermittedForShooting(cam ? cam->transform()->forward() : transform()->forward());
     }
     a->SetBool(makeShootHash, makeShoot);
 }

@@ -37,9 +37,6 @@ public:
     float forwardValue = 0.5f, turnLeftValue = -0.5f, turnRightValue = 0.5f;
     bool makeShoot = false;
     bool buttonsAvailableForUse = true;
-    // Asked before a standing shot: may the gun point along this direction? Without it the mech
-    // does not shoot (its gun controller answers).
-    std::function<bool(const platform::Vector3&)> DirectionPermittedForShooting;
 
     MechAnimationController();
     MechAnimationController(const MechAnimationController& other);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "camera/Controls.h"
 #include "camera/VehicleControlPanels.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/PoolManager.h"
@@ -18,6 +17,7 @@
 #include "weapons/Projectile.h"
 #include "weapons/RangeWeaponProjectile.h"
 #include "weapons/TargetManager.h"
+#include "vehicles/VehicleInput.h"
 #include "weapons/WeaponManager.h"
 
 using platform::Quaternion;
@@ -82,13 +82,13 @@ void MechGunController::Init(Game::Vehicle::DrivableMech* mech, HitEntity*) {
 
 void MechGunController::Update() {
     if (!currentMech) return;
-    platform::Debug::Log("Shooting");
-    if (Controls::GetButton(SecondWeaponShootStateName)) {
-        platform::Debug::Log("Fire 2");
+    if (DebugLog) platform::Debug::Log("Shooting");
+    if (Game::Vehicle::DrivingButton(SecondWeaponShootStateName)) {
+        if (DebugLog) platform::Debug::Log("Fire 2");
         ShootFromRangeWeaponProjectile();
     }
-    if (Controls::GetButton(FirstWeaponShootStateName)) {
-        platform::Debug::Log("Fire 1");
+    if (Game::Vehicle::DrivingButton(FirstWeaponShootStateName)) {
+        if (DebugLog) platform::Debug::Log("Fire 1");
         ShootFromRangedWeapons();
     }
     if (platform::Image* image = RechargeIndicator.get())
@@ -116,7 +116,7 @@ void MechGunController::HomingMissileLaunch(HitEntity* target, const Vector3& ta
 }
 
 void MechGunController::ShootFromRangedWeapons() {
-    platform::Debug::Log("Shoot From Ranged Weapons");
+    if (DebugLog) platform::Debug::Log("Shoot From Ranged Weapons");
     TargetManager* aim = TargetManager::Instance();
     if (!aim) return;
     RangedWeapon* lasers[] = {rangedWeapon1.get(), rangedWeapon2.get()};
@@ -128,7 +128,7 @@ void MechGunController::ShootFromRangedWeapons() {
     for (int i = 0; i < 2; ++i) {
         RangedWeapon* laser = lasers[i];
         if (!laser || !DirectionPermittedForShooting(directions[i])) continue;
-        platform::Debug::Log(i == 0 ? "Shoot Dir Vector" : "Shoot Dir Vector2");
+        if (DebugLog) platform::Debug::Log(i == 0 ? "Shoot Dir Vector" : "Shoot Dir Vector2");
         laser->Attack(Driver(), directions[i]);
     }
 }

@@ -23,6 +23,8 @@ public:
     static constexpr const char* SecondWeaponShootStateName = "Fire2";
 
     // Designer-set.
+    // Its diagnostic lines (one every frame while driven) only when on.
+    bool DebugLog = false;
     bool LimitedShotDirections = false;
     int PermittedAngleForShooting = 25;
     platform::LayerMask WeaponLayerMask = platform::LayerMask(~0);

@@ -22,6 +22,9 @@
 #include "vehicles/TankController.h"
 #include "vehicles/HelicopterController.h"
 #include "vehicles/GarageSensor.h"
+#include "camera/JoyPad.h"
+#include "camera/Joystick.h"
+#include "camera/TouchPad.h"
 #include "vehicles/HelicopterControlPanel.h"
 #include "vehicles/HelicopterGunController.h"
 #include "vehicles/MechGunController.h"
@@ -179,9 +182,13 @@ void RegisterVehiclesTypes() {
         .Field("m_AutoPilot", &AutoPilotGunController::m_AutoPilot)
         .Op("Setup", &AutoPilotGunController::Setup)
         .Op("DeInit", &AutoPilotGunController::DeInit);
-    TypeBuilder<Game::Vehicle::HelicopterControlPanel>("Game.Vehicle.HelicopterControlPanel")
-        .Base<ControlPanel>()
-        .Field("ReloadIndicator", &Game::Vehicle::HelicopterControlPanel::ReloadIndicator);
+    TypeBuilder<HelicopterControlPanel>("HelicopterControlPanel")
+        .Base<DelayedGetOut>()
+        .Field("AimJoystick", &HelicopterControlPanel::AimJoystick)
+        .Field("RotatePad", &HelicopterControlPanel::RotatePad)
+        .Field("MoveJoystick", &HelicopterControlPanel::MoveJoystick)
+        .Field("ClimbJoystick", &HelicopterControlPanel::ClimbJoystick)
+        .Field("ReloadIndicator", &HelicopterControlPanel::ReloadIndicator);
     TypeBuilder<HelicopterGunController>("Game.Vehicle.HelicopterGunController")
         .Base<platform::GameBehaviour>()
         .Field("MinigunPrefab", &HelicopterGunController::MinigunPrefab)
@@ -189,6 +196,7 @@ void RegisterVehiclesTypes() {
         .Field("audioSource", &HelicopterGunController::audioSource);
     TypeBuilder<Game::Mech::MechGunController>("Game.Mech.MechGunController")
         .Base<platform::GameBehaviour>()
+        .Field("DebugLog", &Game::Mech::MechGunController::DebugLog)
         .Field("LimitedShotDirections", &Game::Mech::MechGunController::LimitedShotDirections)
         .Field("PermittedAngleForShooting", &Game::Mech::MechGunController::PermittedAngleForShooting)
         .Field("WeaponLayerMask", &Game::Mech::MechGunController::WeaponLayerMask)
@@ -246,7 +254,7 @@ void RegisterVehiclesTypes() {
     TypeBuilder<DrivableMotorcycle>("Game.Vehicle.DrivableMotorcycle").Base<DrivableVehicle>().Field("BikeTrigger", &DrivableMotorcycle::BikeTrigger);
     TypeBuilder<DrivableHelicopter>("Game.Vehicle.DrivableHelicopter")
         .Base<DrivableVehicle>()
-        .Field("GunControllerPrefab", &DrivableHelicopter::GunControllerPrefab)
+        .Field("GunController", &DrivableHelicopter::GunController)
         .Field("MinigunPoint", &DrivableHelicopter::MinigunPoint)
         .Field("RocketsPoints", &DrivableHelicopter::RocketsPoints)
         .Field("AdditionalObstacles", &DrivableHelicopter::AdditionalObstacles)
@@ -255,7 +263,7 @@ void RegisterVehiclesTypes() {
         .Field("RigidbodyMaxDrag", &DrivableHelicopter::RigidbodyMaxDrag);
     TypeBuilder<DrivableTank>("Game.Vehicle.DrivableTank")
         .Base<DrivableVehicle>()
-        .Field("GunControllerPrefab", &DrivableTank::GunControllerPrefab)
+        .Field("GunController", &DrivableTank::GunController)
         .Field("WheelTransformLeft", &DrivableTank::WheelTransformLeft)
         .Field("WheelTransformsRight", &DrivableTank::WheelTransformsRight)
         .Field("WheelCollidersLeft", &DrivableTank::WheelCollidersLeft)

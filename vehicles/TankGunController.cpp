@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "camera/Controls.h"
 #include "foundation/PointSoundManager.h"
 #include "foundation/PoolManager.h"
 #include "platform/core/Exception.h"
@@ -14,6 +13,7 @@
 #include "vehicles/VehicleController.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/TargetManager.h"
+#include "vehicles/VehicleInput.h"
 #include "weapons/WeaponManager.h"
 
 using platform::Quaternion;
@@ -136,7 +136,7 @@ void TankGunController::Update() {
         }
     }
     if (platform::Image* image = shootIndicator.get()) image->set_fillAmount(w->GetRechargeStatus());
-    if (Controls::GetButton(ShootStateName)) w->Attack(w->WeaponOwner(), w->transform()->forward());
+    if (DrivingButton(ShootStateName)) w->Attack(w->WeaponOwner(), w->transform()->forward());
 }
 
 void TankGunController::FixedUpdate() {

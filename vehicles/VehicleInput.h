@@ -1,7 +1,8 @@
 #pragma once
 // The driving axes: the on-screen controls' value plus the desktop keys of the same name (W A S D and
 // the arrows for "Horizontal" and "Vertical", the pairs below for the vehicle-only axes), held to
-// -1..1 so a touch and a key together push no harder than either. The README lists the same keys.
+// -1..1 so a touch and a key together push no harder than either; the guns' buttons likewise. The
+// README lists the same keys.
 #include <algorithm>
 #include <span>
 #include <string_view>
@@ -30,6 +31,26 @@ inline float DrivingAxis(std::string_view name) {
         if (platform::Input::GetKey(k.negative)) v -= 1.0f;
     }
     return std::clamp(v, -1.0f, 1.0f);
+}
+
+struct VehicleButtonKey {
+    const char* button;
+    platform::KeyCode key;
+};
+
+// The vehicle guns: the left mouse button fires the first, the right one the second (rockets, the
+// mech's launcher).
+inline constexpr VehicleButtonKey kVehicleButtonKeys[] = {
+    {"Fire", platform::KeyCode::Mouse0},
+    {"Fire2", platform::KeyCode::Mouse1},
+};
+
+// A driving button: the on-screen one or its desktop key.
+inline bool DrivingButton(std::string_view name) {
+    if (platform::VirtualInput::GetButton(name)) return true;
+    for (const VehicleButtonKey& k : kVehicleButtonKeys)
+        if (name == k.button && platform::Input::GetKey(k.key)) return true;
+    return false;
 }
 
 }  // namespace Game::Vehicle

@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "npc/BodyPartDamageReciever.h"
+#include "vehicles/DrivableVehicle.h"
 #include "vehicles/VehicleStatus.h"
 
 using platform::Physics;
@@ -215,6 +216,9 @@ const CastResult& TargetManager::ShootFromAt(HitEntity* owner, const Vector3& fr
 bool TargetManager::BelongsTo(const platform::Collider* collider, const HitEntity* owner) {
     if (!owner || !collider) return false;
     if (collider->transform()->IsChildOf(owner->transform())) return true;
+    // A driver's vehicle counts as his own body: aiming from its seat looks past its hull and turret.
+    if (const auto* vehicle = owner->GetComponentInParent<Game::Vehicle::DrivableVehicle>())
+        if (collider->transform()->IsChildOf(vehicle->transform())) return true;
     const HitEntity* e = collider->gameObject()->GetComponent<HitEntity>();
     if (const auto* part = dynamic_cast<const BodyPartDamageReciever*>(e)) e = part->RerouteEntity.get();
     return e == owner;

@@ -746,19 +746,27 @@ void PhysicsWorld::ApplyForces(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
+    // A body below another body (a turret on its hull, a ragdoll's limbs) keeps its pose only when
+    // it is written after the bodies above it: its transform follows theirs.
+    writeOrder_.clear();
     for (Rigidbody* rb : bodies_) {
+        btRigidBody* b = rb->body_.get();
+        if (rb->settings_.isKinematic ? !(rb->movePending_ || rb->rotatePending_) : !b->isActive()) continue;
+        int depth = 0;
+        for (const Transform* t = rb->transform()->parent(); t; t = t->parent()) ++depth;
+        writeOrder_.emplace_back(depth, rb);
+    }
+    std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, rb] : writeOrder_) {
         btRigidBody* b = rb->body_.get();
         Transform* t = rb->transform();
         if (rb->settings_.isKinematic) {
-            if (rb->movePending_ || rb->rotatePending_) {
-                btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
-                t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-                rb->syncedVersion_ = t->version();
-                rb->movePending_ = rb->rotatePending_ = false;
-            }
+            btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
+            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            rb->syncedVersion_ = t->version();
+            rb->movePending_ = rb->rotatePending_ = false;
             continue;
         }
-        if (!b->isActive()) continue;
         btVector3 w = b->getAngularVelocity();
         btScalar maxW = rb->settings_.maxAngularVelocity;
         if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));

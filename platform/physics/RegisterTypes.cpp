@@ -2,8 +2,10 @@
 #include "platform/RegisterTypes.h"
 #include "platform/core/Serializer.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Joints.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/SceneLinks.h"
 
 namespace platform {
 
@@ -39,6 +41,26 @@ TypeInfo& DescribeType(TypeTag<JointSpring>) {
         .Info();
 }
 
+TypeInfo& DescribeType(TypeTag<JointLimits>) {
+    return TypeBuilder<JointLimits>("Platform.JointLimits")
+        .Struct()
+        .Field("min", &JointLimits::min)
+        .Field("max", &JointLimits::max)
+        .Field("bounciness", &JointLimits::bounciness)
+        .Field("bounceMinVelocity", &JointLimits::bounceMinVelocity)
+        .Field("contactDistance", &JointLimits::contactDistance)
+        .Info();
+}
+
+TypeInfo& DescribeType(TypeTag<JointMotor>) {
+    return TypeBuilder<JointMotor>("Platform.JointMotor")
+        .Struct()
+        .Field("targetVelocity", &JointMotor::targetVelocity)
+        .Field("force", &JointMotor::force)
+        .Field("freeSpin", &JointMotor::freeSpin)
+        .Info();
+}
+
 void RegisterPlatformPhysicsTypes() {
     constexpr MemberFlags kSet = MemberFlags::SerializeField;
     TypeBuilder<Collider>("Platform.Collider")
@@ -69,6 +91,24 @@ void RegisterPlatformPhysicsTypes() {
         .Property("forceAppPointDistance", &WheelCollider::forceAppPointDistance, &WheelCollider::set_forceAppPointDistance, kSet)
         .Property("mass", &WheelCollider::mass, &WheelCollider::set_mass, kSet)
         .Property("wheelDampingRate", &WheelCollider::wheelDampingRate, &WheelCollider::set_wheelDampingRate, kSet);
+    // The break thresholds (infinite by default) and an explicit connected anchor stay out of files.
+    TypeBuilder<Joint>("Platform.Joint")
+        .Base<Component>()
+        .Property(
+            "connectedBody", [](const Joint& j) { return Ref<Rigidbody>(j.connectedBody()); },
+            [](Joint& j, const Ref<Rigidbody>& b) { j.set_connectedBody(b.get()); }, kSet)
+        .Property("anchor", &Joint::anchor, &Joint::set_anchor, kSet)
+        .Property("axis", &Joint::axis, &Joint::set_axis, kSet)
+        .Property("autoConfigureConnectedAnchor", &Joint::autoConfigureConnectedAnchor, &Joint::set_autoConfigureConnectedAnchor, kSet)
+        .Property("enableCollision", &Joint::enableCollision, &Joint::set_enableCollision, kSet);
+    TypeBuilder<HingeJoint>("Platform.HingeJoint")
+        .Base<Joint>()
+        .Property("useLimits", &HingeJoint::useLimits, &HingeJoint::set_useLimits, kSet)
+        .Property("limits", &HingeJoint::limits, &HingeJoint::set_limits, kSet)
+        .Property("useSpring", &HingeJoint::useSpring, &HingeJoint::set_useSpring, kSet)
+        .Property("spring", &HingeJoint::spring, &HingeJoint::set_spring, kSet)
+        .Property("useMotor", &HingeJoint::useMotor, &HingeJoint::set_useMotor, kSet)
+        .Property("motor", &HingeJoint::motor, &HingeJoint::set_motor, kSet);
     TypeBuilder<Rigidbody>("Platform.Rigidbody")
         .Base<Component>()
         .Property("mass", &Rigidbody::mass, &Rigidbody::set_mass, kSet)

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "camera/VehicleControlPanels.h"
+#include "vehicles/HelicopterControlPanel.h"
 #include "foundation/PoolManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/VirtualInput.h"
@@ -17,6 +17,10 @@
 #include "tests/TestSupport.h"
 #include "vehicles/DrivableHelicopter.h"
 #include "vehicles/HelicopterController.h"
+#include "vehicles/HelicopterGunController.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "weapons/TargetManager.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -173,6 +177,47 @@ TEST_F(HelicopterTest, ATopBladeSpeedOfZeroLeavesDragAndPitchFinite) {
     EXPECT_TRUE(std::isfinite(h->MainRigidbody()->drag()));
     ASSERT_NE(h->bladesAudioSource.get(), nullptr);
     EXPECT_TRUE(std::isfinite(h->bladesAudioSource->pitch()));
+}
+
+// The flown helicopter carries its guns: the minigun under the nose, the rockets from the pods in
+// turn, the real panel's reload image written; getting out gives the weapons back.
+TEST_F(HelicopterTest, TheFlownHelicopterFiresRocketsFromItsPodsInTurn) {
+    GameObject* panelObject = GameObject::Create("Copter");
+    auto* panel = panelObject->AddComponent<::HelicopterControlPanel>();
+    panel->ReloadIndicator = GameObject::Create("Reload")->AddComponent<platform::Image>();
+    auto* eye = GameObject::Create("Camera")->AddComponent<platform::Camera>();
+    auto* aim = GameObject::Create("Aiming")->AddComponent<TargetManager>();
+    aim->Camera = eye;
+    DrivableHelicopter* h = Heli();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(Fly(h), nullptr);
+    ASSERT_NE(h->gunControllerLocal.get(), nullptr) << "the helicopter template carries no gun controller";
+    auto* gun = h->gunControllerLocal->GetComponent<HelicopterGunController>();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->minigunInstance.get(), nullptr);
+    ASSERT_NE(gun->launcherInstance.get(), nullptr);
+    EXPECT_TRUE(gun->minigunInstance->transform()->IsChildOf(h->MinigunPoint.get()));
+    ASSERT_EQ(h->RocketsPoints.size(), 2u);
+    EXPECT_TRUE(gun->launcherInstance->transform()->IsChildOf(h->RocketsPoints[0].get()));
+    Run(5.2f);  // boarded
+    h->bladesRotateSpeed = 20.0f;
+    h->transform()->set_position(Vector3(0, 30, 0));
+    eye->transform()->set_position(Vector3(0, 33, -12));
+    Run(0.1f);
+    ASSERT_FALSE(h->IsGrounded());
+    VirtualInput::Press("Fire2");
+    Run(0.1f);
+    EXPECT_EQ(gun->currentLauncherPointIndex, 1) << "the first rocket did not leave pod 0";
+    Run(0.45f);
+    EXPECT_EQ(gun->currentLauncherPointIndex, 0) << "the second rocket did not leave pod 1";
+    Run(1.3f);  // the last two of the pods' four, then the empty launcher reloads
+    VirtualInput::Release("Fire2");
+    EXPECT_TRUE(gun->launcherInstance->IsRecharging);
+    EXPECT_LT(panel->ReloadIndicator->fillAmount(), 0.5f);
+    GameObject* minigun = gun->minigunInstance->gameObject();
+    h->GetOut();
+    EXPECT_EQ(h->gunControllerLocal.get(), nullptr);
+    EXPECT_FALSE(minigun->activeSelf()) << "the minigun stayed out of its pool";
 }
 
 }  // namespace

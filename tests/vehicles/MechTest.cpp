@@ -1,6 +1,7 @@
-// The mech's walking: one 90-degree turn per held button, no shot where its gun may not point, the
-// footstep pitch factors, the big-foot's turn sound playing through before it starts again, and the
-// generated mech standing up, walking by its clips and sitting down again.
+// The mech's walking: one 90-degree turn per held button, no shot where its gun may not point or
+// without a gun, the gun mounted and returned with the ride, the footstep pitch factors, the
+// big-foot's turn sound playing through before it starts again, and the generated mech standing
+// up, walking by its clips and sitting down again.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,15 +10,18 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
 #include "vehicles/DrivableMech.h"
 #include "vehicles/MechAnimationController.h"
 #include "vehicles/MechController.h"
+#include "vehicles/MechGunController.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -87,29 +91,91 @@ TEST_F(MechTest, HoldingTurnRightTurnsOnceUntilTheButtonIsLetGo) {
 }
 
 struct ShotCase {
+    const char* name;
     Vector2 move;
-    bool permitted;
+    Vector3 view;  // the camera's forward; the mech faces +z
+    bool limited;  // its gun may shoot only off its back
     bool shoots;
 };
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
 class ShotTable : public MechTest, public ::testing::WithParamInterface<ShotCase> {};
 
+// The shoot pose asks the gun controller the driven mech carries.
 TEST_P(ShotTable, ItShootsOnlyStandingAndWhereItsGunMayPoint) {
+    const ShotCase c = GetParam();
     DrivableMech* mech = Mech();
     ASSERT_NE(mech, nullptr);
+    GameObject* eye = GameObject::Create("Camera");
+    eye->set_tag("MainCamera");
+    eye->AddComponent<platform::Camera>();
+    eye->transform()->set_rotation(Quaternion::LookRotation(c.view));
+    mech->Drive(nullptr);
+    Game::Mech::MechGunController* gun = mech->Gun();
+    ASSERT_NE(gun, nullptr) << "the mech template carries no gun controller";
+    EXPECT_EQ(gun->currentMech.get(), mech) << "the gun was mounted but not set up";
+    gun->LimitedShotDirections = c.limited;
     MechAnimationController* walk = mech->AnimationController.get();
     ASSERT_NE(walk, nullptr);
-    const bool permitted = GetParam().permitted;
-    walk->DirectionPermittedForShooting = [permitted](const Vector3&) { return permitted; };
     MechInputs in;
     in.fire = true;
-    in.move = GetParam().move;
+    in.move = c.move;
     walk->Move(in);
-    EXPECT_EQ(walk->makeShoot, GetParam().shoots);
-    EXPECT_EQ(walk->animator->GetBool("MakeShoot"), GetParam().shoots);
+    EXPECT_EQ(walk->makeShoot, c.shoots);
+    EXPECT_EQ(walk->animator->GetBool("MakeShoot"), c.shoots);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, ShotTable,
-                         ::testing::Values(ShotCase{Vector2(0, 0), true, true}, ShotCase{Vector2(0, 0), false, false},
-                                           ShotCase{Vector2(0, 0.5f), true, false}, ShotCase{Vector2(0.5f, 0), true, false}));
+                         ::testing::Values(ShotCase{"free_ahead", Vector2(0, 0), Vector3(0, 0, 1), false, true},
+                                           ShotCase{"limited_ahead", Vector2(0, 0), Vector3(0, 0, 1), true, false},
+                                           ShotCase{"limited_to_the_side", Vector2(0, 0), Vector3(1, 0, 0), true, false},
+                                           ShotCase{"limited_behind", Vector2(0, 0), Vector3(0, 0, -1), true, true},
+                                           ShotCase{"walking", Vector2(0, 0.5f), Vector3(0, 0, 1), false, false},
+                                           ShotCase{"turning", Vector2(0.5f, 0), Vector3(0, 0, 1), false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MechTest, AnUnarmedMechDoesNotTakeTheShootPose) {
+    DrivableMech* mech = Mech();
+    ASSERT_NE(mech, nullptr);
+    mech->GunControllerPrefab = nullptr;
+    mech->Drive(nullptr);
+    EXPECT_EQ(mech->Gun(), nullptr);
+    MechInputs in;
+    in.fire = true;
+    mech->AnimationController->Move(in);
+    EXPECT_FALSE(mech->AnimationController->makeShoot);
+}
+
+// Driving lends it its guns; getting out gives every weapon back to its pool.
+TEST_F(MechTest, GettingOutReturnsTheGunAndItsWeapons) {
+    DrivableMech* mech = Mech();
+    ASSERT_NE(mech, nullptr);
+    mech->Drive(nullptr);
+    Game::Mech::MechGunController* gun = mech->Gun();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->rangedWeapon1.get(), nullptr);
+    ASSERT_NE(gun->rangedWeapon2.get(), nullptr);
+    ASSERT_NE(gun->rangeWeaponProjectile.get(), nullptr);
+    GameObject* laser = gun->rangedWeapon1->gameObject();
+    EXPECT_TRUE(laser->transform()->IsChildOf(mech->LasergunPoint1.get()));
+    mech->GetOut();
+    EXPECT_EQ(mech->Gun(), nullptr);
+    EXPECT_EQ(gun->rangedWeapon1.get(), nullptr) << "DeInit did not run on the way back";
+    EXPECT_FALSE(laser->activeSelf()) << "the laser stayed out of its pool";
+}
+
+// Its gun's diagnostic lines come every frame, so only with its debug switch on.
+TEST_F(MechTest, TheGunsDiagnosticLinesNeedTheDebugSwitch) {
+    DrivableMech* mech = Mech();
+    ASSERT_NE(mech, nullptr);
+    mech->Drive(nullptr);
+    Game::Mech::MechGunController* gun = mech->Gun();
+    ASSERT_NE(gun, nullptr);
+    for (bool debug : {false, true}) {
+        gun->DebugLog = debug;
+        platform::LogCapture log;
+        Run(0.2f);
+        EXPECT_EQ(log.Contains(platform::LogType::Log, "Shooting"), debug);
+    }
+}
 
 TEST(MechFootsteps, TheStepPitchFactorFollowsTheStick) {
     EXPECT_FLOAT_EQ(MechController::PitchFactor(Vector2(0.0f, 1.0f)), 1.0f);

@@ -1,8 +1,9 @@
 // The tank on a small scene: the track torques of a full left stick at rest, braking while pulling
 // back, the hold at rest, the guards on short wheel lists, the sound-volume handler going with the
-// ride, and crushing a person it runs into.
+// ride, crushing a person it runs into, and the turret gun the ride brings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,10 @@
 #include "tests/TestSupport.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/TankController.h"
+#include "vehicles/TankGunController.h"
+#include "weapons/Projectile.h"
+#include "camera/VehicleControlPanels.h"
+#include "platform/ui/Image.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -161,5 +166,82 @@ TEST_P(CrushTable, APersonHitAtSevenOrFasterTakesTheCrush) {
     EXPECT_EQ(crushed, GetParam().crushed);
 }
 INSTANTIATE_TEST_SUITE_P(Speeds, CrushTable, ::testing::Values(CrushCase{5.0f, false}, CrushCase{9.0f, true}));
+
+// ---- The gun the ride brings ----
+
+// Fire held on the generated tank: a shell leaves the muzzle, the turret kicks back, the reload image
+// empties and fills again; getting out returns the gun and its weapon to their pools.
+TEST_F(TankTest, TheDrivenTankFiresItsTurretGunAndGivesItBackOnGettingOut) {
+    GameObject* panelObject = GameObject::Create("TankPanel");
+    auto* panel = panelObject->AddComponent<TankControlPanel>();
+    panel->ReloadIndicator = GameObject::Create("Reload")->AddComponent<platform::Image>();
+    DrivableTank* tank = Tank();
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(Drive(tank), nullptr);
+    ASSERT_NE(tank->gunControll.get(), nullptr) << "the tank template carries no gun controller";
+    auto* gun = tank->gunControll->GetComponent<TankGunController>();
+    ASSERT_NE(gun, nullptr);
+    RangedWeapon* cannon = gun->tankWeapon.get();
+    ASSERT_NE(cannon, nullptr) << "Init did not arm it";
+    EXPECT_TRUE(cannon->transform()->IsChildOf(tank->MainGunOut.get()));
+    Run(0.3f);
+    const Vector3 towerAt = tank->Tower->localPosition();
+
+    VirtualInput::Press("Fire");
+    Run(0.1f);
+    VirtualInput::Release("Fire");
+    std::array<BallisticProjectile*, 8> shells{};
+    const int flying = pools->GetItemInUse<BallisticProjectile>(shells);
+    ASSERT_EQ(flying, 1) << "one press fires one shell";
+    EXPECT_GT(Vector3::Dot(shells[0]->GetComponent<platform::Rigidbody>()->velocity(), tank->MainGunOut->forward()), 20.0f)
+        << "the shell does not fly out of the barrel";
+    EXPECT_TRUE(cannon->IsRecharging);
+    EXPECT_LT(panel->ReloadIndicator->fillAmount(), 0.2f);
+    Run(cannon->RechargeDelay + 0.2f);
+    EXPECT_GE(panel->ReloadIndicator->fillAmount(), 1.0f);
+    EXPECT_LT((tank->Tower->localPosition() - towerAt).magnitude(), 0.05f) << "the turret came off its hinge";
+
+    GameObject* cannonObject = cannon->gameObject();
+    tank->GetOut();
+    EXPECT_EQ(tank->gunControll.get(), nullptr);
+    EXPECT_EQ(gun->tankWeapon.get(), nullptr) << "DeInit did not run on the way back";
+    EXPECT_FALSE(cannonObject->activeSelf()) << "the cannon stayed out of its pool";
+}
+
+// The turret is a body of its own on the hull: driving and turning, it stays where it sits.
+TEST_F(TankTest, TheTurretRidesOnTheHullWhileItDrivesAndTurns) {
+    DrivableTank* tank = Tank();
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(Drive(tank), nullptr);
+    const Vector3 towerAt = tank->Tower->localPosition();
+    const Vector3 start = tank->transform()->position();
+    VirtualInput::SetAxis("Vertical", 1.0f);
+    Run(2.0f);
+    VirtualInput::SetAxis("Vertical", 0.0f);
+    VirtualInput::SetAxis("Horizontal", 1.0f);
+    Run(1.5f);
+    VirtualInput::SetAxis("Horizontal", 0.0f);
+    EXPECT_GT((tank->transform()->position() - start).magnitude(), 1.0f) << "it did not drive";
+    EXPECT_LT((tank->Tower->localPosition() - towerAt).magnitude(), 0.05f);
+    EXPECT_LT(std::fabs(tank->Tower->localEulerAngles().x > 180 ? tank->Tower->localEulerAngles().x - 360 : tank->Tower->localEulerAngles().x), 1.0f)
+        << "the turret tipped on its hinge";
+}
+
+// Aimed off to the side, the generated tank's turret swings round towards the aim and settles there.
+TEST_F(TankTest, TheTurretSwingsRoundToAnAimOffToTheSide) {
+    DrivableTank* tank = Tank();
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(Drive(tank), nullptr);
+    auto* gun = tank->gunControll->GetComponent<TankGunController>();
+    ASSERT_NE(gun, nullptr);
+    const Vector3 aim = tank->Tower->position() + Vector3(-30.0f, 0.0f, 30.0f);  // 45 degrees to the left
+    for (int i = 0; i < 240; ++i) {
+        Frame();
+        gun->MoveBarrel(aim);
+    }
+    const Vector3 to = aim - tank->Tower->position();
+    const float off = Vector3::SignedAngle(Vector3(tank->Tower->forward().x, 0, tank->Tower->forward().z), Vector3(to.x, 0, to.z), Vector3::up());
+    EXPECT_LT(std::fabs(off), 5.0f) << "the turret stopped " << off << " degrees off the aim";
+}
 
 }  // namespace

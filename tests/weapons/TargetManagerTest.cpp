@@ -18,6 +18,7 @@
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
 #include "tests/TestSupport.h"
+#include "vehicles/DrivableTank.h"
 #include "vehicles/VehicleStatus.h"
 #include "weapons/TargetManager.h"
 
@@ -205,6 +206,25 @@ TEST_F(TargetManagerTest, CrosshairShotGoesFromTheMuzzleTowardsThePointUnderTheC
     EXPECT_NEAR(r.HitPosition.x, 0.0f, 0.05f);
     EXPECT_NEAR(r.HitPosition.y, 1.0f, 0.05f);
     EXPECT_NEAR(r.HitPosition.z, 19.5f, 0.05f);
+}
+
+// From the seat of a vehicle the crosshair looks past the vehicle's own hull and turret, so its gun
+// aims at what lies beyond; a vehicle he does not sit in still blocks the aim.
+TEST_F(TargetManagerTest, CrosshairFromAVehicleSeatLooksPastTheVehicle) {
+    Box("wall", Vector3(0, 1, 20), Vector3(10, 10, 1));
+    for (bool seated : {true, false}) {
+        SCOPED_TRACE(seated ? "seated" : "beside it");
+        GameObject* tank = Box("tank", Vector3(0, 1, 0), Vector3(3, 2, 6));
+        tank->AddComponent<Game::Vehicle::DrivableTank>();
+        Box("turret", Vector3(0, 1, 4))->transform()->SetParent(tank->transform(), true);
+        HitEntity* driver = Entity("driver", Vector3(0, 1, 0), Faction::Police);
+        driver->GetComponent<BoxCollider>()->set_enabled(false);
+        if (seated) driver->transform()->SetParent(tank->transform(), true);
+        const Vector3 aim = tm->CrosshairAimPoint(driver, nullptr);
+        EXPECT_NEAR(aim.z, seated ? 19.5f : -3.0f, 0.05f);
+        Object::DestroyImmediate(tank);
+        if (!seated) Object::DestroyImmediate(driver->gameObject());
+    }
 }
 
 TEST_F(TargetManagerTest, ShotPointingBehindTheMuzzleTakesTheCamerasForwardAxis) {

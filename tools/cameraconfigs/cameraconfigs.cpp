@@ -25,19 +25,31 @@ static void TuneOnFoot(Config& config) {
     config.SetVector3("Crouch", "TargetOffset", platform::Vector3(0.0f, 1.1f, 0.0f));
 }
 
+// The big walkers (the mechs) stand about 5 m tall: the camera orbits their cockpit from farther back.
+static void TuneBig(Config& config) {
+    TuneOnFoot(config);
+    for (const char* set : {"BigFoot", "MechSpider"}) {
+        config.SetFloat(set, "Distance", 9.0f);
+        config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 4.2f, 0.0f));
+    }
+}
+
 // Flights and glides follow the same body: the camera looks at its middle.
 static void TuneFlight(Config& config) {
     for (const char* set : {"Default", "Glide"}) config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 1.0f, 0.0f));
 }
 
 // At the wheel the camera sits behind and above the car, so the road ahead shows over its roof; the
-// tank's turret and the helicopter's rotor want more room.
+// tank's turret and the helicopter's rotor want more room. The tank's view stays where the mouse
+// turns it (its turret follows the view), instead of swinging back behind the hull.
 static void TuneVehicle(Config& config) {
     config.SetFloat("Default", "Distance", 7.0f);
     config.SetVector3("Default", "TargetOffset", platform::Vector3(0.0f, 1.5f, 0.0f));
     config.SetFloat("Bike", "Distance", 4.5f);
     config.SetVector3("Bike", "TargetOffset", platform::Vector3(0.0f, 1.3f, 0.0f));
-    config.SetFloat("Tank", "Distance", 9.0f);
+    config.SetFloat("Tank", "Distance", 10.0f);
+    config.SetVector3("Tank", "TargetOffset", platform::Vector3(0.0f, 4.5f, 0.0f));
+    config.SetBool("Tank", "AutoReset", false);
     config.SetFloat("Helicopter", "Distance", 10.0f);
     config.SetVector3("Helicopter", "TargetOffset", platform::Vector3(0.0f, 2.0f, 0.0f));
 }
@@ -62,7 +74,7 @@ int main(int argc, char** argv) {
     platform::Application::SetDataPath(empty.string());
     platform::Application::SetGeneratedDataPath(empty.string());
     RegisterGameTypes();
-    bool ok = Write<ThirdPersonConfig>(folder, TuneOnFoot) && Write<ThirdPersonConfigBIG>(folder, TuneOnFoot) && Write<FlyConfig>(folder, TuneFlight) &&
+    bool ok = Write<ThirdPersonConfig>(folder, TuneOnFoot) && Write<ThirdPersonConfigBIG>(folder, TuneBig) && Write<FlyConfig>(folder, TuneFlight) &&
               Write<CarConfig>(folder, TuneVehicle) && Write<CollisionConfig>(folder) && Write<DeadConfig>(folder) &&
               Write<DebugConfig>(folder) && Write<EmptyConfig>(folder) && Write<FPSConfig>(folder) &&
               Write<LookAtConfig>(folder) && Write<OrbitConfig>(folder) && Write<RPGConfig>(folder) &&

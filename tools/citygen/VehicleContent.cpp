@@ -36,6 +36,10 @@
 #include "vehicles/TankController.h"
 #include "platform/math/AnimationCurve.h"
 #include "vehicles/HelicopterController.h"
+#include "vehicles/HelicopterGunController.h"
+#include "vehicles/MechGunController.h"
+#include "vehicles/TankGunController.h"
+#include "platform/physics/Joints.h"
 #include "vehicles/MotorcycleController.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/GarageSensor.h"
@@ -576,6 +580,47 @@ GameObject* MakeBicycle(GameObject* controller) {
     return bike;
 }
 
+// ---- Vehicle guns ----
+
+GameObject* WeaponTemplate(const char* name) { return SceneFile::FindTemplate(std::string("Weapons/") + name); }
+
+AudioSource* GunSource(GameObject* go) {
+    auto* a = go->AddComponent<AudioSource>();
+    a->set_playOnAwake(false);
+    a->set_volume(0.8f);
+    return a;
+}
+
+GameObject* MakeTankGun() {
+    GameObject* go = GameObject::CreateTemplate("TankGunController");
+    auto* gun = go->AddComponent<TankGunController>();
+    gun->LauncherPrefab = WeaponTemplate("TankCannon");
+    // A quick turret: full torque turns it at about a radian a second, its drag settles it on the aim.
+    gun->RotationTorque = 2500;
+    gun->MaximumAngularVelocity = 1.2f;
+    // The kick is a change of the turret's speed, carried to the whole tank through the hinge.
+    gun->FirekickForce = 4;
+    return go;
+}
+
+GameObject* MakeHelicopterGun() {
+    GameObject* go = GameObject::CreateTemplate("HelicopterGunController");
+    auto* gun = go->AddComponent<HelicopterGunController>();
+    gun->MinigunPrefab = WeaponTemplate("HeliMinigun");
+    gun->LauncherPrefab = WeaponTemplate("HeliRockets");
+    gun->audioSource = GunSource(go);
+    return go;
+}
+
+GameObject* MakeMechGun() {
+    GameObject* go = GameObject::CreateTemplate("MechGunController");
+    auto* gun = go->AddComponent<Game::Mech::MechGunController>();
+    gun->RangedWeaponPrefab = WeaponTemplate("MechLaser");
+    gun->LauncherPrefab = WeaponTemplate("MechLauncher");
+    gun->audioSource = GunSource(go);
+    return go;
+}
+
 // ---- Helicopter ----
 
 GameObject* MakeHelicopterController() {
@@ -601,7 +646,7 @@ GameObject* MakeHelicopterSpecific() {
     return go;
 }
 
-GameObject* MakeHelicopter(GameObject* controller, GameObject* specific) {
+GameObject* MakeHelicopter(GameObject* controller, GameObject* specific, GameObject* gun) {
     GameObject* heli = GameObject::CreateTemplate(kHelicopterTemplate);
     heli->set_layer(LayerNames::NameToLayer("BigDynamic"));
     auto* rb = heli->AddComponent<Rigidbody>();
@@ -610,6 +655,7 @@ GameObject* MakeHelicopter(GameObject* controller, GameObject* specific) {
     auto* body = heli->AddComponent<DrivableHelicopter>();
     body->VehicleControllerPrefab = controller;
     body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->GunController = gun;
     body->SoundsPrefab = heli->AddComponent<VehicleSound>();
     body->MaxSpeed = 200.0f;
     body->ExitLeftMinDistance = 2.2f;
@@ -632,6 +678,15 @@ GameObject* MakeHelicopter(GameObject* controller, GameObject* specific) {
         for (float z : {-0.6f, 1.0f}) Shape(model, "Strut", "Cylinder", "CarTrim", Vector3(x * 0.85f, 0.35f, z), Vector3(0.07f, 0.3f, 0.07f), Vector3(0.0f, 0.0f, x < 0 ? -15.0f : 15.0f));
     }
     Shape(model, "Light", "Sphere", "CarBrakeLight", Vector3(0.0f, 0.5f, -0.6f), Vector3(0.15f, 0.1f, 0.15f));
+    // The guns: a minigun under the nose, a rocket pod on a stub wing either side.
+    Shape(model, "MinigunMount", "Cube", "CarTrim", Vector3(0.0f, 0.62f, 1.85f), Vector3(0.3f, 0.22f, 0.4f));
+    Shape(model, "Minigun", "Cylinder", "CarTrim", Vector3(0.0f, 0.55f, 2.3f), Vector3(0.12f, 0.4f, 0.12f), Vector3(90.0f, 0.0f, 0.0f));
+    body->MinigunPoint = Node(heli, "MinigunPoint", Vector3(0.0f, 0.55f, 2.75f))->transform();
+    for (float x : {-1.0f, 1.0f}) {
+        Shape(model, "StubWing", "Cube", "HeliBody#colored", Vector3(x * 0.95f, 1.05f, 0.3f), Vector3(0.8f, 0.08f, 0.5f));
+        Shape(model, "RocketPod", "Cylinder", "CarTrim", Vector3(x * 1.3f, 0.92f, 0.4f), Vector3(0.28f, 0.55f, 0.28f), Vector3(90.0f, 0.0f, 0.0f));
+        body->RocketsPoints.emplace_back(Node(heli, x < 0 ? "RocketsPointLeft" : "RocketsPointRight", Vector3(x * 1.3f, 0.92f, 1.05f))->transform());
+    }
     GameObject* big = Node(heli, "MainRotor", Vector3(0.0f, 2.95f, 0.1f));
     Shape(big, "Hub", "Cylinder", "CarTrim", Vector3::zero(), Vector3(0.35f, 0.08f, 0.35f));
     for (float yaw : {0.0f, 90.0f}) Shape(big, "Blade", "Cube", "CarTyre", Vector3::zero(), Vector3(0.28f, 0.04f, 9.0f), Vector3(0.0f, yaw, 0.0f));
@@ -724,7 +779,7 @@ GameObject* MakeTankSpecific() {
     return go;
 }
 
-GameObject* MakeTank(GameObject* controller, GameObject* specific) {
+GameObject* MakeTank(GameObject* controller, GameObject* specific, GameObject* gunController) {
     GameObject* tank = GameObject::CreateTemplate(kTankTemplate);
     tank->set_layer(LayerNames::NameToLayer("BigDynamic"));
     auto* rb = tank->AddComponent<Rigidbody>();
@@ -734,6 +789,7 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific) {
     auto* body = tank->AddComponent<DrivableTank>();
     body->VehicleControllerPrefab = controller;
     body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->GunController = gunController;
     body->SoundsPrefab = tank->AddComponent<VehicleSound>();
     body->MaxSpeed = 70.0f;
     body->ExitLeftMinDistance = 2.6f;
@@ -748,7 +804,18 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific) {
     MeshRenderer* glacis = Shape(model, "Glacis", "Cube", "TankOlive#colored", Vector3(0.0f, 1.05f, 3.25f), Vector3(2.9f, 0.6f, 0.9f), Vector3(40.0f, 0.0f, 0.0f));
     for (float x : {-1.6f, 1.6f}) Shape(model, "Fender", "Cube", "TankOlive#colored", Vector3(x, 1.45f, 0.0f), Vector3(0.75f, 0.06f, 6.6f));
     Shape(model, "Exhaust", "Cube", "CarTrim", Vector3(0.0f, 1.5f, -3.05f), Vector3(1.6f, 0.3f, 0.2f));
+    // The turret is a body of its own on a vertical hinge: the gun controller turns it by torque.
     GameObject* tower = Node(tank, "Tower", Vector3(0.0f, 1.6f, -0.3f));
+    auto* towerBody = tower->AddComponent<Rigidbody>();
+    towerBody->set_mass(600.0f);
+    towerBody->set_angularDrag(4.0f);
+    towerBody->set_useGravity(false);
+    auto* towerBox = tower->AddComponent<BoxCollider>();
+    towerBox->set_size(Vector3(2.2f, 0.75f, 2.8f));
+    towerBox->set_center(Vector3(0.0f, 0.4f, 0.0f));
+    auto* hinge = tower->AddComponent<HingeJoint>();
+    hinge->set_connectedBody(rb);
+    hinge->set_axis(Vector3::up());
     MeshRenderer* turret = Shape(tower, "Turret", "Cube", "TankOlive#colored", Vector3(0.0f, 0.4f, 0.0f), Vector3(2.2f, 0.75f, 2.8f));
     Shape(tower, "Hatch", "Cylinder", "CarTrim", Vector3(-0.5f, 0.82f, -0.4f), Vector3(0.7f, 0.06f, 0.7f));
     GameObject* gun = Node(tower, "MainGun", Vector3(0.0f, 0.45f, 1.4f));
@@ -761,7 +828,7 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific) {
     body->ExhaustGasPoint = Node(tank, "ExhaustGasPoint", Vector3(0.0f, 1.5f, -3.2f));
     body->Tuning = true;
     body->BodyRenderers = {hull, glacis, turret};
-    for (const char* p : {"TankOlive#colored", "TankSand#colored", "CarPaintGreen#colored", "CarPaintBlack#colored"}) body->BodyMaterials.push_back(Mat(p));
+    for (const char* p : {"TankOlive#colored", "TankSand#colored", "CarPaintGreen#colored"}) body->BodyMaterials.push_back(Mat(p));
 
     GameObject* status = Node(tank, "Status", Vector3::zero());
     auto* box = status->AddComponent<BoxCollider>();
@@ -771,10 +838,6 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific) {
     vs->rootDrivableVehicle = body;
     vs->IsArmored = true;
     vs->Health.Max = vs->Health.Current = 8000.0f;
-    GameObject* turretBox = Node(tank, "TurretBox", Vector3::zero());
-    auto* tb = turretBox->AddComponent<BoxCollider>();
-    tb->set_size(Vector3(2.2f, 0.75f, 2.8f));
-    tb->set_center(Vector3(0.0f, 2.0f, -0.3f));
 
     GameObject* source = Node(tank, "VehicleSource", Vector3::zero());
     auto* sourceBox = source->AddComponent<BoxCollider>();
@@ -851,8 +914,10 @@ GameObject* MakeMechController() {
     engine->set_volume(0.6f);
     auto* c = go->AddComponent<VerdanGames::Mech::MechBigfootController>();
     c->VehicleType = ::VehicleType::Mech;
-    // Far back and high enough to see the whole walker.
-    c->ConfigName = "Tank";
+    // The big walkers' orbit camera: the mouse looks round (and aims its guns), far back and high
+    // enough to see the whole walker.
+    c->CameraModeType = Modes::Type::ThirdPersonBig;
+    c->ConfigName = "BigFoot";
     c->EngineAudioSource = engine;
     c->GroundMask = LayerNames::GetMask({"Default", "Terrain", "SimpleStaticObject", "ComplexStaticObject"});
     c->FootStepsClip = Clip("mech_step.wav");
@@ -892,7 +957,7 @@ void MechLeg(GameObject* pelvis, bool left) {
     Shape(foot, "Toe", "Cube", "MechArmour#colored", Vector3(0.0f, -0.1f, 0.9f), Vector3(0.7f, 0.16f, 0.3f), Vector3(15.0f, 0.0f, 0.0f));
 }
 
-GameObject* MakeMech(GameObject* controller, GameObject* specific) {
+GameObject* MakeMech(GameObject* controller, GameObject* specific, GameObject* gun) {
     GameObject* mech = GameObject::CreateTemplate(kMechTemplate);
     mech->set_layer(LayerNames::NameToLayer("BigDynamic"));
     auto* rb = mech->AddComponent<Rigidbody>();
@@ -901,6 +966,7 @@ GameObject* MakeMech(GameObject* controller, GameObject* specific) {
     auto* body = mech->AddComponent<DrivableMech>();
     body->VehicleControllerPrefab = controller;
     body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
+    body->GunControllerPrefab = gun;
     body->SoundsPrefab = mech->AddComponent<VehicleSound>();
     body->MaxSpeed = 20.0f;
     body->ExitLeftMinDistance = 2.2f;
@@ -1009,17 +1075,23 @@ void GenerateVehicleTemplates(CityOutput& out) {
     Register(out, heliController);
     GameObject* heliModel = MakeHelicopterSpecific();
     Register(out, heliModel);
-    Register(out, MakeHelicopter(heliController, heliModel));
+    GameObject* heliGun = MakeHelicopterGun();
+    Register(out, heliGun);
+    Register(out, MakeHelicopter(heliController, heliModel, heliGun));
     GameObject* mechController = MakeMechController();
     Register(out, mechController);
     GameObject* mechModel = MakeMechSpecific();
     Register(out, mechModel);
-    Register(out, MakeMech(mechController, mechModel));
+    GameObject* mechGun = MakeMechGun();
+    Register(out, mechGun);
+    Register(out, MakeMech(mechController, mechModel, mechGun));
     GameObject* tankController = MakeTankController();
     Register(out, tankController);
     GameObject* tankModel = MakeTankSpecific();
     Register(out, tankModel);
-    Register(out, MakeTank(tankController, tankModel));
+    GameObject* tankGun = MakeTankGun();
+    Register(out, tankGun);
+    Register(out, MakeTank(tankController, tankModel, tankGun));
 }
 
 void MakeParkedCarSpot(GameObject* spot, const char* templ, float heading) {

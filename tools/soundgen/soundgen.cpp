@@ -383,6 +383,13 @@ int main(int argc, char** argv) {
         Samples l = Burst(0.8, 4.0, 0.5, 0.05, 85);
         Add(l, Tone(0.6, 300.0, 80.0, 3.0, {1.0, 0.3}), 0.0, 0.5);
         wav("launcher_shot.wav", l);
+        // The vehicle guns: the tank's cannon (a long low boom) and the mech's laser (a falling zap).
+        Samples k = Burst(1.2, 3.0, 0.7, 0.05, 90);
+        Add(k, Tone(1.0, 70.0, 30.0, 3.0, {1.0, 0.6, 0.3}), 0.0, 1.0);
+        wav("cannon_shot.wav", k);
+        Samples z = Tone(0.25, 1800.0, 300.0, 12.0, {1.0, 0.5, 0.25});
+        Add(z, Burst(0.05, 60.0, 1.0, 0.8, 91), 0.0, 0.3);
+        wav("laser_shot.wav", z);
         Samples c = Tone(0.06, 2200.0, 1800.0, 60.0, {1.0, 0.5});
         Add(c, Burst(0.08, 40.0, 0.6, 0.3, 86), 0.0, 0.6);
         Add(c, Tone(0.08, 1500.0, 1300.0, 50.0, {1.0, 0.5}), 0.35, 1.0);

@@ -169,4 +169,36 @@ TEST_F(PhysicsWheelTest, AcceleratesBrakesAndTurns) {
     EXPECT_LT(yaw, 300.0f);
 }
 
+// A body hinged to the body it sits under (a turret on its hull) keeps its place on it while the
+// outer one moves, whichever of the two joined the world first.
+TEST_F(PhysicsJointTest, ABodyHingedUnderAMovingBodyStaysOnIt) {
+    Physics::set_gravity(Vector3::zero());
+    for (bool innerFirst : {true, false}) {
+        SCOPED_TRACE(innerFirst ? "inner body joined first" : "outer body joined first");
+        GameObject* hull = MakeBox("Hull", Vector3(0, 0, 0), Vector3(3, 1, 6));
+        GameObject* turret = MakeBox("Turret", Vector3::zero(), Vector3(2, 0.8f, 2));
+        turret->transform()->SetParent(hull->transform(), false);
+        turret->transform()->set_localPosition(Vector3(0, 1.0f, -0.3f));
+        Rigidbody* inner = nullptr;
+        if (innerFirst) inner = turret->AddComponent<Rigidbody>();
+        Frame();
+        auto* outer = hull->AddComponent<Rigidbody>();
+        outer->set_mass(10000.0f);
+        if (!innerFirst) {
+            Frame();
+            inner = turret->AddComponent<Rigidbody>();
+        }
+        inner->set_mass(500.0f);
+        auto* hinge = turret->AddComponent<HingeJoint>();
+        hinge->set_connectedBody(outer);
+        hinge->set_axis(Vector3::up());
+        Frame();
+        outer->set_velocity(Vector3(0, 0, 10.0f));
+        Run(2.0f);
+        EXPECT_GT(hull->transform()->position().z, 15.0f);
+        EXPECT_LT((turret->transform()->localPosition() - Vector3(0, 1.0f, -0.3f)).magnitude(), 0.02f);
+        Object::DestroyImmediate(hull);
+    }
+}
+
 }  // namespace
