@@ -635,6 +635,7 @@ void PlayerInteractionsManager::SwitchSkeletons(bool on, bool isAnimatorRebind) 
     ::Player* p = Player();
     Transform* rig = skeletonOfCharacter.get();
     if (!p || !rig) return;
+    platform::Animator* own = p->Motor() ? p->Motor()->MainAnimator.get() : nullptr;
     if (on) {
         Transform* rider = skeletonInVehicle.get();
         if (!rider || !rider->parent()) return;
@@ -642,10 +643,20 @@ void PlayerInteractionsManager::SwitchSkeletons(bool on, bool isAnimatorRebind) 
         if (isAnimatorRebind)
             if (auto* bike = dynamic_cast<Game::Vehicle::DrivableBike*>(LastDrivableVehicle.get()))
                 if (platform::Animator* a = bike->animator.get()) a->Rebind();
+        // The hero's own animator lets go of the bones that left its tree, or it would pose them too.
+        if (own) own->Rebind();
+        skeletonLent = true;
         return;
     }
-    if (rig->parent() == (p->rootModel ? p->rootModel->transform() : nullptr)) return;  // already home
+    const bool lent = skeletonLent;
+    skeletonLent = false;
+    if (rig->parent() == (p->rootModel ? p->rootModel->transform() : nullptr)) {  // already home
+        if (lent && own) own->Rebind();
+        return;
+    }
     if (GameObject* model = p->rootModel.get()) rig->SetParent(model->transform());
+    // Home again, the bones need the hero's animator back even when the caller asks for no rebind.
+    if (lent && own && !isAnimatorRebind) own->Rebind();
     if (isAnimatorRebind) {
         if (AnimationController* motor = p->Motor())
             if (platform::Animator* a = motor->MainAnimator.get()) a->Rebind();

@@ -66,6 +66,8 @@ public:
     SpritesForGetInButton GetInSprites;
     platform::Ref<platform::Transform> skeletonOfCharacter, characterHips;
     platform::Ref<platform::Transform> skeletonInVehicle, driverHips;
+    // The hero's rig hangs under a vehicle's animator (his own animator let go of it).
+    bool skeletonLent = false;
     float tweakTimer = 0.0f;
     float tweakTimeOut = 0.0f;
     bool forceEnter = false;

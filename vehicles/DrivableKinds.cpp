@@ -149,8 +149,50 @@ void DrivableMotorcycle::SteerStabilization(float steer) {
 
 void DrivableMotorcycle::CollisionHandler(const platform::Collision& collision) {
     DrivableVehicle::CollisionHandler(collision);
-    if (auto* c = dynamic_cast<MotorcycleController*>(controller.get())) c->DropFromSpeed(ContactSpeed(collision));
-    // An AI rider thrown off by a hard contact comes with the dummy drivers.
+    const float speed = ContactSpeed(collision);
+    if (auto* c = dynamic_cast<MotorcycleController*>(controller.get())) c->DropFromSpeed(speed);
+    if (speed <= AiRiderDropSpeed || !DummyDriver || collision.contactCount() == 0) return;
+    HitEntity* other = nullptr;
+    if (platform::GameObject* go = collision.gameObject())
+        if (auto* vehicle = go->GetComponentInParent<DrivableVehicle>()) other = vehicle->CurrentDriver.get();
+    DropAiRider(other, collision.GetContact(0).normal());
+}
+
+void DrivableMotorcycle::SetDummyDriver(Game::Vehicle::DummyDriver* driver) {
+    DrivableVehicle::SetDummyDriver(driver);
+    ::DriverStatus* status = driver ? driver->DriverStatus.get() : nullptr;
+    if (!status) return;
+    using Handler = platform::Delegate<void(float, HitEntity*)>;
+    status->DamageEvent.Add(Handler::Bind(static_cast<DrivableVehicle*>(this), &DrivableVehicle::OnDriverStatusDamageEvent));
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    if (!pools) return;
+    platform::Ref<DrivableMotorcycle> self(this);
+    platform::Ref<::DriverStatus> seat(status);
+    pools->AddBeforeReturnEvent(driver->gameObject(), [self, seat](platform::GameObject*) {
+        DrivableMotorcycle* m = self.get();
+        if (!m) return;
+        if (::DriverStatus* s = seat.get()) s->DamageEvent.Remove(Handler::Bind(static_cast<DrivableVehicle*>(m), &DrivableVehicle::OnDriverStatusDamageEvent));
+        if (m->controller) return;
+        m->ConstraintsSetup(false);
+        if (platform::Rigidbody* rb = m->MainRigidbody()) rb->ResetInertiaTensor();
+    });
+}
+
+void DrivableMotorcycle::OnDriverStatusDamageEvent(float damage, HitEntity* owner) {
+    Game::Vehicle::DummyDriver* rider = DummyDriver.get();
+    if (!rider || !owner) return;
+    const platform::Transform* at = rider->DriverStatus ? rider->DriverStatus->transform() : rider->transform();
+    const Vector3 away = (owner->transform()->position() - at->position()).normalized();
+    DropAiRider(owner, away * damage * -DamageForDropMultipler);
+}
+
+void DrivableMotorcycle::DropAiRider(HitEntity* disturber, const Vector3& direction) {
+    Game::Vehicle::DummyDriver* rider = DummyDriver.get();
+    if (!rider) return;
+    // A rider thrown off alive gets up again.
+    rider->DropRagdoll(disturber, direction, !rider->DriverDead, false, 0.0f);
+    ConstraintsSetup(false);
+    if (platform::Rigidbody* rb = MainRigidbody()) rb->ResetInertiaTensor();
 }
 
 }  // namespace Game::Vehicle

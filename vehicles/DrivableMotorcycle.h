@@ -22,6 +22,16 @@ public:
     void ConstraintsSetup(bool isIn) override;
     void SteerStabilization(float steer) override;
     void CollisionHandler(const platform::Collision& collision) override;
+    // An AI rider: thrown off by any damage to him and by hard contacts.
+    void SetDummyDriver(Game::Vehicle::DummyDriver* driver) override;
+    void OnDriverStatusDamageEvent(float damage, HitEntity* owner) override;
+
+    // Contacts harder than this along their normal throw an AI rider off.
+    static constexpr float AiRiderDropSpeed = 10.0f;
+
+private:
+    // The rider falls; the roll lock goes with him.
+    void DropAiRider(HitEntity* disturber, const platform::Vector3& direction);
 };
 
 }  // namespace Game::Vehicle

@@ -21,6 +21,7 @@
 #include "tests/npc/NpcScene.h"
 #include "vehicles/Autopilot.h"
 #include "vehicles/DrivableCar.h"
+#include "vehicles/DrivableMotorcycle.h"
 #include "vehicles/DummyDriver.h"
 #include "vehicles/VehicleStatus.h"
 
@@ -82,6 +83,12 @@ protected:
         EXPECT_NE(t, nullptr);
         GameObject* go = pool->GetFromPool(t, Vector3(0, 0.1f, 0), Quaternion::identity());
         return go->GetComponent<DrivableCar>();
+    }
+    DrivableMotorcycle* Motorbike() {
+        GameObject* t = platform::SceneFile::FindTemplate("Motorbike");
+        EXPECT_NE(t, nullptr);
+        GameObject* go = t ? pool->GetFromPool(t, Vector3(0, 0.3f, 0), Quaternion::identity()) : nullptr;
+        return go ? go->GetComponent<DrivableMotorcycle>() : nullptr;
     }
     DummyDriver* Seat(DrivableVehicle* car) {
         GameObject* go = pool->GetFromPool(dummyTemplate, car->transform()->position(), car->transform()->rotation());
@@ -214,6 +221,47 @@ TEST_F(DummyDriverTest, ADriverThrownOutFallsAsARagdollAndTheHerosPushIsAnAttack
     EXPECT_EQ(car->DummyDriver.get(), nullptr);
     EXPECT_EQ(car->CurrentDriver.get(), nullptr);
 }
+
+// ---- AI motorbike riders ----
+
+// Any damage to an AI rider throws him off, alive enough to get up again; the bike loses its roll lock.
+TEST_F(DummyDriverTest, AnAiRiderHurtFallsOffHisMotorbike) {
+    auto* bike = Motorbike();
+    ASSERT_NE(bike, nullptr);
+    bike->ConstraintsSetup(true);
+    DummyDriver* d = Seat(bike);
+    ASSERT_TRUE(d->HaveDriver());
+    hero->transform()->set_position(bike->transform()->position() + Vector3(5, 0, 0));
+    d->DriverStatus->OnHit(DamageType::Bullet, hero, 10.0f, Vector3::zero(), Vector3::forward(), 0.0f);
+    EXPECT_FALSE(d->gameObject()->activeSelf()) << "the rider stayed on";
+    EXPECT_EQ(bike->DummyDriver.get(), nullptr);
+    EXPECT_EQ(bike->MainRigidbody()->constraints(), platform::RigidbodyConstraints::None);
+}
+
+struct RiderContactCase {
+    const char* name;
+    float speed;
+    bool thrown;
+};
+void PrintTo(const RiderContactCase& c, std::ostream* os) { *os << c.name; }
+class RiderContacts : public DummyDriverTest, public ::testing::WithParamInterface<RiderContactCase> {};
+
+// Riding into a wall: a contact above 10 along its normal throws the AI rider off, a gentle one not.
+TEST_P(RiderContacts, AHardContactThrowsAnAiRiderOff) {
+    auto* bike = Motorbike();
+    ASSERT_NE(bike, nullptr);
+    bike->ConstraintsSetup(true);
+    DummyDriver* d = Seat(bike);
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->set_position(bike->transform()->position() + Vector3(0, 1, 4));
+    wall->AddComponent<platform::BoxCollider>()->set_size(Vector3(6, 3, 1));
+    bike->MainRigidbody()->set_velocity(Vector3(0, 0, GetParam().speed));
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_EQ(!d->gameObject()->activeSelf(), GetParam().thrown);
+}
+INSTANTIATE_TEST_SUITE_P(Speeds, RiderContacts,
+                         ::testing::Values(RiderContactCase{"gentle", 6.0f, false}, RiderContactCase{"hard", 14.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The city's driver templates: each seats a person of its kind, posed sitting by its own animator.
 TEST(DriverTemplates, EachSeatsAPersonOfItsKindPosedSitting) {

@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
+#include "vehicles/Autopilot.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/TankController.h"
 #include "vehicles/TankGunController.h"
@@ -243,5 +244,31 @@ TEST_F(TankTest, TheTurretSwingsRoundToAnAimOffToTheSide) {
     const float off = Vector3::SignedAngle(Vector3(tank->Tower->forward().x, 0, tank->Tower->forward().z), Vector3(to.x, 0, to.z), Vector3::up());
     EXPECT_LT(std::fabs(off), 5.0f) << "the turret stopped " << off << " degrees off the aim";
 }
+
+struct CrewCase {
+    const char* name;
+    bool crew, left, killed, enterable;
+};
+void PrintTo(const CrewCase& c, std::ostream* os) { *os << c.name; }
+class CrewTable : public TankTest, public ::testing::WithParamInterface<CrewCase> {};
+
+// An AI tank keeps its hatch shut while its crew is alive and aboard.
+TEST_P(CrewTable, TheHeroGetsInOnlyOnceTheCrewIsGone) {
+    const CrewCase c = GetParam();
+    DrivableTank* tank = Tank();
+    ASSERT_NE(tank, nullptr);
+    if (c.crew) {
+        GameObject* crew = GameObject::Create("Crew");
+        crew->transform()->SetParent(tank->transform(), false);
+        auto* pilot = crew->AddComponent<Autopilot>();
+        pilot->DriverExit = c.left;
+        pilot->DriverWasKilled = c.killed;
+    }
+    EXPECT_EQ(tank->IsAbleToEnter(), c.enterable);
+}
+INSTANTIATE_TEST_SUITE_P(Crews, CrewTable,
+                         ::testing::Values(CrewCase{"no_crew", false, false, false, true}, CrewCase{"crew_aboard", true, false, false, false},
+                                           CrewCase{"crew_left", true, true, false, true}, CrewCase{"crew_killed", true, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

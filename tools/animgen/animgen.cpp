@@ -596,6 +596,7 @@ AnimatorStateTransition AtEnd(const std::string& to, float exitTime = 0.9f, std:
 // The vehicle kind number of a helicopter in the "VehicleType" parameter.
 constexpr float kCopter = 5.0f;
 constexpr float kMotorbike = 2.0f;
+constexpr float kBicycle = 3.0f;
 // The point-sound kind of an ordinary landing.
 constexpr int TypeOfSoundNormalLanding = 10;
 
@@ -787,7 +788,11 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     getOnMoto.transitions = {AtEnd("RidingMoto", 0.95f)};
     AnimatorState ridingMoto = MakeState("RidingMoto", ClipMotion("RideMoto"), "Vehicle");
     ridingMoto.transitions = sitting.transitions;
-    vehicle.states = {getIn, getInHeli, sitting, getOut, jumpOut, getOnMoto, ridingMoto};
+    // On a bicycle the hero reaches for the bar without a car's root motion; once his bones hang
+    // under the bicycle its own animator pedals them.
+    AnimatorState ridingBike = MakeState("RidingBike", ClipMotion("BikeMount"), "Vehicle");
+    ridingBike.transitions = sitting.transitions;
+    vehicle.states = {getIn, getInHeli, sitting, getOut, jumpOut, getOnMoto, ridingMoto, ridingBike};
     vehicle.defaultState = "GetIn";
     sm.stateMachines.push_back(vehicle);
 
@@ -808,6 +813,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     any("Base Layer.Vehicle.GetIn", {{M::If, "GetIn", 0}}, 0.2f);
     any("Base Layer.Vehicle.GetInHeli", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", kCopter}}, 0.2f);
     any("Base Layer.Vehicle.GetOnMoto", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", kMotorbike}}, 0.2f);
+    any("Base Layer.Vehicle.RidingBike", {{M::If, "GetIn", 0}, {M::Equals, "VehicleType", kBicycle}}, 0.2f);
     any("Base Layer.Vehicle.Sitting", {{M::If, "StartInCar", 0}}, 0.0f);
     any("Base Layer.DoAbility", {{M::If, "DoAbility", 0}}, 0.05f);
     any("Base Layer.Swimming", {{M::If, "IsOnWater", 0}}, 0.3f);

@@ -547,9 +547,9 @@ GameObject* MakeBicycle(GameObject* controller) {
     body->MaxSpeed = 35.0f;
     body->DamagingFromCollision = false;
     body->VehiclePoints.DriverPosition = Node(bike, "DriverPosition", Vector3(0.0f, 0.45f, -0.3f))->transform();
-    // The rider rig the hero's bones hang under while he rides; the bicycle's animator pedals them.
-    GameObject* rider = Node(bike, "Rider", Vector3(0.0f, 0.22f, -0.32f));
-    body->metarig = Node(rider, "metarig", Vector3::zero())->transform();
+    // Where the hero's rig hangs while he rides: beside this mark, straight under the bicycle, so the
+    // bicycle's animator finds his bones by the humanoid map's paths and pedals them.
+    body->metarig = Node(bike, "RiderSeat", Vector3(0.0f, 0.22f, -0.32f))->transform();
     auto* animator = bike->AddComponent<Animator>();
     animator->set_humanoidMapFile("Animation/Rigs/Humanoid.rig.json");
     animator->set_controllerFile("Animation/Controllers/BikeRider.controller.json");
