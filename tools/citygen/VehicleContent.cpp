@@ -720,6 +720,8 @@ GameObject* MakeHelicopter(GameObject* controller, GameObject* specific, GameObj
     auto* tailBox = tail->AddComponent<BoxCollider>();
     tailBox->set_size(Vector3(0.5f, 0.6f, 4.2f));
     tailBox->set_center(Vector3(0.0f, 1.9f, -3.8f));
+    // The follow camera looks past the skids and the tail boom too, instead of stopping inside the cabin.
+    vs->AdditionalColliders = {skids, tail};
 
     GameObject* source = Node(heli, "VehicleSource", Vector3::zero());
     auto* sourceBox = source->AddComponent<BoxCollider>();
@@ -838,6 +840,8 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific, GameObject* g
     vs->rootDrivableVehicle = body;
     vs->IsArmored = true;
     vs->Health.Max = vs->Health.Current = 8000.0f;
+    // The follow camera looks past the turret, a body of its own.
+    vs->AdditionalColliders = {tower};
 
     GameObject* source = Node(tank, "VehicleSource", Vector3::zero());
     auto* sourceBox = source->AddComponent<BoxCollider>();
