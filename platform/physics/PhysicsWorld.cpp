@@ -745,34 +745,46 @@ void PhysicsWorld::ApplyForces(float dt) {
     (void)dt;
 }
 
+namespace {
+// A body on a hinge to a body above it in the hierarchy (a turret on its hull).
+bool HingedUnderItsBody(const Rigidbody* rb) {
+    const auto* hinge = rb->gameObject()->GetComponent<HingeJoint>();
+    const Rigidbody* outer = hinge ? hinge->connectedBody() : nullptr;
+    return outer && outer != rb && rb->transform()->IsChildOf(outer->transform());
+}
+}  // namespace
+
 void PhysicsWorld::WriteBack() {
-    // A body below another body (a turret on its hull, a ragdoll's limbs) keeps its pose only when
-    // it is written after the bodies above it: its transform follows theirs.
+    // A body hinged under the body it sits on keeps its place on it only when it is written after
+    // that body: its transform follows the outer one's. Such bodies wait for the second pass.
     writeOrder_.clear();
-    for (Rigidbody* rb : bodies_) {
-        btRigidBody* b = rb->body_.get();
-        if (rb->settings_.isKinematic ? !(rb->movePending_ || rb->rotatePending_) : !b->isActive()) continue;
-        int depth = 0;
-        for (const Transform* t = rb->transform()->parent(); t; t = t->parent()) ++depth;
-        writeOrder_.emplace_back(depth, rb);
-    }
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [depth, rb] : writeOrder_) {
-        btRigidBody* b = rb->body_.get();
-        Transform* t = rb->transform();
-        if (rb->settings_.isKinematic) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t count = pass == 0 ? bodies_.size() : writeOrder_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Rigidbody* rb = pass == 0 ? bodies_[i] : writeOrder_[i].second;
+            btRigidBody* b = rb->body_.get();
+            Transform* t = rb->transform();
+            if (rb->settings_.isKinematic) {
+                if (rb->movePending_ || rb->rotatePending_) {
+                    btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
+                    t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+                    rb->syncedVersion_ = t->version();
+                    rb->movePending_ = rb->rotatePending_ = false;
+                }
+                continue;
+            }
+            if (!b->isActive()) continue;
+            if (pass == 0 && HingedUnderItsBody(rb)) {
+                writeOrder_.emplace_back(0, rb);
+                continue;
+            }
+            btVector3 w = b->getAngularVelocity();
+            btScalar maxW = rb->settings_.maxAngularVelocity;
+            if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
             btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
-            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()).normalized());
             rb->syncedVersion_ = t->version();
-            rb->movePending_ = rb->rotatePending_ = false;
-            continue;
         }
-        btVector3 w = b->getAngularVelocity();
-        btScalar maxW = rb->settings_.maxAngularVelocity;
-        if (w.length2() > maxW * maxW) b->setAngularVelocity(w * (maxW / w.length()));
-        btTransform pose = b->getWorldTransform() * Principal(rb).inverse();
-        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()).normalized());
-        rb->syncedVersion_ = t->version();
     }
 }
 

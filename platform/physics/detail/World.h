@@ -193,7 +193,7 @@ private:
     std::vector<RaycastHit> scratchHits_;
     // Kept buffers of the membership changes, so a pooled body rejoining allocates nothing.
     std::vector<Collider*> scratchBelow_, scratchDetached_, scratchReparented_;
-    // The bodies to write back this step with their depth in the hierarchy (outermost first).
+    // The bodies whose write-back waits for the bodies they are hinged under.
     std::vector<std::pair<int, Rigidbody*>> writeOrder_;
     std::vector<btTransform> scratchPoses_;
     struct RayStackEntry {
