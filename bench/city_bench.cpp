@@ -2,7 +2,8 @@
 // avenue by the hero (controllers, statuses, water sensors, capsules and animators running; they
 // stand until the walking pedestrians land) and the traffic manager keeping up to M cars driving
 // round him (bodies, wheels, engines and their drivers). Each frame is timed on its own once the
-// crowd and the traffic are in place; the heap allocations are counted over the same frames.
+// crowd and the traffic are in place; the heap allocations are counted over the same frames, apart
+// for the frames in which a pool made a copy.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -52,15 +53,29 @@ void LivingCity(benchmark::State& state) {
 
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
+    // Allocations are counted apart for the frames in which a pool made a copy: the pools make their
+    // copies one a frame, by design (a pool at its cap keeps asking), and the figure is the cost of
+    // the frames without one.
     bench::AllocationCounter allocations;
-    long carsSeen = 0;
+    allocations.Pause();
+    long carsSeen = 0, filledFrames = 0, filledAllocations = 0, copyingAllocations = 0;
     for (auto _ : state) {
+        const int copies = pool->TotalItemsCount;
+        const long before = allocations.Count();
         const auto t0 = std::chrono::steady_clock::now();
+        allocations.Resume();
         engine.StepFrame(1.0f / 60.0f);
+        allocations.Pause();
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const long made = allocations.Count() - before;
+        if (pool->TotalItemsCount == copies) {
+            ++filledFrames;
+            filledAllocations += made;
+        } else {
+            copyingAllocations += made;
+        }
         carsSeen += traffic->currentVehicleCount;
     }
-    allocations.Pause();
     if (!frameMs.empty()) {
         double sum = 0.0;
         for (double ms : frameMs) sum += ms;
@@ -69,7 +84,10 @@ void LivingCity(benchmark::State& state) {
         const double n = static_cast<double>(frameMs.size());
         state.counters["mean_ms"] = sum / n;
         state.counters["p99_ms"] = sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * n))];
-        state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / n;
+        state.counters["frames_without_copies"] = static_cast<double>(filledFrames);
+        if (filledFrames > 0) state.counters["allocs_per_frame"] = static_cast<double>(filledAllocations) / static_cast<double>(filledFrames);
+        state.counters["allocs_per_copying_frame"] =
+            filledFrames < static_cast<long>(frameMs.size()) ? static_cast<double>(copyingAllocations) / (n - static_cast<double>(filledFrames)) : 0.0;
         state.counters["cars_driving"] = static_cast<double>(carsSeen) / n;
         state.counters["people"] = people;
     }
