@@ -483,7 +483,6 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     rb->body_->setUserPointer(rb);
     rb->body_->setUserIndex(kBodyObject);
     rb->joined_ = true;
-    bodiesChanged_ = true;
     rb->syncedVersion_ = rb->transform()->version();
     // Colliders below that belonged to the world or to a body higher up now belong to this one.
     std::vector<Collider*>& adopt = scratchBelow_;
@@ -526,7 +525,6 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     rb->shapes_.clear();
     rb->triggers_.clear();
     rb->joined_ = false;
-    bodiesChanged_ = true;
     rb->childObjects_ = false;
     // Body and compound are kept for the next time; the compound lets go of the shapes now.
     btCompoundShape& compound = *rb->compound_;

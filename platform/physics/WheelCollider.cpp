@@ -23,20 +23,10 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 // Each wheel casts its suspension ray, pushes the body with the spring and damper along its up
 // axis, and grips the ground along and across its rolling direction. Grip never exceeds what
 // would stop the wheel's share of the body within the step, so it cannot overshoot.
-// Looking for the body asks every object above the wheel for its components, every step and for
-// four wheels a car; the one found stays right while no body joins or leaves and it is still above.
-Rigidbody* PhysicsWorld::WheelBody(WheelCollider* w) const {
-    Rigidbody* rb = w->body_;
-    if (rb && rb->joined_ && !bodiesChanged_)
-        for (Transform* t = w->transform(); t; t = t->parent())
-            if (t == rb->transform()) return rb;
-    return FindBody(w);
-}
-
 void PhysicsWorld::UpdateWheels(float dt) {
     wheelShares_.clear();
     for (WheelCollider* w : wheels_) {
-        w->body_ = WheelBody(w);
+        w->body_ = FindBody(w);
         w->grounded_ = false;
         if (!w->body_) continue;
         if (wheelShares_.empty() || wheelShares_.back().first != w->body_) {
@@ -49,7 +39,6 @@ void PhysicsWorld::UpdateWheels(float dt) {
         }
         ++wheelShares_.back().second;
     }
-    bodiesChanged_ = false;
     for (WheelCollider* w : wheels_) {
         Rigidbody* rb = w->body_;
         if (!rb || !rb->body_ || rb->settings_.isKinematic) {

@@ -114,8 +114,6 @@ public:
     static std::unique_ptr<physics_detail::BuiltShape> MakeShape(const Collider* c);
     // The same, reusing the shape the collider kept from its last time in the world when it still fits.
     static std::unique_ptr<physics_detail::BuiltShape> TakeShape(Collider* c);
-    // The body a wheel belongs to: the one it had while that is still in the world and above it.
-    Rigidbody* WheelBody(WheelCollider* w) const;
     static unsigned& StampOf(Collider* c) { return c->queryStamp_; }
     static bool Live(const Collider* c) { return c->IsAlive() && c->joined_; }
     template <class T>
@@ -178,8 +176,6 @@ private:
     std::vector<Transform*> moved_;  // watched transforms taken from the moved list
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
-    // A body joined or left since the wheels last looked for theirs.
-    bool bodiesChanged_ = true;
     // Wheels per body in the current step (wheels of one car are neighbours in the list).
     std::vector<std::pair<const Rigidbody*, int>> wheelShares_;
     std::vector<Joint*> joints_;
