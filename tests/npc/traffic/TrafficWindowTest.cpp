@@ -10,6 +10,7 @@
 #include "npc/BaseNPC.h"
 #include "npc/HumanoidStatusNPC.h"
 #include "npc/traffic/TrafficManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/anim/RigBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Window.h"
@@ -94,9 +95,15 @@ TEST_F(TrafficDriverWindow, TheDriverSitsInTheCarAndIsPulledOutWhenTheHeroTakesI
     EXPECT_TRUE(pim->forceEnter) << "a living driver makes the entry a jacking";
     HumanoidStatusNPC* pulled = driver->InitedStatusNPC();
     ASSERT_NE(pulled, nullptr);
+    ASSERT_NE(pulled->BaseNPC.get(), nullptr);
+    // Thrown out: his animator plays the forced exit, and while it does he can neither move nor attack.
+    platform::Animator* animator = pulled->BaseNPC->NPCAnimator.get();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->GetBool("ForceGet"));
     // Out of the car and on his feet beside it once the forced exit is over.
     Run(3.5f);
     ASSERT_NE(pulled->BaseNPC.get(), nullptr);
+    EXPECT_FALSE(animator->GetBool("ForceGet")) << "the end of the thrown-out clip frees him";
     EXPECT_EQ(pulled->transform()->parent(), nullptr);
     GameObject* body = pulled->BaseNPC->RootModel ? pulled->BaseNPC->RootModel.get() : pulled->gameObject();
     platform::Transform* pulledHips = HumanoidStatusNPC::FindHips(body->transform());
