@@ -56,6 +56,18 @@ inline void ClearPeopleNear(const platform::Vector3& at, float radius) {
         if (platform::Vector3::Distance(n->transform()->position(), at) < radius) pool->ReturnToPool(n->gameObject());
 }
 
+// No traffic: the traffic spawns no more cars and those driving go back to their pool (for tests
+// that drive a lane themselves, where a car coming the other way would stop them).
+inline void ClearTraffic() {
+    auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull();
+    PoolManager* pool = PoolManager::InstanceOrNull();
+    if (!traffic || !pool) return;
+    traffic->MaxCountVehicles = 0;
+    const auto cars = traffic->spawnedVehicle;  // a car going back leaves the list
+    for (const auto& v : cars)
+        if (v) pool->ReturnToPool(v->gameObject());
+}
+
 // A hidden window of the given size; the caller skips its test first when there is no display.
 inline bool OpenTestWindow(int width, int height) {
     platform::WindowOptions o;

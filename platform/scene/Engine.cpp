@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/math/Random.h"
 #include "platform/scene/RoutineState.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Scene.h"
@@ -554,6 +555,9 @@ void Engine::Reset() {
     emptyRegistrySlots_ = 0;
     inFrame_ = false;
     Application::ResetQuitRequest();
+    // The game seeds its random source from the clock once; a reset starts every run from one seed,
+    // so what a scene does after it does not change from run to run.
+    Random::InitState(kResetSeed);
 }
 
 // ---- delayed calls ----

@@ -58,8 +58,10 @@ public:
     void Run(float seconds, float dt = 1.0f / 60.0f);
     bool InFrame() const { return inFrame_; }
 
-    // Destroys every object, scene, routine and timer; time starts again. Tests call it between cases.
+    // Destroys every object, scene, routine and timer; time starts again and `Random` takes
+    // `kResetSeed`. Tests call it between cases.
     void Reset();
+    static constexpr int kResetSeed = 3;
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);

@@ -124,6 +124,8 @@ TEST_F(WorldPropsTest, TheGuardIgnoresAnyoneButThePlayerAndLeavesHimWhereNothing
     dont = guard->AddComponent<DontGoTrowBuilding>();
     GameObject* player = GameObject::Create("Player");
     player->set_tag("Player");
+    // Out of the rays, as the guard is: a probe that wanders back over the player finds nothing either.
+    player->set_layer(2);
     player->transform()->set_position(Vector3(1, 2, 1));
     dont->OnTriggerEnter(player->AddComponent<SphereCollider>());
     EXPECT_EQ(player->transform()->position(), Vector3(1, 2, 1));

@@ -36,8 +36,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         Run(1.0f);
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
-        // A walker crossing the street would stop the drive the test measures.
+        // A walker crossing the street or a car coming down the lane would stop the drive the test measures.
         testing_support::ClearPedestrians();
+        testing_support::ClearTraffic();
         hero = PlayerManager::Instance()->Player.get();
         ASSERT_NE(hero, nullptr);
         manager = PlayerInteractionsManager::Instance();

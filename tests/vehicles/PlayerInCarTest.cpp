@@ -13,7 +13,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
-#include "npc/traffic/TrafficManager.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
@@ -31,7 +30,6 @@ using platform::GameObject;
 using platform::Quaternion;
 using platform::Vector3;
 using Game::Vehicle::DrivableCar;
-using Game::Vehicle::DrivableVehicle;
 
 namespace {
 
@@ -160,15 +158,14 @@ class ExitSpeedTable : public PlayerInCarTest, public ::testing::WithParamInterf
 
 TEST_P(ExitSpeedTable, AtFifteenOrFasterTheHeroJumpsOutAndTumblesBelowHeStepsOutAndTheCarStops) {
     // The lane stays clear of traffic, so both exit sides are open.
-    auto& traffic = Game::Traffic::TrafficManager::Instance();
-    traffic.MaxCountVehicles = 0;
-    for (const auto& v : std::vector<platform::Ref<DrivableVehicle>>(traffic.spawnedVehicle))
-        if (v) pools->ReturnToPool(v->gameObject());
+    testing_support::ClearTraffic();
     Run(0.5f);
     DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
     Run(0.5f);
     ASSERT_NO_FATAL_FAILURE(Seat(car));
-    car->MainRigidbody()->set_velocity(car->transform()->forward() * GetParam().speed);
+    // Up the avenue, the way the car faces: a speed along one axis reads back exactly, so 15 is not
+    // 14.999999 as it may be along a forward tilted by the settling body.
+    car->MainRigidbody()->set_velocity(Vector3(0.0f, 0.0f, GetParam().speed));
     manager->GetOutFromVehicle(false);
     EXPECT_FALSE(manager->inVehicle);
     if (GetParam().jumps) {

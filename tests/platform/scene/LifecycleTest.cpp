@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/TypeInfo.h"
+#include "platform/math/Random.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/GameBehaviour.h"
 #include "tests/TestSupport.h"
@@ -474,6 +475,25 @@ TEST_F(LifecycleTest, SendMessageReachesEveryComponentWithTheOperation) {
     EXPECT_EQ(log.Count(LogType::Error), 0u);
     go->SendMessage("Nothing");
     EXPECT_TRUE(log.Contains(LogType::Error, "SendMessage Nothing has no receiver!"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a scene draws after a reset is the same on every run, whatever was drawn before it.
+TEST_F(LifecycleTest, ResetStartsTheRandomSourceFromOneSeed) {
+    Random::InitState(12345);
+    (void)Random::value();
+    engine().Reset();
+    const Random::State afterOneReset = Random::state();
+    const float first = Random::value();
+    for (int i = 0; i < 10; ++i) (void)Random::Range(0, 100);
+    engine().Reset();
+    EXPECT_EQ(Random::state(), afterOneReset);
+    EXPECT_EQ(Random::value(), first);
+    Random::InitState(Engine::kResetSeed);
+    EXPECT_EQ(Random::state(), afterOneReset);
 }
 
 }  // namespace
