@@ -61,7 +61,7 @@ public:
     // Destroys every object, scene, routine and timer; time starts again and `Random` takes
     // `kResetSeed`. Tests call it between cases.
     void Reset();
-    static constexpr int kResetSeed = 3;
+    static constexpr int kResetSeed = 1;
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
