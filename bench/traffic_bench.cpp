@@ -1,8 +1,8 @@
 // The headless GamePlay frame with the city's traffic around the standing hero: at the highest
 // quality level's limits (ten cars and ten pedestrians, filled by the traffic itself), and with
-// sixty cars and a hundred people placed on the lanes and pavements of the ring around him. Also the
-// cost of one car with its driver (and of one person) taken from a filled pool. Heap allocations are
-// counted per frame once the pools are filled.
+// sixty cars and a hundred people spawned by the traffic on the lanes and pavements of the ring
+// around him. Also the cost of one car with its driver taken from a filled pool. Heap allocations
+// are counted per frame once the pools have stopped growing.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -15,12 +15,10 @@
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "frontend/QualityManager.h"
-#include "npc/BaseNPC.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneFile.h"
 
 namespace {
 
@@ -44,40 +42,58 @@ std::vector<RoadPoint*> RingPoints(const std::map<int, std::vector<RoadPoint*>>&
     return out;
 }
 
-// Cars on the ring's lanes until `count` are out (a lane start with a car on it is skipped).
-int FillCars(TrafficManager& traffic, int count) {
-    std::vector<RoadPoint*> points = RingPoints(traffic.sectorToRoadPoints);
-    int made = 0;
-    for (int round = 0; round < 4 && made < count; ++round)
-        for (RoadPoint* p : points) {
-            if (made >= count) break;
-            if (traffic.SpawnVehicleAtPoint(p)) {
-                ++traffic.currentVehicleCount;
-                ++made;
+// Spawn points along the ring's segments: each point itself and two more a third and two thirds of
+// the way to each point it links to, so the ring holds more than one car or person per lane start.
+// The made points link only onwards, so whoever starts there joins the city's graph at the next point.
+struct RingSpots {
+    std::vector<RoadPoint*> spots;
+    std::vector<std::shared_ptr<RoadPoint>> made;
+};
+RingSpots SpotsAlongTheRing(const std::map<int, std::vector<RoadPoint*>>& buckets) {
+    RingSpots r;
+    for (RoadPoint* p : RingPoints(buckets)) {
+        r.spots.push_back(p);
+        for (const auto& link : p->RoadLinks) {
+            if (!link || !link->Link) continue;
+            for (float t : {1.0f / 3.0f, 2.0f / 3.0f}) {
+                auto mid = std::make_shared<RoadPoint>();
+                mid->Point = Vector3::Lerp(p->Point, link->Link->Point, t);
+                mid->LineCount = p->LineCount;
+                mid->SpeedLimit = p->SpeedLimit;
+                mid->RoadLinks.push_back(std::make_shared<Game::Traffic::RoadLink>(*link));
+                r.spots.push_back(mid.get());
+                r.made.push_back(std::move(mid));
             }
+        }
+    }
+    return r;
+}
+
+// The traffic's own spawn at the ring's spots until `count` are out (a spot taken is skipped).
+template <class Spawn>
+int Fill(const RingSpots& ring, int count, Spawn spawn) {
+    int made = 0;
+    for (int round = 0; round < 2 && made < count; ++round)
+        for (RoadPoint* p : ring.spots) {
+            if (made >= count) break;
+            if (spawn(p)) ++made;
         }
     return made;
 }
 
-// Civilians standing on the ring's pavements, in the traffic's care.
-int FillPeople(TrafficManager& traffic, int count) {
+// Runs until no pool has grown for ten seconds (at most `limit` seconds); the seconds it took.
+float RunUntilPoolsSettle(platform::Engine& engine, float limit) {
     PoolManager* pools = PoolManager::InstanceOrNull();
-    std::vector<platform::GameObject*> kinds;
-    for (const char* name : {"NPC/Civilian1", "NPC/Civilian2", "NPC/Civilian3", "NPC/Civilian4"})
-        if (platform::GameObject* t = platform::SceneFile::FindTemplate(name)) kinds.push_back(t);
-    std::vector<RoadPoint*> points = RingPoints(traffic.sectorToSidewalkPoints);
-    if (!pools || kinds.empty() || points.empty()) return 0;
-    for (platform::GameObject* t : kinds) pools->InitPoolingPrefab(t, count / static_cast<int>(kinds.size()) + 1);
-    int made = 0;
-    for (size_t i = 0; made < count && i < points.size() * 2; ++i) {
-        RoadPoint* p = points[(i * 7) % points.size()];
-        platform::GameObject* go = pools->GetFromPool(kinds[i % kinds.size()], p->Point + Vector3(0.0f, 0.1f, 0.0f), platform::Quaternion::identity());
-        if (auto* npc = go ? go->GetComponent<BaseNPC>() : nullptr) {
-            traffic.TakePedestrianSlot(npc);
-            ++made;
-        }
+    float t = 0.0f, still = 0.0f;
+    int size = pools ? pools->TotalItemsCount : 0;
+    while (t < limit && still < 10.0f) {
+        engine.Run(1.0f, kDt);
+        t += 1.0f;
+        const int now = pools ? pools->TotalItemsCount : 0;
+        still = now == size && (!pools || pools->PendingFillRequests() == 0) ? still + 1.0f : 0.0f;
+        size = now;
     }
-    return made;
+    return t;
 }
 
 void Report(benchmark::State& state, std::vector<double>& frameMs, long allocations) {
@@ -98,21 +114,24 @@ void Frames(benchmark::State& state, bool crowded) {
         state.SkipWithError("the GamePlay scene has no traffic manager");
         return;
     }
+    RingSpots roads, pavements;
     if (crowded) {
-        // Nothing more comes by itself: the frame carries exactly what is placed.
-        traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
-        state.counters["cars"] = FillCars(*traffic, 60);
-        state.counters["people"] = FillPeople(*traffic, 100);
+        // The traffic's limits, filled at once around the hero; it keeps them topped up as cars and
+        // people leave the ring.
+        traffic->MaxCountVehicles = 60;
+        traffic->MaxCountPedestrians = 100;
+        roads = SpotsAlongTheRing(traffic->sectorToRoadPoints);
+        pavements = SpotsAlongTheRing(traffic->sectorToSidewalkPoints);
+        traffic->currentVehicleCount += Fill(roads, 60, [&](RoadPoint* p) { return traffic->SpawnVehicleAtPoint(p); });
+        traffic->currentPedestrianCount += Fill(pavements, 100, [&](RoadPoint* p) { return traffic->SpawnPedestrtianAtPoint(p); });
     } else {
         traffic->MaxCountVehicles = Game::GlobalComponent::Quality::QualityManager::MaxCountVehicles;
         traffic->MaxCountPedestrians = Game::GlobalComponent::Quality::QualityManager::MaxCountPedestrians;
     }
-    // Long enough for the pools to fill and the traffic to reach its limits.
-    engine.Run(crowded ? 3.0f : 12.0f, kDt);
-    if (!crowded) {
-        state.counters["cars"] = traffic->currentVehicleCount;
-        state.counters["people"] = traffic->currentPedestrianCount;
-    }
+    // Long enough for the traffic to reach its limits and the pools to stop growing.
+    state.counters["warm_s"] = RunUntilPoolsSettle(engine, 600.0f);
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    const int poolSize = pools ? pools->TotalItemsCount : 0;
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
     bench::AllocationCounter allocations;
@@ -126,6 +145,10 @@ void Frames(benchmark::State& state, bool crowded) {
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     Report(state, frameMs, allocations.Count());
+    // What the measured frames carried at their end, and copies the pools had to make meanwhile.
+    state.counters["cars"] = traffic->currentVehicleCount;
+    state.counters["people"] = traffic->currentPedestrianCount;
+    state.counters["pool_growth"] = (pools ? pools->TotalItemsCount : 0) - poolSize;
     engine.Reset();
 }
 

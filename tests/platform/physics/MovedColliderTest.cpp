@@ -141,3 +141,55 @@ TEST_F(MovedColliderTest, ACollidersBodyIsTheOneAboveItAfterAChangeOfParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box resized again and again (a sensor that grows with speed) is seen at its new size and centre
+// by the next query each time, and the pairs it had are worked out again.
+TEST_F(MovedColliderTest, AResizedBoxIsSeenAtItsNewSizeEveryTime) {
+    auto* collider = box->GetComponent<BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    struct Case {
+        Vector3 size, center;
+        float expected;  // distance to the near face along the ray at x = 0
+    };
+    const Case cases[] = {
+        {Vector3(1, 1, 5), Vector3::zero(), 7.5f},
+        {Vector3(1, 1, 1), Vector3::zero(), 9.5f},
+        {Vector3(1, 1, 1), Vector3(0, 0, -3), 6.5f},
+        {Vector3(0.2f, 0.2f, 0.2f), Vector3::zero(), 9.9f},
+    };
+    for (const Case& c : cases) {
+        collider->set_size(c.size);
+        collider->set_center(c.center);
+        EXPECT_NEAR(HitAlongZ(), c.expected, 1e-3f) << c.size.z << " " << c.center.z;
+        Frame();
+        EXPECT_NEAR(HitAlongZ(), c.expected, 1e-3f) << "after a step";
+    }
+    // Narrower than the ray's offset: missed.
+    collider->set_size(Vector3(0.2f, 0.2f, 0.2f));
+    EXPECT_LT(HitAlongZ(0.3f), 0.0f);
+    collider->set_size(Vector3(1, 1, 1));
+    EXPECT_NEAR(HitAlongZ(0.3f), 9.5f, 1e-3f);
+}
+
+// A body's trigger box that grows and shrinks is found where it reaches each time.
+TEST_F(MovedColliderTest, ABodysTriggerBoxIsFoundWhereItReachesAfterEachResize) {
+    GameObject* sensor = GameObject::Create("sensor");
+    sensor->transform()->set_position(Vector3(0, 0, 5));
+    auto* volume = sensor->AddComponent<BoxCollider>();
+    volume->set_isTrigger(true);
+    volume->set_size(Vector3(1, 1, 1));
+    auto* body = sensor->AddComponent<Rigidbody>();
+    body->set_isKinematic(true);
+    Frame();
+    volume->set_size(Vector3(1, 1, 9));  // reaches z = 9.5, inside the box at 10
+    Frame();
+    EXPECT_TRUE(Physics::CheckSphere(Vector3(0, 0, 8.0f), 0.1f, Physics::AllLayers, QueryTriggerInteraction::Collide));
+    volume->set_size(Vector3(1, 1, 1));
+    Frame();
+    EXPECT_FALSE(Physics::CheckSphere(Vector3(0, 0, 8.0f), 0.1f, Physics::AllLayers, QueryTriggerInteraction::Collide));
+    EXPECT_TRUE(Physics::CheckSphere(Vector3(0, 0, 5.2f), 0.1f, Physics::AllLayers, QueryTriggerInteraction::Collide));
+}
+
+}  // namespace
