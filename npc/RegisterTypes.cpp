@@ -32,6 +32,10 @@
 
 namespace {
 constexpr const char* NpcRagdollName = "NpcRagdoll";
+// A robot lies down in its own body: the player's robot (dressed like its body) and the robot NPCs'.
+constexpr const char* RobotRig = "Animation/Rigs/Robot.rig.json";
+constexpr const char* RobotPlayerRagdollName = "RobotPlayerRagdoll";
+constexpr const char* RobotRagdollName = "RobotRagdoll";
 }  // namespace
 
 void RegisterNpcTypes() {
@@ -50,6 +54,14 @@ void RegisterNpcTypes() {
         if (!t) platform::Debug::LogError(std::string(NpcRagdollName) + ": " + problem);
         return t;
     });
+    for (const char* name : {RobotPlayerRagdollName, RobotRagdollName})
+        platform::Resources::RegisterTemplateMaker(name, [name] {
+            std::string problem;
+            platform::GameObject* t = HumanoidRagdoll::MakeTemplate(RobotRig, name, &problem);
+            if (!t) platform::Debug::LogError(std::string(name) + ": " + problem);
+            else if (std::string(name) == RobotPlayerRagdollName) t->AddComponent<StuffHelper>();
+            return t;
+        });
     platform::TypeOf<HumanoidBehaiviour>();
     platform::TypeOf<ActionType>();
     platform::TypeOf<BaseNPC::NPCControllerType>();

@@ -1,6 +1,7 @@
 #include "app/RegisterTypes.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
+#include "camera/ControlsType.h"
 #include "camera/CameraMode.h"
 #include "player/AnimationController.h"
 #include "npc/HumanoidBehaiviour.h"
@@ -33,6 +34,9 @@
 #include "player/UpgradeManager.h"
 #include "player/WaterSensor.h"
 #include "player/WingsFly.h"
+
+// Described with the on-screen controls.
+platform::TypeInfo& DescribeType(platform::TypeTag<ControlsType>);
 
 platform::TypeInfo& DescribeType(platform::TypeTag<DamageType>) {
     using D = DamageType;
@@ -534,7 +538,8 @@ void RegisterPlayerTypes() {
         .Field("CollisionConfigName", &PlayerSetuperHelper::CollisionConfigName)
         .Field("Rope", &PlayerSetuperHelper::Rope)
         .Field("SuperFly", &PlayerSetuperHelper::SuperFly)
-        .Field("SuperKick", &PlayerSetuperHelper::SuperKick);
+        .Field("SuperKick", &PlayerSetuperHelper::SuperKick)
+        .Field("TransformationControlsPanels", &PlayerSetuperHelper::TransformationControlsPanels);
     platform::TypeBuilder<PlayerManager>("PlayerManager")
         .Base<platform::GameBehaviour>()
         .Field("PlayerSignlineMask", &PlayerManager::PlayerSignlineMask)

@@ -21,10 +21,12 @@
 #include "vehicles/DrivableVehicle.h"
 #include "vehicles/DummyDriver.h"
 #include "vehicles/SteeringWheels.h"
+#include "vehicles/Transformer.h"
 #include "vehicles/VehicleSpecific.h"
 
 namespace Game::Vehicle {
 
+using platform::GameObject;
 using platform::Rigidbody;
 using platform::Transform;
 using platform::Vector3;
@@ -531,6 +533,57 @@ void Autopilot::Describe() {
         .Field("DriverExit", &Autopilot::DriverExit)
         .Field("DriverWasKilled", &Autopilot::DriverWasKilled)
         .Field("MaxDistanceToDrop", &Autopilot::MaxDistanceToDrop);
+}
+
+// ---- the robot's car ----
+
+void TransformerAutopilot::DropPassangers() {
+    DriverExit = true;
+    if (Rigidbody* rb = rootBody.get()) rb->set_velocity(Vector3::zero());
+    isWorking = false;
+    StopWheelsAndNavigator();
+    DrivableVehicle* v = drivableVehicle.get();
+    auto* disguise = v ? v->GetComponent<CarTransformer>() : nullptr;
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    // A car without its robot only stops.
+    if (!disguise || !disguise->NPCRobotPrefab || !pools) return;
+    GameObject* robot = pools->GetFromPool(disguise->NPCRobotPrefab.get(), v->transform()->position(), v->transform()->rotation());
+    auto* shape = robot ? robot->GetComponent<::Transformer>() : nullptr;
+    if (!shape) {
+        if (robot) pools->ReturnToPool(robot);
+        return;
+    }
+    transformer = robot;
+    platform::Ref<::Transformer> shapeRef(shape);
+    pools->AddBeforeReturnEvent(robot, [shapeRef](GameObject*) {
+        if (auto* tm = Traffic()) tm->FreeTransformerVehicleSlot();
+        if (::Transformer* t = shapeRef.get()) t->DeInit();
+    });
+    if (auto* status = robot->GetComponent<HitEntity>())
+        status->DiedEvent.Add(platform::Event<>::Handler::Bind(this, &TransformerAutopilot::DropedCopKillEvent));
+    if (auto* npc = robot->GetComponent<BaseNPC>())
+        if (::WaterSensor* water = npc->WaterSensor.get()) water->Reset();
+    PlayerManager* players = PlayerManager::Instance();
+    // The robot takes the car's place: the car goes back to its pool, and with it this autopilot,
+    // whose return clears every link above. Nothing of the car is touched after this.
+    GameObject* carObject = v->gameObject();
+    if (auto* tm = Traffic()) tm->TakeTransformerVehicleSlot();
+    shape->currentForm = TransformerForm::Car;
+    shape->Transform(carObject, players ? players->Player.get() : nullptr);
+    pools->ReturnToPool(gameObject());
+}
+
+void TransformerAutopilot::DropedCopKillEvent() { DriverWasKilled = true; }
+
+void TransformerAutopilot::ChangeDropedCopKillEvent() {
+    // A robot never taken (its car stopped without one) has nothing to stop watching.
+    GameObject* robot = transformer.get();
+    if (auto* status = robot ? robot->GetComponent<HitEntity>() : nullptr)
+        status->DiedEvent.Remove(platform::Event<>::Handler::Bind(this, &TransformerAutopilot::DropedCopKillEvent));
+}
+
+void TransformerAutopilot::Describe() {
+    platform::TypeBuilder<TransformerAutopilot>("Game.Vehicle.TransformerAutopilot").Base<Autopilot>();
 }
 
 }  // namespace Game::Vehicle

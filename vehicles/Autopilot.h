@@ -172,4 +172,21 @@ private:
     bool CanDropHere();
 };
 
+// The driver of a traffic car that is a robot in disguise: once it has pulled up beside the player,
+// the robot takes the car's place and turns on him.
+class TransformerAutopilot : public Autopilot {
+public:
+    // The robot that left the car, while it lives.
+    platform::Ref<platform::GameObject> transformer;
+
+    TransformerAutopilot() = default;
+    TransformerAutopilot(const TransformerAutopilot& o) : Autopilot(o) {}
+
+    void DropPassangers() override;
+    void DropedCopKillEvent() override;
+    void ChangeDropedCopKillEvent() override;
+
+    static void Describe();
+};
+
 }  // namespace Game::Vehicle

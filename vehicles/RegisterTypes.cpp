@@ -30,6 +30,7 @@
 #include "vehicles/MechGunController.h"
 #include "vehicles/DummyDriver.h"
 #include "vehicles/OnCollisionEnterRerouting.h"
+#include "vehicles/ParkedTransformer.h"
 #include "vehicles/PoliceSiren.h"
 #include "vehicles/SimpleWheelController.h"
 #include "vehicles/SteeringWheels.h"
@@ -345,8 +346,10 @@ void RegisterVehiclesTypes() {
     DummyDriver::Describe();
     CollisionTrigger::Describe();
     Autopilot::Describe();
+    TransformerAutopilot::Describe();
     Transformer::Describe();
     CarTransformer::Describe();
+    ParkedTransformer::Describe();
     TypeBuilder<TankController>("Game.Vehicle.TankController")
         .Base<VehicleController>()
         .Field("TrackOffset", &TankController::TrackOffset)

@@ -16,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneLinks.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
@@ -83,6 +84,13 @@ void Transformer::Init(TransformerForm form) {
         if (auto* skin = GetComponentInChildren<platform::SkinnedMeshRenderer>(true)) robotModel = skin->gameObject();
     ShowRobot(true);
     currentForm = form;
+    if (GameObject* model = transformationModel.get(); model && model->isTemplate()) {
+        GameObject* copy = platform::Instantiate(model);
+        copy->transform()->SetParent(transform(), false);
+        copy->transform()->set_localPosition(Vector3::zero());
+        copy->transform()->set_localRotation(Quaternion::identity());
+        transformationModel = copy;
+    }
     mainAnimator = GetComponent<platform::Animator>();
     transformAnimator = transformationModel ? transformationModel->GetComponentInChildren<platform::Animator>(true) : nullptr;
     ShowTransformationModel(false);
@@ -346,6 +354,39 @@ void Transformer::ResetToRobotForm() {
         if (Motor* m = mainController.get()) m->ExitAnimEnd();
     } else {
         SetNpcControllerEnabled(true);
+    }
+}
+
+void Transformer::SeatInCar(GameObject* existingCar) {
+    auto* vehicle = existingCar ? existingCar->GetComponent<Game::Vehicle::DrivableVehicle>() : nullptr;
+    if (!vehicle) return;
+    Init(TransformerForm::Car);
+    StopAllRoutines();
+    transformating = false;
+    currentForm = TransformerForm::Car;
+    ShowRobot(false);
+    ShowTransformationModel(false);
+    if (platform::Animator* a = mainAnimator.get()) a->set_enabled(false);
+    if (platform::Rigidbody* body = rb.get()) {
+        body->set_isKinematic(true);
+        body->set_velocity(Vector3::zero());
+    }
+    car = existingCar;
+    if (HitEntity* me = owner.get())
+        if (Game::Vehicle::VehicleStatus* status = vehicle->GetVehicleStatus()) {
+            status->Health.ShareRecordOf(me->Health);
+            status->Defence.Set(me->Defence);
+            status->Faction = me->Faction;
+        }
+    platform::Transform* self = transform();
+    self->set_position(existingCar->transform()->position() - OffsetInOwnAxes());
+    self->set_rotation(existingCar->transform()->rotation());
+    self->SetParent(existingCar->transform());
+    if (isPlayer) {
+        if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance()) pim->InstantEnterVehicle(vehicle, true);
+        if (Motor* m = mainController.get()) m->ExitAnimStart();
+    } else {
+        SetNpcControllerEnabled(false);
     }
 }
 

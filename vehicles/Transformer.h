@@ -33,6 +33,7 @@ public:
     TransformerForm currentForm = TransformerForm::Robot;
     // The walking model; without one, the body's skin (the first skinned renderer below it).
     platform::Ref<platform::GameObject> robotModel;
+    // A template here is copied under the character when it is set up.
     platform::Ref<platform::GameObject> transformationModel;
     float timeToTPose = 0.3f;
     float timeToTransformation = 3.54f;
@@ -79,6 +80,8 @@ public:
     void Transform(platform::GameObject* existingCar, HitEntity* target);
     // Robot form at once, without the animation (the player's body is being switched or reset).
     void ResetToRobotForm();
+    // Car form at once in `existingCar`, without the animation: a parked robot car the player takes.
+    void SeatInCar(platform::GameObject* existingCar);
     bool EnoughSpaceForCar();
     bool EnoughSpaceForRobot();
 

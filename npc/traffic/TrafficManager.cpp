@@ -16,7 +16,9 @@
 #include "npc/BaseStatusNPC.h"
 #include "npc/SmartHumanoidController.h"
 #include "player/PlayerManager.h"
+#include "npc/HumanoidStatusNPC.h"
 #include "vehicles/Autopilot.h"
+#include "vehicles/Transformer.h"
 #include "vehicles/VehicleStatus.h"
 #include "npc/traffic/RoadTools.h"
 #include "platform/core/Exception.h"
@@ -305,15 +307,30 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     if (!to) return false;
     PoolManager* pools = PoolManager::InstanceOrNull();
     if (!pools) return false;
-    // Police cars come with a chase autopilot while the player is wanted, else ordinary traffic.
-    // Transformer cars need the robot that takes their place, which this city has none of yet.
+    // Now and then a burst of robot cars that chase the player; police cars with a chase autopilot
+    // while the player is wanted; else ordinary traffic.
+    const float now = platform::Time::time();
+    const bool transformerTime = FastSpawnArea::PlayerInArea() ||
+                                 (deffTransformerSpawnTime >= 1.0f && now - lastTransformerSpawnTime > TransformerSpawnCooldown);
     const bool police = CheckCopsSpawn();
-    const SpawnVehicleList* list = police ? m_CopsSpawnList.GetListByStar(currStarsCount) : &m_CitizenSpawnVehicles;
-    if (!list) return false;
-    DrivableVehicle* prefab = list->m_VehicleList.GetRandomVehicle();
-    if (!prefab || !list->m_AutoPilotPrefab) return false;
-    const bool chase = list->m_AutoPilotPrefab->GetComponent<Game::Vehicle::Autopilot>() != nullptr;
-    if (!chase && !list->m_AutoPilotPrefab->GetComponent<TrafficDriver>()) return false;
+    bool transformerKind = false;
+    DrivableVehicle* prefab = nullptr;
+    platform::GameObject* driverPrefab = nullptr;
+    if (transformerTime && currentTransformersCount <= 2 && !TransformerVehiclesPrefab.empty() && TransformerAutopilotPrefab) {
+        prefab = TransformerVehiclesPrefab[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(TransformerVehiclesPrefab.size())))].get();
+        driverPrefab = TransformerAutopilotPrefab.get();
+        transformerKind = true;
+    } else {
+        const SpawnVehicleList* list = police ? m_CopsSpawnList.GetListByStar(currStarsCount) : &m_CitizenSpawnVehicles;
+        if (!list) return false;
+        prefab = list->m_VehicleList.GetRandomVehicle();
+        driverPrefab = list->m_AutoPilotPrefab.get();
+    }
+    if (!prefab || !driverPrefab) return false;
+    const bool chase = driverPrefab->GetComponent<Game::Vehicle::Autopilot>() != nullptr;
+    if (!chase && !driverPrefab->GetComponent<TrafficDriver>()) return false;
+    // A police list may name the robots' driver too: its cars are robots then.
+    const bool robotDriver = driverPrefab->GetComponent<Game::Vehicle::TransformerAutopilot>() != nullptr;
     float radius = prefab->VehicleSpecificPrefab ? prefab->VehicleSpecificPrefab->MaxLength : 3.0f;
     const int lanes = std::max(1, point->LineCount);
     int first = platform::Random::Range(1, lanes + 1);
@@ -338,7 +355,7 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     spawnedVehicle.emplace_back(vehicle);
     platform::Transform* seat = vehicle->VehiclePoints.TrafficDriverPosition.get();
     if (!seat) seat = carObject->transform();
-    platform::GameObject* driverObject = pools->GetFromPool(list->m_AutoPilotPrefab.get(), seat->position(), seat->rotation());
+    platform::GameObject* driverObject = pools->GetFromPool(driverPrefab, seat->position(), seat->rotation());
     TrafficDriver* driver = driverObject && !chase ? driverObject->GetComponent<TrafficDriver>() : nullptr;
     Game::Vehicle::Autopilot* pilot = driverObject && chase ? driverObject->GetComponent<Game::Vehicle::Autopilot>() : nullptr;
     if (!driver && !pilot) {
@@ -347,7 +364,21 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
         pools->ReturnToPool(carObject);
         return false;
     }
-    if (pilot) {
+    if (pilot && robotDriver) {
+        // The robot's health is the car's: the car starts with the robot's full health.
+        if (auto* disguise = carObject->GetComponent<CarTransformer>())
+            if (auto* robot = disguise->NPCRobotPrefab ? disguise->NPCRobotPrefab->GetComponent<HumanoidStatusNPC>() : nullptr)
+                if (Game::Vehicle::VehicleStatus* status = vehicle->GetVehicleStatus()) status->Health.Setup(robot->Health.Max, robot->Health.Max);
+        ++currentTransformersCount;
+        platform::Ref<Game::Vehicle::Autopilot> pilotRef(pilot);
+        pools->AddBeforeReturnEvent(driverObject, [this, pilotRef](platform::GameObject*) {
+            --currentTransformersCount;
+            if (!pilotRef) return;
+            // The robot that left may outlive this driver: stop watching it.
+            if (pilotRef->DriverExit) pilotRef->ChangeDropedCopKillEvent();
+            pilotRef->DeInit();
+        });
+    } else if (pilot) {
         ++currentCopsVehicleCount;
         platform::Ref<Game::Vehicle::Autopilot> pilotRef(pilot);
         pools->AddBeforeReturnEvent(driverObject, [this, pilotRef](platform::GameObject*) {
@@ -374,7 +405,7 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
         --currentVehicleCount;
     });
     driverObject->transform()->SetParent(carObject->transform(), true);
-    SeatDummyDriver(vehicle, prefab);
+    if (!robotDriver) SeatDummyDriver(vehicle, prefab);
     platform::Ref<platform::GameObject> driverObjectRef(driverObject);
     pools->AddBeforeReturnEvent(carObject, [vehicleRef, driverObjectRef](platform::GameObject*) {
         if (!vehicleRef) return;
@@ -387,7 +418,13 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     });
     Vector3 heading = Vector3::Normalize(end - start);
     if (heading.sqrMagnitude() > 0.0f) carObject->transform()->set_rotation(platform::Quaternion::LookRotation(heading));
-    if (pilot) {
+    if (pilot && robotDriver) {
+        if (Game::Vehicle::VehicleStatus* status = vehicle->GetVehicleStatus())
+            status->Faction = police ? ::Faction::Police : ::Faction::Transformer;
+        pilot->InitChase(vehicle->MainRigidbody());
+        // Robot cars come in a burst until three are out; then the cool-down runs.
+        if (transformerKind && currentTransformersCount > 2) lastTransformerSpawnTime = now;
+    } else if (pilot) {
         pilot->InitChase(vehicle->MainRigidbody());
         if (currentCopsVehicleCount >= maxCopsVehicle) lastCopsSpawnTime = platform::Time::time();
     } else {

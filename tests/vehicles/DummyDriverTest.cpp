@@ -23,6 +23,7 @@
 #include "vehicles/DrivableCar.h"
 #include "vehicles/DrivableMotorcycle.h"
 #include "vehicles/DummyDriver.h"
+#include "vehicles/Transformer.h"
 #include "vehicles/VehicleStatus.h"
 
 using platform::GameObject;
@@ -412,6 +413,99 @@ TEST_F(TrafficSeatTest, EachPoliceCarGivesItsSlotBackOnce) {
     Run(2.0f);
     pool->ReturnToPool(car->gameObject());
     EXPECT_EQ(traffic->currentCopsVehicleCount, 0);
+}
+
+// Robot cars in the traffic: the burst of three, and the robot that takes a car's place.
+class TrafficRobotTest : public TrafficSeatTest {
+protected:
+    void SetUp() override {
+        TrafficSeatTest::SetUp();
+        traffic->TransformerAutopilotPrefab = platform::SceneFile::FindTemplate("TransformerAutopilot");
+        GameObject* robotCar = platform::SceneFile::FindTemplate("TransformerCar");
+        ASSERT_NE(robotCar, nullptr);
+        ASSERT_NE(robotCar->GetComponent<CarTransformer>(), nullptr);
+        traffic->TransformerVehiclesPrefab = {robotCar->GetComponent<DrivableVehicle>()};
+        traffic->TransformerSpawnCooldown = traffic->deffTransformerSpawnTime = 30.0f;
+        traffic->lastTransformerSpawnTime = -100.0f;
+    }
+    TransformerAutopilot* PilotOf(DrivableVehicle* car) { return car->GetComponentInChildren<TransformerAutopilot>(); }
+};
+
+TEST_F(TrafficRobotTest, ThreeRobotCarsComeInABurstWithTheRobotsHealthThenTheCoolDownRuns) {
+    for (int i = 0; i < 3; ++i) {
+        DrivableVehicle* car = Spawn();
+        ASSERT_NE(PilotOf(car), nullptr) << "spawn " << i;
+        EXPECT_TRUE(PilotOf(car)->IsWorking());
+        EXPECT_EQ(car->GetComponentInChildren<DummyDriver>(), nullptr) << "a robot car has nobody at the wheel";
+        EXPECT_EQ(car->GetVehicleStatus()->Faction, ::Faction::Transformer);
+        EXPECT_EQ(car->GetVehicleStatus()->Health.Current, 600.0f);
+        EXPECT_EQ(traffic->currentTransformersCount, i + 1);
+        EXPECT_EQ(traffic->lastTransformerSpawnTime, i < 2 ? -100.0f : platform::Time::time());
+        Run(0.2f);
+    }
+    DrivableVehicle* fourth = Spawn();
+    EXPECT_EQ(PilotOf(fourth), nullptr) << "the cool-down runs: ordinary traffic";
+    EXPECT_EQ(traffic->currentTransformersCount, 3);
+    pool->ReturnToPool(fourth->gameObject());
+}
+
+TEST_F(TrafficRobotTest, ARobotCarThatStopsBecomesARobotThatTurnsOnTheHeroAndTheStepEndsThere) {
+    DrivableVehicle* car = Spawn();
+    TransformerAutopilot* pilot = PilotOf(car);
+    ASSERT_NE(pilot, nullptr);
+    const Vector3 at = car->transform()->position();
+    pilot->DropPassangers();
+    // The robot took the car's place; the car and its driver went back to their pools.
+    EXPECT_FALSE(car->gameObject()->activeSelf());
+    EXPECT_FALSE(pilot->gameObject()->activeSelf());
+    EXPECT_EQ(pilot->Vehicle(), nullptr) << "the drop handed the driver back, links cleared";
+    EXPECT_EQ(traffic->currentTransformersCount, 1) << "the robot holds the slot the car held";
+    GameObject* robot = pilot->transformer.get();
+    ASSERT_NE(robot, nullptr);
+    auto* shape = robot->GetComponent<Transformer>();
+    EXPECT_TRUE(shape->transformating);
+    EXPECT_LT(Vector3::Distance(robot->transform()->position(), at), 0.5f);
+    Run(4.0f);
+    EXPECT_EQ(shape->currentForm, TransformerForm::Robot);
+    EXPECT_TRUE(robot->activeSelf());
+    // Back to its pool (killed, or out of sight), it gives the slot back.
+    pool->ReturnToPool(robot);
+    EXPECT_EQ(traffic->currentTransformersCount, 0);
+    EXPECT_FALSE(shape->inited);
+}
+
+TEST_F(TrafficRobotTest, TheRobotThatLeavesACarTurnsOnItsTarget) {
+    GameObject* robot = pool->GetFromPool(platform::SceneFile::FindTemplate("NPC/Robot"), Vector3(0, 0.1f, 0), Quaternion::identity());
+    DrivableCar* car = Car("TransformerCar");
+    auto* shape = robot->GetComponent<Transformer>();
+    shape->currentForm = TransformerForm::Car;
+    shape->Transform(car->gameObject(), hero);
+    EXPECT_FALSE(car->gameObject()->activeSelf()) << "the car went back to its pool";
+    Run(4.0f);
+    EXPECT_EQ(shape->currentForm, TransformerForm::Robot);
+    auto* npc = robot->GetComponent<BaseNPC>();
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->CurrentControllerType(), BaseNPC::NPCControllerType::Smart) << "it fights";
+    EXPECT_TRUE(npc->CurrentController() && npc->CurrentController()->enabled());
+}
+
+TEST_F(TrafficRobotTest, ARobotDriverWithoutItsRobotOnlyStopsTheCar) {
+    DrivableCar* car = Car();
+    GameObject* go = pool->GetFromPool(platform::SceneFile::FindTemplate("TransformerAutopilot"), car->transform()->position(), Quaternion::identity());
+    go->transform()->SetParent(car->transform(), true);
+    auto* pilot = go->GetComponent<TransformerAutopilot>();
+    pilot->InitChase(car->MainRigidbody());
+    pilot->ChangeDropedCopKillEvent();  // nothing taken yet: nothing to stop watching
+    pilot->DropPassangers();
+    EXPECT_TRUE(pilot->DriverExit);
+    EXPECT_FALSE(pilot->IsWorking());
+    EXPECT_EQ(pilot->transformer.get(), nullptr);
+    EXPECT_TRUE(car->gameObject()->activeSelf());
+    EXPECT_LT(car->MainRigidbody()->velocity().magnitude(), 0.01f);
+    pilot->ChangeDropedCopKillEvent();
+    pilot->DeInit();
+    Run(0.5f);
+    for (const std::string& m : log.Messages(platform::LogType::Error)) ADD_FAILURE() << m;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Serializer.h"
 #include "platform/render/Mesh.h"
+#include "tools/animgen/TransformationPieces.h"
 
 using namespace platform;
 using HB = HumanBone;
@@ -90,7 +91,12 @@ const Color kRegionColours[] = {Color::white(), Color(0.87f, 0.67f, 0.54f, 1.0f)
 // cross-section front to back. Colours carry the clothing region in their alpha (region / 8).
 struct BodyBuilder {
     RigFile& rig;
-    static constexpr int kSides = 10;
+    // Sides of a part's cross-section and the angle of its first corner (4 at 45 degrees: a box).
+    int sides = 10;
+    float phase = 0.0f;
+    // The colours by region; without region alpha the colours are the body's own everywhere.
+    const Color* palette = kRegionColours;
+    bool regionAlpha = true;
     void Part(int bone, int parent, Vector3 from, Vector3 to, const std::vector<std::pair<float, float>>& profile, float depth,
               const std::function<int(float t, const Vector3& local)>& region) {
         Vector3 d = to - from;
@@ -104,8 +110,8 @@ struct BodyBuilder {
             float prevR = profile[static_cast<size_t>(std::max(0, r - 1))].second, nextR = profile[static_cast<size_t>(std::min(rings - 1, r + 1))].second;
             float prevT = profile[static_cast<size_t>(std::max(0, r - 1))].first, nextT = profile[static_cast<size_t>(std::min(rings - 1, r + 1))].first;
             float slope = (nextT - prevT) > 1e-4f ? -(nextR - prevR) / ((nextT - prevT) * len) : 0.0f;
-            for (int s = 0; s <= kSides; ++s) {
-                float a = 2.0f * kPi * static_cast<float>(s) / kSides;
+            for (int s = 0; s <= sides; ++s) {
+                float a = phase + 2.0f * kPi * static_cast<float>(s) / static_cast<float>(sides);
                 Vector3 local(std::cos(a) * radius, t * len, std::sin(a) * radius * depth);
                 Vector3 n = Vector3(std::cos(a), slope, std::sin(a) / depth).normalized();
                 rig.vertices.push_back(from + q * local);
@@ -115,14 +121,14 @@ struct BodyBuilder {
                 rig.boneIndices.insert(rig.boneIndices.end(), {bone, nearJoint ? parent : bone, 0, 0});
                 rig.boneWeights.insert(rig.boneWeights.end(), {nearJoint ? 0.6f : 1.0f, nearJoint ? 0.4f : 0.0f, 0, 0});
                 int reg = region(t, local);
-                Color c = kRegionColours[reg];
-                c.a = static_cast<float>(reg) / 8.0f;
+                Color c = palette[reg];
+                c.a = regionAlpha ? static_cast<float>(reg) / 8.0f : 0.0f;
                 rig.colors.push_back(c);
             }
         }
-        constexpr int row = kSides + 1;
+        const int row = sides + 1;
         for (int r = 0; r + 1 < rings; ++r)
-            for (int s = 0; s < kSides; ++s) {
+            for (int s = 0; s < sides; ++s) {
                 int a = base + r * row + s, c = a + row;
                 // Clockwise seen from outside, as the primitives wind.
                 rig.triangles.insert(rig.triangles.end(), {a, c, c + 1, a, c + 1, a + 1});
@@ -189,6 +195,87 @@ RigFile MakeRig(bool mixamo) {
                   0.7f);
     }
     rig.color = Color::white();  // the vertex colours are the body's own
+    return rig;
+}
+
+// ---- the robot rig ----
+
+// The robot's colours: yellow panels, black joints, silver, blue glass, glowing eyes, tyres.
+const Color kRobotColours[] = {Color(0.93f, 0.7f, 0.08f, 1.0f), Color(0.08f, 0.08f, 0.09f, 1.0f), Color(0.7f, 0.72f, 0.75f, 1.0f),
+                               Color(0.2f, 0.36f, 0.55f, 1.0f), Color(0.45f, 0.95f, 1.0f, 1.0f), Color(0.05f, 0.05f, 0.06f, 1.0f),
+                               Color(1.0f, 0.92f, 0.7f, 1.0f)};
+
+// The same bones as the humanoid, so every character clip plays on it: a car's panels on a robot's
+// frame, square-cut, with wheels on the shoulders and shins and a glowing visor.
+RigFile MakeRobotRig() {
+    RigFile rig = MakeRig(true);
+    rig.name = "Robot";
+    rig.humanoidMap.name = rig.name;
+    rig.vertices.clear();
+    rig.normals.clear();
+    rig.triangles.clear();
+    rig.boneIndices.clear();
+    rig.boneWeights.clear();
+    rig.colors.clear();
+    BodyBuilder body{rig};
+    body.palette = kRobotColours;
+    body.regionAlpha = false;
+    auto at = [](HB h) { return BindPosition(IndexOf(h)); };
+    auto parentOf = [](HB h) { return IndexOf(kBones[IndexOf(h) - 1].parent); };
+    enum { kPanel = 0, kJoint = 1, kSilver = 2, kGlass = 3, kEyes = 4, kTyre = 5, kLamp = 6 };
+    const Vector3 up = Vector3::up();
+    auto box = [&](HB bone, int parent, Vector3 from, Vector3 to, float r0, float r1, int colour, float depth = 1.0f) {
+        body.sides = 4;
+        body.phase = kPi * 0.25f;
+        body.Part(IndexOf(bone), parent, from, to, {{-0.02f, 0.0f}, {0.0f, r0 * 0.9f}, {0.04f, r0}, {0.96f, r1}, {1.0f, r1 * 0.9f}, {1.02f, 0.0f}},
+                  depth, [colour](float, const Vector3&) { return colour; });
+    };
+    auto wheel = [&](HB bone, Vector3 centre, Vector3 axis, float radius) {
+        body.sides = 12;
+        body.phase = 0.0f;
+        body.Part(IndexOf(bone), -1, centre - axis * 0.035f, centre + axis * 0.035f,
+                  {{0.0f, 0.0f}, {0.02f, radius}, {0.98f, radius}, {1.0f, radius * 0.55f}, {1.01f, 0.0f}}, 1.0f,
+                  [](float t, const Vector3&) { return t > 0.99f ? kSilver : kTyre; });
+        body.Part(IndexOf(bone), -1, centre + axis * 0.03f, centre + axis * 0.05f, {{0.0f, 0.0f}, {0.05f, radius * 0.5f}, {1.0f, radius * 0.45f}, {1.01f, 0.0f}},
+                  1.0f, [](float, const Vector3&) { return kSilver; });
+    };
+    box(HB::Hips, -1, at(HB::Hips) + up * -0.12f, at(HB::Spine) + up * 0.03f, 0.2f, 0.19f, kJoint, 0.7f);
+    box(HB::Spine, parentOf(HB::Spine), at(HB::Spine) - up * 0.02f, at(HB::Chest), 0.16f, 0.17f, kJoint, 0.7f);
+    // The chest is the car's bonnet: wide yellow panels, a windscreen across the front, two lamps.
+    box(HB::Chest, parentOf(HB::Chest), at(HB::Chest) - up * 0.02f, at(HB::UpperChest), 0.25f, 0.29f, kPanel, 0.62f);
+    box(HB::UpperChest, parentOf(HB::UpperChest), at(HB::UpperChest) - up * 0.02f, at(HB::Neck) + up * 0.01f, 0.31f, 0.27f, kPanel, 0.6f);
+    box(HB::UpperChest, -1, at(HB::UpperChest) + Vector3(-0.17f, 0.08f, 0.15f), at(HB::UpperChest) + Vector3(0.17f, 0.08f, 0.15f), 0.075f, 0.075f,
+        kGlass, 0.45f);
+    for (float x : {-0.12f, 0.12f})
+        box(HB::Chest, -1, at(HB::Chest) + Vector3(x, 0.06f, 0.13f), at(HB::Chest) + Vector3(x, 0.06f, 0.17f), 0.035f, 0.035f, kLamp);
+    box(HB::Neck, parentOf(HB::Neck), at(HB::Neck) - up * 0.03f, at(HB::Head) + up * 0.02f, 0.06f, 0.055f, kJoint);
+    // A helmet head with a crest and a visor.
+    box(HB::Head, IndexOf(HB::Neck), at(HB::Head) + up * -0.02f, at(HB::Head) + up * 0.22f, 0.12f, 0.11f, kSilver, 1.0f);
+    box(HB::Head, -1, at(HB::Head) + Vector3(-0.085f, 0.11f, 0.085f), at(HB::Head) + Vector3(0.085f, 0.11f, 0.085f), 0.025f, 0.025f, kEyes, 0.6f);
+    box(HB::Head, -1, at(HB::Head) + Vector3(0.0f, 0.18f, -0.06f), at(HB::Head) + Vector3(0.0f, 0.27f, 0.06f), 0.022f, 0.02f, kPanel, 1.0f);
+    for (float x : {-0.13f, 0.13f})
+        box(HB::Head, -1, at(HB::Head) + Vector3(x, 0.08f, 0.0f), at(HB::Head) + Vector3(x * 1.1f, 0.26f, -0.01f), 0.018f, 0.012f, kPanel);
+    for (int side = 0; side < 2; ++side) {
+        bool left = side == 0;
+        HB sh = left ? HB::LeftShoulder : HB::RightShoulder, ua = left ? HB::LeftUpperArm : HB::RightUpperArm;
+        HB la = left ? HB::LeftLowerArm : HB::RightLowerArm, hand = left ? HB::LeftHand : HB::RightHand;
+        HB ul = left ? HB::LeftUpperLeg : HB::RightUpperLeg, ll = left ? HB::LeftLowerLeg : HB::RightLowerLeg;
+        HB foot = left ? HB::LeftFoot : HB::RightFoot, toes = left ? HB::LeftToes : HB::RightToes;
+        float sx = left ? -1.0f : 1.0f;
+        Vector3 out(sx, 0, 0);
+        // Shoulder pads with a wheel on their outside.
+        box(sh, parentOf(sh), at(sh) - out * 0.02f + up * 0.02f, at(ua) + out * 0.06f + up * 0.02f, 0.12f, 0.13f, kPanel, 0.9f);
+        wheel(ua, at(ua) + out * 0.08f + up * 0.06f, out, 0.12f);
+        box(ua, parentOf(ua), at(ua), at(la), 0.06f, 0.055f, kJoint);
+        box(la, parentOf(la), at(la), at(hand), 0.08f, 0.07f, kPanel);
+        box(hand, parentOf(hand), at(hand) - out * 0.01f, at(hand) + out * 0.15f, 0.05f, 0.045f, kJoint, 0.6f);
+        box(ul, parentOf(ul), at(ul) + up * 0.04f, at(ll), 0.085f, 0.07f, kJoint);
+        box(ll, parentOf(ll), at(ll) + up * 0.03f, at(foot), 0.1f, 0.085f, kPanel, 0.9f);
+        wheel(ll, at(ll) + out * 0.11f - up * 0.14f, out, 0.13f);
+        box(foot, parentOf(foot), at(foot) + Vector3(0, -0.06f, -0.07f), at(toes) + Vector3(0, 0.0f, 0.02f), 0.07f, 0.065f, kSilver, 0.7f);
+        box(toes, parentOf(toes), at(toes) + Vector3(0, 0, -0.02f), at(toes) + Vector3(0, 0.0f, 0.09f), 0.06f, 0.05f, kSilver, 0.6f);
+    }
+    rig.color = Color::white();
     return rig;
 }
 
@@ -1310,6 +1397,77 @@ AnimatorController MakeMechController(const std::vector<AnimationClip>& clips) {
     return c;
 }
 
+// ---- the car-to-robot transformation ----
+
+// The transformation model's pieces move from the car's layout to the robot's one after another,
+// lifting a little on the way; the wheels spin about their axles as they go.
+AnimationClip BakeTransformation(const char* name, bool toRobot) {
+    using transformation::kPieces;
+    AnimationClip c;
+    c.name = name;
+    c.length = transformation::kLength;
+    c.loop = false;
+    c.wrapMode = WrapMode::Once;
+    c.frameRate = 30.0f;
+    const int frames = c.frameCount();
+    for (const transformation::Piece& piece : kPieces) {
+        BoneTrack track;
+        track.path = piece.name;
+        const Quaternion carRot = Quaternion::Euler(piece.car.euler[0], piece.car.euler[1], piece.car.euler[2]);
+        const Quaternion robotRot = Quaternion::Euler(piece.robot.euler[0], piece.robot.euler[1], piece.robot.euler[2]);
+        const bool wheel = std::string(piece.mesh) == "Cylinder";
+        for (int f = 0; f < frames; ++f) {
+            const float t = std::min(static_cast<float>(f) / c.frameRate, c.length) / c.length;
+            const float toward = toRobot ? t : 1.0f - t;
+            float s = std::clamp((toward - piece.start) / transformation::kMoveShare, 0.0f, 1.0f);
+            s = s * s * (3.0f - 2.0f * s);
+            const float lift = 0.35f * std::sin(kPi * s);
+            for (int i = 0; i < 3; ++i) {
+                const float p = piece.car.pos[i] + (piece.robot.pos[i] - piece.car.pos[i]) * s + (i == 1 ? lift : 0.0f);
+                track.positions.push_back(p);
+            }
+            Quaternion q = Quaternion::Slerp(carRot, robotRot, s);
+            if (wheel) q = q * Quaternion::Euler(0.0f, 540.0f * s, 0.0f);
+            track.rotations.insert(track.rotations.end(), {q.x, q.y, q.z, q.w});
+            for (int i = 0; i < 3; ++i) track.scales.push_back(piece.car.size[i] + (piece.robot.size[i] - piece.car.size[i]) * s);
+        }
+        c.tracks.push_back(track);
+    }
+    return c;
+}
+
+// Still until "Transformating" is set; then the way "SpeedMultipler" points: above zero towards
+// the robot, below towards the car.
+AnimatorController MakeTransformationController() {
+    AnimatorController c;
+    c.name = transformation::kController;
+    for (const char* clip : {transformation::kToRobotClip, transformation::kToCarClip})
+        c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    AnimatorControllerParameter speed;
+    speed.name = "SpeedMultipler";
+    speed.type = P::Float;
+    speed.defaultFloat = 1.0f;
+    AnimatorControllerParameter on;
+    on.name = "Transformating";
+    on.type = P::Bool;
+    c.parameters = {speed, on};
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Still";
+    AnimatorState still = MakeState("Still", ClipMotion(transformation::kToCarClip));
+    still.speed = 0.0f;
+    AnimatorState toRobot = MakeState("ToRobot", ClipMotion(transformation::kToRobotClip));
+    toRobot.transitions = {Go("Still", {{M::IfNot, "Transformating", 0}}, 0.0f)};
+    AnimatorState toCar = MakeState("ToCar", ClipMotion(transformation::kToCarClip));
+    toCar.transitions = {Go("Still", {{M::IfNot, "Transformating", 0}}, 0.0f)};
+    still.transitions = {Go("ToRobot", {{M::If, "Transformating", 0}, {M::Greater, "SpeedMultipler", 0}}, 0.0f),
+                         Go("ToCar", {{M::If, "Transformating", 0}, {M::Less, "SpeedMultipler", 0}}, 0.0f)};
+    sm.states = {still, toRobot, toCar};
+    c.layers.push_back(base);
+    return c;
+}
+
 bool Write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -1334,6 +1492,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         ok &= Write(root / "Rigs" / (rig.name + ".rig.json"), json::Serialize(rig));
+    }
+    {
+        RigFile robot = MakeRobotRig();
+        std::string problem;
+        if (!robot.Check(&problem)) {
+            std::fprintf(stderr, "animgen: %s\n", problem.c_str());
+            return 1;
+        }
+        ok &= Write(root / "Rigs" / (robot.name + ".rig.json"), json::Serialize(robot));
     }
     std::vector<std::string> names;
     for (const ClipSpec& spec : Clips()) {
@@ -1366,6 +1533,17 @@ int main(int argc, char** argv) {
         ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
     }
     ok &= Write(root / "Controllers" / "Mech.controller.json", json::Serialize(MakeMechController(mechClips)));
+    for (bool toRobot : {true, false}) {
+        AnimationClip clip = BakeTransformation(toRobot ? transformation::kToRobotClip : transformation::kToCarClip, toRobot);
+        std::string problem;
+        if (!clip.Prepare(&problem)) {
+            std::fprintf(stderr, "animgen: %s\n", problem.c_str());
+            return 1;
+        }
+        ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
+    }
+    ok &= Write(root / "Controllers" / (std::string(transformation::kController) + ".controller.json"),
+                json::Serialize(MakeTransformationController()));
     if (!ok) {
         std::fprintf(stderr, "animgen: cannot write under %s\n", root.string().c_str());
         return 1;

@@ -1,4 +1,5 @@
 #include "tools/citygen/CityGenerator.h"
+#include "tools/citygen/TransformerContent.h"
 #include "tools/citygen/VehicleContent.h"
 
 #include <algorithm>
@@ -977,6 +978,8 @@ void City::Build(GameObject* stash) {
 void City::ParkedCars() {
     GameObject* root = Root("ParkedCars");
     MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(StreetAt(4) - kRoadHalf + 1.6f, 0.1f, -364.0f)), kCarTemplate, 0.0f);
+    // A yellow robot in its car form across the avenue from the start.
+    MakeParkedCarSpot(Stashed(root, "ParkedRobotCar", Vector3(StreetAt(4) + kRoadHalf - 1.6f, 0.1f, -372.0f)), kParkedRobotCarTemplate, 180.0f);
     auto blocks = BlockRects();
     const size_t police = static_cast<size_t>(5 * kLines + 2);
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -1025,6 +1028,7 @@ void City::ParkedCars() {
     for (float x : {-1.6f, 1.6f}) Box(heliPad, "H", Vector3(x, 0.135f, 0.0f), Vector3(0.7f, 0.01f, 5.0f), "HeliPadMark", nullptr, false);
     Box(heliPad, "H", Vector3(0.0f, 0.135f, 0.0f), Vector3(2.5f, 0.01f, 0.7f), "HeliPadMark", nullptr, false);
     MakeParkedCarSpot(Stashed(show, "PadHelicopter", pad + Vector3(0.0f, 0.3f, 0.0f)), kHelicopterTemplate, 0.0f);
+    MakeParkedCarSpot(Stashed(show, "ShowRobotCar", Vector3(0.0f, 0.1f, -428.0f)), kParkedRobotCarTemplate, 0.0f);
 }
 
 // A picture named for a link in the scene file (the file itself is written with the art).
@@ -1448,6 +1452,7 @@ CityOutput GenerateCity(const CityOptions& options) {
     // The city's layers ("SimpleStaticObject", "Water", ...) are the project's.
     SceneFile::LoadTagsAndLayers(&out.problems);
     GenerateVehicleTemplates(out);
+    GenerateTransformerTemplates(out);
     SceneLoad base = SceneFile::Read(options.baseSceneText, options.baseSceneName, true);
     out.problems.insert(out.problems.end(), base.problems.begin(), base.problems.end());
     GameObject* stash = nullptr;

@@ -42,6 +42,7 @@
 #include "platform/physics/Joints.h"
 #include "vehicles/MotorcycleController.h"
 #include "vehicles/DrivableCar.h"
+#include "vehicles/DrivableCarForTransformer.h"
 #include "vehicles/GarageSensor.h"
 #include "vehicles/SimpleWheelController.h"
 #include "vehicles/SteeringWheels.h"
@@ -87,6 +88,7 @@ const Paint kPaints[] = {
     {"MechArmour#colored", Color(0.55f, 0.58f, 0.6f, 1.0f), "Lit"},    {"MechJoint", Color(0.2f, 0.21f, 0.23f, 1.0f), "Lit"},
     {"TankOlive#colored", Color(0.3f, 0.36f, 0.2f, 1.0f), "Lit"},     {"TankSand#colored", Color(0.62f, 0.55f, 0.38f, 1.0f), "Lit"},
     {"TankTrack", Color(0.14f, 0.14f, 0.13f, 1.0f), "Lit"},
+    {"RobotCarPaint", Color(0.93f, 0.7f, 0.08f, 1.0f), "Lit"},
 };
 
 const char* const kPaintChoices[] = {"CarPaintRed#colored", "CarPaintBlue#colored", "CarPaintSilver#colored", "CarPaintBlack#colored", "CarPaintYellow#colored", "CarPaintGreen#colored",
@@ -239,14 +241,14 @@ GameObject* MakeSpecific(const std::string& name, VehicleList model) {
     return go;
 }
 
-GameObject* MakeCar(const std::string& name, bool police, GameObject* controller, GameObject* specific) {
+GameObject* MakeCar(const std::string& name, bool police, GameObject* controller, GameObject* specific, bool robotForm = false) {
     GameObject* car = GameObject::CreateTemplate(name);
     car->set_layer(LayerNames::NameToLayer("BigDynamic"));
     auto* rb = car->AddComponent<Rigidbody>();
     rb->set_mass(1500.0f);
     rb->set_drag(0.05f);
     rb->set_angularDrag(0.6f);
-    auto* body = car->AddComponent<DrivableCar>();
+    DrivableCar* body = robotForm ? car->AddComponent<DrivableCarForTransformer>() : car->AddComponent<DrivableCar>();
     body->VehicleControllerPrefab = controller;
     body->VehicleSpecificPrefab = specific->GetComponent<VehicleSpecific>();
     body->SoundsPrefab = car->AddComponent<VehicleSound>();
@@ -1096,6 +1098,10 @@ void GenerateVehicleTemplates(CityOutput& out) {
     GameObject* tankGun = MakeTankGun();
     Register(out, tankGun);
     Register(out, MakeTank(tankController, tankModel, tankGun));
+}
+
+GameObject* MakeCarTemplate(const std::string& name, bool robotForm) {
+    return MakeCar(name, false, SceneFile::FindTemplate(kCarControllerTemplate), SceneFile::FindTemplate("CarSpecific"), robotForm);
 }
 
 void MakeParkedCarSpot(GameObject* spot, const char* templ, float heading) {

@@ -46,6 +46,9 @@ void Register(CityOutput& out, platform::GameObject* templ);
 void GenerateVehicleArt(CityOutput& out);
 // The templates, registered by name and written as files; run once the art is on disk.
 void GenerateVehicleTemplates(CityOutput& out);
+// A city car of the registered car controller and model attachment; `robotForm`: the body a
+// transformer robot turns into. Unregistered: the caller dresses it and registers it.
+platform::GameObject* MakeCarTemplate(const std::string& name, bool robotForm);
 // Makes `spot` (a stashed marker, switched with its sector) a respawn point that places a pooled car of
 // `templ` facing `heading` degrees.
 void MakeParkedCarSpot(platform::GameObject* spot, const char* templ, float heading);

@@ -1,0 +1,118 @@
+// The parked robot car in the generated city, through the real engine frame: F gets the hero in and
+// the robot takes his place at the wheel; F stands the robot up beside the car, F turns it back.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
+#include "platform/scene/Scene.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
+#include "tests/GamePlaySupport.h"
+#include "tests/player/PlayerFixture.h"
+#include "vehicles/DrivableCarForTransformer.h"
+#include "vehicles/ParkedTransformer.h"
+#include "vehicles/Transformer.h"
+#include "vehicles/VehicleStatus.h"
+
+using platform::InputEvents;
+using platform::KeyCode;
+using platform::Vector3;
+
+namespace {
+
+class TransformerInCityTest : public player_test::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(1.0f);
+        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        testing_support::ClearPedestrians();
+        players = PlayerManager::Instance();
+        manager = PlayerInteractionsManager::Instance();
+        ASSERT_NE(players, nullptr);
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override {
+        InputEvents::Reset();
+        PlayerTest::TearDown();
+    }
+    Player* Body() const { return players->Player.get(); }
+    Transformer* Robot() const { return Body() ? Body()->GetComponent<Transformer>() : nullptr; }
+    void Press(KeyCode key) {
+        InputEvents::KeyDown(key);
+        Frame();
+        InputEvents::KeyUp(key);
+        Frame();
+    }
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.02f) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    PlayerManager* players = nullptr;
+    PlayerInteractionsManager* manager = nullptr;
+};
+
+TEST_F(TransformerInCityTest, TheHeroTakesTheParkedRobotCarAndFTurnsItIntoTheRobotAndBack) {
+    Game::Vehicle::ParkedTransformer* parked = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (auto* p : platform::FindObjectsOfType<Game::Vehicle::ParkedTransformer>()) {
+        const float d = Vector3::Distance(p->transform()->position(), Body()->transform()->position());
+        if (d < best) best = d, parked = p;
+    }
+    ASSERT_NE(parked, nullptr) << "a robot car is parked near the start";
+    ASSERT_LT(best, 25.0f);
+    auto* car = parked->GetComponent<Game::Vehicle::DrivableVehicle>();
+    // At its driver's door.
+    Body()->rigidbody->set_position(car->transform()->position() - car->transform()->right() * 2.2f);
+    Run(0.5f);
+    ASSERT_TRUE(RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 3.0f))
+        << "standing at its door offers the car";
+    Press(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { return Body()->IsTransformer && manager->inVehicle; }, 8.0f)) << "the robot sits in the car";
+    Transformer* robot = Robot();
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(robot->currentForm, TransformerForm::Car);
+    EXPECT_EQ(robot->transform()->parent(), car->transform());
+    EXPECT_TRUE(car->GetVehicleStatus()->Health.IsShared());
+    const Vector3 parkedAt = car->transform()->position();
+    InputEvents::KeyDown(KeyCode::W);
+    Run(1.5f);
+    InputEvents::KeyUp(KeyCode::W);
+    EXPECT_GT(Vector3::Distance(car->transform()->position(), parkedAt), 1.5f) << "W drives the robot's car";
+    Run(2.0f);
+
+    Run(1.2f);
+    Press(KeyCode::F);
+    EXPECT_TRUE(robot->transformating) << "F starts the change to the robot";
+    ASSERT_TRUE(RunUntil([&] { return robot->currentForm == TransformerForm::Robot && !robot->transformating; }, 6.0f));
+    EXPECT_EQ(robot->transform()->parent(), nullptr);
+    EXPECT_FALSE(manager->inVehicle);
+    EXPECT_FALSE(car->gameObject()->activeInHierarchy()) << "the car went back to its pool";
+    EXPECT_TRUE(Body()->enabled()) << "the robot walks";
+    const Vector3 standing = robot->transform()->position();
+    // A step ahead, short of the car parked further on, whose place a car form would need.
+    InputEvents::KeyDown(KeyCode::W);
+    const bool walked = RunUntil([&] { return Vector3::Distance(robot->transform()->position(), standing) > 1.0f; }, 3.0f);
+    InputEvents::KeyUp(KeyCode::W);
+    EXPECT_TRUE(walked) << "W walks the robot";
+
+    Run(1.2f);
+    Press(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { return robot->currentForm == TransformerForm::Car && !robot->transformating; }, 6.0f));
+    ASSERT_NE(robot->car, nullptr);
+    EXPECT_TRUE(manager->inVehicle) << "the player drives the robot's car";
+    EXPECT_EQ(robot->transform()->parent(), robot->car->transform());
+}
+
+}  // namespace
