@@ -1,5 +1,7 @@
 #include "missions/PickUp.h"
 
+#include <cstdio>
+
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "foundation/SlowUpdateProc.h"
@@ -100,6 +102,16 @@ void MoneyPickup::TakePickUp() {
     const int amount = platform::Random::Range(PickUpManager::MinMoney, PickUpManager::MaxMoney + 1);
     InGameLogManager::Instance()->RegisterNewMessage(MessageType::Money, std::to_string(amount));
     if (PlayerInfoManager* info = PlayerInfoManager::Instance()) info->ChangeInfoValue(PlayerInfoType::Money, amount, true);
+    PickUp::TakePickUp();
+}
+
+void EnergyPickup::TakePickUp() {
+    // The amount as a number reads: "35", "12.5".
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%g", static_cast<double>(enegryCountInPickUp));
+    InGameLogManager::Instance()->RegisterNewMessage(MessageType::Enegry, amount);
+    PlayerManager* pm = PlayerManager::Instance();
+    if (::Player* player = pm ? pm->Player.get() : nullptr) player->stats.stamina.Change(enegryCountInPickUp);
     PickUp::TakePickUp();
 }
 

@@ -52,6 +52,13 @@ public:
     void TakePickUp() override;
 };
 
+// Energy for a robot: adds to the player's stamina, up to its maximum.
+class EnergyPickup : public PickUp {
+public:
+    float enegryCountInPickUp = 35.0f;
+    void TakePickUp() override;
+};
+
 // One stack of its ammunition into the shared reserve.
 class BulletsPickup : public PickUp {
 public:

@@ -33,11 +33,13 @@ void PickUpManager::BuildTables() {
     moneyPickupPrefabs.clear();
     bulletsPickupPrefabs.clear();
     healthPackPrefabs.clear();
+    energyPackPrefabs.clear();
     for (const auto& p : Pickups) {
         PickUp* prefab = p.get();
         if (auto* b = dynamic_cast<BulletsPickup*>(prefab)) bulletsPickupPrefabs.emplace_back(b);
         else if (auto* h = dynamic_cast<HealthPickup*>(prefab)) healthPackPrefabs.emplace_back(h);
         else if (auto* m = dynamic_cast<MoneyPickup*>(prefab)) moneyPickupPrefabs.emplace_back(m);
+        else if (auto* e = dynamic_cast<EnergyPickup*>(prefab)) energyPackPrefabs.emplace_back(e);
     }
 }
 
@@ -46,6 +48,11 @@ PickUp* PickUpManager::PlacePickupPrefab(PickUp* prefab, const platform::Vector3
     PickUp* pickUp = copy->GetComponent<PickUp>();
     RegisterPickup(pickUp);
     return pickUp;
+}
+
+PickUp* PickUpManager::GenerateEnergyOnPoint(const platform::Vector3& position) {
+    if (energyPackPrefabs.empty() || !energyPackPrefabs.back()) throw platform::Exception("Energy prefab not assigned!");
+    return PlacePickupPrefab(energyPackPrefabs.back().get(), position);
 }
 
 PickUp* PickUpManager::GenerateMoneyOnPoint(const platform::Vector3& position) {

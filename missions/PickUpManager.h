@@ -31,6 +31,8 @@ public:
     Game::PickUps::PickUp* GenerateMoneyOnPoint(const platform::Vector3& position);
     Game::PickUps::PickUp* GenerateBulletsOnPoint(const platform::Vector3& position, AmmoTypes bulletsType);
     Game::PickUps::PickUp* GenerateHealthPackOnPoint(const platform::Vector3& position, HealthPackType healthPackType);
+    // The last energy template of the list.
+    Game::PickUps::PickUp* GenerateEnergyOnPoint(const platform::Vector3& position);
 
     void Awake() override;
     void OnDestroy() override;
@@ -43,6 +45,7 @@ private:
     std::vector<platform::Ref<Game::PickUps::MoneyPickup>> moneyPickupPrefabs;
     std::vector<platform::Ref<Game::PickUps::BulletsPickup>> bulletsPickupPrefabs;
     std::vector<platform::Ref<Game::PickUps::HealthPickup>> healthPackPrefabs;
+    std::vector<platform::Ref<Game::PickUps::EnergyPickup>> energyPackPrefabs;
     std::vector<platform::Ref<Game::PickUps::PickUp>> dropedPickup;
     // Instance ids: a pooled pick-up keeps its identity for the scene's life.
     std::unordered_set<int> takedPickup;

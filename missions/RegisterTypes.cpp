@@ -259,6 +259,7 @@ void RegisterMissionsTypes() {
     using platform::GameBehaviour;
     platform::TypeBuilder<PickUp>("Game.PickUps.PickUp").Base<GameBehaviour>().Field("RotateCenter", &PickUp::RotateCenter);
     platform::TypeBuilder<MoneyPickup>("Game.PickUps.MoneyPickup").Base<PickUp>();
+    platform::TypeBuilder<EnergyPickup>("Game.PickUps.EnergyPickup").Base<PickUp>().Field("enegryCountInPickUp", &EnergyPickup::enegryCountInPickUp);
     platform::TypeBuilder<BulletsPickup>("Game.PickUps.BulletsPickup").Base<PickUp>().Field("BulletType", &BulletsPickup::BulletType);
     platform::TypeBuilder<HealthPickup>("Game.PickUps.HealthPickup")
         .Base<PickUp>()

@@ -2,6 +2,7 @@
 
 #include "foundation/GameManager.h"
 #include "missions/PickUpManager.h"
+#include "vehicles/Transformer.h"
 #include "npc/BaseNPC.h"
 #include "npc/SpecificNPCLinks.h"
 #include "platform/core/Exception.h"
@@ -34,6 +35,7 @@ void BaseStatusNPC::Awake() {
     HitEntity::Awake();
     if (bigDynamicLayerNumber < 0) bigDynamicLayerNumber = platform::LayerNames::NameToLayer("BigDynamic");
     if (!BaseNPC) BaseNPC = GetComponent<::BaseNPC>();
+    isTransformer = GetComponent<Transformer>() != nullptr;
 }
 
 void BaseStatusNPC::OnEnable() {
@@ -109,9 +111,11 @@ void BaseStatusNPC::DropPickup() {
         return;
     }
     const bool transformersGame = Game::Managers::GameManager::Instance() && Game::Managers::GameManager::Instance()->IsTransformersGame;
-    // The energy pick-up of a robot in the transformers game has no template yet: nothing drops.
-    if (transformersGame) return;
-    pickups->GenerateMoneyOnPoint(at);
+    if (isTransformer && transformersGame) {
+        pickups->GenerateEnergyOnPoint(at);
+        return;
+    }
+    if (!transformersGame) pickups->GenerateMoneyOnPoint(at);
 }
 
 void BaseStatusNPC::OnDie(DamageType damageType) {

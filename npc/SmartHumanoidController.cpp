@@ -441,8 +441,14 @@ bool SmartHumanoidController::TargetInSightLine(HitEntity* target) const {
 
 void SmartHumanoidController::DropGunOnDeath() {
     const bool transformersGame = Game::Managers::GameManager::Instance() && Game::Managers::GameManager::Instance()->IsTransformersGame;
-    // The transformers game's energy pick-up has no template: a robot drops nothing.
-    if (transformersGame || !rootTransform || !WeaponController) return;
+    if (!rootTransform) return;
+    const BaseStatusNPC* own = currentStatus.get();
+    if (transformersGame) {
+        if (own && own->isTransformer)
+            if (PickUpManager* pickups = PickUpManager::Instance()) pickups->GenerateEnergyOnPoint(rootTransform->position() - rootTransform->right());
+        return;
+    }
+    if (!WeaponController) return;
     auto* ranged = dynamic_cast<RangedWeapon*>(WeaponController->CurrentWeapon());
     if (!ranged) return;
     if (PickUpManager* pickups = PickUpManager::Instance())

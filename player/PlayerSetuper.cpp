@@ -56,6 +56,26 @@ void PlayerSetuper::SetUpManagers(PlayerSetuperHelper* setup, GameObject* uiRoot
             if (UpgradeManager* upgrades = UpgradeManager::Instance()) upgrades->Panels = helper->Panels;
 }
 
+GameObject* PlayerSetuper::SwitchTransformationModel(PlayerSetuperHelper* setup, GameObject* modelTemplate, GameObject* oldModel) {
+    if (!setup || !modelTemplate) return nullptr;
+    GameObject* model = platform::Instantiate(modelTemplate);
+    if (oldModel) {
+        Transform* at = oldModel->transform();
+        model->transform()->SetParent(at->parent(), false);
+        model->transform()->set_localPosition(at->localPosition());
+        model->transform()->set_localRotation(at->localRotation());
+        model->transform()->set_localScale(at->localScale());
+    }
+    for (auto* r : model->GetComponentsInChildren<platform::SkinnedMeshRenderer>(true)) {
+        r->shadowCastingMode = platform::ShadowCastingMode::On;
+        r->receiveShadows = false;
+    }
+    model->SetActive(false);
+    if (auto* robot = setup->GetComponent<::Transformer>()) robot->transformationModel = model;
+    if (oldModel) platform::Object::Destroy(oldModel);
+    return model;
+}
+
 void PlayerSetuper::SetUpUI(PlayerSetuperHelper* setup, PlayerSetuperHelper* defaultSetup, GameObject* uiRoot) {
     if (!setup) return;
     uiRoot = UiRootOr(uiRoot);

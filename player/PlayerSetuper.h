@@ -18,6 +18,10 @@ public:
     // The ui root defaults to the scene's in-game interface.
     static void SetUpManagers(PlayerSetuperHelper* setup, platform::GameObject* uiRoot);
     static void SetUpUI(PlayerSetuperHelper* setup, PlayerSetuperHelper* defaultSetup, platform::GameObject* uiRoot);
+    // A robot body's transformation model made anew from `modelTemplate` where `oldModel` stood
+    // (same parent and pose), hidden until a transformation shows it; the old one is destroyed.
+    static platform::GameObject* SwitchTransformationModel(PlayerSetuperHelper* setup, platform::GameObject* modelTemplate,
+                                                           platform::GameObject* oldModel);
     // Puts a new character model from `modelTemplate` in the place of `oldModel` (same parent and
     // pose): the hand holders move over to its hands, its skinned renderers cast shadows but
     // receive none and use no probes, and the body's motor and animator take it. The new model.

@@ -11,6 +11,10 @@
 #include "platform/core/Exception.h"
 #include "platform/math/Random.h"
 #include "platform/scene/GameObject.h"
+#include "foundation/GameManager.h"
+#include "platform/scene/Instantiate.h"
+#include "npc/BaseStatusNPC.h"
+#include "vehicles/Transformer.h"
 #include "tests/TestSupport.h"
 
 using namespace Game::PickUps;
@@ -135,3 +139,53 @@ TEST_F(PickUpManagerTest, APickUpReturnedUntakenAndPlacedAgainIsNeverEvictedForI
     EXPECT_TRUE(first->gameObject()->activeSelf());
     EXPECT_FALSE(m->PickupWasTaked(first));
 }
+
+TEST_F(PickUpManagerTest, EnergyComesFromTheLastEnergyTemplateAndAMissingOneSaysSo) {
+    PickUpManager* none = Manager({Template<MoneyPickup>("Money")});
+    try {
+        none->GenerateEnergyOnPoint(Vector3::zero());
+        ADD_FAILURE() << "no energy template, no drop";
+    } catch (const platform::Exception& e) {
+        EXPECT_STREQ(e.what(), "Energy prefab not assigned!");
+    }
+    platform::Object::Destroy(none->gameObject());
+    auto* first = Template<EnergyPickup>("EnergyA");
+    auto* last = Template<EnergyPickup>("EnergyB");
+    PickUpManager* m = Manager({first, Template<MoneyPickup>("Money2"), last});
+    PickUp* e = m->GenerateEnergyOnPoint(Vector3(2, 0, 0));
+    EXPECT_EQ(pool->PrefabOf(e->gameObject()), last->gameObject());
+}
+
+struct RobotDropCase {
+    bool robot;
+    bool transformersGame;
+    const char* dropped;  // the template's name, or "" for nothing
+};
+class RobotDropTable : public PickUpManagerTest, public ::testing::WithParamInterface<RobotDropCase> {};
+
+TEST_P(RobotDropTable, ARobotDropsEnergyInTheTransformersGameAndMoneyOutsideIt) {
+    const RobotDropCase& c = GetParam();
+    auto* game = GameObject::Create("GameManager")->AddComponent<Game::Managers::GameManager>();
+    game->IsTransformersGame = c.transformersGame;
+    PickUpManager* m = Manager({Template<MoneyPickup>("Money"), Template<EnergyPickup>("Energy")});
+    GameObject* npc = GameObject::Create("Npc");
+    npc->SetActive(false);
+    if (c.robot) npc->AddComponent<Transformer>();
+    auto* status = npc->AddComponent<BaseStatusNPC>();
+    npc->SetActive(true);
+    EXPECT_EQ(status->isTransformer, c.robot) << "known from its own components";
+    status->DropPickup();
+    std::vector<PickUp*> dropped = platform::FindObjectsOfType<PickUp>();
+    std::erase_if(dropped, [](PickUp* p) { return p->gameObject()->isTemplate(); });
+    if (*c.dropped == 0) {
+        EXPECT_TRUE(dropped.empty());
+    } else {
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(pool->PrefabOf(dropped[0]->gameObject())->name(), c.dropped);
+    }
+    (void)m;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, RobotDropTable,
+                         ::testing::Values(RobotDropCase{true, true, "Energy"}, RobotDropCase{true, false, "Money"},
+                                           RobotDropCase{false, true, ""}, RobotDropCase{false, false, "Money"}));

@@ -16,6 +16,8 @@
 #include "vehicles/DrivableCar.h"
 #include "vehicles/Transformer.h"
 #include "vehicles/VehicleStatus.h"
+#include "player/PlayerSetuper.h"
+#include "player/PlayerSetuperHelper.h"
 
 using platform::GameObject;
 using platform::Vector3;
@@ -287,6 +289,29 @@ TEST_F(SharedDefenceTest, AnEntityStandingForAnotherTakesItsDefenceAsItIsAtTheHi
     platform::Object::DestroyImmediate(owner->gameObject());
     seat->OnHit(DamageType::Bullet, nullptr, 40.0f, Vector3::zero(), Vector3::zero(), 0.0f);
     EXPECT_FLOAT_EQ(seat->Health.Current, 40.0f) << "with the owner gone its own defence counts";
+}
+
+class TransformationModelSwitchTest : public testing_support::EngineTest {};
+
+TEST_F(TransformationModelSwitchTest, TheNewModelTakesTheOldOnesPlaceHiddenAndTheRobotUsesIt) {
+    GameObject* body = GameObject::Create("Body");
+    auto* setup = body->AddComponent<PlayerSetuperHelper>();
+    auto* robot = body->AddComponent<Transformer>();
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetParent(body->transform(), false);
+    GameObject* old = GameObject::Create("OldModel");
+    old->transform()->SetParent(holder->transform(), false);
+    old->transform()->set_localPosition(Vector3(0.0f, 1.0f, 0.5f));
+    robot->transformationModel = old;
+    GameObject* templ = GameObject::CreateTemplate("NewModel");
+    GameObject* made = PlayerSetuper::SwitchTransformationModel(setup, templ, old);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->transform()->parent(), holder->transform());
+    EXPECT_EQ(made->transform()->localPosition(), Vector3(0.0f, 1.0f, 0.5f));
+    EXPECT_FALSE(made->activeSelf());
+    EXPECT_EQ(robot->transformationModel.get(), made);
+    Frame();
+    EXPECT_FALSE(platform::IsAlive(old));
 }
 
 }  // namespace
