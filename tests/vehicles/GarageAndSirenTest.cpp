@@ -14,6 +14,7 @@
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
 #include "tests/TestSupport.h"
+#include "tests/vehicles/FlatGround.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/DummyDriver.h"
 #include "vehicles/GarageSensor.h"
@@ -35,10 +36,7 @@ protected:
         platform::SceneFile::LoadTagsAndLayers();
         EntityManager::Instance().Clear();
         pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        GameObject* ground = GameObject::Create("Ground");
-        ground->set_layer(platform::LayerNames::NameToLayer("Terrain"));
-        ground->AddComponent<platform::BoxCollider>()->set_size(Vector3(200, 1, 200));
-        ground->transform()->set_position(Vector3(0, -0.5f, 0));
+        testing_support::CreateFlatGround(200);
     }
     void TearDown() override {
         EntityManager::Instance().Clear();

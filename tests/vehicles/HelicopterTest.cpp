@@ -15,6 +15,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
+#include "tests/vehicles/FlatGround.h"
 #include "vehicles/DrivableHelicopter.h"
 #include "vehicles/HelicopterController.h"
 #include "vehicles/HelicopterGunController.h"
@@ -36,10 +37,7 @@ protected:
         EngineTest::SetUp();
         platform::SceneFile::LoadTagsAndLayers();
         pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        GameObject* g = GameObject::Create("Ground");
-        g->set_layer(platform::LayerNames::NameToLayer("Terrain"));
-        g->AddComponent<platform::BoxCollider>()->set_size(Vector3(400, 1, 400));
-        g->transform()->set_position(Vector3(0, -0.5f, 0));
+        testing_support::CreateFlatGround(400);
     }
     void TearDown() override {
         VirtualInput::Clear();

@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
+#include "tests/vehicles/FlatGround.h"
 #include "vehicles/DrivableMech.h"
 #include "vehicles/MechAnimationController.h"
 #include "vehicles/MechController.h"
@@ -41,10 +42,7 @@ protected:
         EngineTest::SetUp();
         platform::SceneFile::LoadTagsAndLayers();
         pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        GameObject* g = GameObject::Create("Ground");
-        g->set_layer(platform::LayerNames::NameToLayer("Terrain"));
-        g->AddComponent<platform::BoxCollider>()->set_size(Vector3(400, 1, 400));
-        g->transform()->set_position(Vector3(0, -0.5f, 0));
+        testing_support::CreateFlatGround(400);
     }
     void TearDown() override {
         platform::VirtualInput::Clear();

@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
+#include "tests/vehicles/FlatGround.h"
 #include "vehicles/Autopilot.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/TankController.h"
@@ -49,10 +50,7 @@ protected:
         EngineTest::SetUp();
         platform::SceneFile::LoadTagsAndLayers();
         pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        GameObject* g = GameObject::Create("Ground");
-        g->set_layer(platform::LayerNames::NameToLayer("Terrain"));
-        g->AddComponent<platform::BoxCollider>()->set_size(Vector3(400, 1, 400));
-        g->transform()->set_position(Vector3(0, -0.5f, 0));
+        testing_support::CreateFlatGround(400);
     }
     void TearDown() override {
         VirtualInput::Clear();

@@ -13,6 +13,7 @@
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Transform.h"
 #include "tests/TestSupport.h"
+#include "tests/vehicles/FlatGround.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/Transformer.h"
 #include "vehicles/VehicleStatus.h"
@@ -35,10 +36,7 @@ protected:
         EngineTest::SetUp();
         platform::SceneFile::LoadTagsAndLayers();
         pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        GameObject* g = GameObject::Create("Ground");
-        g->set_layer(platform::LayerNames::NameToLayer("Terrain"));
-        g->AddComponent<platform::BoxCollider>()->set_size(Vector3(200, 1, 200));
-        g->transform()->set_position(Vector3(0, -0.5f, 0));
+        testing_support::CreateFlatGround(200);
 
         GameObject* body = GameObject::Create("Robot");
         body->SetActive(false);
