@@ -1,8 +1,8 @@
 // The whole headless GamePlay frame (scripts, the player step and motor, camera, sector streaming,
 // physics, animation, interface) with the hero walking up an avenue of the generated city under a
 // held W key. Each frame is timed on its own: the mean and the 99th percentile are reported, and
-// the heap allocations of the frames after the pools have made their copies (the pools fill a copy
-// at a time over the first seconds of play, by design).
+// the heap allocations of the frames in which no pool made a copy (the pools fill a copy at a time,
+// by design).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,7 +75,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
     bench::AllocationCounter allocations;
     allocations.Pause();
     PoolManager* pools = PoolManager::InstanceOrNull();
-    long filledFrames = 0;
+    long filledFrames = 0, filledAllocations = 0;
     double mainCpuMs = 0.0;  // the main thread's own processor time (the driver's rasterising runs elsewhere)
     long frame = 0;
     double walked = 0.0;
@@ -91,13 +91,17 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
         }
         const double cpu0 = ThreadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
-        const bool filled = !pools || pools->PendingFillRequests() == 0;
-        if (filled) {
-            ++filledFrames;
-            allocations.Resume();
-        }
+        // A pool at its cap keeps its fill request queued, so a frame counts as filled when no pool
+        // made a copy in it.
+        const int copies = pools ? pools->TotalItemsCount : 0;
+        const long before = allocations.Count();
+        allocations.Resume();
         engine.StepFrame(1.0f / 60.0f);
         allocations.Pause();
+        if (!pools || pools->TotalItemsCount == copies) {
+            ++filledFrames;
+            filledAllocations += allocations.Count() - before;
+        }
         const auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         mainCpuMs += ThreadCpuMs() - cpu0;
@@ -133,7 +137,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
         }
         state.counters["filled_pool_frames"] = static_cast<double>(filledFrames);
         if (filledFrames > 0)
-            state.counters["allocs_per_frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(filledFrames);
+            state.counters["allocs_per_frame"] = static_cast<double>(filledAllocations) / static_cast<double>(filledFrames);
     }
     // How far each five-second walk got: the hero really walks the city.
     if (walks > 0) state.counters["walk_m"] = walked / walks;
