@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Transform.h"
 #include "tests/TestSupport.h"
@@ -308,8 +309,10 @@ TEST_F(TransformationModelSwitchTest, TheNewModelTakesTheOldOnesPlaceHiddenAndTh
     EXPECT_EQ(made->transform()->localPosition(), Vector3(0.0f, 1.0f, 0.5f));
     EXPECT_FALSE(made->activeSelf());
     EXPECT_EQ(robot->transformationModel.get(), made);
+    // The old model's memory is freed with it: look at it through a link, never its pointer.
+    const platform::Ref<GameObject> oldLink(old);
     Frame();
-    EXPECT_FALSE(platform::IsAlive(old));
+    EXPECT_EQ(oldLink.get(), nullptr);
 }
 
 }  // namespace
