@@ -267,6 +267,13 @@ void MotorcycleController::DeInit(Callback callback) {
         if (w) w->set_brakeTorque(Brake);
     FrontWheelCollider = RearWheelCollider = nullptr;
     FrontWheelController = RearWheelController = nullptr;
+    // The pooled model must not pose this rider's bones on its next take, before it gets them again.
+    if (MotorcycleSpecific* model = motorcycleSpecific.get())
+        if (auto* hands = dynamic_cast<MotorcicleHandsPositionController*>(model->HandsController.get())) {
+            hands->SetArms(nullptr, nullptr, nullptr, nullptr);
+            hands->spine.spineTransform = nullptr;
+            hands->spine.chestTransform = nullptr;
+        }
     helm = nullptr;
     motorcycleSpecific = nullptr;
     CarController::DeInit(std::move(callback));

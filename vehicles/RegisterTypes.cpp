@@ -122,6 +122,7 @@ void RegisterVehiclesTypes() {
         .Field("Helm", &MotorcycleSpecific::Helm)
         .Field("HelmAngle", &MotorcycleSpecific::HelmAngle)
         .Field("FrontWheelPoint", &MotorcycleSpecific::FrontWheelPoint)
+        .Field("HandsController", &MotorcycleSpecific::HandsController)
         .Field("MaxLeanAngle", &MotorcycleSpecific::MaxLeanAngle);
     TypeBuilder<HelicopterSpecific>("Game.Vehicle.HelicopterSpecific")
         .Base<VehicleSpecific>()

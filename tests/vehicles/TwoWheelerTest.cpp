@@ -1,6 +1,6 @@
 // The motorbike and the bicycle in the generated city: pedalling on stamina, the jump, the speeds
 // that throw the rider off, the roll lock while heading any way, and the guards on a missing model
-// attachment and a zero top speed.
+// attachment and a zero top speed; the motorbike rider's hands on a turning handlebar.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +25,9 @@
 #include "vehicles/DrivableCar.h"
 #include "vehicles/DrivableMotorcycle.h"
 #include "vehicles/MotorcycleController.h"
+#include "vehicles/VehicleSpecific.h"
+#include "player/MotorcicleHandsPositionController.h"
+#include "platform/anim/Animator.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -172,6 +175,51 @@ TEST_F(TwoWheelerTest, AMotorbikeHeadingEastKeepsItsPitchButNotItsRoll) {
     rb->AddTorque(bike->transform()->right() * 1.0f, platform::ForceMode::VelocityChange);  // a pitch
     Frame();
     EXPECT_GT(std::fabs(Vector3::Dot(rb->angularVelocity(), bike->transform()->right())), 0.05f);
+}
+
+// ---- The rider's hands on the handlebar ----
+
+// Held left, let go, held right: the bar turns and the rider's wrists stay at its grips, a hand's
+// breadth inside their centres, in every position.
+TEST_F(TwoWheelerTest, TheMotorbikeRidersHandsFollowTheTurningHandlebar) {
+    auto* bike = Take<DrivableMotorcycle>("Motorbike");
+    ASSERT_NE(bike, nullptr);
+    Seat(bike);
+    auto* c = dynamic_cast<MotorcycleController*>(bike->controller.get());
+    ASSERT_NE(c, nullptr);
+    auto* model = dynamic_cast<MotorcycleSpecific*>(c->VehicleSpecific.get());
+    ASSERT_NE(model, nullptr);
+    auto* hands = dynamic_cast<MotorcicleHandsPositionController*>(model->HandsController.get());
+    ASSERT_NE(hands, nullptr);
+    ASSERT_NE(model->Helm.get(), nullptr);
+    EXPECT_FALSE(bike->SimpleModel->activeSelf()) << "the parked handlebar shows beside the turning one";
+    platform::Rigidbody* rb = bike->MainRigidbody();
+    rb->set_isKinematic(true);  // standing, so only the bar moves
+    Run(1.0f);
+    platform::Animator* a = hero->Motor()->MainAnimator.get();
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(hands->LeftArm.Forearm.bone.get(), a->GetBoneTransform(platform::HumanBone::LeftLowerArm)) << "the rider's bones were not given";
+    struct Case {
+        platform::KeyCode key;
+        float side;  // -1 full lock left, 0 straight, 1 right
+    };
+    for (const Case& k : {Case{platform::KeyCode::A, -1.0f}, Case{platform::KeyCode::None, 0.0f}, Case{platform::KeyCode::D, 1.0f}}) {
+        if (k.key != platform::KeyCode::None) platform::InputEvents::KeyDown(k.key);
+        Run(1.5f);
+        EXPECT_NEAR(hands->SteeringAmount(), k.side, 0.05f) << "side " << k.side;
+        for (bool left : {true, false}) {
+            platform::Transform* grip = (left ? hands->leftIkPoint : hands->rightIkPoint).get();
+            platform::Transform* wrist = a->GetBoneTransform(left ? platform::HumanBone::LeftHand : platform::HumanBone::RightHand);
+            ASSERT_NE(grip, nullptr);
+            ASSERT_NE(wrist, nullptr);
+            EXPECT_LT(Vector3::Distance(grip->position(), wrist->position()), 0.1f) << (left ? "left" : "right") << " hand, side " << k.side;
+        }
+        if (k.key != platform::KeyCode::None) platform::InputEvents::KeyUp(k.key);
+    }
+    manager->GetOutFromVehicle(false);
+    Run(1.0f);
+    EXPECT_TRUE(bike->SimpleModel->activeSelf());
+    EXPECT_EQ(hands->LeftArm.Upperarm.bone.get(), nullptr) << "the pooled model kept the rider's bones";
 }
 
 // ---- Guards ----

@@ -18,6 +18,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Serializer.h"
 #include "platform/render/Mesh.h"
+#include "tools/animgen/MotorbikeRider.h"
 #include "tools/animgen/TransformationPieces.h"
 
 using namespace platform;
@@ -610,7 +611,21 @@ std::vector<ClipSpec> Clips() {
     // Two-wheelers: astride a motorbike with the hands on the grips; on a bicycle the same reach with
     // the legs turning the pedals (one turn per clip length).
     add({"GetOnMoto", 0.8f, false, [](float ph) { Pose p = Stand(); float k = std::min(1.0f, ph * 1.3f); Leg(p, false, 60 * k, 80 * k); Leg(p, true, 50 * k, 75 * k); Arm(p, true, 55, 70 * k, 30 * k); Arm(p, false, 55, 70 * k, 30 * k); Spine(p, 25 * k); p.hips = Vector3(0, -0.3f * k, 0); return p; }, {}, nullptr, {}});
-    add({"RideMoto", 2.0f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 50, 75, 10); Leg(p, false, 50, 75, 10); Arm(p, true, 55, 70, 30); Arm(p, false, 55, 70, 30); Spine(p, 25 + 2 * std::sin(2 * kPi * ph)); p.hips = Vector3(0, -0.3f, 0); return p; }, {}, nullptr, {}});
+    // Riding: the arms reach the grips of the straight bar (the hands component turns them with it).
+    add({"RideMoto", 2.0f, true, [](float ph) {
+             Pose p = Stand();
+             Leg(p, true, 50, 75, 10);
+             Leg(p, false, 50, 75, 10);
+             // Leaning over the tank as far as the hands component's straight pose has it.
+             Spine(p, 40 + 2 * std::sin(2 * kPi * ph));
+             const motorbike_rider::RiderPose straight = motorbike_rider::Solve(0.0f);
+             p.rot[HB::LeftUpperArm] = Quaternion::Euler(straight.left.upper);
+             p.rot[HB::LeftLowerArm] = Quaternion::Euler(straight.left.fore);
+             p.rot[HB::RightUpperArm] = Quaternion::Euler(straight.right.upper);
+             p.rot[HB::RightLowerArm] = Quaternion::Euler(straight.right.fore);
+             p.hips = motorbike_rider::kHipsDrop;
+             return p;
+         }, {}, nullptr, {}});
     add({"BikeMount", 0.6f, true, [](float) { Pose p = Stand(); Leg(p, true, 40, 70); Leg(p, false, 40, 70); Arm(p, true, 55, 70, 25); Arm(p, false, 55, 70, 25); Spine(p, 30); p.hips = Vector3(0, -0.25f, 0); return p; }, {}, nullptr, {}});
     add({"Pedal", 1.0f, true, [](float ph) {
              Pose p = Stand();
@@ -1483,6 +1498,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path root = std::filesystem::path(argv[1]) / "Animation";
+    // The rider's handlebar poses are solved on the rig's measures: they must be this rig's.
+    {
+        namespace mr = motorbike_rider;
+        auto offset = [](HB h) { return kBones[IndexOf(h) - 1].offset; };
+        const bool same = offset(HB::Hips) == mr::kHips && offset(HB::Spine) == mr::kSpine && offset(HB::Chest) == mr::kChest &&
+                          offset(HB::UpperChest) == mr::kUpperChest &&
+                          offset(HB::RightShoulder) == Vector3(mr::kShoulderX, mr::kShoulderY, 0) &&
+                          offset(HB::RightUpperArm) == Vector3(mr::kUpperArmX, 0, 0) &&
+                          offset(HB::RightLowerArm) == Vector3(mr::kUpperArmLength, 0, 0) &&
+                          offset(HB::RightHand) == Vector3(mr::kForearmLength, 0, 0);
+        if (!same) {
+            std::fprintf(stderr, "animgen: the motorbike rider's measures differ from the rig's\n");
+            return 1;
+        }
+    }
     bool ok = true;
     for (bool mixamo : {true, false}) {
         RigFile rig = MakeRig(mixamo);

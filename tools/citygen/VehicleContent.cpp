@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@
 #include "vehicles/VehicleSource.h"
 #include "vehicles/VehicleSpecific.h"
 #include "vehicles/VehicleStatus.h"
+#include "player/MotorcicleHandsPositionController.h"
+#include "tools/animgen/MotorbikeRider.h"
 
 namespace citygen {
 
@@ -390,6 +393,62 @@ GameObject* MakeTwoWheelerController(const std::string& name, bool motor) {
     return go;
 }
 
+// The motorbike's handlebar: a bar with two grips on a mount along the steering head. The mount's
+// z points up the steering axis; `helm`, under it, turns about that z from its resting 180 degrees
+// (well clear of the 0/360 wrap the hands component reads the angle in). Returns the helm.
+GameObject* Handlebar(GameObject* parent, const std::string& name) {
+    namespace mr = motorbike_rider;
+    const Quaternion mountRot = Quaternion::LookRotation(mr::SteeringAxis(), Vector3(0.0f, 0.0f, 1.0f));
+    GameObject* mount = Node(parent, name, mr::kHelmPivot, mountRot.eulerAngles());
+    GameObject* helm = Node(mount, "Helm", Vector3::zero(), Vector3(0.0f, 0.0f, 180.0f));
+    const Quaternion helmRot = mountRot * Quaternion::Euler(0.0f, 0.0f, 180.0f);
+    const Quaternion toHelm = Quaternion::Inverse(helmRot);
+    auto local = [&](const Vector3& bikePoint) { return toHelm * (bikePoint - mr::kHelmPivot); };
+    auto turn = [&](const Vector3& bikeEuler) { return (toHelm * Quaternion::Euler(bikeEuler)).eulerAngles(); };
+    Shape(helm, "Bar", "Cylinder", "MotoEngine", local(mr::kBarCentre), Vector3(0.035f, 0.36f, 0.035f), turn(Vector3(0.0f, 0.0f, 90.0f)));
+    const float riser = Vector3::Distance(mr::kBarCentre, mr::kHelmPivot);
+    Shape(helm, "Riser", "Cylinder", "BikeChrome", local((mr::kBarCentre + mr::kHelmPivot) * 0.5f), Vector3(0.05f, riser * 0.5f, 0.05f),
+          turn(Vector3(-mr::kRake, 0.0f, 0.0f)));
+    for (bool left : {true, false})
+        Shape(helm, left ? "GripLeft" : "GripRight", "Cylinder", "BikeSeat", local(mr::Grip(left, 0.0f)), Vector3(0.045f, 0.06f, 0.045f),
+              turn(Vector3(0.0f, 0.0f, 90.0f)));
+    return helm;
+}
+
+// Records the rider's three handlebar poses the way an author would: the rider's bones are put in
+// each pose the animation generator solves and the hands component stores them.
+void RecordRiderPoses(MotorcicleHandsPositionController& hands) {
+    namespace mr = motorbike_rider;
+    GameObject* rig = GameObject::CreateTemplate("RiderPoseBones");
+    auto bone = [&](const char* name) { return Node(rig, name, Vector3::zero())->transform(); };
+    Transform* leftUpper = bone("LeftUpperArm");
+    Transform* leftFore = bone("LeftForeArm");
+    Transform* rightUpper = bone("RightUpperArm");
+    Transform* rightFore = bone("RightForeArm");
+    hands.SetArms(leftUpper, leftFore, rightUpper, rightFore);
+    hands.spine.spineTransform = bone("Spine");
+    hands.spine.chestTransform = bone("Chest");
+    const std::pair<float, void (MotorcicleHandsPositionController::*)()> poses[] = {
+        {-mr::kHelmAngle, &MotorcicleHandsPositionController::SetLeftPosition},
+        {0.0f, &MotorcicleHandsPositionController::SetMiddlePosition},
+        {mr::kHelmAngle, &MotorcicleHandsPositionController::SetRightPosition}};
+    for (const auto& [steer, record] : poses) {
+        const mr::RiderPose pose = mr::Solve(steer);
+        leftUpper->set_localEulerAngles(pose.left.upper);
+        leftFore->set_localEulerAngles(pose.left.fore);
+        rightUpper->set_localEulerAngles(pose.right.upper);
+        rightFore->set_localEulerAngles(pose.right.fore);
+        hands.spine.spineTransform->set_localEulerAngles(pose.spine);
+        hands.spine.chestTransform->set_localEulerAngles(pose.chest);
+        (hands.*record)();
+    }
+    // The motorbike controller gives it the rider's own bones when he sits.
+    hands.SetArms(nullptr, nullptr, nullptr, nullptr);
+    hands.spine.spineTransform = nullptr;
+    hands.spine.chestTransform = nullptr;
+    Object::DestroyImmediate(rig);
+}
+
 GameObject* MakeMotorbikeSpecific() {
     GameObject* go = GameObject::CreateTemplate("MotorbikeSpecific");
     auto* s = go->AddComponent<MotorcycleSpecific>();
@@ -408,6 +467,25 @@ GameObject* MakeMotorbikeSpecific() {
     Shape(lights, "BrakeLight", "Cube", "CarBrakeLight", Vector3(0.0f, 0.86f, -1.03f), Vector3(0.16f, 0.08f, 0.03f));
     lights->SetActive(false);
     s->Taillights.emplace_back(lights);
+
+    // The turning handlebar takes the parked one's place while ridden; the hands component keeps
+    // the rider's hands on its grips from three poses recorded off the rider's rig.
+    namespace mr = motorbike_rider;
+    GameObject* helm = Handlebar(go, "Handlebar");
+    s->Helm = helm;
+    s->HelmAngle = mr::kHelmAngle;
+    auto* hands = go->AddComponent<MotorcicleHandsPositionController>();
+    hands->SteeringWheel = helm->transform();
+    hands->ZeroSteeringAngle = 180.0f;
+    hands->MaxSteeringAngle = mr::kHelmAngle;
+    const Quaternion toHelm = Quaternion::Inverse(helm->transform()->rotation());
+    for (bool left : {true, false}) {
+        GameObject* point = Node(helm, left ? "LeftHandPoint" : "RightHandPoint", toHelm * (mr::Grip(left, 0.0f) - mr::kHelmPivot),
+                                 toHelm.eulerAngles());
+        (left ? hands->leftIkPoint : hands->rightIkPoint) = point->transform();
+    }
+    RecordRiderPoses(*hands);
+    s->HandsController = hands;
     return go;
 }
 
@@ -515,7 +593,7 @@ GameObject* MakeMotorbike(GameObject* controller, GameObject* specific) {
     body->SoundsPrefab = bike->AddComponent<VehicleSound>();
     body->MaxSpeed = 150.0f;
     body->Acceleration = 1.2f;
-    body->VehiclePoints.DriverPosition = Node(bike, "DriverPosition", Vector3(0.0f, 0.42f, -0.3f))->transform();
+    body->VehiclePoints.DriverPosition = Node(bike, "DriverPosition", motorbike_rider::kSeat)->transform();
 
     // Looks: a painted tank, a dark seat behind it, the engine between the wheels, the exhaust on
     // the right, forks up to the handlebar and a headlight; mudguards over both wheels.
@@ -529,8 +607,8 @@ GameObject* MakeMotorbike(GameObject* controller, GameObject* specific) {
     Shape(model, "SwingArm", "Cube", "MotoEngine", Vector3(0.0f, 0.4f, -0.42f), Vector3(0.06f, 0.06f, 0.62f), Vector3(-8.0f, 0.0f, 0.0f));
     for (float x : {-0.1f, 0.1f})
         Shape(model, "Fork", "Cylinder", "BikeChrome", Vector3(x, 0.68f, 0.62f), Vector3(0.045f, 0.36f, 0.045f), Vector3(-25.0f, 0.0f, 0.0f));
-    Shape(model, "Handlebar", "Cylinder", "MotoEngine", Vector3(0.0f, 1.05f, 0.48f), Vector3(0.035f, 0.36f, 0.035f), Vector3(0.0f, 0.0f, 90.0f));
-    for (float x : {-0.33f, 0.33f}) Shape(model, "Grip", "Cylinder", "BikeSeat", Vector3(x, 1.05f, 0.48f), Vector3(0.045f, 0.06f, 0.045f), Vector3(0.0f, 0.0f, 90.0f));
+    // The parked handlebar; the ridden motorbike's model brings a turning one in its place.
+    body->SimpleModel = Handlebar(model, "Handlebar")->transform()->parent()->gameObject();
     Shape(model, "Headlight", "Cylinder", "CarHeadlight", Vector3(0.0f, 0.92f, 0.72f), Vector3(0.18f, 0.05f, 0.18f), Vector3(80.0f, 0.0f, 0.0f));
     Shape(model, "FrontGuard", "Cube", "MotoTankOrange#colored", Vector3(0.0f, 0.7f, 0.72f), Vector3(0.16f, 0.03f, 0.42f), Vector3(-10.0f, 0.0f, 0.0f));
     Shape(model, "RearGuard", "Cube", "MotoEngine", Vector3(0.0f, 0.72f, -0.78f), Vector3(0.16f, 0.03f, 0.36f), Vector3(20.0f, 0.0f, 0.0f));
