@@ -160,10 +160,24 @@ Look LookArea(Transform* panel, bool withFire) {
     return l;
 }
 
-GameObject* GetOut(Transform* panel, ButtonHandler* h) {
-    HoldButton* b = Press(panel, h, "Action", "EXIT", kTopRight, Vector2(-40.0f, -40.0f), 130.0f);
-    b->gameObject()->SetActive(false);
+// The "Action" button under its own name: the player set-up shows the get-out or the transformation
+// one by these names, so only one of them holds the button name at a time.
+GameObject* ActionButton(Transform* parent, ButtonHandler* h, const char* objectName, const char* label, Vector2 corner,
+                         Vector2 pos, bool shown) {
+    HoldButton* b = Press(parent, h, "Action", label, corner, pos, 130.0f);
+    b->gameObject()->set_name(objectName);
+    b->gameObject()->SetActive(shown);
     return b->gameObject();
+}
+
+// The robot's car form transforms with the "Action" button where the others get out.
+void TransformButton(Transform* panel, ButtonHandler* h) {
+    ActionButton(panel, h, "Transformation", "ROBOT", kTopRight, Vector2(-40.0f, -40.0f), false);
+}
+
+GameObject* GetOut(Transform* panel, ButtonHandler* h) {
+    TransformButton(panel, h);
+    return ActionButton(panel, h, "GetOutButton", "EXIT", kTopRight, Vector2(-40.0f, -40.0f), false);
 }
 
 Image* Reload(Transform* panel) {
@@ -201,7 +215,14 @@ SubCharacterPanel* CharacterSub(Transform* parent, const std::string& name, Cont
     for (size_t i = 0; i < moves.size(); ++i) {
         Vector2 pos = i < std::size(arc) ? arc[i] : Vector2(-40.0f - 160.0f * static_cast<float>(i - std::size(arc)), -70.0f);
         Vector2 corner = i < std::size(arc) ? kBottomRight : kTopRight;
-        Press(look.area, h, moves[i].first, moves[i].second, corner, pos, 130.0f);
+        if (moves[i].first != "Action") {
+            Press(look.area, h, moves[i].first, moves[i].second, corner, pos, 130.0f);
+            continue;
+        }
+        // On the ground the use button (get in, take, metro) and, for the robot, the transform
+        // button in its place, directly under the panel where the player set-up finds them.
+        ActionButton(p->transform(), h, "GetInButton", moves[i].second.c_str(), kBottomRight, pos, true);
+        if (type == ControlsType::OnFoot) ActionButton(p->transform(), h, "Transformation", "CAR", kBottomRight, pos, false);
     }
     return p;
 }
@@ -224,7 +245,7 @@ GameObject* ControlsLayout::Build(Transform* game) {
 
     // The character: on foot (shown first) and in flight.
     auto* character = Panel<SubPanelsController>(controls, "Character", ControlsType::Character, true);
-    auto* onFoot = CharacterSub(character->transform(), "OnFoot", ControlsType::OnFoot, true,
+    auto* onFoot = CharacterSub(character->transform(), "OnGroundControls", ControlsType::OnFoot, true,
                                 {{"Jump", "JUMP"}, {"Jab", "JAB"}, {"Cross", "KICK"}, {"Sprint", "RUN"}, {"Action", "USE"},
                                  {"Crouch", "CROUCH"}, {"ShootRope", "ROPE"}, {"Fly", "FLY"}, {"SuperKick", "SUPER"},
                                  {"Laser", "LASER"}, {"Flame", "FLAME"}, {"Webthrow", "WEB"}, {"Ballonthrow", "BALL"},
@@ -246,7 +267,8 @@ GameObject* ControlsLayout::Build(Transform* game) {
         Picture(image, kKnob, false, g_icons->wheel);
         area->gameObject()->AddComponent<Wheel>()->WheelImage = image->gameObject();
         AddPedals(car->transform(), h, true);
-        Press(car->transform(), h, "Action", "EXIT", kTopRight, Vector2(-40.0f, -40.0f), 130.0f);
+        TransformButton(car->transform(), h);
+        ActionButton(car->transform(), h, "GetOutButton", "EXIT", kTopRight, Vector2(-40.0f, -40.0f), true);
     }
     // Motorbike and bicycle: steer with a sideways stick.
     for (auto [name, type] : {std::pair{"Moto", ControlsType::Moto}, std::pair{"Bike", ControlsType::Bike}}) {

@@ -242,8 +242,9 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     log->StartTextPosition = start;
 
     // Vehicles and the metro: the get-in and get-out prompts the vehicle manager shows, the metro
-    // prompt at a station's door; the pick-ups' take button and the super kick's prompt.
-    for (const char* name : {GetInVehicleName, GetOutVehicleName, TakePickUpName, GetInMetroName, SuperKickName}) {
+    // prompt at a station's door; the pick-ups' take button, the super kick's prompt and the robot's
+    // transform prompt (in the get-in prompt's place, which a robot never shows).
+    for (const char* name : {GetInVehicleName, GetOutVehicleName, TakePickUpName, GetInMetroName, SuperKickName, TransformName}) {
         RectTransform* prompt = NewRect(game, name);
         prompt->set_anchorMin(Vector2(0.5f, 0.0f));
         prompt->set_anchorMax(Vector2(0.5f, 0.0f));
@@ -255,6 +256,7 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
                         : name == GetOutVehicleName ? "F  Get out"
                         : name == GetInMetroName    ? "F  Metro"
                         : name == TakePickUpName    ? "F  Take"
+                        : name == TransformName     ? "F  Transform"
                                                     : "G  Super kick");
         label->fontSize = 36;
         label->alignment = TextAnchor::MiddleCenter;

@@ -23,6 +23,8 @@ public:
     static constexpr const char* GetInVehicleName = "GetInVehicle";
     static constexpr const char* GetOutVehicleName = "GetOutVehicle";
     static constexpr const char* GetInMetroName = "GetInMetro";
+    // The robot's prompt, shown while the player's body is a transformer (F transforms it).
+    static constexpr const char* TransformName = "Transformation";
     static constexpr const char* MetroTitle = "Click a station to choose it, click it again to ride there";
     // The kill-combo meter at the top right.
     static constexpr const char* ComboMeterName = "ComboMeter";

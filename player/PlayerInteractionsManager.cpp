@@ -273,19 +273,29 @@ void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool v
     }
     CharacterPropsController* props = CharacterPropsController::Instance();
     if (wait || outFromCar || (props && props->isSkating)) {
-        StartRoutine(ShowButtonsLater(vehicleIn, vehicleOut));
+        // Only showing waits: a prompt this request takes away goes at once, or "Get in" would stay
+        // up in the seat (and "Get out" on foot) for the whole wait.
+        if (!vehicleIn && !(props && props->isSkating)) GetInVehicleButton->SetActive(false);
+        if (!vehicleOut) GetOutVehicleButton->SetActive(false);
+        StartRoutine(ShowButtonsLater(++buttonsRequest, vehicleOut));
         return;
     }
+    ++buttonsRequest;  // a wait still running must not undo this
     GetInVehicleButton->SetActive(vehicleIn);
     GetOutVehicleButton->SetActive(vehicleOut);
 }
 
-platform::Routine PlayerInteractionsManager::ShowButtonsLater(bool, bool vehicleOut) {
+platform::Routine PlayerInteractionsManager::ShowButtonsLater(int request, bool vehicleOut) {
     co_await platform::WaitForSeconds(waitingTimeForVehicleButtons);
+    outFromCar = false;
+    // An older wait brings up no prompt of a state the player has left since (the seat he took
+    // after stepping out); the robot has none.
+    if (request != buttonsRequest) co_return;
+    ::Player* p = Player();
+    if (p && p->IsTransformer) co_return;
     CharacterPropsController* props = CharacterPropsController::Instance();
     if (GetInVehicleButton && !(props && props->isSkating)) GetInVehicleButton->SetActive(currentStateForGetInButton);
     if (GetOutVehicleButton) GetOutVehicleButton->SetActive(vehicleOut);
-    outFromCar = false;
 }
 
 void PlayerInteractionsManager::SwitchSpriteOnGetInButton(VehicleType kind, bool watchAd) {

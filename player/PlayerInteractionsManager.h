@@ -138,7 +138,8 @@ public:
 
 private:
     static platform::Ref<PlayerInteractionsManager> instance;
-    platform::Routine ShowButtonsLater(bool vehicleIn, bool vehicleOut);
+    // Shows the prompts once the wait is over, unless a later request came meanwhile.
+    platform::Routine ShowButtonsLater(int request, bool vehicleOut);
     platform::Routine Teleport(platform::Vector3 position, platform::Quaternion rotation, int ticket);
     void FindButtons();
     void SeatGlide();
@@ -147,5 +148,7 @@ private:
 
     std::unique_ptr<SlowUpdateProc> choice_;
     int teleportTicket_ = 0;
+    // Counts the prompt requests, so a wait knows whether it is still the last word.
+    int buttonsRequest = 0;
     bool teleportPending_ = false;
 };

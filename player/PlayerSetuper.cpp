@@ -4,6 +4,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/ControlsPanelManager.h"
+#include "frontend/HudLayout.h"
 #include "frontend/MiniMap.h"
 #include "frontend/UIGame.h"
 #include "platform/anim/Animator.h"
@@ -97,6 +98,8 @@ void PlayerSetuper::SetUpUI(PlayerSetuperHelper* setup, PlayerSetuperHelper* def
         Show(panel, "GetOutButton", !transformer);
     }
     Show(root, "Canvas/Game/Controls/Character/OnGroundControls/GetInButton", !transformer);
+    // The desktop's twin of the transformation buttons: F transforms.
+    Show(root, (std::string("Canvas/") + HudLayout::RootName + "/HudPanel/" + HudLayout::TransformName).c_str(), transformer);
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "vehicles/DrivableVehicle.h"
+#include "vehicles/Transformer.h"
 
 using Game::GlobalComponent::TypeOfSound;
 using platform::GameObject;
@@ -58,6 +59,11 @@ platform::Transform* SuperKick::Kicker() const { return player ? player->transfo
 bool SuperKick::KickConditions() const {
     if (!isAbleToKick || !isGrounded || !isEnoughStamina || !isEnoughClose) return false;
     if (!player || player->MoveToCar || !player->isActiveAndEnabled()) return false;
+    // A seated player stays enabled in the vehicles that play no get-in clip (the mechs, the robot's
+    // car form): no kick from a seat.
+    const platform::Transform* seat = player->transform()->parent();
+    if (seat && seat->gameObject()->GetComponentInParent<Game::Vehicle::DrivableVehicle>()) return false;
+    if (const auto* robot = player->GetComponent<::Transformer>(); robot && robot->transformating) return false;
     return kickTimer < 0.0f;
 }
 

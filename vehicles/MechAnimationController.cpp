@@ -40,13 +40,12 @@ void MechAnimationController::FixedUpdate() {
     if (slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate();
 }
 
+// Ground is any solid within half a metre below: a ray that passes trigger volumes finds the nearest
+// solid one, which is all the check needs, and asks for no list of hits (it runs every 0.1 s).
 void MechAnimationController::CheckGround() {
     const Vector3 from = transform()->position() + Vector3::up() * 0.1f;
-    for (const platform::RaycastHit& hit : platform::Physics::RaycastAll(from, Vector3::down(), 0.5f, groundLayerMask))
-        if (hit.collider() && !hit.collider()->isTrigger()) {
-            OnGround = true;
-            return;
-        }
+    if (platform::Physics::Raycast(from, Vector3::down(), 0.5f, groundLayerMask, platform::QueryTriggerInteraction::Ignore))
+        OnGround = true;
 }
 
 void MechAnimationController::Move(const MechInputs& in) {

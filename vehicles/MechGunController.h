@@ -61,7 +61,7 @@ private:
     HitEntity* Driver() const;
 };
 
-// Orders raycast hits nearest first; the mech's animation sorts its ground probes with it.
+// Orders raycast hits nearest first.
 struct RayHitComparer {
     int Compare(const platform::RaycastHit& x, const platform::RaycastHit& y) const {
         return x.distance() < y.distance() ? -1 : (y.distance() < x.distance() ? 1 : 0);

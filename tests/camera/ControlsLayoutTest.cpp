@@ -16,6 +16,8 @@
 #include "player/CharacterStatDisplay.h"
 #include "player/Player.h"
 #include "player/PlayerDieManager.h"
+#include "player/PlayerSetuper.h"
+#include "player/PlayerSetuperHelper.h"
 #include "tests/TestSupport.h"
 #include "weapons/WeaponController.h"
 
@@ -89,9 +91,9 @@ TEST_P(ControlsLayoutTest, EveryControlTypeOfTheGameHasItsPanel) {
 }
 
 TEST_P(ControlsLayoutTest, RingsKnobsAndButtonsShowTheDrawnIcons) {
-    Transform* foot = controls->transform()->Find("Character/OnFoot");
+    Transform* foot = controls->transform()->Find("Character/OnGroundControls");
     ASSERT_NE(foot, nullptr);
-    for (const char* path : {"MoveArea/Base", "MoveArea/Thumb", "LookPad/FireArea", "LookPad/JumpButton"}) {
+    for (const char* path : {"MoveArea/Base", "MoveArea/Thumb", "LookPad/FireArea", "LookPad/JumpButton", "GetInButton", "Transformation"}) {
         Transform* t = foot->Find(path);
         ASSERT_NE(t, nullptr) << path;
         auto* img = t->GetComponent<Image>();
@@ -155,6 +157,41 @@ TEST_P(ControlsLayoutTest, AFingerOnTheShownStickMovesThePlayer) {
 
 // The interface templates the scene generator writes (with the scene's player body beside them, as
 // in the gameplay scene) read back to the same text, links to the body included.
+// The player set-up finds its buttons by the paths of our layout: the robot gets its transform
+// buttons (and the HUD's desktop prompt) where the hero has get in and get out.
+TEST_P(ControlsLayoutTest, TheRobotsSetUpShowsItsTransformButtonsInPlaceOfGettingInAndOut) {
+    GameObject* ui = GameObject::Find("UI");
+    ASSERT_NE(ui, nullptr);
+    ControlsPanelManager* panels = ControlsPanelManager::Instance();
+    ASSERT_NE(panels, nullptr);
+    Transform* car = panels->GetControlPanel(ControlsType::Car);
+    Transform* mech = panels->GetControlPanel(ControlsType::Mech);
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(mech, nullptr);
+    auto* robot = GameObject::Create("Robot")->AddComponent<PlayerSetuperHelper>();
+    robot->TransformationControlsPanels = {ControlsType::Car};
+    auto* hero = GameObject::Create("Hero")->AddComponent<PlayerSetuperHelper>();
+    auto shown = [](Transform* under, const std::string& path) {
+        Transform* t = under->Find(path);
+        EXPECT_NE(t, nullptr) << path << " is not in the layout";
+        return t && t->gameObject()->activeSelf();
+    };
+    const std::string onGround = "Canvas/Game/Controls/Character/OnGroundControls/";
+    for (bool isRobot : {true, false}) {
+        PlayerSetuper::SetUpUI(isRobot ? robot : hero, hero, ui);
+        const char* who = isRobot ? "the robot" : "the hero";
+        EXPECT_EQ(shown(ui->transform(), onGround + "Transformation"), isRobot) << who;
+        EXPECT_EQ(shown(ui->transform(), onGround + "GetInButton"), !isRobot) << who;
+        EXPECT_EQ(shown(car, "Transformation"), isRobot) << who;
+        EXPECT_EQ(shown(car, "GetOutButton"), !isRobot) << who;
+        EXPECT_FALSE(shown(mech, "Transformation")) << who << ": the robot's list names only the car";
+        // The HUD comes with the whole interface only.
+        if (GetParam()) {
+            EXPECT_EQ(shown(ui->transform(), "Canvas/Hud/HudPanel/Transformation"), isRobot) << who;
+        }
+    }
+}
+
 TEST(InterfaceText, TheInterfaceAndThePlayerBodyReadBackToTheSameText) {
     Engine::Instance().Reset();
     std::string text;

@@ -188,6 +188,27 @@ TEST_F(KickTest, StaminaDistanceAndTheCooldownGateTheKick) {
     EXPECT_TRUE(button->activeSelf());
 }
 
+TEST_F(KickTest, APlayerSeatedInAVehicleNeitherSeesTheButtonNorKicks) {
+    Prop(1.5f);
+    Run(0.1f);
+    ASSERT_TRUE(button->activeSelf());
+    // A walker's seat keeps the player enabled: only the seat tells him apart.
+    GameObject* mech = GameObject::Create("Mech");
+    mech->AddComponent<DrivableVehicle>();
+    GameObject* seat = GameObject::Create("Seat");
+    seat->transform()->SetParent(mech->transform(), false);
+    b.go->transform()->SetParent(seat->transform(), true);
+    Frame();
+    EXPECT_FALSE(kick->KickConditions());
+    EXPECT_FALSE(button->activeSelf());
+    PressKick();
+    EXPECT_FALSE(SuperKick::isInKickState);
+    EXPECT_FLOAT_EQ(player->stats.stamina.Current, 100.0f);
+    b.go->transform()->SetParent(nullptr, true);
+    Frame();
+    EXPECT_TRUE(button->activeSelf()) << "on foot again";
+}
+
 TEST_F(KickTest, ATargetThatLeavesIsDroppedAndTheLateHitOnlyEndsTheKickState) {
     PseudoDynamicObject* prop = Prop(1.5f);
     Run(0.1f);

@@ -194,7 +194,7 @@ TEST_F(SceneDataTest, TheScenesHoldTheirSoundInterfaceAndHitEffectObjects) {
     SparksHitEffect::Instance()->Emit(Vector3(3.0f, 1.0f, 2.0f));
     EXPECT_EQ(SparksHitEffect::Instance()->m_Particles[0]->particleCount(), 12);
     ASSERT_NE(ControlsPanelManager::Instance(), nullptr);
-    EXPECT_NE(GameObject::Find("UI/Canvas/Game/Controls/Character/OnFoot"), nullptr);
+    EXPECT_NE(GameObject::Find("UI/Canvas/Game/Controls/Character/OnGroundControls"), nullptr);
     EXPECT_NE(GameObject::Find("UI/Canvas/Game/AmmoText"), nullptr);
 
     SceneManager::LoadScene("Menu");

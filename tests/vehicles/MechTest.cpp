@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -202,6 +203,42 @@ TEST_F(MechTest, TheSideTurnSoundPlaysThroughBeforeItStartsAgain) {
     }
     EXPECT_EQ(restarts, 1);  // 0.8 s: one play-through of 0.5 s and one restart
 }
+
+// What lies within half a metre under the mech: only a solid counts as ground.
+struct GroundCase {
+    const char* what;
+    bool box, trigger;
+    bool onGround;
+};
+
+class MechGroundTest : public MechTest, public testing::WithParamInterface<GroundCase> {};
+
+TEST_P(MechGroundTest, OnlyASolidUnderItCountsAsGround) {
+    const GroundCase& c = GetParam();
+    DrivableMech* mech = Mech();
+    ASSERT_NE(mech, nullptr);
+    MechAnimationController* walk = mech->AnimationController.get();
+    ASSERT_NE(walk, nullptr);
+    // Far off the flat ground, over the case's box (its top 0.2 m under the mech's feet).
+    const Vector3 at(1000.0f, 50.0f, 0.0f);
+    mech->transform()->set_position(at);
+    if (c.box) {
+        GameObject* under = GameObject::Create("Under");
+        under->set_layer(platform::LayerNames::NameToLayer("Terrain"));
+        auto* box = under->AddComponent<platform::BoxCollider>();
+        box->set_size(Vector3(4.0f, 0.4f, 4.0f));
+        box->set_isTrigger(c.trigger);
+        under->transform()->set_position(at - Vector3(0.0f, 0.4f, 0.0f));
+    }
+    platform::Physics::SyncTransforms();
+    walk->OnGround = false;
+    walk->CheckGround();
+    EXPECT_EQ(walk->OnGround, c.onGround) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MechGroundTest,
+                         testing::Values(GroundCase{"a solid box", true, false, true}, GroundCase{"a trigger volume", true, true, false},
+                                         GroundCase{"nothing", false, false, false}));
 
 TEST_F(MechTest, TheMechStandsUpWalksByItsClipsAndSitsDownAgain) {
     DrivableMech* mech = Mech();
