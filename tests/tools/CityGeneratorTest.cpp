@@ -9,6 +9,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CameraRig.h"
+#include "foundation/DayNightManager.h"
 #include "foundation/DontGoTrowBuilding.h"
 #include "foundation/PseudoDynamicObject.h"
 #include "frontend/UIGame.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/JsonParser.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
 #include "tools/citygen/CityGenerator.h"
@@ -255,6 +257,48 @@ TEST_F(CityGeneratorTest, TheGamePlayCameraRigIsTheTemplateFollowingThePlayer) {
     int rigs = 0;
     for (GameObject* go : load.roots) rigs += go->name() == "GameCamera";
     EXPECT_EQ(rigs, 1);
+}
+
+// The sun of the first minutes reaches the street the player starts in, and the buildings throw
+// their shadows across it: nothing shades the whole city (the sea wall round the world stands for
+// the horizon).
+TEST_F(CityGeneratorTest, TheStartingSunLightsTheStartStreetAndBuildingsShadePartOfIt) {
+    auto out = Generate(1);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    GameObject* player = nullptr;
+    Light* sun = nullptr;
+    std::vector<Bounds> casters;
+    std::function<void(GameObject*)> visit = [&](GameObject* go) {
+        if (go->tag() == "Player" && !player) player = go;
+        if (auto* cycle = go->GetComponent<DayNightManager>()) sun = cycle->DirLight.get();
+        if (auto* r = go->GetComponent<MeshRenderer>(); r && r->shadowCastingMode != ShadowCastingMode::Off && r->bounds().size().y >= 0.3f)
+            casters.push_back(r->bounds());
+        for (Transform* c : go->transform()->children()) visit(c->gameObject());
+    };
+    for (GameObject* go : load.roots) visit(go);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(sun, nullptr);
+    ASSERT_GT(casters.size(), 300u);
+    const Vector3 towards = -sun->transform()->forward();
+    ASSERT_GT(towards.y, 0.5f) << "the day starts with the sun high";
+    // The street ahead of the start, from wall to wall, a little above the ground.
+    const Vector3 start = player->transform()->position();
+    int lit = 0, shaded = 0;
+    for (float ahead = 0.0f; ahead <= 40.0f; ahead += 2.0f)
+        for (float side = -15.0f; side <= 15.0f; side += 1.5f) {
+            Ray ray(Vector3(start.x + side, 0.4f, start.z + ahead), towards);
+            bool inShade = false;
+            for (const Bounds& b : casters)
+                if (!b.Contains(ray.origin) && b.IntersectRay(ray)) {
+                    inShade = true;
+                    break;
+                }
+            ++(inShade ? shaded : lit);
+        }
+    const int n = lit + shaded;
+    EXPECT_GT(lit, n / 5) << shaded << " of " << n << " points in shade";
+    EXPECT_GT(shaded, n / 10) << lit << " of " << n << " points lit";
 }
 
 // The in-game screen registers before the player's set-up, which subscribes the weapon controller to it.

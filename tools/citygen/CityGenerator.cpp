@@ -561,6 +561,9 @@ void City::Waterfront(GameObject* city) {
     Box(edge, "EdgeEast", Vector3(r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
     Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f - 4.0f, r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
     Box(edge, "EdgeSouth", Vector3(0.0f, h * 0.5f - 4.0f, -r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
+    // It stands for the horizon: its shadow, hundreds of metres long, would darken the whole city.
+    for (Transform* side : edge->transform()->children())
+        if (auto* r = side->gameObject()->GetComponent<MeshRenderer>()) r->shadowCastingMode = ShadowCastingMode::Off;
     GameObject* piers = Child(city, "Piers", Vector3::zero());
     for (float x : {-300.0f, 0.0f, 300.0f})
         Box(piers, "Pier", Vector3(x, 0.0f, kShoreZ - 15.0f), Vector3(8.0f, 1.0f, 30.0f), "Quay", nullptr, true);
@@ -1121,7 +1124,7 @@ void DayAndNight(City& city, const std::vector<GameObject*>& baseRoots) {
         if (auto* light = go->GetComponent<Light>(); light && light->type == LightType::Directional) {
             // The cycle starts at 50 degrees: the sun high in the south-east, moving over to the
             // north-west, so shadows fall across the streets as well as along them.
-            go->transform()->set_rotation(Quaternion::Euler(50.0f, -35.0f, 0.0f));
+            go->transform()->set_rotation(Quaternion::Euler(50.0f, -60.0f, 0.0f));
             cycle->DirLight = light;
             break;
         }
