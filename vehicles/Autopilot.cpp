@@ -11,6 +11,7 @@
 #include "platform/core/Serializer.h"
 #include "platform/math/Random.h"
 #include "platform/nav/NavigationMesh.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneLinks.h"
 #include "platform/scene/Time.h"
@@ -100,6 +101,9 @@ void Autopilot::Awake() {
     waterMask = water < 0 ? 0 : 1 << (water % 32);
     if (!NavMeshAgent && Game::Managers::GameManager::ShowDebugs) platform::Debug::LogError("NavMeshAgent not found");
     engineAudioSource = GetComponent<platform::AudioSource>();
+    staticMask = 0;
+    for (const char* name : {"SimpleStaticObject", "ComplexStaticObject"})
+        if (const int layer = platform::LayerNames::NameToLayer(name); layer >= 0) staticMask |= 1 << layer;
     CollectSensors();
 }
 
@@ -371,7 +375,10 @@ void Autopilot::ChaseStep(float dt) {
         } else {
             const Vector3 P = targetPos + aim->transform()->forward() * TargetForwardShift;
             Vector3 dir;
-            if (d > NavigatorToUseDistance && NavMeshAgent && NavMeshAgent->isActiveAndEnabled()) {
+            const bool navigator = NavMeshAgent && NavMeshAgent->isActiveAndEnabled();
+            // Close by, the car heads straight for the point only over open ground: across a
+            // block's corner it keeps to the navigator's path round it.
+            if (navigator && (d > NavigatorToUseDistance || !OpenWayTo(P))) {
                 SetDestination(P, 1.0f);
                 dir = Vector3::Normalize(NavMeshAgent->desiredVelocity());
             } else {
@@ -381,9 +388,12 @@ void Autopilot::ChaseStep(float dt) {
             steer = SteerTowards(dir, behind);
             float wanted = cruiseVel;
             if (behind) {
-                steer = steer >= 0.0f ? 1.0f : -1.0f;
+                steer = TurnRoundSteer(steer);
                 wanted *= 0.1f;
             }
+            // A target that stands still is met slowly enough to stop beside it, not rammed past.
+            if (aim->velocity().magnitude() < MaxTargetVelocityToDrop / kKmh)
+                wanted = std::min(wanted, ApproachSpeed(d));
             if (Vector3::Distance(Flat(ownPos), P) < CheckChaseDistance) wanted = 0.0f;
             ProceedSensors(throttle, steer, wanted);
             ProceedStack(throttle, steer, dt);
@@ -392,6 +402,32 @@ void Autopilot::ChaseStep(float dt) {
     ThrottleFixedUpdate(throttle, dt);
     SteeringFixedUpdate(steer, dt);
     if (exitBlockTime > 0.0f) exitBlockTime -= dt;
+}
+
+float Autopilot::TurnRoundSteer(float steer) const {
+    const float lock = steer >= 0.0f ? 1.0f : -1.0f;
+    // Turning round toward a blocked side ends up driving straight on, away from the target:
+    // round the free side it gets there as well.
+    if (lock > 0.0f && rightBlockS && !leftBlockS) return -1.0f;
+    if (lock < 0.0f && leftBlockS && !rightBlockS) return 1.0f;
+    return lock;
+}
+
+float Autopilot::ApproachSpeed(float distance) const {
+    const float left = std::max(0.0f, distance - MaxDistanceToDrop * 0.5f);
+    return std::sqrt(2.0f * ApproachDeceleration * left) * kKmh;
+}
+
+bool Autopilot::OpenWayTo(const Vector3& point) const {
+    const Rigidbody* own = rootBody.get();
+    if (!own) return true;
+    // At the sensors' height: above the kerbs, where poles, walls and benches stand.
+    const Vector3 from = own->position() + Vector3(0.0f, 0.8f, 0.0f);
+    const Vector3 to(point.x, from.y, point.z);
+    const Vector3 way = to - from;
+    const float length = way.magnitude();
+    if (length < 1e-3f) return true;
+    return !platform::Physics::Raycast(from, way / length, length, staticMask, platform::QueryTriggerInteraction::Ignore);
 }
 
 void Autopilot::WaypointStep(float dt) {

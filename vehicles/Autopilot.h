@@ -72,6 +72,8 @@ public:
     static constexpr float OneWayTime = 1.0f;
     static constexpr float MaxTargetVelocityToDrop = 5.0f;
     static constexpr float ExitBlockedCheckFreq = 2.0f;
+    // m/s²: the braking the approach to a still target plans for, so the car stops short of it.
+    static constexpr float ApproachDeceleration = 4.0f;
     // Metres per sensor: the length factor and the fixed part.
     static float SensorsExpanders(Sensor s);
     static float SensorsShift(Sensor s);
@@ -120,6 +122,14 @@ public:
     // The stuck recovery: back out with the wheels turned away, then forward with opposite lock.
     void ProceedStack(float& throttle, float& steer, float dt);
     void UpdateSensors();
+    // The full lock that turns the car round toward a target behind on the side of `steer`,
+    // or round the other side when only that one is blocked.
+    float TurnRoundSteer(float steer) const;
+    // The fastest approach (km/h) at `distance` metres from a still target that still stops half
+    // the drop distance from it.
+    float ApproachSpeed(float distance) const;
+    // Whether nothing static (walls, poles, benches) stands on the straight way to `point`.
+    bool OpenWayTo(const platform::Vector3& point) const;
     // What the sensors saw during the last physics step.
     bool frontS = false, leftS = false, leftBlockS = false, rightS = false, rightBlockS = false;
 
@@ -147,6 +157,8 @@ protected:
     platform::Ref<platform::AudioSource> engineAudioSource;
     platform::Ref<HitEntity> instanceDriver;
     float speed = 0.0f;
+    // The layers of what stands still in the city (walls, poles, benches).
+    int staticMask = 0;
     std::unique_ptr<SlowUpdateProc> slowUpdateProc;
     float cruiseVel = 20.0f;
     float stackTimer = 0.0f;

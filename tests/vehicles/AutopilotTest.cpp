@@ -1,6 +1,6 @@
 // The chase autopilot on a small scene with the city's police car: the sensor boxes' sizes by speed,
 // what counts as in the way, the sensors' say over throttle and steer, the stuck recovery and the
-// steering lock.
+// steering lock, turning round and the approach to a still target.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -189,6 +189,69 @@ TEST_F(AutopilotTest, AStuckCarBacksOutWithTheWheelsTurnedAwayThenDrivesOnWithOp
     EXPECT_NEAR(forward * dt, 1.0f, 0.1f);
     EXPECT_FLOAT_EQ(lastSteerBack, -1.0f);
     EXPECT_FLOAT_EQ(lastSteerForward, 1.0f);
+}
+
+struct TurnRoundCase {
+    float side;
+    bool rightBlocked, leftBlocked;
+    float lock;
+};
+class TurnRoundTable : public AutopilotTest, public ::testing::WithParamInterface<TurnRoundCase> {};
+TEST_P(TurnRoundTable, AWayRoundBlockedOnOneSideTurnsRoundTheOther) {
+    const TurnRoundCase& c = GetParam();
+    pilot->rightBlockS = c.rightBlocked;
+    pilot->leftBlockS = c.leftBlocked;
+    EXPECT_FLOAT_EQ(pilot->TurnRoundSteer(c.side), c.lock);
+    // What the sensors then allow still turns the car: it never drives straight on.
+    float throttle = 0.0f, steer = pilot->TurnRoundSteer(c.side);
+    pilot->ProceedSensors(throttle, steer, 14.0f);
+    if (!(c.rightBlocked && c.leftBlocked)) {
+        EXPECT_NE(steer, 0.0f);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Sides, TurnRoundTable,
+                         ::testing::Values(TurnRoundCase{0.3f, false, false, 1.0f}, TurnRoundCase{-0.3f, false, false, -1.0f},
+                                           TurnRoundCase{0.0f, false, false, 1.0f}, TurnRoundCase{0.3f, true, false, -1.0f},
+                                           TurnRoundCase{-0.3f, false, true, 1.0f}, TurnRoundCase{0.3f, false, true, 1.0f},
+                                           TurnRoundCase{-0.3f, true, true, -1.0f}));
+
+TEST_F(AutopilotTest, TheApproachToAStillTargetStopsHalfTheDropDistanceShort) {
+    EXPECT_FLOAT_EQ(pilot->ApproachSpeed(10.0f), 0.0f);
+    EXPECT_FLOAT_EQ(pilot->ApproachSpeed(4.0f), 0.0f);
+    EXPECT_NEAR(pilot->ApproachSpeed(20.0f), std::sqrt(2.0f * 4.0f * 10.0f) * 3.6f, 1e-3f);
+    EXPECT_NEAR(pilot->ApproachSpeed(60.0f), 72.0f, 1e-3f);
+    // Braking at the planned rate from the speed allowed at the drop distance ends 10 m short.
+    const float v = pilot->ApproachSpeed(pilot->MaxDistanceToDrop) / 3.6f;
+    EXPECT_NEAR(pilot->MaxDistanceToDrop - v * v / (2.0f * Autopilot::ApproachDeceleration), 10.0f, 1e-3f);
+    // Faster the farther off, never below zero.
+    float last = -1.0f;
+    for (float d = 0.0f; d < 200.0f; d += 7.5f) {
+        EXPECT_GE(pilot->ApproachSpeed(d), last);
+        last = pilot->ApproachSpeed(d);
+    }
+}
+
+TEST_F(AutopilotTest, AWallOrPoleOnTheStraightWayClosesItAndATriggerDoesNot) {
+    Run(0.1f);
+    const Vector3 ahead = car->transform()->position() + Vector3(0.0f, 0.0f, 25.0f);
+    EXPECT_TRUE(pilot->OpenWayTo(ahead));
+    GameObject* pole = GameObject::Create("Pole");
+    pole->set_layer(platform::LayerNames::NameToLayer("SimpleStaticObject"));
+    pole->AddComponent<platform::BoxCollider>()->set_size(Vector3(0.2f, 5.0f, 0.2f));
+    pole->transform()->set_position(car->transform()->position() + Vector3(0.0f, 2.5f, 12.0f));
+    Run(0.05f);
+    EXPECT_FALSE(pilot->OpenWayTo(ahead));
+    // Off to the side the way is open; short of the pole too.
+    EXPECT_TRUE(pilot->OpenWayTo(car->transform()->position() + Vector3(10.0f, 0.0f, 10.0f)));
+    EXPECT_TRUE(pilot->OpenWayTo(car->transform()->position() + Vector3(0.0f, 0.0f, 8.0f)));
+    // A trigger (another car's sensor, a pickup's) is no obstacle; nor is a moving body's layer.
+    pole->GetComponent<platform::BoxCollider>()->set_isTrigger(true);
+    Run(0.05f);
+    EXPECT_TRUE(pilot->OpenWayTo(ahead));
+    pole->GetComponent<platform::BoxCollider>()->set_isTrigger(false);
+    pole->set_layer(platform::LayerNames::NameToLayer("BigDynamic"));
+    Run(0.05f);
+    EXPECT_TRUE(pilot->OpenWayTo(ahead));
 }
 
 TEST_F(AutopilotTest, TheLockNarrowsWithSpeedAndATopSpeedOfZeroLeavesNone) {
