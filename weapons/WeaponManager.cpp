@@ -4,6 +4,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 
@@ -79,9 +80,37 @@ ParticleSystem* Sparks(GameObject* go, const Color& color, float speed, float li
 template <class T>
 T* EffectChild(Transform* parent, const char* name, const Color& color, float speed, float lifetime, float angle) {
     auto* go = GameObject::Create(name);
+    // Built asleep: an emitter woken before it is told not to play on waking would burst at once.
+    go->SetActive(false);
     go->transform()->SetParent(parent, false);
     Sparks(go, color, speed, lifetime, angle);
-    return go->AddComponent<T>();
+    T* effect = go->AddComponent<T>();
+    go->SetActive(true);
+    return effect;
+}
+// A burst of tracer rounds: one glowing round from each of a row of emitters, each a little faster
+// than the last, so a shot draws a streak that flies out from the muzzle instead of one dot.
+void MakeTracer(Transform* parent) {
+    auto* go = GameObject::Create("TraceSfx");
+    go->SetActive(false);
+    go->transform()->SetParent(parent, false);
+    std::string problem;
+    std::shared_ptr<Material> glow = RenderAssets::FindMaterial("Tracer", &problem);
+    constexpr int kRounds = 12;
+    for (int i = 0; i < kRounds; ++i) {
+        auto* round = GameObject::Create("Round");
+        round->transform()->SetParent(go->transform(), false);
+        ParticleSystem* p = Sparks(round, Color(0.95f, 0.6f, 0.25f, 1.0f), 90.0f + 5.0f * static_cast<float>(i), 0.2f, 0.15f);
+        // One round per shot: the emission stops within the first frame.
+        p->duration = 0.005f;
+        p->emissionRate = 240.0f;
+        p->maxParticles = 8;
+        p->startSize = 0.22f;
+        p->shapeRadius = 0.0f;
+        p->material = glow;
+    }
+    go->AddComponent<TraceSFX>();
+    go->SetActive(true);
 }
 }  // namespace
 
@@ -102,7 +131,7 @@ void WeaponManager::Awake() {
     if (!LaserShotSfx) LaserShotSfx = EffectChild<GunSFX>(transform(), "LaserShotSfx", Color(0.3f, 0.8f, 1.0f, 1.0f), 8.0f, 0.1f, 20.0f);
     if (!AlternativeLaserShotSfx)
         AlternativeLaserShotSfx = EffectChild<GunSFX>(transform(), "AlternativeLaserShotSfx", Color(1.0f, 0.3f, 0.3f, 1.0f), 8.0f, 0.1f, 20.0f);
-    if (!TraceSFX::Instance()) EffectChild<TraceSFX>(transform(), "TraceSfx", Color(1.0f, 0.95f, 0.7f, 1.0f), 150.0f, 0.12f, 0.5f);
+    if (!TraceSFX::Instance()) MakeTracer(transform());
 }
 
 void WeaponManager::OnDestroy() {

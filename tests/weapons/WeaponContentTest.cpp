@@ -1,4 +1,5 @@
-// The weapon templates and the default arsenal as data: they read without problems and arm the player.
+// The weapon templates and the default arsenal as data: they read without problems and arm the player;
+// the vehicles' laser and minigun shots are seen in flight.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,10 @@
 #include "weapons/DefaultArsenal.h"
 #include "player/PlayerManager.h"
 #include "weapons/WeaponController.h"
+#include "weapons/LaserTracer.h"
+#include "weapons/WeaponManager.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
 
 using namespace platform;
 using Game::Shop::Loadout;
@@ -240,6 +245,76 @@ TEST_F(ArsenalTest, ThePlacedArsenalArmsAPlayerSetUpAfterIt) {
     Run(0.6f);
     EXPECT_TRUE(placed->Armed());
     EXPECT_EQ(WeaponName(wc, 1), "Rifle");
+}
+
+// ---- Shots seen in flight ----
+
+class ShotInFlightTest : public WeaponScene {
+protected:
+    RangedWeapon* Gun(const char* templ, HitEntity* owner) {
+        GameObject* tpl = SceneFile::FindTemplate(std::string("Weapons/") + templ);
+        EXPECT_NE(tpl, nullptr) << templ;
+        GameObject* go = tpl ? pool->GetFromPool(tpl, Vector3(0, 1, 0), Quaternion::identity()) : nullptr;
+        auto* gun = go ? go->GetComponent<RangedWeapon>() : nullptr;
+        if (!gun) return nullptr;
+        go->transform()->SetParent(owner->transform(), true);
+        gun->Init();
+        return gun;
+    }
+};
+
+// A mech laser's shot draws its glowing beam from the muzzle to where it hit, for a moment only.
+TEST_F(ShotInFlightTest, AMechLaserShotDrawsItsBeamToTheHit) {
+    HitEntity* owner = Body("mech", Vector3::zero(), Faction::Player);
+    Body("target", Vector3(0, 0, 20), Faction::Gang);
+    RangedWeapon* gun = Gun("MechLaser", owner);
+    ASSERT_NE(gun, nullptr);
+    auto* tracer = gun->GetComponent<LaserTracer>();
+    ASSERT_NE(tracer, nullptr) << "the laser carries no beam";
+    Run(0.3f);  // past the first shot's delay
+    gun->Attack(owner, Vector3::forward());
+    platform::LineRenderer* beam = tracer->currentLaser.get();
+    ASSERT_NE(beam, nullptr);
+    ASSERT_GE(beam->positionCount(), 2);
+    ASSERT_NE(beam->sharedMaterial(), nullptr);
+    EXPECT_EQ(beam->sharedMaterial()->name, "LaserBeam");
+    EXPECT_LT(Vector3::Distance(beam->GetPosition(0), gun->Muzzle->position()), 1e-3f);
+    const Vector3 end = beam->GetPosition(beam->positionCount() - 1);
+    EXPECT_NEAR(end.z, 19.5f, 0.6f) << "the beam does not end at the target's front";
+    Run(tracer->LifeTime + 0.1f);
+    EXPECT_EQ(beam->positionCount(), 0) << "the beam stayed after the shot";
+}
+
+// A minigun shot sends a streak of glowing rounds out along the shot, not a single dot.
+TEST_F(ShotInFlightTest, AMinigunShotSendsAStreakOfTracerRoundsAlongTheShot) {
+    auto* manager = GameObject::Create("Weapons")->AddComponent<WeaponManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(TraceSFX::Instance(), nullptr);
+    HitEntity* owner = Body("heli", Vector3::zero(), Faction::Player);
+    RangedWeapon* gun = Gun("HeliMinigun", owner);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->Tracer.get(), nullptr);
+    Run(0.3f);  // past the first shot's delay, and the tracer rounds are all still
+    const Vector3 direction = Vector3(1, 0, 1).normalized();
+    gun->Attack(owner, direction);
+    Run(0.05f);
+    float nearest = 1e9f, farthest = 0.0f;
+    int rounds = 0;
+    for (const auto& e : TraceSFX::Instance()->emmiters) {
+        ASSERT_NE(e.get(), nullptr);
+        for (const auto& p : e->particles()) {
+            const Vector3 from = p.position - gun->Muzzle->position();
+            const float along = Vector3::Dot(from, direction);
+            // Within the gun's 2 degree scatter of the aim.
+            EXPECT_LT((from - direction * along).magnitude(), along * 0.04f + 0.05f) << "a round left the line of the shot";
+            nearest = std::min(nearest, along);
+            farthest = std::max(farthest, along);
+            ++rounds;
+        }
+    }
+    EXPECT_GE(rounds, 6);
+    EXPECT_GT(farthest - nearest, 1.5f) << "the rounds fly as one dot";
+    EXPECT_GT(nearest, 2.0f) << "the rounds did not leave the muzzle";
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ const MaterialSpec kMaterials[] = {
     // The powers: the rope's line, the beams and the thrown objects.
     {"Rope", Color(0.92f, 0.92f, 0.88f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     {"Laser", Color(1.0f, 0.15f, 0.1f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
+    {"LaserBeam", Color(0.45f, 0.95f, 1.0f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Unlit"},
     {"Flame", Color(1.0f, 0.55f, 0.1f, 0.7f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
     {"Net", Color(0.95f, 0.95f, 0.95f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Balloon", Color(0.9f, 0.2f, 0.35f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},

@@ -38,6 +38,8 @@ struct EffectMaterial {
 const EffectMaterial kMaterials[] = {
     {"Smoke", "Particles/Alpha", Color(1.0f, 1.0f, 1.0f, 1.0f)},
     {"Fire", "Particles/Additive", Color(1.0f, 1.0f, 1.0f, 1.0f)},
+    // The glow of a gun's tracer rounds in flight.
+    {"Tracer", "Particles/Additive", Color(1.0f, 0.8f, 0.4f, 1.0f)},
     {"CarBurnt", "Lit", Color(0.09f, 0.085f, 0.08f, 1.0f)},
     {"CarBurntMetal", "Lit", Color(0.22f, 0.16f, 0.12f, 1.0f)},
     {"CarBurntGlass", "Lit", Color(0.04f, 0.04f, 0.045f, 1.0f)},
