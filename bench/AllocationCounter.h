@@ -6,9 +6,20 @@
 // Only allocations made while some AllocationCounter runs are counted, so the benchmark library's
 // own bookkeeping between the measured parts stays out. Memory the GL driver or other C code takes
 // with malloc is not seen.
+//
+// With HERO_ALLOC_TRACE set in the environment, each counted allocation's call stack is kept too and
+// the most frequent stacks are written to standard error at exit, as "binary+offset" lines for
+// `addr2line -Cfpi -e <binary>`; the trace takes no heap memory of its own.
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace bench {
@@ -17,6 +28,63 @@ namespace allocation_detail {
 inline std::atomic<long> total{0};
 inline std::atomic<int> running{0};
 inline std::atomic<bool> trap{false};
+
+// The call stacks of counted allocations, in a fixed table (the first ones seen win when it fills).
+struct StackTable {
+    static constexpr int kDepth = 20, kSkip = 2, kStacks = 512;
+    struct Entry {
+        void* frames[kDepth];
+        int depth;
+        long count;
+    };
+    Entry entries[kStacks];
+    int used = 0;
+    long dropped = 0;
+    bool inside = false;
+
+    static bool Enabled() {
+        static const int on = std::getenv("HERO_ALLOC_TRACE") ? 1 : 0;
+        return on != 0;
+    }
+    void Record() {
+        if (inside) return;
+        inside = true;
+        void* frames[kDepth + kSkip];
+        const int n = ::backtrace(frames, kDepth + kSkip);
+        const int depth = std::max(0, n - kSkip);
+        Entry* found = nullptr;
+        for (int i = 0; i < used && !found; ++i)
+            if (entries[i].depth == depth && std::memcmp(entries[i].frames, frames + kSkip, sizeof(void*) * static_cast<size_t>(depth)) == 0)
+                found = &entries[i];
+        if (!found && used < kStacks) {
+            found = &entries[used++];
+            std::memcpy(found->frames, frames + kSkip, sizeof(void*) * static_cast<size_t>(depth));
+            found->depth = depth;
+            found->count = 0;
+            if (used == 1) std::atexit([] { Table().Print(); });
+        }
+        if (found) ++found->count;
+        else ++dropped;
+        inside = false;
+    }
+    void Print() {
+        std::sort(entries, entries + used, [](const Entry& a, const Entry& b) { return a.count > b.count; });
+        std::fprintf(stderr, "counted allocations by call stack (%d stacks, %ld not kept)\n", used, dropped);
+        for (int i = 0; i < std::min(used, 200); ++i) {
+            std::fprintf(stderr, "== %ld\n", entries[i].count);
+            for (int f = 0; f < entries[i].depth; ++f) {
+                Dl_info info{};
+                if (::dladdr(entries[i].frames[f], &info) && info.dli_fname)
+                    std::fprintf(stderr, "  %s+0x%lx\n", info.dli_fname,
+                                 static_cast<unsigned long>(static_cast<char*>(entries[i].frames[f]) - static_cast<char*>(info.dli_fbase) - 1));
+            }
+        }
+    }
+    static StackTable& Table() {
+        static StackTable table;
+        return table;
+    }
+};
 }  // namespace allocation_detail
 
 // Counts the allocations made while it runs; it runs from construction until Pause().
@@ -62,6 +130,7 @@ void* operator new(std::size_t n) {
     if (running.load(std::memory_order_relaxed) > 0) {
         total.fetch_add(1, std::memory_order_relaxed);
         if (trap.load(std::memory_order_relaxed)) __builtin_trap();
+        if (StackTable::Enabled()) StackTable::Table().Record();
     }
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();

@@ -44,7 +44,8 @@ Relations RelationsOf(Faction own, const HitEntity* target) {
     FactionsManager* f = FactionsManager::InstanceOrNull();
     return f ? f->GetRelations(own, target->Faction) : Relations::Neutral;
 }
-void Debug(bool on, const std::string& line) {
+// Callers build a line only when it is logged: the decisions run for every person every period.
+void Debug(bool on, std::string_view line) {
     if (on) platform::Debug::Log(line);
 }
 }  // namespace
@@ -287,7 +288,7 @@ HitEntity* SmartHumanoidController::ChooseTarget(float& outRange) {
     if (auto* driver = dynamic_cast<DriverStatus*>(best); driver && driver->InArmoredVehicle())
         if (auto* vehicle = driver->GetComponentInParent<DrivableVehicle>())
             if (HitEntity* status = vehicle->GetVehicleStatus()) best = status;
-    Debug(DebugLog, best ? "Выбрал целью " + best->gameObject()->name() : std::string("Не нашел подходящей цели"));
+    if (DebugLog) Debug(true, best ? "Выбрал целью " + best->gameObject()->name() : std::string("Не нашел подходящей цели"));
     outRange = bestRange;
     return best;
 }
@@ -483,7 +484,7 @@ void SmartHumanoidController::Update() {
     }
     if (weapons && currentAttackState.CanAttack) {
         weapons->Attack(enemyTarget.get());
-        Debug(DebugLog && enemyTarget, "Атакую: " + (enemyTarget ? enemyTarget->gameObject()->name() : std::string()));
+        if (DebugLog && enemyTarget) Debug(true, "Атакую: " + enemyTarget->gameObject()->name());
     }
     Movement(dt);
 }

@@ -12,14 +12,16 @@
 namespace platform {
 namespace {
 
-// Bullet's own memory (bodies, shapes, broadphase proxies, tree nodes) goes back to small lists
-// per size instead of the heap, so a body or collider leaving the world and joining again (a
-// pooled copy given back and taken) reuses the same memory. Fresh memory comes from operator new,
-// where allocation counters see it.
+// Bullet's own memory (bodies, shapes, broadphase proxies, tree nodes, the contact bookkeeping of
+// touching compound bodies) goes back to small lists per size instead of the heap, so a body or
+// collider leaving the world and joining again (a pooled copy given back and taken) reuses the same
+// memory. Every freed block is kept: a crowd of pooled copies leaves the world together and comes
+// back a few at a time, so a cap would hand most of them back to the heap. The lists hold at most
+// the peak of what Bullet had out at once. Fresh memory comes from operator new, where allocation
+// counters see it.
 namespace bullet_memory {
 constexpr size_t kGranule = 16;
 constexpr size_t kClasses = 64;  // blocks up to 1 KB are kept
-constexpr int kKeptPerClass = 256;
 struct alignas(16) Header {
     size_t sizeClass;
 };
@@ -28,7 +30,6 @@ struct FreeBlock {
 };
 std::mutex lock;
 FreeBlock* kept[kClasses];
-int keptCount[kClasses];
 
 void* Allocate(size_t bytes) {
     size_t cls = (bytes + kGranule - 1) / kGranule;
@@ -36,7 +37,6 @@ void* Allocate(size_t bytes) {
         std::lock_guard<std::mutex> hold(lock);
         if (FreeBlock* b = kept[cls]) {
             kept[cls] = b->next;
-            --keptCount[cls];
             return b;
         }
     }
@@ -52,13 +52,10 @@ void Release(void* p) {
     size_t cls = h->sizeClass;
     if (cls < kClasses) {
         std::lock_guard<std::mutex> hold(lock);
-        if (keptCount[cls] < kKeptPerClass) {
-            auto* b = static_cast<FreeBlock*>(p);
-            b->next = kept[cls];
-            kept[cls] = b;
-            ++keptCount[cls];
-            return;
-        }
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = kept[cls];
+        kept[cls] = b;
+        return;
     }
     ::operator delete(h);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/RecycledBlocks.h"
 #include "platform/scene/RoutineState.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameBehaviour.h"
@@ -25,6 +26,9 @@ void Mark(Routine::promise_type& p, WaitKind k) {
 }  // namespace
 
 using P = Routine::promise_type;
+
+void* P::operator new(std::size_t bytes) { return RecycledBlocks::Take(bytes); }
+void P::operator delete(void* frame, std::size_t bytes) noexcept { RecycledBlocks::Give(frame, bytes); }
 
 std::suspend_always P::await_transform(std::nullptr_t) {
     Mark(*this, WaitKind::NextFrame);
@@ -151,7 +155,7 @@ RoutineHandle Engine::Start(GameBehaviour* owner, Routine routine) {
                         "' is inactive!");
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(RecycledAllocator<RoutineState>());
     owner->startedRoutines_ = true;
     state->owner = owner;
     state->ownerLife = owner->Life();

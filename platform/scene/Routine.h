@@ -9,6 +9,7 @@
 //   co_await asyncOperation;               // a scene load
 // It is started on a behaviour with StartRoutine and ends when its object is deactivated or destroyed.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -67,6 +68,10 @@ public:
         AsyncOperation* async = nullptr;
         std::weak_ptr<RoutineState> other;
         std::exception_ptr error;
+
+        // Frames come from per-size lists, since routines are started and ended all through play.
+        static void* operator new(std::size_t bytes);
+        static void operator delete(void* frame, std::size_t bytes) noexcept;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

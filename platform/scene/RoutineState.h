@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/RecycledBlocks.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Object.h"
 
@@ -13,7 +14,9 @@ class GameBehaviour;
 struct RoutineState {
     GameBehaviour* owner = nullptr;
     std::shared_ptr<ObjectLife> ownerLife;
-    std::vector<Routine::Handle> stack;
+    // Recycled, as the records themselves are (see Engine::Start): starting a routine allocates nothing
+    // once one of its size has run before.
+    std::vector<Routine::Handle, RecycledAllocator<Routine::Handle>> stack;
     bool finished = false;
     bool running = false;  // inside resume; a stop then only marks it
 

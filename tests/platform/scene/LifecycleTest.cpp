@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,39 @@ TEST_F(LifecycleTest, StartRoutineOnInactiveObjectFails) {
     EXPECT_FALSE(c.running());
     EXPECT_TRUE(r->marks.empty());
     EXPECT_EQ(log.Count(LogType::Error), 1u);
+}
+
+// Routine frames and records are recycled: a handle kept from an ended routine must not see the
+// routines that later run in the same memory, and those must run in full.
+TEST_F(LifecycleTest, AnEndedRoutinesHandleStaysEndedWhileLaterRoutinesReuseItsMemory) {
+    auto* r = GameObject::Create("r")->AddComponent<Routines>();
+    RoutineHandle first = r->StartRoutine(r->Nested());
+    Frame(0.1f);
+    Frame(0.1f);
+    ASSERT_FALSE(first.running());
+    EXPECT_EQ(r->marks, (std::vector<std::string>{"nested", "nested-fixed"}));
+    std::vector<RoutineHandle> later;
+    for (int round = 0; round < 3; ++round) {
+        r->marks.clear();
+        for (int i = 0; i < 4; ++i) later.push_back(r->StartRoutine(r->Nested()));
+        EXPECT_FALSE(first.running());
+        for (size_t i = later.size() - 4; i < later.size(); ++i) EXPECT_TRUE(later[i].running());
+        Frame(0.1f);
+        Frame(0.1f);
+        for (const RoutineHandle& h : later) EXPECT_FALSE(h.running());
+        EXPECT_EQ(r->marks.size(), 8u);
+        EXPECT_EQ(std::count(r->marks.begin(), r->marks.end(), "nested-fixed"), 4);
+    }
+    // One that is stopped mid-way gives its nested frames back and leaves the others alone.
+    r->marks.clear();
+    RoutineHandle stopped = r->StartRoutine(r->Waits());
+    RoutineHandle kept = r->StartRoutine(r->Forever());
+    Frame(0.1f);
+    r->StopRoutine(stopped);
+    Frame(0.1f);
+    EXPECT_FALSE(stopped.running());
+    EXPECT_TRUE(kept.running());
+    EXPECT_EQ(std::count(r->marks.begin(), r->marks.end(), "tick"), 3);
 }
 
 TEST_F(LifecycleTest, InvokeByNameDelayedRepeatingAndCancelled) {

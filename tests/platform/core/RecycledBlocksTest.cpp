@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/RecycledBlocks.h"
+
+using platform::RecycledAllocator;
+using platform::RecycledBlocks;
+
+namespace {
+
+TEST(RecycledBlocksTest, AGivenBlockIsTakenAgainForTheSameSizeOnly) {
+    // Sizes no other code in this program recycles, so the lists start empty.
+    constexpr std::size_t kSize = 1000, kOther = 2000;
+    const int before = RecycledBlocks::KeptFor(kSize);
+    void* a = RecycledBlocks::Take(kSize);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
+    RecycledBlocks::Give(a, kSize);
+    EXPECT_EQ(RecycledBlocks::KeptFor(kSize), before + 1);
+    // A size in another list does not get it; the same size (rounded alike) does.
+    void* other = RecycledBlocks::Take(kOther);
+    EXPECT_NE(other, a);
+    void* again = RecycledBlocks::Take(kSize - 3);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(RecycledBlocks::KeptFor(kSize), before);
+    RecycledBlocks::Give(again, kSize - 3);
+    RecycledBlocks::Give(other, kOther);
+}
+
+TEST(RecycledBlocksTest, LargeBlocksGoStraightToTheHeap) {
+    constexpr std::size_t kLarge = RecycledBlocks::kLargestKept + 64;
+    void* big = RecycledBlocks::Take(kLarge);
+    ASSERT_NE(big, nullptr);
+    static_cast<char*>(big)[kLarge - 1] = 1;  // the whole block is usable
+    RecycledBlocks::Give(big, kLarge);
+    EXPECT_EQ(RecycledBlocks::KeptFor(kLarge), 0);
+}
+
+TEST(RecycledBlocksTest, SharedRecordsComeBackOnlyWhenTheLastWeakLinkIsGone) {
+    struct Record {
+        int value[30];
+    };
+    auto first = std::allocate_shared<Record>(RecycledAllocator<Record>());
+    first->value[0] = 7;
+    std::weak_ptr<Record> watcher = first;
+    const void* where = first.get();
+    first.reset();
+    // The control block still serves the watcher, so a new record lives elsewhere.
+    auto second = std::allocate_shared<Record>(RecycledAllocator<Record>());
+    EXPECT_NE(static_cast<const void*>(second.get()), where);
+    EXPECT_TRUE(watcher.expired());
+    watcher.reset();
+    auto third = std::allocate_shared<Record>(RecycledAllocator<Record>());
+    EXPECT_EQ(static_cast<const void*>(third.get()), where);
+}
+
+TEST(RecycledBlocksTest, AContainerReusesItsBufferSizes) {
+    std::vector<void*, RecycledAllocator<void*>> list;
+    list.reserve(17);
+    const void* buffer = list.data();
+    list = decltype(list)();
+    std::vector<void*, RecycledAllocator<void*>> next;
+    next.reserve(17);
+    EXPECT_EQ(static_cast<const void*>(next.data()), buffer);
+}
+
+}  // namespace
