@@ -92,7 +92,9 @@ Autopilot::Autopilot(const Autopilot& o)
       Triggers(o.Triggers),
       NavMeshAgent(o.NavMeshAgent),
       DropPassengersBlockingLayer(o.DropPassengersBlockingLayer),
-      MaxDistanceToDrop(o.MaxDistanceToDrop) {
+      MaxDistanceToDrop(o.MaxDistanceToDrop),
+      m_OnInit(o.m_OnInit),
+      m_DeInit(o.m_DeInit) {
     slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { UpdateSensors(); }, 0.5f);
 }
 
@@ -568,7 +570,9 @@ void Autopilot::Describe() {
         .Field("DropPassengersBlockingLayer", &Autopilot::DropPassengersBlockingLayer)
         .Field("DriverExit", &Autopilot::DriverExit)
         .Field("DriverWasKilled", &Autopilot::DriverWasKilled)
-        .Field("MaxDistanceToDrop", &Autopilot::MaxDistanceToDrop);
+        .Field("MaxDistanceToDrop", &Autopilot::MaxDistanceToDrop)
+        .Field("m_OnInit", &Autopilot::m_OnInit)
+        .Field("m_DeInit", &Autopilot::m_DeInit);
 }
 
 // ---- the robot's car ----

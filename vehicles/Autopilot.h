@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/scene/GameBehaviour.h"
+#include "platform/scene/Notification.h"
 #include "platform/scene/Ref.h"
 
 class HitEntity;
@@ -83,9 +84,10 @@ public:
     platform::Ref<platform::NavigationAgent> NavMeshAgent;
     platform::LayerMask DropPassengersBlockingLayer;
     float MaxDistanceToDrop = 20.0f;
-    // Listeners told by InitChase and DeInit.
-    platform::Event<> m_OnInit;
-    platform::Event<> m_DeInit;
+    // Told by InitChase and DeInit: handlers from code and calls set in the template (an AI tank's
+    // gun is armed and put away by them).
+    platform::Notification m_OnInit;
+    platform::Notification m_DeInit;
 
     // Public state: the crew has left; the driver died.
     bool DriverExit = false;

@@ -16,6 +16,8 @@
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
 #include "vehicles/Autopilot.h"
+#include "vehicles/AutoPilotGunController.h"
+#include "vehicles/DrivableTank.h"
 #include "vehicles/DummyDriver.h"
 
 using namespace Game::Traffic;
@@ -66,6 +68,47 @@ TEST(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOff
     EXPECT_LT(closest, 20.0f);
     EXPECT_LT(closest, firstDistance);
     EXPECT_TRUE(officerOut);
+    Engine::Instance().Reset();
+}
+
+TEST(PoliceChaseInCityTest, AtFourStarsTheTrafficSendsATankWithItsTurretGunArmed) {
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    factions->ChangePlayerRelations(::Faction::Police, -9.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    Player* hero = PlayerManager::Instance()->Player.get();
+    ASSERT_NE(hero, nullptr);
+    Game::Vehicle::AutoPilotGunController* gun = nullptr;
+    Game::Vehicle::DrivableTank* tank = nullptr;
+    for (int step = 0; step < 60 * 10 && !gun; ++step) {
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+        for (const auto& v : traffic.spawnedVehicle) {
+            auto* t = v ? v->GetComponent<Game::Vehicle::DrivableTank>() : nullptr;
+            Autopilot* pilot = t ? t->GetComponentInChildren<Autopilot>() : nullptr;
+            if (!pilot) continue;
+            tank = t;
+            gun = pilot->GetComponentInChildren<Game::Vehicle::AutoPilotGunController>();
+        }
+    }
+    ASSERT_NE(gun, nullptr) << "no police tank came";
+    EXPECT_EQ(traffic.currStarsCount, 4);
+    EXPECT_TRUE(gun->isInit);
+    ASSERT_NE(gun->tankWeapon.get(), nullptr);
+    EXPECT_EQ(gun->tankWeapon->transform()->parent(), tank->MainGunOut.get());
+    // The crew cannot be pulled out while it works the tank.
+    EXPECT_FALSE(tank->IsAbleToEnter());
+    const float first = Vector3::Distance(tank->transform()->position(), hero->transform()->position());
+    float closest = first;
+    for (int step = 0; step < 60 * 10; ++step) {
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+        if (!tank->gameObject()->activeInHierarchy()) break;
+        closest = std::min(closest, Vector3::Distance(tank->transform()->position(), hero->transform()->position()));
+    }
+    EXPECT_LT(closest, first - 10.0f) << "the tank closes in";
     Engine::Instance().Reset();
 }
 
