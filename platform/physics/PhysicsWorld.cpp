@@ -108,10 +108,15 @@ btManifoldArray& ScratchManifolds() {
 }
 
 // Layer matrix, ignored pairs and detectCollisions apply every step, so changes take effect at once.
+bool IsTriggerObject(const btCollisionObject* o);
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (PhysicsWorld::Get().PairAllowed(o0, o1)) {
+    PhysicsWorld& world = PhysicsWorld::Get();
+    // A trigger pair of simple shapes needs no contact points: it is tested exactly instead.
+    const bool tested = world.PairAllowed(o0, o1) && !((IsTriggerObject(o0) || IsTriggerObject(o1)) && world.TestTriggerPair(o0, o1));
+    if (tested) {
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
         return;
     }
@@ -148,6 +153,23 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Colliders with objects of their own are placed, and their boxes in the broadphase updated, by
+// SyncTransforms when they move; inside a step only the bodies move. So the step's box pass looks
+// at the awake bodies alone instead of every object in the world.
+class PhysicsWorld::DynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    DynamicsWorld(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+
+    void updateAabbs() override {
+        for (Rigidbody* rb : owner_.bodies_)
+            if (rb->body_->isActive()) updateSingleAabb(rb->body_.get());
+    }
+
+private:
+    PhysicsWorld& owner_;
+};
+
 PhysicsWorld& PhysicsWorld::Get() {
     static PhysicsWorld* w = new PhysicsWorld();
     return *w;
@@ -171,7 +193,7 @@ void PhysicsWorld::CreateWorld() {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dispatcher_->setNearCallback(&NearCallback);
@@ -783,12 +805,60 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+bool PhysicsWorld::TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
+    // Each side as its colliders with their shapes and world poses: a collider's own object, a
+    // body's single shape, or a body's compound children (in the order of its shape list).
+    struct Part {
+        Collider* collider;
+        const btCollisionShape* shape;
+        btTransform pose;
+    };
+    constexpr int kMaxParts = 8;
+    auto parts = [](const btCollisionObject* o, Part* out) {
+        if (o->getUserIndex() == kColliderObject) {
+            if (!physics_detail::IsPrimitive(o->getCollisionShape())) return -1;
+            out[0] = {static_cast<Collider*>(o->getUserPointer()), o->getCollisionShape(), o->getWorldTransform()};
+            return 1;
+        }
+        if (o->getUserIndex() != kBodyObject) return -1;
+        const std::vector<Collider*>& shapes = static_cast<Rigidbody*>(o->getUserPointer())->shapes_;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+            if (shapes.size() != 1 || !physics_detail::IsPrimitive(shape)) return -1;
+            out[0] = {shapes[0], shape, o->getWorldTransform()};
+            return 1;
+        }
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        const int n = compound->getNumChildShapes();
+        if (n > kMaxParts || static_cast<size_t>(n) != shapes.size()) return -1;
+        for (int i = 0; i < n; ++i) {
+            const btCollisionShape* child = compound->getChildShape(i);
+            if (!physics_detail::IsPrimitive(child)) return -1;
+            out[i] = {shapes[static_cast<size_t>(i)], child, o->getWorldTransform() * compound->getChildTransform(i)};
+        }
+        return n;
+    };
+    Part pa[kMaxParts], pb[kMaxParts];
+    const int na = parts(a, pa);
+    if (na < 0) return false;
+    const int nb = parts(b, pb);
+    if (nb < 0) return false;
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb; ++j) {
+            bool overlap = false;
+            physics_detail::PrimitivesOverlap(pa[i].shape, pa[i].pose, pb[j].shape, pb[j].pose, overlap);
+            if (overlap && pa[i].collider != pb[j].collider) triggerTouches_.emplace_back(pa[i].collider, pb[j].collider);
+        }
+    return true;
+}
+
 void PhysicsWorld::OnPhysicsStep(float dt) {
     if (dt <= 0) return;
     SyncTransforms();
     ApplyForces(dt);
     UpdateJoints(dt);
     UpdateWheels(dt);
+    triggerTouches_.clear();
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
     for (Joint* j : joints_)
@@ -899,6 +969,11 @@ void PhysicsWorld::DispatchContacts() {
             if (pair.count > 0) current_.push_back(pair);
         }
     }
+    for (const auto& [c0, c1] : triggerTouches_) {
+        const bool swap = c1 < c0;
+        current_.push_back(Pair{swap ? c1 : c0, swap ? c0 : c1, true, -1, -1, 1});
+    }
+    triggerTouches_.clear();
     std::sort(current_.begin(), current_.end());
     // One record per collider pair, whatever number of manifolds it came from.
     size_t w = 0;

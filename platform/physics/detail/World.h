@@ -47,6 +47,11 @@ std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& description);
 // Gives a built box or sphere the new description's size in place (no new shape, so no
 // allocation); false when the shape is of another kind and must be built afresh.
 bool ResizeInPlace(BuiltShape& built, const ColliderShape& description);
+// Boxes, spheres and capsules: the shapes a trigger pair is tested on without Bullet's contacts.
+bool IsPrimitive(const btCollisionShape* shape);
+// Whether the two shapes at their poses overlap (touching counts); false when either is no primitive.
+bool PrimitivesOverlap(const btCollisionShape* a, const btTransform& poseA, const btCollisionShape* b, const btTransform& poseB,
+                       bool& overlap);
 
 }  // namespace physics_detail
 
@@ -81,6 +86,10 @@ public:
     void AddJoint(Joint* j);
     void RemoveJoint(Joint* j);
     void DestroyConstraint(Joint* j);
+
+    // A trigger pair of boxes, spheres and capsules (on either side) is tested here and its touching
+    // colliders noted for this step's messages; false when Bullet must generate its contacts.
+    bool TestTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
 
     void OnPhysicsStep(float dt) override;
     void OnReset() override;
@@ -167,6 +176,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    class DynamicsWorld;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     struct PairFilter;
     std::unique_ptr<PairFilter> filter_;
@@ -217,6 +227,7 @@ private:
     void DeliverCollision(Phase phase, const Pair& p, bool toLo);
     void AppendPoint(Pair& pair, const btManifoldPoint& q, bool swap);
     std::vector<Pair> current_, previous_;
+    std::vector<std::pair<Collider*, Collider*>> triggerTouches_;  // found by TestTriggerPair this step
     std::vector<RawPoint> points_;
     std::vector<const Collider*> pendingPurge_;
     bool dispatching_ = false;
