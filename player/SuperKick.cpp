@@ -59,10 +59,6 @@ platform::Transform* SuperKick::Kicker() const { return player ? player->transfo
 bool SuperKick::KickConditions() const {
     if (!isAbleToKick || !isGrounded || !isEnoughStamina || !isEnoughClose) return false;
     if (!player || player->MoveToCar || !player->isActiveAndEnabled()) return false;
-    // A seated player stays enabled in the vehicles that play no get-in clip (the mechs, the robot's
-    // car form): no kick from a seat.
-    const platform::Transform* seat = player->transform()->parent();
-    if (seat && seat->gameObject()->GetComponentInParent<Game::Vehicle::DrivableVehicle>()) return false;
     if (const auto* robot = player->GetComponent<::Transformer>(); robot && robot->transformating) return false;
     return kickTimer < 0.0f;
 }
@@ -109,6 +105,9 @@ void SuperKick::OnTriggerExit(platform::Collider* other) {
 }
 
 void SuperKick::OnDisable() {
+    // A kick that stops (its item removed, or its body put away in a tank's or a mech's seat) stops
+    // showing its button too: nothing would take it down again.
+    if (SuperKickButton) SuperKickButton->SetActive(false);
     // A kick cut short (item removed, body swapped or gone) must not leave the shared flag on,
     // or vehicle entry would stay refused.
     if (IsInvoking("Kick")) {

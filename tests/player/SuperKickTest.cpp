@@ -20,6 +20,7 @@
 #include "tests/player/MotorScene.h"
 #include "tests/player/PlayerFixture.h"
 #include "vehicles/DrivableVehicle.h"
+#include "vehicles/Transformer.h"
 
 using namespace motor_scene;
 using platform::GameObject;
@@ -188,25 +189,28 @@ TEST_F(KickTest, StaminaDistanceAndTheCooldownGateTheKick) {
     EXPECT_TRUE(button->activeSelf());
 }
 
-TEST_F(KickTest, APlayerSeatedInAVehicleNeitherSeesTheButtonNorKicks) {
+TEST_F(KickTest, ABodyPutAwayInASeatTakesTheButtonWithIt) {
     Prop(1.5f);
     Run(0.1f);
     ASSERT_TRUE(button->activeSelf());
-    // A walker's seat keeps the player enabled: only the seat tells him apart.
-    GameObject* mech = GameObject::Create("Mech");
-    mech->AddComponent<DrivableVehicle>();
-    GameObject* seat = GameObject::Create("Seat");
-    seat->transform()->SetParent(mech->transform(), false);
-    b.go->transform()->SetParent(seat->transform(), true);
+    // A tank or a mech hides its driver's whole body while he sits in it.
+    b.go->SetActive(false);
     Frame();
-    EXPECT_FALSE(kick->KickConditions());
     EXPECT_FALSE(button->activeSelf());
-    PressKick();
-    EXPECT_FALSE(SuperKick::isInKickState);
-    EXPECT_FLOAT_EQ(player->stats.stamina.Current, 100.0f);
-    b.go->transform()->SetParent(nullptr, true);
-    Frame();
+    b.go->SetActive(true);
+    Run(0.1f);
     EXPECT_TRUE(button->activeSelf()) << "on foot again";
+}
+
+TEST_F(KickTest, ARobotInTheMiddleOfATransformationDoesNotKick) {
+    Prop(1.5f);
+    Run(0.1f);
+    ASSERT_TRUE(kick->KickConditions());
+    auto* robot = b.go->AddComponent<Transformer>();
+    robot->transformating = true;
+    EXPECT_FALSE(kick->KickConditions());
+    robot->transformating = false;
+    EXPECT_TRUE(kick->KickConditions());
 }
 
 TEST_F(KickTest, ATargetThatLeavesIsDroppedAndTheLateHitOnlyEndsTheKickState) {

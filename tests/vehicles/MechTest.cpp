@@ -49,8 +49,8 @@ protected:
         platform::VirtualInput::Clear();
         EngineTest::TearDown();
     }
-    DrivableMech* Mech() {
-        GameObject* t = platform::SceneFile::FindTemplate("Mech");
+    DrivableMech* Mech(const char* name = "Mech") {
+        GameObject* t = platform::SceneFile::FindTemplate(name);
         EXPECT_NE(t, nullptr);
         GameObject* go = t ? pools->GetFromPool(t, Vector3(0, 0.1f, 0), Quaternion::identity()) : nullptr;
         Run(0.5f);
@@ -256,6 +256,63 @@ TEST_F(MechTest, TheMechStandsUpWalksByItsClipsAndSitsDownAgain) {
     EXPECT_GT(moved.z, 2.0f) << "the walk clip did not carry it forward";
     EXPECT_LT(Quaternion::Angle(Quaternion::Euler(0, mech->transform()->eulerAngles().y, 0), mech->transform()->rotation()), 1.0f)
         << "it tilted while driven";
+    mech->GetOut();
+    Run(3.2f);
+    EXPECT_FALSE(mech->AnimationController->animator->isActiveAndEnabled()) << "the animator stays on after sitting down";
+}
+
+// The generated spider: stands up on its six legs, walks by its clips, turns by the stick, keeps
+// level on flat ground, and its turret (with the guns on it) turns after the view.
+TEST_F(MechTest, TheSpiderStandsUpWalksTurnsAndAimsItsTurretAfterTheView) {
+    DrivableMech* mech = Mech("MechSpider");
+    ASSERT_NE(mech, nullptr);
+    ASSERT_TRUE(mech->AnimationController->isSpider);
+    GameObject* eye = GameObject::Create("Camera");
+    eye->AddComponent<platform::Camera>();
+    eye->set_tag("MainCamera");
+    eye->transform()->set_position(Vector3(0.0f, 4.0f, -9.0f));
+    mech->Drive(nullptr);
+    auto* c = dynamic_cast<VerdanGames::Mech::MechSpiderController*>(mech->controller.get());
+    ASSERT_NE(c, nullptr);
+    auto* gun = mech->Gun();
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->rangedWeapon1.get(), nullptr);
+    platform::Transform* hull = mech->transform()->Find("Rig/Body");
+    ASSERT_NE(hull, nullptr);
+    const float parked = hull->localPosition().y;
+    Run(2.0f);  // stand up
+    EXPECT_GT(hull->localPosition().y, parked + 0.8f) << "the legs did not raise the hull";
+    for (const char* leg : {"LegL1", "LegR3"}) {
+        platform::Transform* claw = hull->Find(std::string(leg) + "/Knee/Claw");
+        ASSERT_NE(claw, nullptr) << leg;
+        EXPECT_NEAR(claw->position().y, 0.0f, 0.25f) << leg << " does not stand on the ground";
+    }
+
+    const Vector3 start = mech->transform()->position();
+    platform::VirtualInput::SetAxis("Vertical", 1.0f);
+    Run(2.5f);
+    platform::VirtualInput::SetAxis("Vertical", 0.0f);
+    Run(0.5f);
+    EXPECT_GT((mech->transform()->position() - start).z, 2.0f) << "the walk clip did not carry it forward";
+    EXPECT_LT(Vector3::Angle(mech->transform()->up(), Vector3::up()), 2.0f) << "it does not keep level on flat ground";
+
+    const float heading = mech->transform()->eulerAngles().y;
+    platform::VirtualInput::SetAxis("Horizontal", 1.0f);
+    Run(2.0f);
+    platform::VirtualInput::SetAxis("Horizontal", 0.0f);
+    float turned = mech->transform()->eulerAngles().y - heading;
+    if (turned < 0.0f) turned += 360.0f;
+    EXPECT_GT(turned, 30.0f) << "the stick did not turn it right";
+    EXPECT_LT(turned, 120.0f);
+
+    // The view looks off to the left: the turret, not the body, swings to it, and its guns with it.
+    eye->transform()->set_position(mech->transform()->position() + Vector3(0.0f, 2.5f, 0.0f));
+    eye->transform()->set_rotation(Quaternion::Euler(0.0f, -90.0f, 0.0f));
+    Run(0.3f);
+    platform::Transform* turret = mech->rotatedPart.get();
+    ASSERT_NE(turret, nullptr);
+    EXPECT_LT(Vector3::Angle(turret->forward(), Vector3::left()), 5.0f);
+    EXPECT_LT(Vector3::Angle(mech->LasergunPoint1->forward(), Vector3::left()), 5.0f);
     mech->GetOut();
     Run(3.2f);
     EXPECT_FALSE(mech->AnimationController->animator->isActiveAndEnabled()) << "the animator stays on after sitting down";

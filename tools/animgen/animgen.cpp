@@ -3,6 +3,7 @@
 // their events, and the character's controller with the parameters and states its motor uses.
 // Clips name humanoid bones, so they play on either rig. Same output on every run.
 //   animgen <data folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/core/Serializer.h"
 #include "platform/render/Mesh.h"
 #include "tools/animgen/MotorbikeRider.h"
+#include "tools/animgen/SpiderLegs.h"
 #include "tools/animgen/TransformationPieces.h"
 
 using namespace platform;
@@ -1412,6 +1414,174 @@ AnimatorController MakeMechController(const std::vector<AnimationClip>& clips) {
     return c;
 }
 
+// ---- the spider mech ----
+
+// Where the hull stands and each foot is, in the mech's frame (feet on the ground unless lifted).
+struct SpiderPose {
+    float height = spider::kStandHeight;
+    Vector3 feet[spider::kLegs.size()];
+    float yaw = 0.0f;      // root turn since the clip's start, degrees
+    float forward = 0.0f;  // root travel since the clip's start, metres
+};
+
+SpiderPose SpiderRest(float height) {
+    SpiderPose p;
+    p.height = height;
+    for (size_t i = 0; i < spider::kLegs.size(); ++i) p.feet[i] = spider::RestingFoot(spider::kLegs[i]);
+    return p;
+}
+
+// One tripod plants while the other swings: a planted foot slides back along `s` from +1 to -1 (in
+// shares of the stride) over half the cycle, a swinging one comes forward lifted.
+void SpiderStep(float ph, int group, float& s, float& lift) {
+    float q = ph + (group == 0 ? 0.0f : 0.5f);
+    q -= std::floor(q);
+    if (q < 0.5f) {
+        s = 1.0f - 4.0f * q;
+        lift = 0.0f;
+        return;
+    }
+    const float t = (q - 0.5f) * 2.0f;
+    s = -1.0f + 2.0f * t * t * (3.0f - 2.0f * t);
+    lift = 0.45f * std::sin(kPi * t);
+}
+
+// Walking: the planted feet slide back by `stride` each half cycle, so the hull goes twice the
+// stride a cycle; a negative stride walks backwards.
+SpiderPose SpiderWalk(float ph, float stride) {
+    SpiderPose p = SpiderRest(spider::kStandHeight);
+    for (size_t i = 0; i < spider::kLegs.size(); ++i) {
+        float s, lift;
+        SpiderStep(ph, spider::kLegs[i].group, s, lift);
+        p.feet[i] = p.feet[i] + Vector3(0.0f, lift, 0.5f * stride * s);
+    }
+    p.height += -0.05f * std::fabs(std::cos(4.0f * kPi * ph));
+    p.forward = 2.0f * stride * ph;
+    return p;
+}
+
+// Turning on the spot: the planted feet swing round the middle by `degrees` each half cycle.
+SpiderPose SpiderTurn(float ph, float degrees) {
+    SpiderPose p = SpiderRest(spider::kStandHeight);
+    for (size_t i = 0; i < spider::kLegs.size(); ++i) {
+        float s, lift;
+        SpiderStep(ph, spider::kLegs[i].group, s, lift);
+        p.feet[i] = Quaternion::Euler(0.0f, 0.5f * degrees * s, 0.0f) * p.feet[i] + Vector3(0.0f, lift, 0.0f);
+    }
+    p.yaw = 2.0f * degrees * ph;
+    return p;
+}
+
+AnimationClip BakeSpider(const std::string& name, float length, bool loop, const std::function<SpiderPose(float)>& pose, bool root) {
+    AnimationClip c;
+    c.name = name;
+    c.length = length;
+    c.loop = loop;
+    c.wrapMode = loop ? WrapMode::Loop : WrapMode::Once;
+    c.frameRate = 30.0f;
+    const int frames = c.frameCount();
+    BoneTrack body;
+    body.path = "Rig/Body";
+    std::vector<BoneTrack> hips(spider::kLegs.size()), knees(spider::kLegs.size());
+    for (size_t i = 0; i < spider::kLegs.size(); ++i) {
+        hips[i].path = std::string("Rig/Body/") + spider::kLegs[i].name;
+        knees[i].path = hips[i].path + "/Knee";
+    }
+    auto put = [](BoneTrack& t, const Quaternion& q) { t.rotations.insert(t.rotations.end(), {q.x, q.y, q.z, q.w}); };
+    for (int f = 0; f < frames; ++f) {
+        const float t = std::min(static_cast<float>(f) / c.frameRate, c.length);
+        const SpiderPose p = pose(t / c.length);
+        body.positions.insert(body.positions.end(), {0.0f, p.height, 0.0f});
+        for (size_t i = 0; i < spider::kLegs.size(); ++i) {
+            Quaternion hip, knee;
+            spider::LegTurns(spider::kLegs[i], p.height, p.feet[i], hip, knee);
+            put(hips[i], hip);
+            put(knees[i], knee);
+        }
+        if (root) {
+            c.rootPositions.insert(c.rootPositions.end(), {0.0f, 0.0f, p.forward});
+            Quaternion q = Quaternion::Euler(0, p.yaw, 0);
+            c.rootRotations.insert(c.rootRotations.end(), {q.x, q.y, q.z, q.w});
+        }
+    }
+    c.tracks = {body};
+    c.tracks.insert(c.tracks.end(), hips.begin(), hips.end());
+    c.tracks.insert(c.tracks.end(), knees.begin(), knees.end());
+    return c;
+}
+
+std::vector<AnimationClip> SpiderClips() {
+    const float stand = spider::kStandHeight, parked = spider::kParkedHeight;
+    std::vector<AnimationClip> clips;
+    clips.push_back(BakeSpider("SpiderIdle", 2.0f, true, [stand](float ph) { return SpiderRest(stand - 0.04f * std::sin(2 * kPi * ph)); }, false));
+    clips.push_back(BakeSpider("SpiderParked", 1.0f, true, [parked](float) { return SpiderRest(parked); }, false));
+    // A stride of 1.1 m: 2.2 m a cycle of 1.2 s; backwards at about half the pace.
+    clips.push_back(BakeSpider("SpiderWalk", 1.2f, true, [](float ph) { return SpiderWalk(ph, 1.1f); }, true));
+    clips.push_back(BakeSpider("SpiderWalkBack", 1.2f, true, [](float ph) { return SpiderWalk(ph, -0.6f); }, true));
+    // 45 degrees a cycle, as the big-foot turns.
+    clips.push_back(BakeSpider("SpiderTurnLeft", 1.2f, true, [](float ph) { return SpiderTurn(ph, -22.5f); }, true));
+    clips.push_back(BakeSpider("SpiderTurnRight", 1.2f, true, [](float ph) { return SpiderTurn(ph, 22.5f); }, true));
+    auto rise = [stand, parked](bool up) {
+        return [=](float ph) {
+            const float k = std::min(1.0f, ph * 1.2f);
+            const float e = k * k * (3.0f - 2.0f * k);
+            return SpiderRest(up ? parked + (stand - parked) * e : stand - (stand - parked) * e);
+        };
+    };
+    clips.push_back(BakeSpider("SpiderStandUp", 1.4f, false, rise(true), false));
+    clips.push_back(BakeSpider("SpiderSitDown", 1.4f, false, rise(false), false));
+    return clips;
+}
+
+// The spider's controller: parked low until "Up", then walking and turning by the stick, and
+// "Down" back to the ground. It has no one-shot turns and no shoot pose: its turret aims.
+AnimatorController MakeSpiderController(const std::vector<AnimationClip>& clips) {
+    AnimatorController c;
+    c.name = spider::kController;
+    for (const AnimationClip& clip : clips) c.clipFiles.push_back("Animation/Clips/" + clip.name + ".clip.json");
+    auto param = [&](const char* name, P type) {
+        AnimatorControllerParameter p;
+        p.name = name;
+        p.type = type;
+        c.parameters.push_back(p);
+    };
+    param("Forward", P::Float);
+    param("Turn", P::Float);
+    param("Up", P::Trigger);
+    param("Down", P::Trigger);
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Parked";
+    auto walk = std::make_shared<Motion>();
+    walk->blendType = BlendTreeType::FreeformCartesian2D;
+    walk->blendParameter = "Turn";
+    walk->blendParameterY = "Forward";
+    for (auto [clip, x, y] : std::vector<std::tuple<const char*, float, float>>{{"SpiderIdle", 0, 0},
+                                                                               {"SpiderWalk", 0, 1},
+                                                                               {"SpiderWalkBack", 0, -1},
+                                                                               {"SpiderTurnLeft", -1, 0},
+                                                                               {"SpiderTurnRight", 1, 0}}) {
+        ChildMotion cm;
+        cm.motion = ClipMotion(clip);
+        cm.position = Vector2(x, y);
+        walk->children.push_back(cm);
+    }
+    AnimatorState parkedState = MakeState("Parked", ClipMotion("SpiderParked"));
+    parkedState.transitions = {Go("StandUp", {{M::If, "Up", 0}}, 0.1f)};
+    AnimatorState standUp = MakeState("StandUp", ClipMotion("SpiderStandUp"));
+    standUp.transitions = {AtEnd("Walking", 0.95f)};
+    AnimatorState walking = MakeState("Walking", walk);
+    AnimatorState sitDown = MakeState("SitDown", ClipMotion("SpiderSitDown"));
+    sitDown.transitions = {AtEnd("Parked", 0.98f)};
+    sm.states = {parkedState, standUp, walking, sitDown};
+    AnimatorStateTransition down = Go("SitDown", {{M::If, "Down", 0}}, 0.15f);
+    down.canTransitionToSelf = false;
+    sm.anyStateTransitions.push_back(down);
+    c.layers.push_back(base);
+    return c;
+}
+
 // ---- the car-to-robot transformation ----
 
 // The transformation model's pieces move from the car's layout to the robot's one after another,
@@ -1563,6 +1733,16 @@ int main(int argc, char** argv) {
         ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
     }
     ok &= Write(root / "Controllers" / "Mech.controller.json", json::Serialize(MakeMechController(mechClips)));
+    const std::vector<AnimationClip> spiderClips = SpiderClips();
+    for (AnimationClip clip : spiderClips) {
+        std::string problem;
+        if (!clip.Prepare(&problem)) {
+            std::fprintf(stderr, "animgen: %s\n", problem.c_str());
+            return 1;
+        }
+        ok &= Write(root / "Clips" / (clip.name + ".clip.json"), json::Serialize(clip));
+    }
+    ok &= Write(root / "Controllers" / (std::string(spider::kController) + ".controller.json"), json::Serialize(MakeSpiderController(spiderClips)));
     for (bool toRobot : {true, false}) {
         AnimationClip clip = BakeTransformation(toRobot ? transformation::kToRobotClip : transformation::kToCarClip, toRobot);
         std::string problem;

@@ -1017,9 +1017,11 @@ void City::ParkedCars() {
         MakeParkedCarSpot(Stashed(bikes, "MetroBicycle", Vector3(StreetAt(st[0]) + kRoadHalf + kWalk + 6.2f, 0.1f, StreetAt(st[1]) + kRoadHalf + kWalk + 2.0f)),
                           kBicycleTemplate, 0.0f);
 
-    // The show row on the quay, south of the start: one of each kind, facing the city.
+    // The show row on the quay, south of the start: one of each kind, facing the city (the spider
+    // at the west end, where its legs have room).
     GameObject* show = Root("VehicleShowRow");
     const char* row[] = {kMotorbikeTemplate, kBicycleTemplate, kTankTemplate, kMechTemplate};
+    MakeParkedCarSpot(Stashed(show, "ShowMechSpider", Vector3(-52.0f, 0.1f, -428.0f)), kMechSpiderTemplate, 0.0f);
     for (size_t i = 0; i < std::size(row); ++i)
         MakeParkedCarSpot(Stashed(show, std::string("Show") + row[i], Vector3(-40.0f + 10.0f * static_cast<float>(i), 0.1f, -428.0f)), row[i], 0.0f);
 

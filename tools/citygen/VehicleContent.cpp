@@ -1,5 +1,6 @@
 #include "tools/citygen/VehicleContent.h"
 #include "tools/citygen/VehicleEffects.h"
+#include "tools/animgen/SpiderLegs.h"
 
 #include <cmath>
 #include <type_traits>
@@ -990,36 +991,42 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific, GameObject* g
 }
 // ---- Mech ----
 
-GameObject* MakeMechController() {
-    GameObject* go = GameObject::CreateTemplate("MechBigfootController");
+// A walker's controller: the big walkers' orbit camera (the mouse looks round and aims its guns,
+// far back and high enough to see the whole walker), its steps and hum.
+template <class C>
+C* MakeMechController(const char* name, const char* cameraSet) {
+    GameObject* go = GameObject::CreateTemplate(name);
     auto* engine = go->AddComponent<AudioSource>();
     engine->set_loop(false);
     engine->set_playOnAwake(false);
     engine->set_volume(0.6f);
-    auto* c = go->AddComponent<VerdanGames::Mech::MechBigfootController>();
+    auto* c = go->AddComponent<C>();
     c->VehicleType = ::VehicleType::Mech;
-    // The big walkers' orbit camera: the mouse looks round (and aims its guns), far back and high
-    // enough to see the whole walker.
     c->CameraModeType = Modes::Type::ThirdPersonBig;
-    c->ConfigName = "BigFoot";
+    c->ConfigName = cameraSet;
     c->EngineAudioSource = engine;
     c->GroundMask = LayerNames::GetMask({"Default", "Terrain", "SimpleStaticObject", "ComplexStaticObject"});
     c->FootStepsClip = Clip("mech_step.wav");
     c->IdleClip = Clip("mech_idle.wav");
     c->StadUp = Clip("mech_stand_up.wav");
     c->SitDown = Clip("mech_sit_down.wav");
-    c->toSideRotation = Clip("mech_turn.wav");
-    c->toBackRotation = Clip("mech_turn.wav");
-    return go;
+    return c;
 }
 
-GameObject* MakeMechSpecific() {
-    GameObject* go = GameObject::CreateTemplate("MechSpecific");
+GameObject* MakeBigfootController() {
+    auto* c = MakeMechController<VerdanGames::Mech::MechBigfootController>("MechBigfootController", "BigFoot");
+    c->toSideRotation = Clip("mech_turn.wav");
+    c->toBackRotation = Clip("mech_turn.wav");
+    return c->gameObject();
+}
+
+GameObject* MakeMechSpecific(const char* name, VehicleList kind, float length, float height, float width) {
+    GameObject* go = GameObject::CreateTemplate(name);
     auto* s = go->AddComponent<VehicleSpecific>();
-    s->Name = VehicleList::Bigfoot;
-    s->MaxLength = 3.0f;
-    s->MaxHeight = 5.0f;
-    s->MaxWidth = 3.0f;
+    s->Name = kind;
+    s->MaxLength = length;
+    s->MaxHeight = height;
+    s->MaxWidth = width;
     s->HasRadio = false;
     return go;
 }
@@ -1041,8 +1048,17 @@ void MechLeg(GameObject* pelvis, bool left) {
     Shape(foot, "Toe", "Cube", "MechArmour#colored", Vector3(0.0f, -0.1f, 0.9f), Vector3(0.7f, 0.16f, 0.3f), Vector3(15.0f, 0.0f, 0.0f));
 }
 
-GameObject* MakeMech(GameObject* controller, GameObject* specific, GameObject* gun) {
-    GameObject* mech = GameObject::CreateTemplate(kMechTemplate);
+// What the sizes of a walker's frame are: its hit and marker boxes, where its driver sits, its exit.
+struct MechFrame {
+    Vector3 statusSize, statusCentre;
+    Vector3 enterLeft, enterRight, jumpOut;
+    float driverHeight;
+};
+
+// A walker's body without its looks: the rigid body, the driving body with its controller and gun,
+// the walking animation on `controllerFile`'s clips (off while parked).
+DrivableMech* MakeMechBody(GameObject* mech, GameObject* controller, GameObject* specific, GameObject* gun, const char* controllerFile,
+                           bool spider) {
     mech->set_layer(LayerNames::NameToLayer("BigDynamic"));
     auto* rb = mech->AddComponent<Rigidbody>();
     rb->set_mass(4000.0f);
@@ -1059,12 +1075,54 @@ GameObject* MakeMech(GameObject* controller, GameObject* specific, GameObject* g
     body->MaxAcceptableWaterHigh = 2.5f;
     body->DamagingFromCollision = false;
     auto* walker = mech->AddComponent<Game::Mech::MechAnimationController>();
+    walker->isSpider = spider;
     walker->groundLayerMask = LayerNames::GetMask({"Default", "Terrain", "SimpleStaticObject", "ComplexStaticObject"});
     body->AnimationController = walker;
     auto* animator = mech->AddComponent<Animator>();
-    animator->set_controllerFile("Animation/Controllers/Mech.controller.json");
+    animator->set_controllerFile(controllerFile);
     animator->applyRootMotion = true;
     animator->set_enabled(false);
+    return body;
+}
+
+// The walker's status box (its hit entity and the body's collider), marker box, water sensor and points.
+void FinishMech(GameObject* mech, DrivableMech* body, const MechFrame& f) {
+    GameObject* status = Node(mech, "Status", Vector3::zero());
+    auto* box = status->AddComponent<BoxCollider>();
+    box->set_size(f.statusSize);
+    box->set_center(f.statusCentre);
+    auto* vs = status->AddComponent<VehicleStatus>();
+    vs->rootDrivableVehicle = body;
+    vs->IsArmored = true;
+    vs->Health.Max = vs->Health.Current = 6000.0f;
+    body->mainCollider = box;
+
+    GameObject* source = Node(mech, "VehicleSource", Vector3::zero());
+    auto* sourceBox = source->AddComponent<BoxCollider>();
+    sourceBox->set_isTrigger(true);
+    sourceBox->set_size(f.statusSize + Vector3(0.8f, 0.2f, 0.8f));
+    sourceBox->set_center(f.statusCentre + Vector3(0.0f, 0.1f, 0.0f));
+    source->AddComponent<VehicleSource>();
+
+    GameObject* water = Node(mech, "WaterSensor", Vector3(0.0f, 1.0f, 0.0f));
+    auto* waterBall = water->AddComponent<SphereCollider>();
+    waterBall->set_isTrigger(true);
+    waterBall->set_radius(0.4f);
+    auto* sensor = water->AddComponent<WaterSensor>();
+    sensor->sensorCollider = waterBall;
+    body->WaterSensor = sensor;
+
+    auto& points = body->VehiclePoints;
+    points.CenterOfMass = Node(mech, "CenterOfMass", Vector3(0.0f, 1.2f, 0.0f))->transform();
+    points.DriverPosition = Node(mech, "DriverPosition", Vector3(0.0f, f.driverHeight, 0.2f))->transform();
+    GameObject* sides = Node(mech, "EnterPoints", Vector3::zero());
+    points.EnterFromPositions = {Node(sides, "Left", f.enterLeft)->transform(), Node(sides, "Right", f.enterRight)->transform()};
+    points.JumpOutPosition = Node(mech, "JumpOutPosition", f.jumpOut)->transform();
+}
+
+GameObject* MakeMech(GameObject* controller, GameObject* specific, GameObject* gun) {
+    GameObject* mech = GameObject::CreateTemplate(kMechTemplate);
+    DrivableMech* body = MakeMechBody(mech, controller, specific, gun, "Animation/Controllers/Mech.controller.json", false);
 
     // Looks: a cockpit on the pelvis with a tinted canopy, arm guns on both sides and a launcher on
     // top; two armoured legs.
@@ -1093,38 +1151,70 @@ GameObject* MakeMech(GameObject* controller, GameObject* specific, GameObject* g
     body->BodyRenderers = {cockpit};
     for (const char* p : {"MechArmour#colored", "CarPaintRed#colored", "CarPaintYellow#colored", "CarPaintBlack#colored"}) body->BodyMaterials.push_back(Mat(p));
 
-    GameObject* status = Node(mech, "Status", Vector3::zero());
-    auto* box = status->AddComponent<BoxCollider>();
-    box->set_size(Vector3(2.6f, 4.4f, 2.2f));
-    box->set_center(Vector3(0.0f, 2.2f, 0.0f));
-    auto* vs = status->AddComponent<VehicleStatus>();
-    vs->rootDrivableVehicle = body;
-    vs->IsArmored = true;
-    vs->Health.Max = vs->Health.Current = 6000.0f;
-    body->mainCollider = box;
+    FinishMech(mech, body, MechFrame{Vector3(2.6f, 4.4f, 2.2f), Vector3(0.0f, 2.2f, 0.0f), Vector3(-2.2f, 0.0f, 0.0f),
+                                     Vector3(2.2f, 0.0f, 0.0f), Vector3(-2.4f, 0.2f, 0.0f), 3.2f});
+    return mech;
+}
 
-    GameObject* source = Node(mech, "VehicleSource", Vector3::zero());
-    auto* sourceBox = source->AddComponent<BoxCollider>();
-    sourceBox->set_isTrigger(true);
-    sourceBox->set_size(Vector3(3.4f, 4.6f, 3.0f));
-    sourceBox->set_center(Vector3(0.0f, 2.3f, 0.0f));
-    source->AddComponent<VehicleSource>();
+// ---- Spider mech ----
 
-    GameObject* water = Node(mech, "WaterSensor", Vector3(0.0f, 1.0f, 0.0f));
-    auto* waterBall = water->AddComponent<SphereCollider>();
-    waterBall->set_isTrigger(true);
-    waterBall->set_radius(0.4f);
-    auto* sensor = water->AddComponent<WaterSensor>();
-    sensor->sensorCollider = waterBall;
-    body->WaterSensor = sensor;
+GameObject* MakeSpiderController() {
+    return MakeMechController<VerdanGames::Mech::MechSpiderController>("MechSpiderController", "MechSpider")->gameObject();
+}
 
-    auto& points = body->VehiclePoints;
-    points.CenterOfMass = Node(mech, "CenterOfMass", Vector3(0.0f, 1.2f, 0.0f))->transform();
-    points.DriverPosition = Node(mech, "DriverPosition", Vector3(0.0f, 3.2f, 0.2f))->transform();
-    GameObject* sides = Node(mech, "EnterPoints", Vector3::zero());
-    points.EnterFromPositions = {Node(sides, "Left", Vector3(-2.2f, 0.0f, 0.0f))->transform(),
-                                 Node(sides, "Right", Vector3(2.2f, 0.0f, 0.0f))->transform()};
-    points.JumpOutPosition = Node(mech, "JumpOutPosition", Vector3(-2.4f, 0.2f, 0.0f))->transform();
+// A leg from the hull's edge: the thigh rising outwards to the knee, the shin down to a claw on the
+// ground. The clips turn the hip and the knee; parked, they stand as the sit-down clip leaves them.
+void SpiderLeg(GameObject* hull, const spider::Leg& leg) {
+    Quaternion hipTurn, kneeTurn;
+    spider::LegTurns(leg, spider::kParkedHeight, spider::RestingFoot(leg), hipTurn, kneeTurn);
+    GameObject* hip = Node(hull, leg.name, Vector3(leg.hip[0], 0.0f, leg.hip[1]));
+    hip->transform()->set_localRotation(hipTurn);
+    Shape(hip, "HipJoint", "Sphere", "MechJoint", Vector3::zero(), Vector3(0.5f, 0.5f, 0.5f));
+    Shape(hip, "Thigh", "Cube", "MechArmour#colored", Vector3(0.0f, 0.0f, spider::kThigh * 0.5f), Vector3(0.36f, 0.42f, spider::kThigh));
+    GameObject* knee = Node(hip, "Knee", Vector3(0.0f, 0.0f, spider::kThigh));
+    knee->transform()->set_localRotation(kneeTurn);
+    Shape(knee, "KneeJoint", "Sphere", "MechJoint", Vector3::zero(), Vector3(0.46f, 0.46f, 0.46f));
+    Shape(knee, "Shin", "Cube", "MechJoint", Vector3(0.0f, 0.0f, spider::kShin * 0.5f), Vector3(0.26f, 0.3f, spider::kShin));
+    Shape(knee, "ShinPlate", "Cube", "MechArmour#colored", Vector3(0.0f, 0.17f, spider::kShin * 0.3f), Vector3(0.3f, 0.06f, spider::kShin * 0.5f));
+    Shape(knee, "Claw", "Sphere", "CarTrim", Vector3(0.0f, 0.0f, spider::kShin), Vector3(0.3f, 0.3f, 0.3f));
+}
+
+GameObject* MakeSpiderMech(GameObject* controller, GameObject* specific, GameObject* gun) {
+    GameObject* mech = GameObject::CreateTemplate(kMechSpiderTemplate);
+    DrivableMech* body = MakeMechBody(mech, controller, specific, gun,
+                                      (std::string("Animation/Controllers/") + spider::kController + ".controller.json").c_str(), true);
+
+    // Looks: a flat armoured hull on six jointed legs; on it a turret with the cockpit, two laser
+    // guns and the launcher that turns after the view.
+    GameObject* rig = Node(mech, "Rig", Vector3::zero());
+    GameObject* hull = Node(rig, "Body", Vector3(0.0f, spider::kParkedHeight, 0.0f));  // the stand-up clip raises it
+    MeshRenderer* shell = Shape(hull, "Hull", "Cube", "MechArmour#colored", Vector3::zero(), Vector3(2.4f, 0.6f, 3.0f));
+    Shape(hull, "Belly", "Cube", "MechJoint", Vector3(0.0f, -0.4f, 0.0f), Vector3(1.8f, 0.3f, 2.4f));
+    Shape(hull, "Prow", "Cube", "MechArmour#colored", Vector3(0.0f, -0.05f, 1.6f), Vector3(2.0f, 0.45f, 0.5f), Vector3(-25.0f, 0.0f, 0.0f));
+    Shape(hull, "Tail", "Cube", "MechJoint", Vector3(0.0f, 0.05f, -1.65f), Vector3(1.6f, 0.4f, 0.4f));
+    for (const spider::Leg& leg : spider::kLegs) SpiderLeg(hull, leg);
+    GameObject* turret = Node(hull, "Turret", Vector3(0.0f, 0.35f, 0.0f));
+    Shape(turret, "Ring", "Cylinder", "MechJoint", Vector3(0.0f, 0.05f, 0.0f), Vector3(1.7f, 0.1f, 1.7f));
+    MeshRenderer* cockpit = Shape(turret, "Cockpit", "Cube", "MechArmour#colored", Vector3(0.0f, 0.55f, 0.0f), Vector3(1.5f, 0.9f, 1.8f));
+    Shape(turret, "Canopy", "Cube", "CarGlass", Vector3(0.0f, 0.7f, 0.92f), Vector3(1.1f, 0.4f, 0.06f));
+    for (float x : {-0.95f, 0.95f}) {
+        Shape(turret, "Gun", "Cube", "MechArmour#colored", Vector3(x, 0.45f, 0.5f), Vector3(0.34f, 0.34f, 1.4f));
+        Shape(turret, "Barrel", "Cylinder", "CarTrim", Vector3(x, 0.45f, 1.45f), Vector3(0.14f, 0.35f, 0.14f), Vector3(90.0f, 0.0f, 0.0f));
+    }
+    Shape(turret, "Launcher", "Cube", "MechJoint", Vector3(0.0f, 1.15f, -0.3f), Vector3(0.6f, 0.35f, 0.8f));
+    body->LasergunPoint1 = Node(turret, "LasergunPoint1", Vector3(-0.95f, 0.45f, 1.85f))->transform();
+    body->LasergunPoint2 = Node(turret, "LasergunPoint2", Vector3(0.95f, 0.45f, 1.85f))->transform();
+    body->LauncherPoint1 = Node(turret, "LauncherPoint1", Vector3(0.0f, 1.15f, 0.15f))->transform();
+    body->rotatedPart = turret->transform();
+    body->mainTarget = Node(turret, "MainTarget", Vector3(0.0f, 0.5f, 0.0f))->transform();
+    body->fixCameraTarget = Node(mech, "CameraTarget", Vector3(0.0f, 3.0f, 0.0f))->transform();
+    body->Tuning = true;
+    body->BodyRenderers = {shell, cockpit};
+    for (const char* p : {"MechArmour#colored", "CarPaintGreen#colored", "CarPaintBlack#colored", "CarPaintYellow#colored"}) body->BodyMaterials.push_back(Mat(p));
+
+    // Out between the back legs, where no leg stands.
+    FinishMech(mech, body, MechFrame{Vector3(3.0f, 3.0f, 3.4f), Vector3(0.0f, 1.5f, 0.0f), Vector3(-1.0f, 0.0f, -2.9f),
+                                     Vector3(1.0f, 0.0f, -2.9f), Vector3(0.0f, 0.2f, -3.1f), 2.6f});
     return mech;
 }
 }  // namespace
@@ -1162,13 +1252,18 @@ void GenerateVehicleTemplates(CityOutput& out) {
     GameObject* heliGun = MakeHelicopterGun();
     Register(out, heliGun);
     Register(out, MakeHelicopter(heliController, heliModel, heliGun));
-    GameObject* mechController = MakeMechController();
+    GameObject* mechController = MakeBigfootController();
     Register(out, mechController);
-    GameObject* mechModel = MakeMechSpecific();
+    GameObject* mechModel = MakeMechSpecific("MechSpecific", VehicleList::Bigfoot, 3.0f, 5.0f, 3.0f);
     Register(out, mechModel);
     GameObject* mechGun = MakeMechGun();
     Register(out, mechGun);
     Register(out, MakeMech(mechController, mechModel, mechGun));
+    GameObject* spiderController = MakeSpiderController();
+    Register(out, spiderController);
+    GameObject* spiderModel = MakeMechSpecific("MechSpiderSpecific", VehicleList::Spider, 6.0f, 3.4f, 6.6f);
+    Register(out, spiderModel);
+    Register(out, MakeSpiderMech(spiderController, spiderModel, mechGun));
     GameObject* tankController = MakeTankController();
     Register(out, tankController);
     GameObject* tankModel = MakeTankSpecific();

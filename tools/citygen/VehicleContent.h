@@ -27,6 +27,7 @@ constexpr const char* kMotorbikeTemplate = "Motorbike";
 constexpr const char* kBicycleTemplate = "Bicycle";
 constexpr const char* kHelicopterTemplate = "Helicopter";
 constexpr const char* kMechTemplate = "Mech";
+constexpr const char* kMechSpiderTemplate = "MechSpider";
 constexpr const char* kTankTemplate = "Tank";
 
 // Template building helpers shared by the vehicle content files.
