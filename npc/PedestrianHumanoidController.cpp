@@ -69,7 +69,12 @@ void PedestrianHumanoidController::FixedUpdate() {
 void PedestrianHumanoidController::SlowUpdate() {
     if (!IsInited() || !currentFromPoint || !currentToPoint) return;
     const bool clear = !ObstacleSensor || ObstacleSensor->CanMove();
-    if (!isMoving && clear) {
+    // Arrived means standing at the move point. Not moving alone is no arrival: the first tick comes
+    // before the walker's first frame, and one held up by an obstacle stands short of its point.
+    // Routing on from there cuts across to the next segment's end, through the corner building.
+    const BaseNPC* npc = CurrentControlledNpc.get();
+    const bool arrived = npc && Vector3::Distance(npc->transform()->position(), MovePoint) <= StoppingDistance;
+    if (!isMoving && arrived && clear) {
         TrafficManager::GetNextRoute(currentFromPoint, currentToPoint, currentLine);
         CalcMovePoint();
     }

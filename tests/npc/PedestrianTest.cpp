@@ -85,6 +85,35 @@ TEST_F(PedestrianTest, AWalkerStartsOnTheNearestPointsLaneAndTakesTheNextSegment
     EXPECT_NE(p->CurrentToPoint(), b);
 }
 
+// Standing still short of its point is no arrival: neither before it has set off nor while held up.
+TEST_F(PedestrianTest, AWalkerShortOfItsPointKeepsItsSegment) {
+    RoadPoint* a = At({0, 0, 0});
+    RoadPoint* b = At({0, 0, 20});
+    RoadPoint* c = At({20, 0, 20});
+    TwoWay(a, b);
+    TwoWay(b, c);
+    File();
+    PedestrianHumanoidController* p = Walker({0.5f, 0.1f, 1.0f});
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->CurrentToPoint(), b);
+    const Vector3 target = p->MovePoint;
+    Frame();  // its first routing tick comes before its first walk
+    EXPECT_EQ(p->CurrentFromPoint(), a);
+    EXPECT_EQ(p->CurrentToPoint(), b);
+    DummyNPCSensor* sensor = p->ObstacleSensor.get();
+    ASSERT_NE(sensor, nullptr);
+    for (int i = 0; i < 75; ++i) {
+        sensor->counter = 1.0f;  // held up for a second and a half
+        Frame();
+    }
+    EXPECT_FALSE(p->IsMoving());
+    Run(2.5f);  // the way clear again: a second's wait, then on along the same lane
+    EXPECT_EQ(p->CurrentFromPoint(), a);
+    EXPECT_EQ(p->CurrentToPoint(), b);
+    EXPECT_LT(Vector3::Distance(p->MovePoint, target), 0.01f);
+    EXPECT_TRUE(p->IsMoving()) << "it walks on towards its point";
+}
+
 TEST_F(PedestrianTest, AWalkerBlockedForMoreThanFourSecondsTurnsBack) {
     RoadPoint* a = At({0, 0, 0});
     RoadPoint* b = At({0, 0, 30});
