@@ -1249,6 +1249,28 @@ AnimatorController MakeDriverController() {
     return c;
 }
 
+// An AI motorbike rider: astride with his hands on the grips; slumped when killed on it.
+AnimatorController MakeMotoRiderController() {
+    AnimatorController c;
+    c.name = "MotoRider";
+    for (const char* clip : {"RideMoto", "SitDead"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    AnimatorControllerParameter dead;
+    dead.name = "Dead";
+    dead.type = P::Bool;
+    c.parameters.push_back(dead);
+    AnimatorControllerLayer base;
+    base.name = "Base Layer";
+    AnimatorStateMachine& sm = base.stateMachine;
+    sm.defaultState = "Ride";
+    AnimatorState ride = MakeState("Ride", ClipMotion("RideMoto"));
+    ride.transitions = {Go("RideDead", {{M::If, "Dead", 0}}, 0.3f)};
+    AnimatorState slumped = MakeState("RideDead", ClipMotion("SitDead"));
+    slumped.transitions = {Go("Ride", {{M::IfNot, "Dead", 0}}, 0.0f)};
+    sm.states = {ride, slumped};
+    c.layers.push_back(base);
+    return c;
+}
+
 // ---- the mechs ----
 
 // A mech's legs, as the city generator builds them (paths under the mech's root): the pelvis carries
@@ -1723,6 +1745,7 @@ int main(int argc, char** argv) {
     ok &= Write(root / "Controllers" / "Zombie.controller.json", json::Serialize(MakeZombieController()));
     ok &= Write(root / "Controllers" / "BikeRider.controller.json", json::Serialize(MakeBikeRiderController()));
     ok &= Write(root / "Controllers" / "Driver.controller.json", json::Serialize(MakeDriverController()));
+    ok &= Write(root / "Controllers" / "MotoRider.controller.json", json::Serialize(MakeMotoRiderController()));
     const std::vector<AnimationClip> mechClips = MechClips();
     for (AnimationClip clip : mechClips) {
         std::string problem;

@@ -461,6 +461,12 @@ GameObject* MakeMotorbikeSpecific() {
     s->PlayerDriverStatusPosition = Vector3(0.0f, 0.5f, -0.2f);
     s->GetOutAnimationTime = 0.6f;
     s->MaxLeanAngle = 30.0f;
+    // An AI rider's pull and turn, for a machine of a third of a car's weight.
+    s->PullForce = 100000;
+    s->EngineTorque = 3000;
+    s->RotateForce = 2500;
+    s->BrakeTorque = 30.0f;
+    s->SteerMaxAngle = 35;
     for (const char* clip : {"moto_engine_1.wav", "moto_engine_2.wav"}) s->EngineSounds.push_back(Clip(clip));
     s->GearShiftSound = Clip("gear_shift.wav");
     s->BrakeSound = Clip("brake_squeal.wav");
