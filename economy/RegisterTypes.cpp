@@ -5,6 +5,7 @@
 #include "economy/AnalyticsController.h"
 #include "economy/BraneController.h"
 #include "economy/GameItem.h"
+#include "economy/GameItemPowerUp.h"
 #include "economy/ItemsManager.h"
 #include "economy/PreviewIKHandler.h"
 #include "economy/StuffHelper.h"
@@ -159,6 +160,16 @@ void RegisterEconomyTypes() {
     platform::TypeBuilder<GameItemVehicle>("Game.Items.GameItemVehicle").Base<GameItem>().Field("VehiclePrefab", &GameItemVehicle::VehiclePrefab);
     platform::TypeBuilder<GameItemWeapon>("Game.Items.GameItemWeapon").Base<GameItem>().Field("Weapon", &GameItemWeapon::Weapon);
     platform::TypeBuilder<GameItemPack>("GameItemPack").Base<GameItem>().Field("PackedItems", &GameItemPack::PackedItems);
+    platform::TypeBuilder<GameItemPowerUp>("Game.Items.GameItemPowerUp")
+        .Base<GameItem>()
+        .Field("Duration", &GameItemPowerUp::Duration)
+        .Field("Cooldawn", &GameItemPowerUp::Cooldawn)
+        .Op("Pause", &GameItemPowerUp::Pause)
+        .Op("\u0421ontinue", &GameItemPowerUp::Continue);
+    platform::TypeBuilder<GameItemPlayerChanger>("Game.Items.GameItemPlayerChanger")
+        .Base<GameItemPowerUp>()
+        .Field("NewPlayerPrefab", &GameItemPlayerChanger::NewPlayerPrefab)
+        .Field("ModelSizeVector", &GameItemPlayerChanger::ModelSizeVector);
     platform::TypeBuilder<ItemsManager>("Game.Items.ItemsManager").Base<platform::GameBehaviour>().Field("ShowDebug", &ItemsManager::ShowDebug);
     platform::TypeBuilder<StuffManager>("Game.Items.StuffManager").Base<platform::GameBehaviour>();
     platform::TypeBuilder<PreviewIKHandler>("PreviewIKHandler")

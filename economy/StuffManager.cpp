@@ -1,6 +1,7 @@
 #include "economy/StuffManager.h"
 
 #include "economy/GameItem.h"
+#include "economy/GameItemPowerUp.h"
 #include "economy/PlayerStoreProfile.h"
 #include "economy/ShopManager.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,7 @@
 namespace Game::Items {
 
 platform::Ref<StuffManager> StuffManager::instance;
+std::vector<platform::Ref<GameItemPowerUp>> StuffManager::ActivePowerUps;
 
 StuffManager* StuffManager::Instance() {
     if (!instance) instance = platform::FindObjectOfType<StuffManager>();
@@ -31,6 +33,7 @@ void StuffManager::Init() {
 
 void StuffManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
+    ActivePowerUps.clear();
 }
 
 namespace {
@@ -59,6 +62,7 @@ bool StuffManager::AlredyEquiped(const GameItem* item, std::string& key) {
     key.clear();
     // ID 0 is no item: the empty slots hold it.
     if (!item || item->ID == 0) return false;
+    if (const auto* powerUp = dynamic_cast<const GameItemPowerUp*>(item)) return powerUp->isActive;
     const Game::Shop::Loadout& loadout = Game::Shop::PlayerStoreProfile::CurrentLoadout;
     for (const auto& [k, id] : loadout.Weapons)
         if (id == item->ID) {
@@ -153,12 +157,22 @@ void StuffManager::EquipItem(GameItem* item, bool equipOnly) {
             }
             break;
         }
+        case ItemsTypes::PowerUp: {
+            // Always a toggle.
+            auto* powerUp = dynamic_cast<GameItemPowerUp*>(item);
+            if (!powerUp) {
+                platform::Debug::LogWarning("Trying to proceed unknown item as PowerUp.");
+                return;
+            }
+            if (!powerUp->isActive) powerUp->Activate();
+            else powerUp->Deactivate();
+            break;
+        }
         case ItemsTypes::Clothes:
         case ItemsTypes::Accessory:
         case ItemsTypes::Ability:
-        case ItemsTypes::PowerUp:
         case ItemsTypes::Vehicle:
-            // Costumes, ability slots, power-up timers and the garage are not in the game yet.
+            // Costumes, ability slots and the garage are not in the game yet.
             platform::Debug::LogError("StuffManager: items of this kind cannot be put on yet: " + item->ShopVariables.Name);
             return;
         default:

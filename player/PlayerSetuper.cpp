@@ -16,6 +16,7 @@
 #include "player/Player.h"
 #include "player/PlayerInitializer.h"
 #include "player/PlayerSetuperHelper.h"
+#include "player/SuperKick.h"
 #include "player/UISetUpHelper.h"
 #include "player/UpgradeManager.h"
 #include "vehicles/Transformer.h"
@@ -82,6 +83,30 @@ void PlayerSetuper::SetUpUI(PlayerSetuperHelper* setup, PlayerSetuperHelper* def
     uiRoot = UiRootOr(uiRoot);
     Player* body = setup->PlayerScript.get();
     Player* def = defaultSetup ? defaultSetup->PlayerScript.get() : nullptr;
+    // A swapped-in body takes the hero's interface: the ammunition text and weapon picture, the kick
+    // prompt, the power buttons (shown as the body's powers say) and the health and stamina bars.
+    if (defaultSetup && setup != defaultSetup) {
+        ::WeaponController* weapons = setup->WeaponController.get();
+        const ::WeaponController* defWeapons = defaultSetup->WeaponController.get();
+        if (weapons && defWeapons) {
+            weapons->AmmoText = defWeapons->AmmoText;
+            weapons->WeaponImage = defWeapons->WeaponImage;
+        }
+        SuperKick* kick = body ? body->GetComponentInChildren<SuperKick>(true) : nullptr;
+        const SuperKick* defKick = def ? def->GetComponentInChildren<SuperKick>(true) : nullptr;
+        if (kick && defKick) kick->SuperKickButton = defKick->SuperKickButton;
+        auto* motor = setup->AnimationController.get();
+        const auto* defMotor = defaultSetup->AnimationController.get();
+        if (motor && defMotor) {
+            motor->SprintButton = defMotor->SprintButton;
+            motor->ShootRopeButtons = defMotor->ShootRopeButtons;
+            motor->FlyInputs = defMotor->FlyInputs;
+            for (auto& b : motor->ShootRopeButtons)
+                if (GameObject* go = b.get()) go->SetActive(setup->Rope);
+            for (auto& b : motor->FlyInputs)
+                if (GameObject* go = b.get()) go->SetActive(setup->SuperFly);
+        }
+    }
     if (body && def && body != def) {
         body->Health.StatDisplay = def->Health.StatDisplay;
         body->stats.stamina.StatDisplay = def->stats.stamina.StatDisplay;

@@ -1,5 +1,8 @@
 #include "vehicles/ParkedTransformer.h"
 
+#include "economy/GameItemPowerUp.h"
+#include "economy/ShopManager.h"
+#include "economy/StuffManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/GameObject.h"
@@ -20,14 +23,29 @@ void ParkedTransformer::Update() {
     ::Player* p = players ? players->Player.get() : nullptr;
     const bool heroInside = vehicle && pim && p && PlayerPrefab && !p->IsTransformer && pim->inVehicle &&
                             pim->LastDrivableVehicle.get() == vehicle && !players->IsGettingInOrOut();
-    seatedFor = heroInside ? seatedFor + platform::Time::deltaTime() : 0.0f;
+    if (!heroInside) refused = false;
+    seatedFor = heroInside && !refused ? seatedFor + platform::Time::deltaTime() : 0.0f;
     if (seatedFor < TakeOverDelay) return;
     seatedFor = 0.0f;
+    // The robot is the character changer of its body, given with the car: it runs for its time,
+    // then the hero comes back; until its cooldown is over the car stays a car.
+    Game::Items::GameItemPlayerChanger* changer = Game::Items::GameItemPlayerChanger::ForCharacter(PlayerPrefab.get());
+    Game::Items::StuffManager* stuff = Game::Items::StuffManager::Instance();
+    if (changer && stuff) {
+        if (!Game::Shop::ShopManager::BoughtAlredy(changer)) Game::Shop::ShopManager::Give(changer, true);
+        changer->UpdateItem();
+        // Its time, not its room: the robot takes the seat without standing anywhere.
+        if (changer->isActive || !changer->GameItemPowerUp::CanBeEquiped()) {
+            refused = true;
+            return;
+        }
+    }
     // The hero steps out at once and the robot's body takes his place in the car.
     pim->InstantExitVehicle(false);
     // The robot has no get-in or get-out prompt: its key transforms it.
     pim->SwitchInOutVehicleButtons(false, false, false);
-    players->SwitchPlayer(PlayerPrefab.get());
+    if (changer && stuff) stuff->EquipItem(changer, false);
+    else players->SwitchPlayer(PlayerPrefab.get());
     ::Player* body = players->Player.get();
     auto* robot = body ? body->GetComponent<::Transformer>() : nullptr;
     if (!robot) {

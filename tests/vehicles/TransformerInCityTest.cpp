@@ -15,6 +15,7 @@
 #include "tests/GamePlaySupport.h"
 #include "tests/player/PlayerFixture.h"
 #include "vehicles/DrivableCarForTransformer.h"
+#include "economy/GameItemPowerUp.h"
 #include "vehicles/ParkedTransformer.h"
 #include "vehicles/Transformer.h"
 #include "vehicles/VehicleStatus.h"
@@ -59,27 +60,35 @@ protected:
         return done();
     }
 
+    // The robot car parked nearest the start.
+    Game::Vehicle::ParkedTransformer* NearestParked() const {
+        Game::Vehicle::ParkedTransformer* parked = nullptr;
+        float best = std::numeric_limits<float>::max();
+        for (auto* p : platform::FindObjectsOfType<Game::Vehicle::ParkedTransformer>()) {
+            const float d = Vector3::Distance(p->transform()->position(), Body()->transform()->position());
+            if (d < best) best = d, parked = p;
+        }
+        return best < 25.0f ? parked : nullptr;
+    }
+    // At the car's driver's door, F: the robot takes the hero's seat.
+    void BecomeTheRobotIn(Game::Vehicle::DrivableVehicle* car) {
+        Body()->rigidbody->set_position(car->transform()->position() - car->transform()->right() * 2.2f);
+        Run(0.5f);
+        ASSERT_TRUE(RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 3.0f))
+            << "standing at its door offers the car";
+        Press(KeyCode::F);
+        ASSERT_TRUE(RunUntil([&] { return Body()->IsTransformer && manager->inVehicle; }, 8.0f)) << "the robot sits in the car";
+    }
+
     PlayerManager* players = nullptr;
     PlayerInteractionsManager* manager = nullptr;
 };
 
 TEST_F(TransformerInCityTest, TheHeroTakesTheParkedRobotCarAndFTurnsItIntoTheRobotAndBack) {
-    Game::Vehicle::ParkedTransformer* parked = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (auto* p : platform::FindObjectsOfType<Game::Vehicle::ParkedTransformer>()) {
-        const float d = Vector3::Distance(p->transform()->position(), Body()->transform()->position());
-        if (d < best) best = d, parked = p;
-    }
+    Game::Vehicle::ParkedTransformer* parked = NearestParked();
     ASSERT_NE(parked, nullptr) << "a robot car is parked near the start";
-    ASSERT_LT(best, 25.0f);
     auto* car = parked->GetComponent<Game::Vehicle::DrivableVehicle>();
-    // At its driver's door.
-    Body()->rigidbody->set_position(car->transform()->position() - car->transform()->right() * 2.2f);
-    Run(0.5f);
-    ASSERT_TRUE(RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 3.0f))
-        << "standing at its door offers the car";
-    Press(KeyCode::F);
-    ASSERT_TRUE(RunUntil([&] { return Body()->IsTransformer && manager->inVehicle; }, 8.0f)) << "the robot sits in the car";
+    ASSERT_NO_FATAL_FAILURE(BecomeTheRobotIn(car));
     Transformer* robot = Robot();
     ASSERT_NE(robot, nullptr);
     EXPECT_EQ(robot->currentForm, TransformerForm::Car);
@@ -113,6 +122,34 @@ TEST_F(TransformerInCityTest, TheHeroTakesTheParkedRobotCarAndFTurnsItIntoTheRob
     ASSERT_NE(robot->car, nullptr);
     EXPECT_TRUE(manager->inVehicle) << "the player drives the robot's car";
     EXPECT_EQ(robot->transform()->parent(), robot->car->transform());
+}
+
+// The robot is its body's character changer: once the changer's time is used up, the hero's own
+// body is back where the robot was, and the car stays a car until the changer's cooldown is over.
+TEST_F(TransformerInCityTest, WhenTheRobotsTimeRunsOutTheHeroIsBack) {
+    Game::Vehicle::ParkedTransformer* parked = NearestParked();
+    ASSERT_NE(parked, nullptr);
+    auto* changer = Game::Items::GameItemPlayerChanger::ForCharacter(parked->PlayerPrefab.get());
+    ASSERT_NE(changer, nullptr) << "the robot's changer is among the items";
+    changer->Duration = 6;
+    Player* hero = Body();
+    auto* car = parked->GetComponent<Game::Vehicle::DrivableVehicle>();
+    ASSERT_NO_FATAL_FAILURE(BecomeTheRobotIn(car));
+    EXPECT_TRUE(changer->isActive);
+    // The robot took the hero's interface.
+    ASSERT_NE(hero->WeaponController()->AmmoText.get(), nullptr);
+    EXPECT_EQ(Body()->WeaponController()->AmmoText.get(), hero->WeaponController()->AmmoText.get());
+    EXPECT_FALSE(log.Contains(platform::LogType::Error, "AmmoText is not set"));
+    const Vector3 robotAt = Body()->transform()->position();
+    ASSERT_TRUE(RunUntil([&] { return !Body()->IsTransformer; }, 12.0f)) << "the robot's time ran out";
+    EXPECT_EQ(Body(), hero) << "the hero's own body";
+    EXPECT_TRUE(players->IsOriginalPlayer());
+    EXPECT_FALSE(changer->isActive);
+    EXPECT_FALSE(changer->CanBeEquiped()) << "its cooldown runs";
+    EXPECT_FALSE(manager->inVehicle) << "the robot's car went with it";
+    EXPECT_LT(Vector3::Distance(hero->transform()->position(), robotAt), 4.0f) << "the hero stands where the robot was";
+    Run(1.0f);
+    EXPECT_TRUE(hero->isActiveAndEnabled()) << "he walks";
 }
 
 }  // namespace
