@@ -506,7 +506,10 @@ void Autopilot::SteeringFixedUpdate(float steer, float dt) {
     if (!rb) return;
     const float g = speed >= 0.0f ? 1.0f : -1.0f;
     float torque = g * steer * RotateForce * dt;
-    if (dynamic_cast<DrivableTank*>(drivableVehicle.get())) torque *= 2000.0f;
+    if (dynamic_cast<DrivableTank*>(drivableVehicle.get())) {
+        const float spin = rb->transform()->InverseTransformDirection(rb->angularVelocity()).y;
+        torque = TankYawTorque(torque * 2000.0f, spin);
+    }
     rb->AddRelativeTorque(Vector3(0.0f, torque, 0.0f));
     if (!steeringWheels) return;
     const float top = drivableVehicle ? drivableVehicle->MaxSpeed : 0.0f;
@@ -514,6 +517,12 @@ void Autopilot::SteeringFixedUpdate(float steer, float dt) {
     const float factor = top > 0.0f ? std::clamp(1.0f - std::fabs(speed) / (1.2f * top / kKmh), 0.0f, 1.0f) : 0.0f;
     for (auto& w : steeringWheels->Wheels)
         if (w) w->set_steerAngle(steer * SteerMaxAngle * factor);
+}
+
+float Autopilot::TankYawTorque(float torque, float spin) {
+    // A tank turns on the push alone: like its own driver's, the push stops at a radian a second,
+    // or the hull spins round past every heading it aims for. A push against the spin still brakes it.
+    return std::fabs(spin) >= TankMaxSpin && spin * torque > 0.0f ? 0.0f : torque;
 }
 
 void Autopilot::SetDestination(const Vector3& point, float timeOut) {

@@ -75,6 +75,8 @@ public:
     static constexpr float ExitBlockedCheckFreq = 2.0f;
     // m/s²: the braking the approach to a still target plans for, so the car stops short of it.
     static constexpr float ApproachDeceleration = 4.0f;
+    // rad/s: the fastest a tank's push turns its hull.
+    static constexpr float TankMaxSpin = 1.0f;
     // Metres per sensor: the length factor and the fixed part.
     static float SensorsExpanders(Sensor s);
     static float SensorsShift(Sensor s);
@@ -127,6 +129,8 @@ public:
     // The full lock that turns the car round toward a target behind on the side of `steer`,
     // or round the other side when only that one is blocked.
     float TurnRoundSteer(float steer) const;
+    // A tank's yaw push (body frame) for its hull's spin about its up axis, rad/s.
+    static float TankYawTorque(float torque, float spin);
     // The fastest approach (km/h) at `distance` metres from a still target that still stops half
     // the drop distance from it.
     float ApproachSpeed(float distance) const;

@@ -1,5 +1,5 @@
 // The traffic's police tank: its autopilot template carries the AI turret gun, armed by the chase's
-// start and put away by the hand back, on every pooled copy.
+// start and put away by the hand back, on every pooled copy; the hull's push stops at a radian a second.
 #include <gtest/gtest.h>
 
 #include "foundation/PoolManager.h"
@@ -87,6 +87,15 @@ TEST_F(PoliceTankTest, TheChaseArmsTheTurretGunAndTheHandBackPutsItAway) {
     EXPECT_TRUE(nextGun->isInit);
     ASSERT_NE(nextGun->tankWeapon.get(), nullptr);
     EXPECT_EQ(nextGun->tankWeapon->transform()->parent(), again->MainGunOut.get());
+}
+
+TEST(PoliceTankSteering, TheHullsPushStopsAtARadianASecondButStillBrakesTheSpin) {
+    struct Case {
+        float torque, spin, pushed;
+    };
+    for (const Case& c : {Case{5000.0f, 0.0f, 5000.0f}, Case{5000.0f, 0.99f, 5000.0f}, Case{5000.0f, 1.0f, 0.0f}, Case{5000.0f, 3.0f, 0.0f},
+                          Case{-5000.0f, 3.0f, -5000.0f}, Case{-5000.0f, -1.5f, 0.0f}, Case{5000.0f, -1.5f, 5000.0f}, Case{0.0f, 2.0f, 0.0f}})
+        EXPECT_FLOAT_EQ(Autopilot::TankYawTorque(c.torque, c.spin), c.pushed) << c.torque << " at " << c.spin;
 }
 
 }  // namespace

@@ -101,14 +101,16 @@ TEST(PoliceChaseInCityTest, AtFourStarsTheTrafficSendsATankWithItsTurretGunArmed
     EXPECT_EQ(gun->tankWeapon->transform()->parent(), tank->MainGunOut.get());
     // The crew cannot be pulled out while it works the tank.
     EXPECT_FALSE(tank->IsAbleToEnter());
-    const float first = Vector3::Distance(tank->transform()->position(), hero->transform()->position());
-    float closest = first;
-    for (int step = 0; step < 60 * 10; ++step) {
-        Engine::Instance().StepFrame(1.0f / 60.0f);
-        if (!tank->gameObject()->activeInHierarchy()) break;
-        closest = std::min(closest, Vector3::Distance(tank->transform()->position(), hero->transform()->position()));
-    }
-    EXPECT_LT(closest, first - 10.0f) << "the tank closes in";
+    // While the police are hostile the turret swings round to the hero by itself, as the hull
+    // does (short of the hinge's stop, 160 degrees either side of the hull).
+    ASSERT_NE(gun->Tower.get(), nullptr);
+    auto flat = [](Vector3 v) { return Vector3(v.x, 0.0f, v.z); };
+    auto turretOff = [&] { return Vector3::Angle(flat(gun->Tower->forward()), flat(hero->transform()->position() - gun->Tower->position())); };
+    const float before = turretOff();
+    Engine::Instance().Run(3.0f, 1.0f / 60.0f);
+    ASSERT_TRUE(tank->gameObject()->activeInHierarchy());
+    const float after = turretOff();
+    EXPECT_TRUE(after < 30.0f || after < before - 30.0f) << before << " degrees off, then " << after;
     Engine::Instance().Reset();
 }
 
