@@ -103,17 +103,18 @@ void main() {}
 // The sky behind everything: a gradient from the horizon (the fog's colour when there is fog) to
 // the zenith, a glow around the sun and its disc; drawn only where nothing else was.
 const char* kSkyVS = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    // The far point before its division is linear across the screen, so the triangle carries it.
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFS = R"(#version 330 core
-in vec2 vNdc;
+in vec4 vFar;
 out vec4 oColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -129,8 +130,7 @@ vec3 ToSRGB(vec3 c) {
     return clamp(0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3, 0.0, 1.0);
 }
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(far.xyz / far.w - uCamPos);
+    vec3 d = normalize(vFar.xyz / vFar.w - uCamPos);
     float up = d.y;
     // Products and square roots only: powers cost a software rasteriser dearly on half the screen.
     vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(up)) : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
@@ -502,9 +502,22 @@ private:
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         RenderSystem& rs = RenderSystem::Instance();
+        // By depth, in a list kept across frames (the order of equal depths is the cameras' own).
+        cameras_.assign(rs.cameras.items().begin(), rs.cameras.items().end());
+        InsertionSort(cameras_, [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+        // A first camera that clears the whole frame itself saves clearing it twice (every pixel
+        // written costs a software rasteriser).
+        Camera* first = nullptr;
+        for (Camera* cam : cameras_)
+            if (cam->IsRunning()) {
+                first = cam;
+                break;
+            }
+        if (!first || !ClearsWholeFrame(first)) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         seen_.assign(rs.renderers.size(), 0);
         // One flag per merged piece, groups one after another.
         staticBase_.clear();
@@ -514,9 +527,6 @@ private:
             pieces += g.pieces.size();
         }
         staticSeen_.assign(pieces, 0);
-        // By depth, in a list kept across frames (the order of equal depths is the cameras' own).
-        cameras_.assign(rs.cameras.items().begin(), rs.cameras.items().end());
-        InsertionSort(cameras_, [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
         for (Camera* cam : cameras_)
             if (cam->IsRunning()) DrawCamera(cam, w, h, fbo);
         Camera::SetCurrent(nullptr);
@@ -578,6 +588,13 @@ private:
         }
         glBindVertexArray(0);
         return out;
+    }
+
+    static bool ClearsWholeFrame(const Camera* cam) {
+        const Rect r = cam->rect();
+        const CameraClearFlags flags = cam->clearFlags();
+        return (flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor) && r.x <= 0.0f && r.y <= 0.0f &&
+               r.x + r.width >= 1.0f && r.y + r.height >= 1.0f;
     }
 
     void DrawCamera(Camera* cam, int w, int h, GLuint fbo) {
@@ -1049,7 +1066,7 @@ private:
 
     // The light map a lit look takes from a renderer's index, if the scene has that map.
     bool LightmapFor(const MaterialLook& look, int index, const Vector4& scaleOffset, Shading& shading, Vector4& st) {
-        if (!look.shading.lit || index < 0) return false;
+        if (!look.shading.lit || index < 0 || !QualitySettings::lightmaps) return false;
         const auto& maps = LightmapSettings::lightmaps();
         if (static_cast<size_t>(index) >= maps.size() || !maps[static_cast<size_t>(index)].lightmapColor) return false;
         shading.lightmapTex = TextureFor(maps[static_cast<size_t>(index)].lightmapColor, false);

@@ -49,15 +49,17 @@ struct LevelLook {
     float distance;
     int anisotropy;
     bool exactGamma;
+    bool lightmaps;
 };
 // The software rasteriser this game is measured on sets the costs: one shadow map, small and with
-// one filtered tap below the top levels; anisotropic filtering and exact sRGB only at the top.
+// one filtered tap below the top levels; anisotropic filtering and exact sRGB only at the top; no
+// baked light at the lowest levels, where every picture read per pixel counts.
 constexpr LevelLook kLevels[] = {
-    {ShadowQuality::Disable, 512, 0.0f, 1, false},     {ShadowQuality::Disable, 512, 0.0f, 1, false},
-    {ShadowQuality::HardOnly, 1024, 50.0f, 1, false},  {ShadowQuality::HardOnly, 1024, 70.0f, 1, true},
-    {ShadowQuality::All, 2048, 90.0f, 2, true},        {ShadowQuality::All, 2048, 110.0f, 4, true},
-    {ShadowQuality::Disable, 512, 0.0f, 1, false},     {ShadowQuality::HardOnly, 512, 50.0f, 1, false},
-    {ShadowQuality::HardOnly, 2048, 80.0f, 2, true},   {ShadowQuality::All, 2048, 110.0f, 4, true},
+    {ShadowQuality::Disable, 512, 0.0f, 1, false, false},    {ShadowQuality::Disable, 512, 0.0f, 1, false, false},
+    {ShadowQuality::HardOnly, 1024, 50.0f, 1, false, true},  {ShadowQuality::HardOnly, 1024, 70.0f, 1, true, true},
+    {ShadowQuality::All, 2048, 90.0f, 2, true, true},        {ShadowQuality::All, 2048, 110.0f, 4, true, true},
+    {ShadowQuality::Disable, 512, 0.0f, 1, false, false},    {ShadowQuality::HardOnly, 512, 50.0f, 1, false, true},
+    {ShadowQuality::HardOnly, 2048, 80.0f, 2, true, true},   {ShadowQuality::All, 2048, 110.0f, 4, true, true},
 };
 // The game's Mid until a scene applies the stored level.
 constexpr int kDefaultLevel = 7;
@@ -67,6 +69,7 @@ int QualitySettings::shadowResolution = kLevels[kDefaultLevel].resolution;
 float QualitySettings::shadowDistance = kLevels[kDefaultLevel].distance;
 int QualitySettings::anisotropicFiltering = kLevels[kDefaultLevel].anisotropy;
 bool QualitySettings::exactGamma = kLevels[kDefaultLevel].exactGamma;
+bool QualitySettings::lightmaps = kLevels[kDefaultLevel].lightmaps;
 int QualitySettings::antiAliasing = 0;
 float QualitySettings::lodBias = 1.0f;
 int QualitySettings::pixelLightCount = 4;
@@ -85,6 +88,7 @@ void QualitySettings::SetQualityLevel(int index, bool) {
     shadowDistance = l.distance;
     anisotropicFiltering = l.anisotropy;
     exactGamma = l.exactGamma;
+    lightmaps = l.lightmaps;
 }
 int QualitySettings::vSyncCount() { return g_vsync; }
 void QualitySettings::set_vSyncCount(int v) {

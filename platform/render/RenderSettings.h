@@ -69,6 +69,8 @@ public:
     // Pictures decoded from sRGB exactly and the frame encoded by the sRGB curve; otherwise both
     // by a gamma of 2 (a square and a square root), which costs a software rasteriser far less.
     static bool exactGamma;
+    // Baked light maps drawn on the surfaces that have them (a second picture read per pixel).
+    static bool lightmaps;
     static int antiAliasing;
     static float lodBias;
     static int pixelLightCount;

@@ -9,6 +9,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CameraRig.h"
+#include "foundation/CloudSpawner.h"
 #include "foundation/DayNightManager.h"
 #include "foundation/DontGoTrowBuilding.h"
 #include "foundation/PseudoDynamicObject.h"
@@ -299,6 +300,45 @@ TEST_F(CityGeneratorTest, TheStartingSunLightsTheStartStreetAndBuildingsShadePar
     const int n = lit + shaded;
     EXPECT_GT(lit, n / 5) << shaded << " of " << n << " points in shade";
     EXPECT_GT(shaded, n / 10) << lit << " of " << n << " points lit";
+}
+
+// Clouds drift above the towers at their modelled size: the spawner's box stays inside the
+// distance at which they go back to the pool, its shapes undo the box's scale and cast no shadow.
+TEST_F(CityGeneratorTest, CloudsDriftAboveTheTowersAtTheirOwnSize) {
+    auto out = Generate(1);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    CloudSpawner* spawner = nullptr;
+    float tallest = 0.0f;
+    std::function<void(GameObject*)> visit = [&](GameObject* go) {
+        if (auto* s = go->GetComponent<CloudSpawner>()) spawner = s;
+        if (go->name() == "Building")
+            if (auto* r = go->GetComponentInChildren<MeshRenderer>(true)) tallest = std::max(tallest, r->bounds().max().y);
+        for (Transform* c : go->transform()->children()) visit(c->gameObject());
+    };
+    for (GameObject* go : load.roots) visit(go);
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_FALSE(spawner->Clouds.empty());
+    Transform* box = spawner->transform();
+    const Vector3 half = box->localScale() * 0.5f;
+    EXPECT_LT(half.magnitude(), spawner->DistnceToDeSpawn) << "a cloud spawned in a corner of the box drifts before it goes back";
+    EXPECT_GT(box->position().y - half.y, tallest + 10.0f);
+    EXPECT_GT(spawner->poolSize, 0);
+    for (const auto& cloud : spawner->Clouds) {
+        ASSERT_TRUE(cloud);
+        EXPECT_FALSE(cloud->activeSelf()) << "the shapes themselves stay out of the sky";
+        const Vector3 s = Vector3::Scale(box->localScale(), cloud->transform()->localScale());
+        EXPECT_NEAR(s.x, 1.0f, 1e-3f);
+        EXPECT_NEAR(s.y, 1.0f, 1e-3f);
+        EXPECT_NEAR(s.z, 1.0f, 1e-3f);
+        std::vector<MeshRenderer*> puffs;
+        cloud->GetComponentsInChildren(puffs, true);
+        ASSERT_FALSE(puffs.empty());
+        for (MeshRenderer* r : puffs) {
+            EXPECT_EQ(r->shadowCastingMode, ShadowCastingMode::Off);
+            EXPECT_FALSE(r->gameObject()->isStatic) << "clouds move";
+        }
+    }
 }
 
 // The in-game screen registers before the player's set-up, which subscribes the weapon controller to it.

@@ -21,6 +21,7 @@
 #include "frontend/HudLayout.h"
 #include "weapons/WeaponPanelLayout.h"
 #include "foundation/DontGoTrowBuilding.h"
+#include "foundation/CloudSpawner.h"
 #include "foundation/DayNightManager.h"
 #include "foundation/LightMapsManager.h"
 #include "foundation/MaterialModifier.h"
@@ -181,6 +182,7 @@ const MaterialSpec kMaterials[] = {
     {"Leaves", Color::white(), "Leaves", Vector2(1.0f, 1.0f), "Lit"},
     {"Grass", Color(0.34f, 0.47f, 0.29f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Quay", Color(0.5f, 0.48f, 0.45f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"Cloud", Color(0.97f, 0.97f, 1.0f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Water", Color(0.18f, 0.38f, 0.58f, 0.8f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
     {"Concrete", Color::white(), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Brick", Color::white(), "FacadeBrick", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
@@ -1133,6 +1135,53 @@ void DayAndNight(City& city, const std::vector<GameObject*>& baseRoots) {
         }
 }
 
+// Clouds drifting north over the city, above the tallest towers: three shapes of lumpy puffs,
+// kept inactive, which the spawner copies into its box.
+void Clouds(City& city) {
+    constexpr float kHeight = 145.0f;
+    const Vector3 box(700.0f, 30.0f, 200.0f);
+    GameObject* sky = city.Root("Clouds");
+    sky->transform()->set_position(Vector3(0.0f, kHeight, -150.0f));
+    sky->transform()->set_localScale(box);
+    auto* spawner = sky->AddComponent<CloudSpawner>();
+    spawner->poolSize = 36;
+    spawner->SpawnRate = 6.0f;
+    spawner->CountPerSpawn = 1;
+    spawner->DistnceToDeSpawn = 560.0f;
+    spawner->speed = 3.0f;
+    GameObject* shapes = city.Root("CloudShapes");
+    shapes->SetActive(false);
+    // Puffs per shape: centre and size in metres.
+    const std::vector<std::pair<Vector3, Vector3>> kShapes[] = {
+        {{Vector3(0, 0, 0), Vector3(34, 12, 24)}, {Vector3(-16, -2, 3), Vector3(22, 9, 17)}, {Vector3(17, -1, -2), Vector3(24, 10, 18)},
+         {Vector3(4, 5, 2), Vector3(20, 10, 16)}},
+        {{Vector3(0, 0, 0), Vector3(26, 10, 20)}, {Vector3(-12, -1, -4), Vector3(18, 8, 14)}, {Vector3(13, -2, 3), Vector3(16, 7, 14)}},
+        {{Vector3(0, 0, 0), Vector3(44, 11, 28)}, {Vector3(-24, -2, 2), Vector3(26, 9, 20)}, {Vector3(22, -1, -3), Vector3(30, 10, 22)},
+         {Vector3(-6, 5, 0), Vector3(24, 9, 18)}, {Vector3(10, 4, 5), Vector3(18, 8, 14)}},
+    };
+    auto material = city.Material("Cloud");
+    auto lumpy = City::MeshNamed("TreeCrown");
+    int n = 0;
+    for (const auto& puffs : kShapes) {
+        GameObject* cloud = city.Child(shapes, "Cloud " + std::to_string(++n), Vector3::zero());
+        // Copies sit under the spawner, whose scale is its box: this undoes it.
+        cloud->transform()->set_localScale(Vector3(1.0f / box.x, 1.0f / box.y, 1.0f / box.z));
+        // Copies start asleep too, until the spawner sends them out.
+        cloud->SetActive(false);
+        for (const auto& [centre, size] : puffs) {
+            GameObject* puff = city.Child(cloud, "Puff", centre);
+            puff->transform()->set_localScale(size);
+            puff->AddComponent<MeshFilter>()->set_sharedMesh(lumpy);
+            auto* r = puff->AddComponent<MeshRenderer>();
+            r->set_sharedMaterial(material);
+            // High over the streets their shadows would only sweep the city dark.
+            r->shadowCastingMode = ShadowCastingMode::Off;
+            r->receiveShadows = false;
+        }
+        spawner->Clouds.push_back(cloud);
+    }
+}
+
 std::string GraphText(Graph& g) {
     std::vector<std::string> messages;
     std::string text = json::Serialize(g, &messages);
@@ -1531,6 +1580,7 @@ CityOutput GenerateCity(const CityOptions& options) {
     BakeLightMaps(city, out);
     Map(city, out, base.roots);
     DayAndNight(city, base.roots);
+    Clouds(city);
     std::vector<GameObject*> roots = base.roots;
     roots.insert(roots.end(), city.roots.begin(), city.roots.end());
     out.objectCount += static_cast<int>(roots.size());

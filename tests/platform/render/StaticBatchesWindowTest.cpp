@@ -185,4 +185,25 @@ TEST_F(StaticBatchesWindowTest, BuildingsShadeTheRoad) {
     }
 }
 
+// Baked light costs a second picture read per pixel: Low goes without it, Mid and above draw it.
+TEST_F(StaticBatchesWindowTest, TheLowestLevelDrawsNoLightMaps) {
+    BuildStreet();
+    // A warm lamp light over the whole road.
+    auto lamp = std::make_shared<Texture2D>(4, 4);
+    lamp->SetPixels32(std::vector<Color32>(16, Color32(110, 80, 30, 255)));
+    lamp->Apply();
+    LightmapData lit;
+    lit.lightmapColor = lamp;
+    for (int level : {6, 7}) {
+        SCOPED_TRACE(level);
+        QualitySettings::SetQualityLevel(level);
+        LightmapSettings::set_lightmaps({lit});
+        const auto with = Picture();
+        LightmapSettings::set_lightmaps({});
+        const auto without = Picture();
+        if (level == 6) EXPECT_LT(Differing(with, without), 0.002);
+        else EXPECT_GT(Differing(with, without), 0.05) << "the road shows its light map";
+    }
+}
+
 }  // namespace
