@@ -1,5 +1,7 @@
 #include "foundation/CloudSpawner.h"
 
+#include <algorithm>
+
 #include "platform/math/Random.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Time.h"
@@ -8,13 +10,31 @@ using platform::GameObject;
 using platform::Ref;
 using platform::Vector3;
 
-void CloudSpawner::Start() { StartRoutine(Fill()); }
+void CloudSpawner::Start() {
+    const platform::Random::State shared = platform::Random::state();
+    platform::Random::InitState(kSeed);
+    random_ = platform::Random::state();
+    platform::Random::set_state(shared);
+    StartRoutine(Fill());
+}
+
+float CloudSpawner::Roll(float from, float to) {
+    // The sky draws from a sequence of its own: clouds never change what the rest of the city rolls.
+    const platform::Random::State shared = platform::Random::state();
+    platform::Random::set_state(random_);
+    const float v = platform::Random::Range(from, to);
+    random_ = platform::Random::state();
+    platform::Random::set_state(shared);
+    return v;
+}
 
 platform::Routine CloudSpawner::Fill() {
     while (static_cast<int>(CloudsPool.size()) < poolSize) {
         co_await platform::WaitForEndOfFrame();
         if (Clouds.empty()) co_return;
-        const GameObject* original = Clouds[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(Clouds.size())))].get();
+        const int count = static_cast<int>(Clouds.size());
+        const int pick = std::min(count - 1, static_cast<int>(Roll(0.0f, static_cast<float>(count))));
+        const GameObject* original = Clouds[static_cast<size_t>(pick)].get();
         if (!original) continue;
         GameObject* copy = platform::Instantiate(original, transform());
         copy->SetActive(false);
@@ -23,12 +43,12 @@ platform::Routine CloudSpawner::Fill() {
     StartRoutine(FirstSpawn());
 }
 
-Vector3 CloudSpawner::InBox(float forwardFrom, float forwardTo) const {
+Vector3 CloudSpawner::InBox(float forwardFrom, float forwardTo) {
     const platform::Transform* t = transform();
     const Vector3 scale = t->localScale();
-    return t->position() + t->forward() * platform::Random::Range(forwardFrom, forwardTo) +
-           t->up() * platform::Random::Range(-scale.y * 0.5f, scale.y * 0.5f) +
-           t->right() * platform::Random::Range(-scale.x * 0.5f, scale.x * 0.5f);
+    const float forward = Roll(forwardFrom, forwardTo), up = Roll(-scale.y * 0.5f, scale.y * 0.5f),
+                right = Roll(-scale.x * 0.5f, scale.x * 0.5f);
+    return t->position() + t->forward() * forward + t->up() * up + t->right() * right;
 }
 
 GameObject* CloudSpawner::Spawn(const Vector3& position) {

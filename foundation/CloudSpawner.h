@@ -4,6 +4,7 @@
 // far enough away.
 #include <vector>
 
+#include "platform/math/Random.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -29,5 +30,9 @@ private:
     platform::Routine Move(platform::Ref<platform::GameObject> cloud);
     // Takes the last idle cloud to `position`, active and moving; null when the pool is empty.
     platform::GameObject* Spawn(const platform::Vector3& position);
-    platform::Vector3 InBox(float forwardFrom, float forwardTo) const;
+    platform::Vector3 InBox(float forwardFrom, float forwardTo);
+    // Uniform in [from, to] from the spawner's own random sequence.
+    float Roll(float from, float to);
+    static constexpr int kSeed = 0x5c10d;
+    platform::Random::State random_;
 };

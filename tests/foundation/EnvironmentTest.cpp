@@ -236,9 +236,8 @@ TEST_F(MainMenuSwitcherTest, OneIsDayZeroIsNightOthersChangeNothing) {
 class CloudSpawnerTest : public testing_support::EngineTest {};
 
 TEST_F(CloudSpawnerTest, AnEmptyPoolSpawnsNothingUntilCloudsDriftOutAndReturn) {
-    // A first spawn may place a cloud at the edge of its drift, where it leaves at once: the seed
-    // keeps the places the same on every run.
-    platform::Random::InitState(20261227);
+    // A first spawn may place a cloud at the edge of its drift, where it leaves at once: the
+    // spawner's own sequence keeps the places the same on every run.
     GameObject* cloud = GameObject::CreateTemplate("Cloud");
     GameObject* go = GameObject::Create("Spawner");
     go->SetActive(false);
@@ -278,6 +277,25 @@ TEST_F(CloudSpawnerTest, AnEmptyPoolSpawnsNothingUntilCloudsDriftOutAndReturn) {
             if (go->transform()->GetChild(k)->gameObject()->activeSelf()) respawned = true;
     }
     EXPECT_TRUE(respawned);
+    Object::DestroyImmediate(cloud);
+}
+
+// The clouds roll their places from a sequence of their own, so a sky full of them leaves what the
+// rest of the city draws from the shared random source as it was.
+TEST_F(CloudSpawnerTest, CloudsLeaveTheSharedRandomSequenceAlone) {
+    platform::Random::InitState(7);
+    const float expected[3] = {platform::Random::value(), platform::Random::value(), platform::Random::value()};
+    platform::Random::InitState(7);
+    GameObject* cloud = GameObject::CreateTemplate("Cloud");
+    GameObject* go = GameObject::Create("Spawner");
+    go->transform()->set_localScale(Vector3(20.0f, 4.0f, 10.0f));
+    auto* spawner = go->AddComponent<CloudSpawner>();
+    spawner->Clouds.push_back(cloud);
+    spawner->poolSize = 4;
+    spawner->SpawnRate = 0.01f;
+    for (int i = 0; i < 40; ++i) Frame(0.02f);
+    EXPECT_FALSE(spawner->CloudsPool_Spawned.empty()) << "clouds are out";
+    for (float v : expected) EXPECT_EQ(platform::Random::value(), v);
     Object::DestroyImmediate(cloud);
 }
 
