@@ -1,6 +1,8 @@
 // The scene's shot visuals: the muzzle flash and its countdown, the shot sparks by kind, the traces.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
@@ -73,6 +75,22 @@ TEST_F(WeaponManagerTest, ATraceLeavesTheMuzzleAlongThePelletsDirection) {
     EXPECT_EQ(trace->emmiters[0]->playCount(), before + 1);
     EXPECT_EQ(trace->transform()->position(), muzzle->position());
     EXPECT_NEAR(Vector3::Dot(trace->transform()->forward(), direction), 1.0f, 1e-4f);
+}
+
+// The effects a scene gets by default wait for a shot: none plays or bursts when they are made.
+TEST_F(WeaponManagerTest, TheDefaultEffectsStayStillUntilAShot) {
+    std::vector<GunSFX*> effects{manager->GunShotSfx.get(), manager->LaserShotSfx.get(), manager->AlternativeLaserShotSfx.get(),
+                                 TraceSFX::Instance()};
+    Run(0.1f);
+    for (GunSFX* sfx : effects) {
+        ASSERT_NE(sfx, nullptr);
+        ASSERT_FALSE(sfx->emmiters.empty());
+        for (const auto& e : sfx->emmiters) {
+            ASSERT_NE(e.get(), nullptr);
+            EXPECT_EQ(e->playCount(), 0) << sfx->gameObject()->name();
+            EXPECT_EQ(e->particleCount(), 0) << sfx->gameObject()->name();
+        }
+    }
 }
 
 }  // namespace
