@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "player/ShootinIKHandler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "economy/ShopManager.h"
 #include "frontend/ChooseWeaponPanel.h"
 #include "platform/input/Input.h"
+#include "platform/math/Maths.h"
 #include "platform/core/Application.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -47,6 +49,7 @@
 #include "weapons/ComboManager.h"
 #include "platform/render/ParticleSystem.h"
 #include "weapons/DefaultArsenal.h"
+#include "weapons/Explosion.h"
 #include "weapons/HitEffects.h"
 #include "weapons/WeaponManager.h"
 #include "weapons/Projectile.h"
@@ -292,6 +295,79 @@ TEST_F(GamePlayCombat, TheRiflesShotFlashesStreaksAndSparksOnTheWallItHits) {
     EXPECT_NEAR(onWall.z, -0.25f, 0.1f) << "on the wall's face";
     EXPECT_LT(std::fabs(onWall.x), 3.0f);
     EXPECT_LT(std::fabs(onWall.y), 3.0f);
+}
+
+// How much of the view a blast's smoke hides: the mean opacity over a grid of screen points, each
+// puff drawn as the renderer draws it (a camera-facing square of its texture, tinted).
+float SmokeCover(Camera* cam, ParticleSystem* smoke) {
+    std::shared_ptr<Material> mat = smoke->material;
+    std::shared_ptr<Texture2D> tex = mat ? mat->mainTexture() : nullptr;
+    const float tint = mat ? mat->color().a : 1.0f;
+    const float tanHalf = std::tan(0.5f * cam->fieldOfView() * Maths::Deg2Rad);
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    constexpr int kW = 32, kH = 18;
+    float sum = 0.0f;
+    for (int gy = 0; gy < kH; ++gy)
+        for (int gx = 0; gx < kW; ++gx) {
+            const float sx = (gx + 0.5f) / kW, sy = (gy + 0.5f) / kH;
+            float clear = 1.0f;
+            for (const ParticleSystem::Particle& p : smoke->particles()) {
+                const Vector3 v = cam->WorldToViewportPoint(smoke->WorldPosition(p));
+                if (v.z <= cam->nearClipPlane()) continue;
+                // Half the puff in viewport units across and up.
+                const float hy = 0.5f * p.size / (2.0f * v.z * tanHalf);
+                const float hx = hy / aspect;
+                const float u = (sx - v.x) / (2.0f * hx) + 0.5f, w = (sy - v.y) / (2.0f * hy) + 0.5f;
+                if (u < 0.0f || u >= 1.0f || w < 0.0f || w >= 1.0f) continue;
+                float a = p.color.a * tint;
+                if (tex) a *= tex->GetPixel(static_cast<int>(u * tex->width()), static_cast<int>(w * tex->height())).a;
+                a *= std::clamp(p.remainingLifetime / std::max(0.0001f, p.startLifetime * 0.2f), 0.0f, 1.0f);
+                clear *= 1.0f - std::clamp(a, 0.0f, 1.0f);
+            }
+            sum += 1.0f - clear;
+        }
+    return sum / (kW * kH);
+}
+
+// A rocket into a wall at point blank: the blast's smoke is soft round puffs that leave the view
+// readable and clear within two seconds, not squares that blot out the screen.
+TEST_F(GamePlayCombat, APointBlankBlastsSmokeIsSoftRoundPuffsThatLeaveTheViewReadable) {
+    Game::Weapons::ExplosionSFX* sfx = Game::Weapons::ExplosionSFX::Instance();
+    ASSERT_NE(sfx, nullptr);
+    ParticleSystem* smoke = nullptr;
+    for (auto& e : sfx->emmiters) {
+        ASSERT_TRUE(e);
+        std::shared_ptr<Texture2D> tex = e->material ? e->material->mainTexture() : nullptr;
+        ASSERT_NE(tex, nullptr) << e->gameObject()->name() << " is drawn as plain squares";
+        EXPECT_EQ(tex->GetPixel(0, 0).a, 0.0f) << e->gameObject()->name() << ": round, nothing in the corners";
+        EXPECT_GT(tex->GetPixel(tex->width() / 2, tex->height() / 2).a, 0.5f) << "and dense in the middle";
+        EXPECT_LT(tex->GetPixel(tex->width() / 2, tex->height() * 7 / 8).a, 0.5f) << "with a soft rim";
+        if (e->gameObject()->name() == "Smoke") smoke = e.get();
+    }
+    ASSERT_NE(smoke, nullptr);
+    Choose(4);
+    ASSERT_EQ(Current(), "Launcher");
+    CameraManager* cm = CameraManager::Instance();
+    ASSERT_TRUE(cm && cm->ViewCamera);
+    Camera* cam = cm->ViewCamera.get();
+    Transform* view = cam->transform();
+    auto* wall = GameObject::Create("Wall");
+    wall->transform()->set_position(view->position() + view->forward() * 6.0f);
+    wall->transform()->set_rotation(Quaternion::LookRotation(view->forward()));
+    wall->AddComponent<BoxCollider>()->set_size(Vector3(8.0f, 8.0f, 0.5f));
+    Fire(0.2f);
+    for (int i = 0; i < 200 && smoke->particleCount() == 0; ++i) Frame();
+    ASSERT_GT(smoke->particleCount(), 0) << "the blast smokes";
+    const float blastAt = Time::time();
+    float worst = 0.0f;
+    while (Time::time() < blastAt + 1.5f) {
+        Frame();
+        worst = std::max(worst, SmokeCover(cam, smoke));
+    }
+    EXPECT_GT(worst, 0.02f) << "the smoke is seen";
+    EXPECT_LT(worst, 0.45f) << "but the view stays readable";
+    while (Time::time() < blastAt + 2.2f) Frame();
+    EXPECT_LT(SmokeCover(cam, smoke), 0.05f) << "and it has cleared two seconds on";
 }
 
 // Tab's weapon panel dims the whole screen, edge to edge.
