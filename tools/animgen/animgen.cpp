@@ -488,6 +488,17 @@ Pose Fly(float phase, float arms) {
     return p;
 }
 
+// Falling into a glide, body forward: the arms spread low and swept back with the elbows bent and
+// the knees a little drawn up, a skydiver's spread rather than arms held out straight.
+Pose GlidePose(float phase) {
+    Pose p = Fly(phase, 40);
+    Arm(p, true, 40 + 6 * Wave(phase), -25, 45 + 8 * Wave(phase, 0.25f));
+    Arm(p, false, 40 + 6 * Wave(phase, 0.5f), -25, 45 + 8 * Wave(phase, 0.75f));
+    Leg(p, true, 15 + 5 * Wave(phase), 35);
+    Leg(p, false, 10 - 5 * Wave(phase), 40);
+    return p;
+}
+
 Pose Lying(bool onBack, float rise) {
     // rise 0: flat on the ground; 1: standing.
     Pose p = Stand();
@@ -578,7 +589,7 @@ std::vector<ClipSpec> Clips() {
     add({"SwimIdle", 1.6f, true, SwimTread, {}, nullptr, {}});
     add({"Fly", 1.0f, true, [](float ph) { return Fly(ph, 75); }, {}, nullptr, {}});
     add({"FlyIdle", 2.0f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 10 + 5 * Wave(ph), 20); Leg(p, false, 5 - 5 * Wave(ph), 30); Arm(p, true, 60, 10, 20); Arm(p, false, 60, 10, 20); p.hips = Vector3(0, 0.05f * Wave(ph), 0); return p; }, {}, nullptr, {}});
-    add({"Glide", 1.0f, true, [](float ph) { return Fly(ph, 5); }, {}, nullptr, {}});
+    add({"Glide", 1.0f, true, GlidePose, {}, nullptr, {}});
     add({"AimPistol", 1.0f, true, [](float) { return Aim(false, 0); }, {}, nullptr, {}});
     add({"AimRifle", 1.0f, true, [](float) { return Aim(true, 0); }, {}, nullptr, {}});
     add({"ShootPistol", 0.3f, false, [](float ph) { return Aim(false, std::sin(kPi * ph)); }, {}, nullptr, {}});

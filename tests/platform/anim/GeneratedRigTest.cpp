@@ -13,6 +13,7 @@
 #include "platform/anim/Cloth.h"
 #include "platform/anim/RigBody.h"
 #include "platform/core/Serializer.h"
+#include "platform/math/Maths.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
@@ -126,6 +127,35 @@ TEST_F(GeneratedRigTest, ClipsCarryTheEventsAndRootMotionTheirStatesNeed) {
     Quaternion dq;
     run->RootDelta(0.0f, run->length, dp, dq);
     EXPECT_NEAR(dp.z / run->length, 4.0f, 0.01f) << "runs at 4 m/s";
+}
+
+// The airborne poses a jump off a wall passes through never hold the arms out straight and level
+// like a rig's rest pose: each arm hangs well below the shoulders or bends at the elbow.
+TEST_F(GeneratedRigTest, TheAirbornePosesNeverHoldTheArmsOutStraight) {
+    for (const char* clip : {"Fall", "JumpUp", "Glide"}) {
+        std::string problem;
+        GameObject* body = AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", clip, &problem);
+        ASSERT_NE(body, nullptr) << problem;
+        auto* animator = body->GetComponent<Animator>();
+        animator->set_runtimeAnimatorController(Playing(clip));
+        Transform* chest = animator->GetBoneTransform(HumanBone::Chest);
+        ASSERT_NE(chest, nullptr);
+        float worst = 180.0f;
+        for (int i = 0; i < 40; ++i) {
+            Frame(0.025f);
+            for (bool left : {true, false}) {
+                const Vector3 shoulder = animator->GetBoneTransform(left ? HumanBone::LeftUpperArm : HumanBone::RightUpperArm)->position();
+                const Vector3 elbow = animator->GetBoneTransform(left ? HumanBone::LeftLowerArm : HumanBone::RightLowerArm)->position();
+                const Vector3 hand = animator->GetBoneTransform(left ? HumanBone::LeftHand : HumanBone::RightHand)->position();
+                const Vector3 upper = chest->InverseTransformDirection(elbow - shoulder).normalized();
+                const float below = std::asin(std::clamp(-upper.y, -1.0f, 1.0f)) * Maths::Rad2Deg;
+                const float bend = Vector3::Angle(elbow - shoulder, hand - elbow);
+                // Straight out and level scores near 0; hanging down or bent scores high.
+                worst = std::min(worst, std::max(below, bend));
+            }
+        }
+        EXPECT_GT(worst, 25.0f) << clip << ": an arm held out straight at shoulder height";
+    }
 }
 
 TEST_F(GeneratedRigTest, MissingFilesAreReportedNotFatal) {
