@@ -70,8 +70,21 @@ void PlayerDieManager::SetBlackAlpha(float alpha) {
 float PlayerDieManager::BlackAlpha() const { return Links.BlackScreen ? Links.BlackScreen->color().a : 0.0f; }
 
 void PlayerDieManager::OnPlayerDie() {
-    if (deadEventTriggered) return;
+    if (deadEventTriggered) {
+        // The same death told twice, before the screen brought the player back.
+        if (!resurrectedOnScreen_) return;
+        // Back and dead again while the last screen still types its message: that screen would
+        // never bring him back a second time, so it gives way to a new one. Its death is told now.
+        StopRoutine(deathScreen_);
+        TellDeath(screenCause_);
+    } else if (Links.MenuManager) {
+        panelBeforeDeath_ = Links.MenuManager->GetCurrentPanel();
+    }
+    ::Player* dead = player();
+    screenCause_ = DeathCause(dieInCar, dead ? dead->LastDamageType : DamageType::Instant);
+    dieInCar = false;
     deadEventTriggered = true;
+    resurrectedOnScreen_ = false;
     ResetPanel();
     PlayerDiedEvent(platform::Time::time());
     if (PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance())
@@ -87,7 +100,11 @@ void PlayerDieManager::OnPlayerDie() {
         platform::Debug::LogError(e.what());
     }
     if (CharacterPropsController* props = CharacterPropsController::Instance()) props->PropHandles(false);
-    StartRoutine(DeathScreen());
+    deathScreen_ = StartRoutine(DeathScreen());
+}
+
+void PlayerDieManager::TellDeath(SuicideAchievment::DethType cause) {
+    if (auto* hub = Game::GlobalComponent::Qwest::GameEventManager::Instance()) hub->Event.PlayerDeadEvent(cause);
 }
 
 namespace {
@@ -107,11 +124,7 @@ size_t LastCharStart(const std::string& s) {
 }  // namespace
 
 platform::Routine PlayerDieManager::DeathScreen() {
-    platform::Ref<platform::Animator> remembered;
-    if (Links.MenuManager) {
-        remembered = Links.MenuManager->GetCurrentPanel();
-        Links.MenuManager->OpenPanel(Links.DeadPanel.get());
-    }
+    if (Links.MenuManager) Links.MenuManager->OpenPanel(Links.DeadPanel.get());
     // The fade counts frames, not seconds, as designed.
     while (BlackAlpha() < BlackScreenLevel) {
         SetBlackAlpha(BlackAlpha() + FadeSpeed);
@@ -121,6 +134,7 @@ platform::Routine PlayerDieManager::DeathScreen() {
     if (::Player* p = player(); p && PoolManager::InstanceOrNull())
         EntityManager::Instance().ReturnToPoolAllEnemiesAroundPoint(p->transform()->position(), ClearAroundRadius);
     RessurectPlayer();
+    resurrectedOnScreen_ = true;
 
     for (size_t i = 0; i < DeadMessage.size();) {
         const size_t n = CharLength(static_cast<unsigned char>(DeadMessage[i]));
@@ -140,14 +154,12 @@ platform::Routine PlayerDieManager::DeathScreen() {
         SetBlackAlpha(BlackAlpha() - 2.0f * FadeSpeed);
         co_await nullptr;
     }
-    if (Links.MenuManager) Links.MenuManager->OpenPanel(remembered.get());
+    if (Links.MenuManager) Links.MenuManager->OpenPanel(panelBeforeDeath_.get());
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
 
+    const SuicideAchievment::DethType cause = screenCause_;
     co_await platform::WaitForSeconds(DeadEventDelay);
-    ::Player* p = player();
-    const SuicideAchievment::DethType cause = DeathCause(dieInCar, p ? p->LastDamageType : DamageType::Instant);
-    dieInCar = false;
-    if (auto* hub = Game::GlobalComponent::Qwest::GameEventManager::Instance()) hub->Event.PlayerDeadEvent(cause);
+    TellDeath(cause);
 }
 
 SuicideAchievment::DethType PlayerDieManager::DeathCause(bool inCar, DamageType lastDamageType) {

@@ -91,8 +91,18 @@ public:
 
 private:
     platform::Routine DeathScreen();
+    // Tells the mission hub how the player died.
+    void TellDeath(SuicideAchievment::DethType cause);
     void SetBlackAlpha(float alpha);
     float BlackAlpha() const;
+
+    platform::RoutineHandle deathScreen_;
+    // The cause of the death the screen is for, taken when it came.
+    SuicideAchievment::DethType screenCause_ = SuicideAchievment::DethType::None;
+    // The screen has brought the player back; a death now is a new one.
+    bool resurrectedOnScreen_ = false;
+    // The panel the death screen covers, opened again when it clears.
+    platform::Ref<platform::Animator> panelBeforeDeath_;
 
     static platform::Ref<PlayerDieManager> instance;
 };

@@ -23,6 +23,7 @@
 #include "player/AnimationController.h"
 #include "player/DontGoThroughThings.h"
 #include "player/Player.h"
+#include "player/PlayerDieManager.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "platform/scene/Instantiate.h"
@@ -294,6 +295,38 @@ TEST_F(HeroInCityTest, AHeroKilledInFlightComesBackWithoutTheFlightTrail) {
     Run(1.5f);
     EXPECT_FALSE(motor->IsSuperFlying);
     EXPECT_FALSE(trail->isPlaying()) << "no trail without the flight";
+}
+
+// Back at the hospital while the death screen still types its message, he takes off and is killed
+// in flight again: that death brings him back too, and the trail stops with the flight.
+TEST_F(HeroInCityTest, KilledInFlightJustAfterARespawnHeComesBackAgainWithoutTheTrail) {
+    platform::ParticleSystem* trail = nullptr;
+    if (platform::Transform* t = hero->transform()->Find("FlightTrail")) trail = t->gameObject()->GetComponent<platform::ParticleSystem>();
+    ASSERT_NE(trail, nullptr);
+    hero->OnHit(DamageType::Instant, nullptr, 1000.0f, At(), Vector3::zero(), 0.0f);
+    int frames = 0;
+    while (!hero->Dead && frames++ < 100) Frame();
+    ASSERT_TRUE(hero->Dead);
+    frames = 0;
+    while (hero->Dead && frames++ < 1500) Frame();
+    ASSERT_FALSE(hero->Dead);
+    ASSERT_TRUE(PlayerDieManager::Instance()->deadEventTriggered) << "the death screen still runs";
+    InputEvents::KeyDown(KeyCode::V);
+    Frame();
+    InputEvents::KeyUp(KeyCode::V);
+    Run(0.5f);
+    ASSERT_TRUE(trail->isPlaying()) << "he flies";
+    hero->OnHit(DamageType::Instant, nullptr, 1000.0f, At(), Vector3::zero(), 0.0f);
+    frames = 0;
+    while (!hero->Dead && frames++ < 100) Frame();
+    ASSERT_TRUE(hero->Dead);
+    frames = 0;
+    while (hero->Dead && frames++ < 1500) Frame();
+    ASSERT_FALSE(hero->Dead) << "the second death brings him back as well";
+    Run(1.5f);
+    EXPECT_FALSE(motor->IsSuperFlying);
+    EXPECT_FALSE(trail->isPlaying()) << "no trail after the respawn";
+    WalksAndIsSeen();
 }
 
 // The sea wall is the end of the world, not a building: walking and jumping at it climbs nothing.

@@ -331,6 +331,43 @@ TEST_F(PlayerDieManagerTest, TheScreenDarkensTypesErasesClearsAndTellsTheCauseTw
     EXPECT_EQ(menu->GetCurrentPanel(), gameAnim);
 }
 
+// Back at the hospital while the screen still types its message, the player can die again: that
+// death gets a screen of its own and brings him back once more; the hub hears both deaths.
+TEST_F(PlayerDieManagerTest, ADeathWhileTheScreenStillTypesGetsItsOwnScreenAndRespawn) {
+    auto* ui = GameObject::Create("UI");
+    auto* menu = ui->AddComponent<MenuPanelManager>();
+    auto* gameAnim = GameObject::Create("Game")->AddComponent<platform::Animator>();
+    auto* deadPanel = GameObject::Create("Dead");
+    auto* deadAnim = deadPanel->AddComponent<platform::Animator>();
+    auto* black = GameObject::Create("Black")->AddComponent<platform::Image>();
+    auto* message = GameObject::Create("Message")->AddComponent<platform::Text>();
+    deadPanel->SetActive(false);
+    menu->FirstOpen = gameAnim;
+    die->Links = {menu, deadAnim, black, message};
+    die->BlackScreenLevel = 1.0f;
+    die->DeadMessage = "0123456789";
+    CauseRecorder& recorder = MakeHubWithRecorder();
+    Frame();
+    int resurrected = 0;
+    die->PlayerResurrectEvent.Add([&](float) { ++resurrected; });
+    Kill(DamageType::Bullet, Faction::Gang);
+    die->OnPlayerDie();
+    for (int i = 0; i < 400 && (player->Dead || message->text().size() < 3); ++i) Frame(0.02f);
+    ASSERT_FALSE(player->Dead) << "back while the screen is dark";
+    ASSERT_TRUE(die->deadEventTriggered) << "and the message still types";
+    Kill(DamageType::Water, Faction::NoneFaction);
+    die->OnPlayerDie();
+    for (int i = 0; i < 1000 && recorder.heard.size() < 2; ++i) Frame(0.02f);
+    EXPECT_FALSE(player->Dead) << "the second death brings him back too";
+    EXPECT_EQ(resurrected, 2);
+    ASSERT_EQ(recorder.heard.size(), 2u) << "both deaths are told";
+    EXPECT_EQ(recorder.heard[0].first, Cause::Shooting);
+    EXPECT_EQ(recorder.heard[1].first, Cause::Drowing);
+    EXPECT_FALSE(die->deadEventTriggered);
+    EXPECT_LE(black->color().a, 0.0f) << "the screen clears";
+    EXPECT_EQ(menu->GetCurrentPanel(), gameAnim) << "onto the game's panel, not the death panel";
+}
+
 TEST(PlayerDeathCause, FollowsTheWheelFlagThenTheLastDamageType) {
     struct Case {
         bool inCar;
