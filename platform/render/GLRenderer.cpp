@@ -24,6 +24,7 @@
 #include "platform/render/UiDrawPass.h"
 #include "platform/render/detail/GLScene.h"
 #include "platform/render/detail/GLSkinning.h"
+#include "platform/render/detail/MeshDetail.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -241,7 +242,19 @@ struct GpuMesh {
     GLsizei count = 0;
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> source;
+    // Coarser versions for a mesh seen small (made when first wanted, for meshes worth it).
+    std::unique_ptr<GpuMesh> coarse[2];
+    std::uint64_t coarseVersion = 0;
+    bool coarseMade = false;
 };
+
+// Grid cells per side of a mesh's coarser versions (detail::Coarser), and the screen size in
+// pixels of a renderer's middle side below which each is drawn: a 24-sided wheel is a 12-sided
+// one between about 7 and 22 m, an eight-sided one beyond; a lamp post, thin, sooner.
+constexpr int kCoarseCells[2] = {4, 3};
+constexpr float kCoarsePixels[2] = {64.0f, 20.0f};
+// Meshes with fewer triangles draw whole at every distance (boxes, car bodies).
+constexpr GLsizei kCoarseFrom = 3 * 64;
 
 struct GpuTexture {
     GLuint tex = 0;
@@ -650,6 +663,9 @@ private:
         const float tinySq = cam->orthographic() ? 0.0f : kTinyAngle * kTinyAngle * (60.0f / std::max(1.0f, cam->fieldOfView())) *
                                                                (60.0f / std::max(1.0f, cam->fieldOfView()));
         RenderSystem::Instance().Internal_Counting().renderersVisited += static_cast<long>(list.size());
+        pixelsPerUnit_ = cam->orthographic() ? 0.0f
+                                             : static_cast<float>(y1 - y0) * 0.5f /
+                                                   std::tan(0.5f * Maths::Deg2Rad * std::max(1.0f, cam->fieldOfView()));
         for (size_t i = 0; i < list.size(); ++i) {
             Renderer* rd = list[i];
             if (!rd->IsRunning() || !LayerSeen(mask, rd->gameObject())) continue;
@@ -684,9 +700,7 @@ private:
         if (!skinned_.empty())
             skinning_.Draw(skinned_, frame3d_,
                            (frame3d_.shadowMap && QualitySettings::shadows == ShadowQuality::All ? ShadowFeatures() : 0u) | GammaFeature(),
-                           cam->orthographic() ? 0.0f
-                                               : static_cast<float>(y1 - y0) * 0.5f /
-                                                     std::tan(0.5f * Maths::Deg2Rad * std::max(1.0f, cam->fieldOfView())));
+                           pixelsPerUnit_);
         // The sky where nothing opaque was drawn.
         if (flags == CameraClearFlags::Skybox) DrawSky(viewProj, camPos);
 
@@ -1059,7 +1073,10 @@ private:
             }
         }
         if (mat->HasProperty("_WorldTiling") && mat->GetFloat("_WorldTiling") > 0.0f) l.shading.features |= detail::kWorldUV;
-        l.transparent = mat->isTransparent();
+        // A see-through material at full alpha with no picture (lamp posts that fade only while
+        // they hide the player) blends to what an opaque one draws: it goes with the opaque
+        // instances instead of one back-to-front draw each.
+        l.transparent = mat->isTransparent() && (l.color.a < 1.0f || l.shading.tex != 0);
         l.blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
         return l;
     }
@@ -1213,6 +1230,14 @@ private:
         if (meshOwner && *meshOwner) {
             GpuMesh* gm = Upload(*meshOwner);
             if (!gm || gm->count == 0) return;
+            if (gm->count >= kCoarseFrom && pixelsPerUnit_ > 0.0f) {
+                // By the middle of its three sides: a lamp post is as thin as it looks.
+                const Bounds b = rd->bounds();
+                Vector3 s = b.size();
+                const float middle = std::max(std::min(s.x, s.y), std::min(std::max(s.x, s.y), s.z));
+                const float distance = (b.center - camPos).magnitude();
+                if (distance > 0.0f) gm = AtDetail(gm, middle * pixelsPerUnit_ / distance);
+            }
             const MaterialLook& look = LookOf(mat);
             Shading shading = look.shading;
             Vector4 lightmapST(0.0f, 0.0f, 0.0f, 0.0f);
@@ -1413,30 +1438,63 @@ private:
         lastMesh_ = &g;
         lastMeshId_ = mesh->id();
         if (g.vao && g.version == mesh->version()) return &g;
-        if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ibo);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-            for (int i = 3; i <= 10; ++i) {
-                glEnableVertexAttribArray(static_cast<GLuint>(i));
-                glVertexAttribDivisor(static_cast<GLuint>(i), 1);
-            }
-            glBindVertexArray(0);
-        }
         g.source = mesh;
         g.version = mesh->version();
-        const auto& v = mesh->vertices();
-        const auto& n = mesh->normals();
-        const auto& uv = mesh->uv();
+        Fill(g, mesh->vertices(), mesh->normals(), mesh->uv(), mesh->triangles());
+        return &g;
+    }
+
+    static void MakeVertexArray(GpuMesh& g) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        for (int i = 3; i <= 10; ++i) {
+            glEnableVertexAttribArray(static_cast<GLuint>(i));
+            glVertexAttribDivisor(static_cast<GLuint>(i), 1);
+        }
+        glBindVertexArray(0);
+    }
+
+    // The GPU copy of a mesh at detail `level` (0 whole; 1 and 2 coarser) for a renderer whose
+    // middle side spans `pixels` on screen.
+    GpuMesh* AtDetail(GpuMesh* g, float pixels) {
+        if (g->count < kCoarseFrom || !(pixels < kCoarsePixels[0])) return g;
+        const int level = pixels < kCoarsePixels[1] ? 2 : 1;
+        if (!g->coarseMade || g->coarseVersion != g->version) {
+            g->coarseMade = true;
+            g->coarseVersion = g->version;
+            std::shared_ptr<Mesh> mesh = g->source.lock();
+            // Filled in place: batches know a version by its address.
+            for (int i = 0; i < 2; ++i) {
+                std::unique_ptr<GpuMesh>& c = g->coarse[i];
+                if (!c) c = std::make_unique<GpuMesh>();
+                c->source = g->source;
+                c->version = g->version;
+                detail::CoarseMesh m;
+                if (mesh) m = detail::Coarser(*mesh, kCoarseCells[i]);
+                // Not worth a draw of its own unless it saves a third.
+                if (m.triangles.empty() || 3 * m.triangles.size() > 2 * static_cast<size_t>(g->count)) m.triangles.clear();
+                Fill(*c, m.position, m.normal, m.uv, m.triangles);
+            }
+        }
+        // The finest coarser version there is, at or below the level wanted.
+        for (int i = level - 1; i >= 0; --i)
+            if (g->coarse[i]->count > 0) return g->coarse[i].get();
+        return g;
+    }
+
+    void Fill(GpuMesh& g, const std::vector<Vector3>& v, const std::vector<Vector3>& n, const std::vector<Vector2>& uv,
+              const std::vector<int>& triangles) {
+        if (!g.vao) MakeVertexArray(g);
         std::vector<float> data;
         data.reserve(v.size() * 8);
         for (size_t i = 0; i < v.size(); ++i) {
@@ -1444,14 +1502,13 @@ private:
             Vector2 u = i < uv.size() ? uv[i] : Vector2(0.0f, 0.0f);
             data.insert(data.end(), {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, u.x, u.y});
         }
-        std::vector<unsigned> idx(mesh->triangles().begin(), mesh->triangles().end());
+        std::vector<unsigned> idx(triangles.begin(), triangles.end());
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         g.count = static_cast<GLsizei>(idx.size());
-        return &g;
     }
 
     // Colour pictures are decoded from sRGB as they are read; light maps hold linear light.
@@ -1510,6 +1567,8 @@ private:
     }
 
     static void ReleaseMesh(GpuMesh& m) {
+        for (std::unique_ptr<GpuMesh>& c : m.coarse)
+            if (c) ReleaseMesh(*c);
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
         if (m.vbo) glDeleteBuffers(1, &m.vbo);
         if (m.ibo) glDeleteBuffers(1, &m.ibo);
@@ -1613,6 +1672,7 @@ private:
     std::vector<const void*> runOffsets_;
     Target scene_, post_[2];
     long frame_ = 0;
+    float pixelsPerUnit_ = 0.0f;  // this camera's screen height of one unit at unit distance (0: no detail levels)
 };
 
 }  // namespace

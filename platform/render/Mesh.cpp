@@ -24,8 +24,17 @@ struct Builder {
         uv.push_back(u);
         return static_cast<int>(v.size()) - 1;
     }
-    // Clockwise seen from the front.
-    void Quad(int a, int b, int c, int d) { t.insert(t.end(), {a, b, c, a, c, d}); }
+    // Clockwise seen from the front. A triangle with two corners in one place (at a lathe's axis,
+    // between a cap's rim and the side's) covers nothing and is left out: it would still cost its
+    // vertices and set-up every time it is drawn.
+    void Quad(int a, int b, int c, int d) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+    void Triangle(int a, int b, int c) {
+        if (v[a] == v[b] || v[b] == v[c] || v[a] == v[c]) return;
+        t.insert(t.end(), {a, b, c});
+    }
     std::shared_ptr<Mesh> Make(const char* name) {
         auto m = std::make_shared<Mesh>();
         m->name = name;

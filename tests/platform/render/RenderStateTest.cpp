@@ -75,7 +75,8 @@ TEST_F(RenderStateTest, PrimitivesHaveUnitSizeAndOutwardNormals) {
         const auto& t = m->triangles();
         for (size_t i = 0; i < t.size(); i += 3) {
             Vector3 f = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
-            if (f.magnitude() < 1e-6f) continue;
+            // No triangle covers nothing: each would cost its vertices every time it is drawn.
+            ASSERT_GT(f.magnitude(), 1e-6f) << m->name << " triangle " << i / 3;
             ASSERT_GT(Vector3::Dot(f, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]), 0.0f) << m->name << " triangle " << i / 3;
         }
     }
