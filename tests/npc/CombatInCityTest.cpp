@@ -1,8 +1,10 @@
 // Fights in the generated city: a gang member shot at from behind a building comes round it on the
-// navigation mesh and shoots back, and gangs and police fight each other by their relations.
+// navigation mesh and shoots back, gangs and police fight each other by their relations, and up the
+// avenue from the start the first gang's guards fight the police patrol on their pavement.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/PoolManager.h"
 #include "npc/BaseNPC.h"
@@ -105,6 +107,37 @@ TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
     if (!cop->Dead) {
         EXPECT_EQ(copRoot->CurrentControllerType(), BaseNPC::NPCControllerType::Smart) << "and the officer fights back";
     }
+}
+
+// What a player meets going north from the start: up the avenue, on the first gang's block, its
+// guards and the police patrol on their pavement are fighting.
+TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFight) {
+    const Vector3 start = hero->transform()->position();
+    hero->Immortal = true;
+    // Half a minute's run north, at the crossing before the gang's block.
+    hero->rigidbody->set_position(start + Vector3(0.0f, 0.0f, 172.0f));
+    bool fighting = false, hurt = false;
+    float nearestFight = Maths::Infinity;
+    for (int i = 0; i < 30 && !(fighting && hurt); ++i) {
+        Run(0.5f);
+        std::vector<BaseNPC*> all(512, nullptr);
+        all.resize(static_cast<size_t>(pool->GetItemInUse(all)));
+        for (BaseNPC* npc : all) {
+            const HitEntity* status = npc->StatusNpc.get();
+            if (!status) continue;
+            const bool fighter = status->Faction == Faction::Police || status->Faction == Faction::Gang;
+            if (fighter && (status->Dead || status->Health.Current < status->Health.Max)) hurt = true;
+            auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController());
+            const HitEntity* target = smart ? smart->EnemyTarget() : nullptr;
+            if (status->Faction == Faction::Gang && target && target->Faction == Faction::Police) {
+                fighting = true;
+                nearestFight = std::min(nearestFight, Vector3::Distance(npc->transform()->position(), start));
+            }
+        }
+    }
+    EXPECT_TRUE(fighting) << "a gang member fights an officer";
+    EXPECT_TRUE(hurt) << "blows are struck";
+    EXPECT_LT(nearestFight, 250.0f) << "within a minute's walk of the start";
 }
 
 }  // namespace

@@ -140,6 +140,15 @@ constexpr float kCityLightSize = 1000.0f;  // the light maps cover the city squa
 
 float StreetAt(int i) { return -kHalf + kSector * static_cast<float>(i + 1); }
 
+// The four gangs' blocks (indices into the block list, rows of `kLines` from the south-west). The
+// first is up the avenue from the hero's start, just past the sectors awake at the start, with a
+// police patrol on the pavement its guards watch: the fight a player going north meets in half a minute.
+struct Turf {
+    const char* gang;
+    int block;
+};
+constexpr Turf kTurf[] = {{"Gang", 2 * kLines + 4}, {"Mafia", 4 * kLines + 5}, {"Yakuza", 6 * kLines + 7}, {"Redneck", 7 * kLines + 1}};
+
 struct Rect2 {
     float x0, z0, x1, z1;
     float cx() const { return (x0 + x1) * 0.5f; }
@@ -664,7 +673,7 @@ void City::Respawners() {
 }
 
 // People standing on the pavements of every block, police and soldiers on some corners, guards at
-// the police station and on four gangs' turf. Each stands at a respawn point that the stash wakes
+// the police station and on four gangs' turf, a police patrol by the first gang's guards. Each stands at a respawn point that the stash wakes
 // with its sector.
 void City::People() {
     auto find = [&](const std::string& name) { return SceneFile::FindTemplate("NPC/" + name, &out_.problems); };
@@ -710,13 +719,20 @@ void City::People() {
     // Guards: the police station's door, and the corners of the gangs' blocks.
     const Rect2& station = blocks[5 * kLines + 2];
     for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 0.7f), 180.0f, true);
-    const std::pair<const char*, int> turf[] = {{"Gang", 2 * kLines + 7}, {"Mafia", 4 * kLines + 5}, {"Yakuza", 6 * kLines + 7}, {"Redneck", 7 * kLines + 1}};
-    for (const auto& [name, index] : turf) {
-        GameObject* gang = find(name);
-        const Rect2& r = blocks[static_cast<size_t>(index)];
+    for (const Turf& turf : kTurf) {
+        GameObject* gang = find(turf.gang);
+        const Rect2& r = blocks[static_cast<size_t>(turf.block)];
         place(gang, Vector3(r.x0 - 0.7f, 0.2f, r.z0 - 0.7f), 225.0f, true);
         place(gang, Vector3(r.x1 + 0.7f, 0.2f, r.z1 + 0.7f), 45.0f, true);
         place(gang, Vector3(r.cx(), 0.2f, r.z0 - 0.7f), 180.0f, true);
+    }
+    // The patrol on the first gang's pavement: two officers at the kerb either side of the guard at
+    // the middle of the block's south side, nine metres off, clear of the lamp posts and planters.
+    const Rect2& first = blocks[static_cast<size_t>(kTurf[0].block)];
+    for (float t : {0.39f, 0.615f}) {
+        float yaw = 0.0f;
+        const Vector3 at = pavement(first, 0, t, yaw);
+        place(police, at, yaw, false);
     }
 }
 
@@ -727,8 +743,8 @@ void City::PedestrianWeights() {
     auto find = [&](const std::string& name) { return SceneFile::FindTemplate("NPC/" + name, &out_.problems); };
     GameObject* civilians[] = {find("Civilian1"), find("Civilian2"), find("Civilian3"), find("Civilian4")};
     GameObject* riders[] = {find("SkateboardRider"), find("HoverboardRider"), find("GyroRider"), find("SmallBicycleRider")};
-    std::map<int, GameObject*> turf = {{2 * kLines + 7, find("Gang")}, {4 * kLines + 5, find("Mafia")},
-                                       {6 * kLines + 7, find("Yakuza")}, {7 * kLines + 1, find("Redneck")}};
+    std::map<int, GameObject*> turf;
+    for (const Turf& t : kTurf) turf[t.block] = find(t.gang);
     GameObject* root = Root(kPedestrianWeightsName);
     const std::vector<Rect2> blocks = BlockRects();
     for (size_t i = 0; i < blocks.size(); ++i) {
