@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/GameManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeInfo.h"
@@ -147,6 +148,13 @@ void PoolManager::MakeCopy(Pool& pool) {
     t->set_position(Vector3::zero());
     copy->SetActive(false);
     ++TotalItemsCount;
+    // Its animators make their bone and clip tables in this frame, so taking the copy later binds
+    // them again in that storage.
+    static thread_local std::vector<platform::Animator*> animators;
+    animators.clear();
+    copy->GetComponentsInChildren<platform::Animator>(animators, true);
+    for (platform::Animator* a : animators) a->ReserveBinding();
+    animators.clear();
 
     DropStaleRecord(copy);
     CopyRecord& r = records[copy];

@@ -1,7 +1,9 @@
 #include "vehicles/DrivableVehicle.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "foundation/GameManager.h"
 #include "foundation/PointSoundManager.h"
@@ -37,6 +39,17 @@ namespace Game::Vehicle {
 DrivableVehicle::Layers DrivableVehicle::layers_;
 
 namespace {
+// Whether `text` holds `word` (lower case) in any case, without a lowered copy.
+bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
+    if (word.size() > text.size()) return false;
+    for (size_t at = 0; at + word.size() <= text.size(); ++at) {
+        size_t k = 0;
+        while (k < word.size() && std::tolower(static_cast<unsigned char>(text[at + k])) == word[k]) ++k;
+        if (k == word.size()) return true;
+    }
+    return false;
+}
+
 
 // The one delegate tag of the controller's return listener on a body.
 const char kControllerReturnTag = 0;
@@ -351,21 +364,21 @@ void DrivableVehicle::ChangeBodyColor(const std::vector<platform::Ref<platform::
     // Nothing to paint with: an empty list would index out of range.
     std::shared_ptr<platform::Material> paint = GetBodyMaterial();
     if (!paint) return;
+    // Every traffic car is painted as it is taken from its pool: the list is edited in a kept buffer.
+    static thread_local std::vector<std::shared_ptr<platform::Material>> materials;
     for (const auto& ref : renderers) {
         platform::Renderer* r = ref.get();
         if (!r) continue;
-        std::vector<std::shared_ptr<platform::Material>> materials = r->sharedMaterials();
+        const std::vector<std::shared_ptr<platform::Material>>& current = r->sharedMaterials();
         int last = -1;
-        for (size_t i = 0; i < materials.size(); ++i) {
-            if (!materials[i]) continue;
-            std::string lower = materials[i]->name;
-            for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            if (lower.find("#colored") != std::string::npos) last = static_cast<int>(i);
-        }
+        for (size_t i = 0; i < current.size(); ++i)
+            if (current[i] && ContainsIgnoringCase(current[i]->name, "#colored")) last = static_cast<int>(i);
         if (last < 0) continue;
+        materials = current;
         materials[static_cast<size_t>(last)] = paint;
         r->set_sharedMaterials(materials);
     }
+    materials.clear();
 }
 
 // ---- The exit test ----

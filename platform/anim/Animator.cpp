@@ -218,13 +218,16 @@ void Animator::ApplyControllerNow(std::shared_ptr<AnimatorController> controller
         for (const std::string& p : problems) Debug::LogWarning(p);
     }
     controller_ = std::move(controller);
-    params_.clear();
+    // Every parameter back to the controller's defaults and nothing else kept. Done in place, since
+    // a pooled person is given its controller again each time it is taken.
+    std::erase_if(params_, [this](const auto& entry) { return !controller_ || !controller_->FindParameter(entry.first); });
     if (controller_)
         for (const AnimatorControllerParameter& p : controller_->parameters) {
             Param& slot = Slot(StringToHash(p.name), p.type);
             slot.f = p.defaultFloat;
             slot.i = p.defaultInt;
             slot.b = p.type == AnimatorControllerParameterType::Trigger ? false : p.defaultBool;
+            slot.velocity = 0.0f;
         }
     bound_ = false;
     ResetLayers();
@@ -272,13 +275,26 @@ void Animator::Rebind() {
     if (controller_ && gameObject()) Bind();
 }
 
+void Animator::ReserveBinding() {
+    if (bound_ || !controller_ || !gameObject()) return;
+    Bind();
+    bound_ = false;
+}
+
 void Animator::ResetLayers() {
     layers_.clear();
-    clipInfos_.clear();
-    if (!controller_) return;
+    if (!controller_) {
+        clipInfos_.clear();
+        return;
+    }
     const auto& cl = controller_->compiledLayers();
     layers_.resize(cl.size());
+    // Emptied in place, keeping their storage for the next samplings.
     clipInfos_.resize(cl.size());
+    for (ClipWeights& infos : clipInfos_) {
+        infos.current.clear();
+        infos.next.clear();
+    }
     for (size_t i = 0; i < cl.size(); ++i) {
         layers_[i].weight = i == 0 ? 1.0f : controller_->layers[i].defaultWeight;
         layers_[i].current.state = -1;
@@ -305,7 +321,58 @@ std::shared_ptr<StateBehaviour> CopyBehaviour(const std::shared_ptr<StateBehavio
 }
 }  // namespace
 
+// The same controller again (a pooled person taken): each copy is assigned from its template, which
+// leaves it as a fresh copy would start, and the tables are refilled in their storage. False when
+// the owned copies do not match the controller's behaviours; the caller then makes new ones.
+bool Animator::ResetBehavioursInPlace() {
+    if (!controller_ || behavioursOf_.lock() != controller_) return false;
+    const auto& cl = controller_->compiledLayers();
+    size_t next = 0;
+    auto reset = [&](const std::shared_ptr<StateBehaviour>& proto) -> StateBehaviour* {
+        if (next >= ownedBehaviours_.size()) return nullptr;
+        StateBehaviour* owned = ownedBehaviours_[next++].get();
+        if (!owned || owned == proto.get()) return owned;  // shared by the animators
+        const StateBehaviour& source = *proto;
+        const TypeInfo* t = TypeRegistry::Find(typeid(source));
+        if (!t || !t->assign || typeid(*owned) != typeid(source)) return nullptr;
+        t->assign(dynamic_cast<void*>(owned), dynamic_cast<const void*>(proto.get()));
+        return owned;
+    };
+    stateBehaviours_.resize(cl.size());
+    machineBehaviours_.resize(cl.size());
+    for (size_t li = 0; li < cl.size(); ++li) {
+        const CompiledLayer& L = cl[li];
+        auto& machines = machineBehaviours_[li];
+        machines.resize(L.machines.size());
+        for (size_t m = 0; m < L.machines.size(); ++m) {
+            machines[m].clear();
+            for (const auto& proto : L.machines[m].machine->behaviours) {
+                if (!proto) continue;
+                StateBehaviour* b = reset(proto);
+                if (!b) return false;
+                machines[m].push_back(b);
+            }
+        }
+        auto& states = stateBehaviours_[li];
+        states.resize(L.states.size());
+        for (size_t st = 0; st < L.states.size(); ++st) {
+            states[st].clear();
+            for (const auto& proto : L.states[st].state->behaviours) {
+                if (!proto) continue;
+                StateBehaviour* b = reset(proto);
+                if (!b) return false;
+                states[st].push_back(b);
+            }
+            for (int m = L.states[st].machine; m >= 0; m = L.machines[static_cast<size_t>(m)].parent)
+                for (StateBehaviour* b : machines[static_cast<size_t>(m)]) states[st].push_back(b);
+        }
+    }
+    return next == ownedBehaviours_.size();
+}
+
 void Animator::InstantiateBehaviours() {
+    if (ResetBehavioursInPlace()) return;
+    behavioursOf_ = controller_;
     stateBehaviours_.clear();
     machineBehaviours_.clear();
     ownedBehaviours_.clear();

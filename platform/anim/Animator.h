@@ -91,6 +91,9 @@ public:
     bool isInitialized() const { return bound_; }
     // Finds the bones again (the skeleton moved or changed) and restarts at the default states.
     void Rebind();
+    // Makes the binding's tables now and leaves the animator unbound, so its first update binds
+    // again in that storage without allocating (a pooled copy, while it is being made).
+    void ReserveBinding();
     // A bone of the humanoid map; null without one or when the rig lacks it.
     Transform* GetBoneTransform(HumanBone bone) const;
 
@@ -242,6 +245,7 @@ private:
         std::vector<int> bones;     // per track
         std::vector<int> mirrored;  // per track, with left and right swapped
         std::vector<Pose> reference;  // per track: the first frame (additive layers)
+        bool used = false;            // bound by the latest binding
     };
     struct GoalTarget {
         Vector3 position;
@@ -262,6 +266,7 @@ private:
     void ApplyControllerNow(std::shared_ptr<AnimatorController> controller);
     void Bind();
     void InstantiateBehaviours();
+    bool ResetBehavioursInPlace();
     void ResetLayers();
     int FindStateLayer(int stateHash, int layer, int& outState) const;
     const CompiledLayer* Layer(int layer) const;
@@ -318,6 +323,7 @@ private:
     std::vector<std::vector<std::vector<StateBehaviour*>>> stateBehaviours_;
     std::vector<std::vector<std::vector<StateBehaviour*>>> machineBehaviours_;
     std::vector<std::shared_ptr<StateBehaviour>> ownedBehaviours_;
+    std::weak_ptr<AnimatorController> behavioursOf_;  // the controller they were made for
 
     // Clip infos of the last sampling, per layer: current then next.
     struct ClipWeights {

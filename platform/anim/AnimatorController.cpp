@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
 
 #include "platform/core/Serializer.h"
 
@@ -169,17 +168,6 @@ const AnimatorControllerParameter* AnimatorController::FindParameter(int hash) c
 }
 
 namespace {
-
-void ForEachMotion(const Motion* m, const std::function<void(const Motion&)>& fn) {
-    if (!m) return;
-    fn(*m);
-    for (const ChildMotion& c : m->children) ForEachMotion(c.motion.get(), fn);
-}
-
-void ForEachState(const AnimatorStateMachine& sm, const std::function<void(const AnimatorState&)>& fn) {
-    for (const AnimatorState& s : sm.states) fn(s);
-    for (const AnimatorStateMachine& sub : sm.stateMachines) ForEachState(sub, fn);
-}
 
 struct LayerCompiler {
     const AnimatorController& controller;
@@ -354,16 +342,23 @@ bool AnimatorController::Compile(std::vector<std::string>* problemsOut) {
     return problems.empty();
 }
 
-std::vector<const AnimationClip*> AnimatorController::UsedClips() const {
-    std::vector<const AnimationClip*> out;
-    std::unordered_set<const AnimationClip*> seen;
-    for (const AnimatorControllerLayer& layer : layers)
-        ForEachState(layer.stateMachine, [&](const AnimatorState& s) {
-            ForEachMotion(s.motion.get(), [&](const Motion& m) {
-                if (m.clipAsset && seen.insert(m.clipAsset.get()).second) out.push_back(m.clipAsset.get());
-            });
-        });
-    return out;
+namespace {
+// The clips of a motion and its blend children; a clip list is short, so a search beats a set.
+void CollectClips(const Motion* m, std::vector<const AnimationClip*>& out) {
+    if (!m) return;
+    if (const AnimationClip* clip = m->clipAsset.get(); clip && std::find(out.begin(), out.end(), clip) == out.end())
+        out.push_back(clip);
+    for (const ChildMotion& c : m->children) CollectClips(c.motion.get(), out);
+}
+void CollectClips(const AnimatorStateMachine& sm, std::vector<const AnimationClip*>& out) {
+    for (const AnimatorState& s : sm.states) CollectClips(s.motion.get(), out);
+    for (const AnimatorStateMachine& sub : sm.stateMachines) CollectClips(sub, out);
+}
+}  // namespace
+
+void AnimatorController::UsedClips(std::vector<const AnimationClip*>& out) const {
+    out.clear();
+    for (const AnimatorControllerLayer& layer : layers) CollectClips(layer.stateMachine, out);
 }
 
 }  // namespace platform

@@ -182,8 +182,9 @@ public:
     bool compiled() const { return compiled_; }
     const std::vector<CompiledLayer>& compiledLayers() const { return compiledLayers_; }
     const AnimatorControllerParameter* FindParameter(int hash) const;
-    // Every clip states use, each once.
-    std::vector<const AnimationClip*> UsedClips() const;
+    // Every clip states use, each once, in order of first use; `out` is emptied first. The caller
+    // keeps the buffer, since animators bind again each time a pooled copy is taken.
+    void UsedClips(std::vector<const AnimationClip*>& out) const;
 
     friend TypeInfo& DescribeType(TypeTag<AnimatorController>);
 

@@ -23,13 +23,17 @@ Quaternion MirrorRotation(const Quaternion& q) { return {q.x, -q.y, -q.z, q.w}; 
 }  // namespace
 
 void Animator::Bind() {
+    // A pooled person is bound again each time it is taken: the tables are refilled in the storage
+    // of the last binding, so binding the same rig and controller again allocates nothing.
     bones_.clear();
-    bindings_.clear();
-    layerMasks_.clear();
     renderers_.clear();
     humanBones_.fill(-1);
     Transform* root = transform();
-    if (!root || !controller_) return;
+    if (!root || !controller_) {
+        bindings_.clear();
+        layerMasks_.clear();
+        return;
+    }
     // A rig has a few dozen bones: a search of the bound ones costs less than a table's allocations,
     // and a pooled person is bound again each time it is taken.
     static thread_local std::vector<const Transform*> index;
@@ -56,8 +60,15 @@ void Animator::Bind() {
             humanBones_[static_cast<size_t>(hb)] = bi;
             if (bi >= 0) bones_[static_cast<size_t>(bi)].human = static_cast<int>(hb);
         }
-    for (const AnimationClip* clip : controller_->UsedClips()) {
-        ClipBinding cb;
+    static thread_local std::vector<const AnimationClip*> clips;
+    controller_->UsedClips(clips);
+    for (auto& entry : bindings_) entry.second.used = false;
+    for (const AnimationClip* clip : clips) {
+        ClipBinding& cb = bindings_[clip];
+        cb.used = true;
+        cb.bones.clear();
+        cb.mirrored.clear();
+        cb.reference.clear();
         for (const BoneTrack& tr : clip->tracks) {
             int bi = -1;
             if (!tr.humanBone.empty()) {
@@ -87,12 +98,16 @@ void Animator::Bind() {
                 bone.animScale |= !tr.scales.empty();
             }
         }
-        bindings_.emplace(clip, std::move(cb));
     }
+    // Clips the controller no longer uses leave, as a fresh binding would not have them.
+    std::erase_if(bindings_, [](const auto& entry) { return !entry.second.used; });
     layerMasks_.resize(controller_->layers.size());
     for (size_t li = 0; li < controller_->layers.size(); ++li) {
         const auto& mask = controller_->layers[li].boneMask;
-        if (!mask) continue;
+        if (!mask) {
+            layerMasks_[li].clear();
+            continue;
+        }
         layerMasks_[li].resize(bones_.size());
         for (size_t b = 0; b < bones_.size(); ++b) {
             // Paths are only needed by masks, so they are made only for animators with one.
@@ -103,10 +118,17 @@ void Animator::Bind() {
     }
     pose_.assign(bones_.size(), Pose{});
     acc_.assign(bones_.size(), Acc{});
-    lastAcc_.assign(layers_.size(), {});
-    snapshot_.assign(layers_.size(), {});
+    // Emptied, not dropped: each layer's buffers keep their storage for the next blends.
+    lastAcc_.resize(layers_.size());
+    for (std::vector<Acc>& a : lastAcc_) a.clear();
+    snapshot_.resize(layers_.size());
+    for (std::vector<Acc>& a : snapshot_) a.clear();
     for (LayerRun& run : layers_) run.fromSnapshot = false;
-    for (Renderer* r : GetComponentsInChildren<Renderer>(true)) renderers_.emplace_back(r);
+    static thread_local std::vector<Renderer*> found;
+    found.clear();
+    if (gameObject()) gameObject()->GetComponentsInChildren<Renderer>(found, true);
+    for (Renderer* r : found) renderers_.emplace_back(r);
+    found.clear();
     if (Transform* head = GetBoneTransform(HumanBone::Head))
         headForwardLocal_ = Quaternion::Inverse(head->rotation()) * root->forward();
     bound_ = true;

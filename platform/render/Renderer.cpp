@@ -62,8 +62,8 @@ void Renderer::set_sharedMaterial(std::shared_ptr<Material> m) {
     }
     MaterialsChanged();
 }
-void Renderer::set_sharedMaterials(std::vector<std::shared_ptr<Material>> m) {
-    materials_ = std::move(m);
+void Renderer::set_sharedMaterials(const std::vector<std::shared_ptr<Material>>& m) {
+    materials_ = m;
     owns_.flags.assign(materials_.size(), false);
     MaterialsChanged();
 }

@@ -50,7 +50,8 @@ public:
     std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
     void set_sharedMaterial(std::shared_ptr<Material> m);
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
-    void set_sharedMaterials(std::vector<std::shared_ptr<Material>> m);
+    // Copied into the renderer's own list, which keeps its storage.
+    void set_sharedMaterials(const std::vector<std::shared_ptr<Material>>& m);
     // This renderer's own copy (made on first use).
     std::shared_ptr<Material> material();
     void set_material(std::shared_ptr<Material> m) { set_sharedMaterial(std::move(m)); }

@@ -302,6 +302,78 @@ TEST_F(StateMachineTest, ControllerSwapRestartsWithTheNewDefaults) {
     EXPECT_NEAR(r.bone->localPosition().x, 5.0f, 1e-5f);
 }
 
+// A behaviour each animator gets its own copy of (its type is registered), counting its updates.
+class UpdateCounter : public StateBehaviour {
+public:
+    void OnStateUpdate(Animator*, const AnimatorStateSnapshot&, int) override { ++updates; }
+    int updates = 0;
+};
+
+// A pooled person is given the same controller each time it is taken; the animator then reuses its
+// tables and behaviour copies, and must start exactly as with a controller it never had.
+TEST_F(StateMachineTest, TheSameControllerGivenAgainStartsOverAsAFreshOneWould) {
+    static const bool registered = (TypeBuilder<UpdateCounter>("Tests.UpdateCounter").Base<StateBehaviour>(), true);
+    (void)registered;
+    auto c = Locomotion();
+    auto counter = std::make_shared<UpdateCounter>();
+    c->layers[0].stateMachine.states[1].behaviours.push_back(counter);  // on Walk
+    Rig r = MakeRig(c);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_FLOAT_EQ(r.animator->GetFloat("Speed"), 0.0f);
+        EXPECT_FALSE(r.animator->HasParameter("Extra"));
+        auto* copy = r.animator->GetBehaviour<UpdateCounter>();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, counter.get());
+        EXPECT_EQ(copy->updates, 0);
+        r.animator->SetInteger("Extra", 3);
+        Frame(0.1f);
+        EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Idle"));
+        EXPECT_NEAR(r.bone->localPosition().x, 0.0f, 1e-5f);
+        r.animator->SetFloat("Speed", 1.0f);
+        Frame(0.1f);
+        Frame(0.1f);
+        EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("Walk"));
+        EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+        EXPECT_GT(copy->updates, 0);
+        EXPECT_EQ(counter->updates, 0) << "the controller's own behaviour is never run";
+        r.animator->set_runtimeAnimatorController(c);
+    }
+    // Away to a controller of another bone and back: the first one's bone is driven again.
+    auto other = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer layer;
+    layer.stateMachine.states = {State("Down", Hold("down", 5.0f, 1.0f, true, "other"))};
+    other->layers.push_back(layer);
+    auto* second = GameObject::Create("other");
+    second->transform()->SetParent(r.root->transform(), false);
+    r.animator->set_runtimeAnimatorController(other);
+    Frame(0.1f);
+    EXPECT_NEAR(second->transform()->localPosition().x, 5.0f, 1e-5f);
+    r.animator->set_runtimeAnimatorController(c);
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_GT(r.animator->GetBehaviour<UpdateCounter>()->updates, 0);
+}
+
+// Made ahead (a pooled copy being made), the binding is made again by the first update, from the
+// skeleton as it is then.
+TEST_F(StateMachineTest, AReservedBindingIsMadeAgainAtTheFirstUpdate) {
+    Rig r = MakeRig(Locomotion());
+    r.animator->ReserveBinding();
+    EXPECT_FALSE(r.animator->isInitialized());
+    auto* fresh = GameObject::Create("bone");
+    r.bone->SetParent(nullptr, false);
+    fresh->transform()->SetParent(r.root->transform(), false);
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->isInitialized());
+    EXPECT_NEAR(fresh->transform()->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(r.bone->localPosition().x, 0.0f, 1e-5f) << "the bone that left is not driven";
+}
+
 TEST_F(StateMachineTest, ParametersWithoutAControllerStillHoldTheirValues) {
     auto* a = GameObject::Create("ui")->AddComponent<Animator>();
     a->SetInteger("Count", 3);
