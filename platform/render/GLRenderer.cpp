@@ -123,7 +123,6 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform bool uExact;
-uniform float uStars;  // 0 by day, 1 at night
 vec3 ToSRGB(vec3 c) {
     c = clamp(c, 0.0, 1.0);
     if (!uExact) return sqrt(c);
@@ -139,18 +138,6 @@ void main() {
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s64 = s16 * s16;
     s64 *= s64;
     c += uSunColor * (0.35 * s8 * s4 + 0.6 * s64 + 8.0 * smoothstep(0.9994, 0.9997, s));
-    // Stars: directions cut into cells of a fifth of a degree, one cell in two hundred holding a
-    // point of its own brightness, fixed to the sky and fading towards the horizon's haze.
-    if (uStars > 0.0 && up > 0.0) {
-        vec3 g = d * 320.0;
-        vec3 cell = floor(g);
-        float h = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
-        if (h > 0.995) {
-            vec3 f = fract(g) - 0.5;
-            float point = clamp(1.0 - dot(f, f) * 6.0, 0.0, 1.0);
-            c += vec3(0.85, 0.9, 1.0) * (point * uStars * min(up * 5.0, 1.0) * (0.25 + (h - 0.995) * 150.0));
-        }
-    }
     oColor = vec4(ToSRGB(c), 1.0);
 }
 )";
@@ -338,6 +325,7 @@ struct TransparentItem {
     float distance;
     uint32_t order;  // collection order, to keep equal distances stable
     int kind;  // 0 mesh, 1 immediate triangles
+    bool unfogged;  // points on the sky, which the fog of the streets does not reach
     GpuMesh* mesh;
     Instance inst;
     size_t first, count;  // immediate vertices
@@ -389,7 +377,7 @@ public:
         depthProg_ = detail::LinkProgram(kDepthVS, kDepthFS, "Shadow depth");
         depthViewProj_ = glGetUniformLocation(depthProg_, "uViewProj");
         skyProg_ = detail::LinkProgram(kSkyVS, kSkyFS, "Sky");
-        for (const char* n : {"uInvViewProj", "uCamPos", "uZenith", "uHorizon", "uGround", "uSunDir", "uSunColor", "uExact", "uStars"})
+        for (const char* n : {"uInvViewProj", "uCamPos", "uZenith", "uHorizon", "uGround", "uSunDir", "uSunColor", "uExact"})
             skyLoc_.push_back(glGetUniformLocation(skyProg_, n));
         glGenBuffers(1, &instanceVbo_);
         glGenVertexArrays(1, &emptyVao_);
@@ -722,7 +710,7 @@ private:
                 DrawInstances(t.mesh, t.shading, &t.inst, 1);
             } else {
                 glDisable(GL_CULL_FACE);
-                DrawImmediate(GL_TRIANGLES, t.first, t.count, t.shading.tex, true);
+                DrawImmediate(GL_TRIANGLES, t.first, t.count, t.shading.tex, !t.unfogged);
             }
         }
         glDisable(GL_BLEND);
@@ -1035,7 +1023,6 @@ private:
         Put(v, sky_.sunColor);
         glUniform3fv(skyLoc_[6], 1, v);
         glUniform1i(skyLoc_[7], QualitySettings::exactGamma ? 1 : 0);
-        glUniform1f(skyLoc_[8], sky_.stars);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glBindVertexArray(emptyVao_);
@@ -1331,6 +1318,11 @@ private:
         std::shared_ptr<Material> mat = ps->material;
         static std::shared_ptr<Material> defaultParticle = std::make_shared<Material>(Shader::Find("Particles/Alpha"));
         if (!mat) mat = defaultParticle;
+        static const std::shared_ptr<Shader> sky = Shader::Find("Particles/Sky");
+        if (mat->shader() == sky) {
+            CollectSkyPoints(ps, *mat, camPos, cam);
+            return;
+        }
         Vector3 right = cam->transform()->right(), up = cam->transform()->up();
         size_t first = imm_.size();
         Color tint = mat->color();
@@ -1347,6 +1339,39 @@ private:
         center /= static_cast<float>(ps->particles().size());
         BlendMode blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
         PushImmediate(first, center, camPos, TextureFor(mat->mainTexture(), QualitySettings::exactGamma), blend);
+    }
+
+    // Points on the sky (stars): each in the direction it lies from its system, just short of the
+    // far plane so everything nearer hides it, as wide as its size in degrees; they show as the
+    // sky darkens and thin out towards the haze of the horizon.
+    void CollectSkyPoints(ParticleSystem* ps, const Material& mat, const Vector3& camPos, Camera* cam) {
+        if (cam->orthographic() || sky_.stars < 0.01f) return;
+        const Vector3 origin = ps->transform()->position();
+        const Vector3 right = cam->transform()->right(), up = cam->transform()->up();
+        const float distance = cam->farClipPlane() * 0.97f;
+        const Color tint = mat.color();
+        const size_t first = imm_.size();
+        uint32_t index = 0;
+        for (const auto& p : ps->particles()) {
+            ++index;
+            const Vector3 offset = ps->WorldPosition(p) - origin;
+            const float length = offset.magnitude();
+            if (length < 1e-5f) continue;
+            const Vector3 dir = offset / length;
+            if (dir.y <= 0.0f) continue;
+            // Each point its own brightness, fixed by its place in the system.
+            uint32_t hash = index * 2654435761u;
+            hash ^= hash >> 15;
+            const float own = 0.35f + 0.65f * static_cast<float>(hash & 1023u) / 1023.0f;
+            Color col = p.color * tint;
+            col.a *= own * sky_.stars * std::min(dir.y * 5.0f, 1.0f);
+            const Vector3 c = camPos + dir * distance;
+            const float h = std::tan(0.5f * Maths::Deg2Rad * p.size) * distance;
+            PushQuad(c - right * h - up * h, c + right * h - up * h, c + right * h + up * h, c - right * h + up * h, col, col, 0, 0, 1, 1);
+        }
+        PushImmediate(first, camPos + Vector3::up() * distance, camPos, TextureFor(mat.mainTexture(), QualitySettings::exactGamma),
+                      BlendMode::Additive);
+        if (imm_.size() != first) transparent_.back().unfogged = true;
     }
 
     void PushVertex(const Vector3& p, const Color& c, float u, float v) {

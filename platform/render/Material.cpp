@@ -20,6 +20,9 @@ struct ShaderTable {
         for (const char* n : {"Unlit/Transparent", "Sprite", "Particles/Alpha", "UI/Default", "Projector"})
             add(n, 3000, false, BlendMode::Alpha);
         add("Particles/Additive", 3000, false, BlendMode::Additive);
+        // Points on the sky: each particle stands in the direction it lies from its system, behind
+        // everything the camera sees; its size is its width in degrees.
+        add("Particles/Sky", 3000, false, BlendMode::Additive);
         for (const char* n : {"ImageEffect/Tint", "ImageEffect/Grayscale", "ImageEffect/Vignette", "PostEffect/Drawing_Crosshatch"})
             add(n, 2000, false, BlendMode::Opaque, true);
     }

@@ -107,11 +107,13 @@ void ParticleSystem::Spawn(int count) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Transform* t = transform();
     bool world = simulationSpace == ParticleSystemSimulationSpace::World && t;
-    float tanA = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Maths::Deg2Rad);
+    const float cosA = std::cos(std::clamp(shapeAngle, 0.0f, 90.0f) * Maths::Deg2Rad);
     for (int i = 0; i < count; ++i) {
-        float a = unit(rng_) * Maths::PI * 2.0f, r = std::sqrt(unit(rng_));
+        const float a = unit(rng_) * Maths::PI * 2.0f, u = unit(rng_), r = std::sqrt(u);
         Vector3 base(std::cos(a) * r * shapeRadius, std::sin(a) * r * shapeRadius, 0.0f);
-        Vector3 dir = Vector3(std::cos(a) * r * tanA, std::sin(a) * r * tanA, 1.0f).normalized();
+        // Directions spread evenly over the cone's cap, each leaning out the way its start point lies.
+        const float cosT = 1.0f - u * (1.0f - cosA), sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+        Vector3 dir(std::cos(a) * sinT, std::sin(a) * sinT, cosT);
         Vector3 pos = base, vel = dir * startSpeed;
         if (world) {
             pos = t->TransformPoint(base);

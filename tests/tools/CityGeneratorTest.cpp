@@ -20,6 +20,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/JsonParser.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneFile.h"
 #include "tests/TestSupport.h"
@@ -339,6 +340,25 @@ TEST_F(CityGeneratorTest, CloudsDriftAboveTheTowersAtTheirOwnSize) {
             EXPECT_FALSE(r->gameObject()->isStatic) << "clouds move";
         }
     }
+}
+
+// The night's stars are the day cycle's star field: points on the sky, off until the sun sets.
+TEST_F(CityGeneratorTest, TheDayCycleHasAStarFieldOnTheSky) {
+    auto out = Generate(1);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    DayNightManager* cycle = nullptr;
+    for (GameObject* go : load.roots)
+        if (auto* c = go->GetComponentInChildren<DayNightManager>(true)) cycle = c;
+    ASSERT_NE(cycle, nullptr);
+    ParticleSystem* stars = cycle->Stars.get();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_FALSE(stars->playOnAwake) << "the cycle plays it at dusk";
+    ASSERT_NE(stars->material, nullptr);
+    EXPECT_EQ(stars->material->shader(), Shader::Find("Particles/Sky"));
+    EXPECT_GT(stars->maxParticles, 100);
+    EXPECT_GT(stars->startLifetime, 600.0f) << "a star outlives the night";
+    EXPECT_GT(stars->transform()->forward().y, 0.99f) << "spread round the zenith";
 }
 
 // The in-game screen registers before the player's set-up, which subscribes the weapon controller to it.

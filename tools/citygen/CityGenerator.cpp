@@ -41,6 +41,7 @@
 #include "platform/core/Serializer.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -192,6 +193,7 @@ const MaterialSpec kMaterials[] = {
     {"Grass", Color(0.34f, 0.47f, 0.29f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Quay", Color(0.5f, 0.48f, 0.45f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Cloud", Color(0.97f, 0.97f, 1.0f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
+    {"Stars", Color(0.85f, 0.9f, 1.0f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Particles/Sky"},
     {"Water", Color(0.18f, 0.38f, 0.58f, 0.8f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
     {"Concrete", Color::white(), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Brick", Color::white(), "FacadeBrick", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
@@ -1141,6 +1143,21 @@ void DayAndNight(City& city, const std::vector<GameObject*>& baseRoots) {
     cycle->DayAmbientColor = Color(0.58f, 0.62f, 0.7f, 1.0f);
     cycle->DawnDuskAmbientColor = Color(0.5f, 0.44f, 0.46f, 1.0f);
     cycle->NightAmbientColor = Color(0.2f, 0.23f, 0.33f, 1.0f);
+    // The star field: points spread over the sky, played from dusk to dawn.
+    GameObject* field = city.Child(env, "Stars", Vector3::zero());
+    field->transform()->set_localRotation(Quaternion::LookRotation(Vector3::up(), Vector3::forward()));
+    auto* stars = field->AddComponent<ParticleSystem>();
+    stars->playOnAwake = false;
+    stars->loop = true;
+    stars->maxParticles = 900;
+    stars->emissionRate = 3000.0f;  // the whole field within a third of a second
+    stars->startLifetime = 1e7f;
+    stars->startSpeed = 1.0f;
+    stars->startSize = 0.2f;  // degrees across
+    stars->shapeAngle = 88.0f;
+    stars->shapeRadius = 0.0f;
+    stars->material = city.Material("Stars");
+    cycle->Stars = stars;
     for (GameObject* go : baseRoots)
         if (auto* light = go->GetComponent<Light>(); light && light->type == LightType::Directional) {
             // The cycle starts at 50 degrees: the sun high in the south-east, moving over to the

@@ -9,6 +9,7 @@
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
@@ -147,11 +148,25 @@ TEST_F(LightingWindowTest, TheSkyIsBrighterUpTowardsTheSunAndTheSunShows) {
     EXPECT_GT(aside, below) << "the ground side of the horizon is darker";
 }
 
-// At night the sky holds stars: a few points far brighter than the dark around them; by day none.
+// At night the sky holds the star field's points, a few pixels each and far brighter than the dark
+// around them, hidden where something stands in front; by day none, though the field still plays.
 TEST_F(LightingWindowTest, TheNightSkyHasStarsAndTheDaySkyNone) {
     Camera* cam = MakeCamera(Vector3(0, 0, 0), Vector3(0, 1.0f, 1));
     cam->set_clearFlags(CameraClearFlags::Skybox);
     Light* sun = MakeSun(Vector3(0, -1.0f, 0.3f));  // high by day
+    GameObject* field = GameObject::Create("Stars");
+    field->transform()->set_position(Vector3(0, 5, 0));
+    field->transform()->set_rotation(Quaternion::LookRotation(Vector3::up(), Vector3::forward()));
+    auto* stars = field->AddComponent<ParticleSystem>();
+    stars->playOnAwake = false;
+    stars->startSpeed = 1.0f;
+    stars->startLifetime = 1e6f;
+    stars->shapeAngle = 80.0f;
+    stars->shapeRadius = 0.0f;
+    stars->startSize = 0.3f;
+    stars->maxParticles = 300;
+    stars->material = std::make_shared<Material>(Shader::Find("Particles/Sky"));
+    stars->Emit(300);
     auto brightPoints = [&] {
         int w = 0, h = 0;
         std::vector<std::uint8_t> rgba;
@@ -170,9 +185,13 @@ TEST_F(LightingWindowTest, TheNightSkyHasStarsAndTheDaySkyNone) {
     // Below the horizon, so the moon stands behind the camera.
     sun->transform()->set_rotation(Quaternion::LookRotation(Vector3(0, 1.0f, -0.3f).normalized(), Vector3::up()));
     Frame();
-    const int stars = brightPoints();
-    EXPECT_GT(stars, 5) << "the night sky has stars";
-    EXPECT_LT(stars, 200 * 150 / 100) << "and they are points, not a glow";
+    const int open = brightPoints();
+    EXPECT_GT(open, 5) << "the night sky has stars";
+    EXPECT_LT(open, 200 * 150 / 100) << "and they are points, not a glow";
+    // A wall across the view, well inside the far plane, hides the stars behind it.
+    Box(Vector3(0, 10, 10), Vector3(400, 400, 1), Color(0.05f, 0.05f, 0.05f, 1.0f), "Unlit");
+    Frame();
+    EXPECT_LT(brightPoints(), open / 3 + 1) << "behind the wall";
 }
 
 TEST_F(LightingWindowTest, EmissionLightsASurfaceInTheDark) {
