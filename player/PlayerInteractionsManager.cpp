@@ -587,7 +587,7 @@ void PlayerInteractionsManager::DieInCar() {
 
 // ---- Instant swaps ----
 
-void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bool isTransformer) {
+void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bool isTransformer, bool announce) {
     ::Player* p = Player();
     if (!vehicle || !p) return;
     platform::Debug::Log("here it is");
@@ -612,7 +612,7 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bo
     p->ProceedDriverStatus(vehicle, true, 0.0f);
     ClearNearestVehicle();
     SwitchInOutVehicleButtons(false, true, true);
-    SitInCarMessage(vehicle);
+    if (announce) SitInCarMessage(vehicle);
     inVehicle = true;
 }
 

@@ -110,7 +110,9 @@ public:
     bool IsPossibleGetOut();
     void GetOutFromVehicle(bool isRagdoll);
     void DieInCar();
-    void InstantEnterVehicle(DrivableVehicle* vehicle, bool isTransformer);
+    // `announce` off: the body that takes over a seat the player has just taken (the log already
+    // named the car).
+    void InstantEnterVehicle(DrivableVehicle* vehicle, bool isTransformer, bool announce = true);
     DrivableVehicle* InstantExitVehicle(bool isTransformer);
     void ResetGetInOutButtons();
     void ResetCharacterHipsPlace() { characterHips = skeletonOfCharacter; }

@@ -383,7 +383,8 @@ void Transformer::SeatInCar(GameObject* existingCar) {
     self->set_rotation(existingCar->transform()->rotation());
     self->SetParent(existingCar->transform());
     if (isPlayer) {
-        if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance()) pim->InstantEnterVehicle(vehicle, true);
+        // The hero got into this car a moment ago and the log named it then.
+        if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance()) pim->InstantEnterVehicle(vehicle, true, false);
         if (Motor* m = mainController.get()) m->ExitAnimStart();
     } else {
         SetNpcControllerEnabled(false);

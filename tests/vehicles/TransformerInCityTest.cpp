@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -16,6 +17,8 @@
 #include "tests/player/PlayerFixture.h"
 #include "vehicles/DrivableCarForTransformer.h"
 #include "economy/GameItemPowerUp.h"
+#include "frontend/InGameLogManager.h"
+#include "vehicles/VehicleList.h"
 #include "vehicles/ParkedTransformer.h"
 #include "vehicles/Transformer.h"
 #include "vehicles/VehicleStatus.h"
@@ -122,6 +125,31 @@ TEST_F(TransformerInCityTest, TheHeroTakesTheParkedRobotCarAndFTurnsItIntoTheRob
     ASSERT_NE(robot->car, nullptr);
     EXPECT_TRUE(manager->inVehicle) << "the player drives the robot's car";
     EXPECT_EQ(robot->transform()->parent(), robot->car->transform());
+}
+
+// The hero's entry names the car in the message log; the robot taking his seat is no second entry.
+TEST_F(TransformerInCityTest, TakingTheParkedRobotCarNamesItInTheLogOnce) {
+    Game::Vehicle::ParkedTransformer* parked = NearestParked();
+    ASSERT_NE(parked, nullptr);
+    auto* car = parked->GetComponent<Game::Vehicle::DrivableVehicle>();
+    ASSERT_NE(car->VehicleSpecificPrefab, nullptr);
+    InGameLogManager* log = InGameLogManager::InstanceOrNull();
+    ASSERT_NE(log, nullptr);
+    const std::string line = InGameLogManager::Format(MessageType::SitInCar, Game::Vehicle::VehicleListName(car->VehicleSpecificPrefab->Name));
+    // Lines live 3 s once shown: every line object seen with the car's name, waiting or shown.
+    std::set<const platform::Text*> named;
+    auto look = [&] {
+        for (const auto* lines : {&log->Waiting(), &log->Shown()})
+            for (const auto& t : *lines)
+                if (t && t->text() == line) named.insert(t.get());
+    };
+    Body()->rigidbody->set_position(car->transform()->position() - car->transform()->right() * 2.2f);
+    Run(0.5f);
+    ASSERT_TRUE(RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 3.0f));
+    Press(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { look(); return Body()->IsTransformer && manager->inVehicle; }, 8.0f));
+    RunUntil([&] { look(); return false; }, 1.0f);
+    EXPECT_EQ(named.size(), 1u) << "one \"" << line << "\" line";
 }
 
 // The robot is its body's character changer: once the changer's time is used up, the hero's own
