@@ -319,7 +319,12 @@ void DrivableVehicle::RemoveObstacle() {
 }
 
 void DrivableVehicle::StopVehicle() {
-    for (platform::WheelCollider* w : GetComponentsInChildren<platform::WheelCollider>(true)) w->set_brakeTorque(BrakeTorqueOnStart);
+    // Run as every pooled car is taken: the wheel list goes in a kept buffer.
+    static thread_local std::vector<platform::WheelCollider*> wheels;
+    wheels.clear();
+    gameObject()->GetComponentsInChildren<platform::WheelCollider>(wheels, true);
+    for (platform::WheelCollider* w : wheels) w->set_brakeTorque(BrakeTorqueOnStart);
+    wheels.clear();
 }
 
 void DrivableVehicle::DestroyVehicle() {

@@ -75,8 +75,12 @@ void TrafficDriver::Init(platform::Rigidbody* rb, platform::Transform* initialPo
     steeringWheels = nullptr;
     if (drivableVehicle) {
         steeringWheels = drivableVehicle->gameObject()->GetComponentInChildren<Game::Vehicle::SteeringWheels>(true);
-        for (platform::WheelCollider* w : drivableVehicle->gameObject()->GetComponentsInChildren<platform::WheelCollider>(true))
-            wheels.emplace_back(w);
+        // Found in a kept buffer: every car the traffic takes from its pool comes through here.
+        static thread_local std::vector<platform::WheelCollider*> found;
+        found.clear();
+        drivableVehicle->gameObject()->GetComponentsInChildren<platform::WheelCollider>(found, true);
+        for (platform::WheelCollider* w : found) wheels.emplace_back(w);
+        found.clear();
         drivableVehicle->ConstraintsSetup(true);
         if (Game::Vehicle::VehicleSpecific* spec = drivableVehicle->VehicleSpecificPrefab.get()) {
             pullForce = spec->PullForce;

@@ -17,7 +17,13 @@ void ParticleSystem::ForTree(bool withChildren, F f) {
         for (ParticleSystem* ps : child->gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
 }
 
-void ParticleSystem::Internal_Awake() {}
+// Room for what the system holds while it emits steadily, made as the object is made: pooled effects
+// taken again and again then never grow their list in play.
+void ParticleSystem::Internal_Awake() {
+    if (!gameObject() || gameObject()->isTemplate()) return;
+    const float steady = std::ceil(std::max(0.0f, emissionRate) * std::max(0.0f, startLifetime)) + 1.0f;
+    particles_.reserve(static_cast<size_t>(std::min(steady, static_cast<float>(std::max(0, maxParticles)))));
+}
 // A system that plays on awake starts afresh each time its object becomes active, so a pooled effect
 // plays again on every take.
 void ParticleSystem::Internal_Enable() {
