@@ -36,9 +36,10 @@ void LivingCity(benchmark::State& state) {
         state.SkipWithError("the GamePlay scene has no player, pool, civilian template or traffic");
         return;
     }
-    // The pools' cap (100 copies in use) would refuse the larger crowds and fleets.
+    // The pools' cap (100 copies in use) would refuse the larger crowds and fleets ("Car" is the
+    // traffic drivers' controller pool).
     pool->InitPoolingPrefab(civilian, 2);
-    for (const char* name : {"Civilian1", "SimpleController"})
+    for (const char* name : {"Civilian1", "SimpleController", "Car"})
         if (PoolManager::PoolConfig* config = pool->GetConfig(name)) config->MaximumCount = 1000;
     traffic->MaxCountVehicles = cars;
     traffic->MaxCountPedestrians = 0;
