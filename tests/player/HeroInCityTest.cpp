@@ -17,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -295,6 +296,17 @@ TEST_F(HeroInCityTest, AHeroKilledInFlightComesBackWithoutTheFlightTrail) {
     Run(1.5f);
     EXPECT_FALSE(motor->IsSuperFlying);
     EXPECT_FALSE(trail->isPlaying()) << "no trail without the flight";
+}
+
+// The flight's trail is soft round puffs, not squares.
+TEST_F(HeroInCityTest, TheFlightTrailDrawsSoftRoundPuffs) {
+    platform::ParticleSystem* trail = nullptr;
+    if (platform::Transform* t = hero->transform()->Find("FlightTrail")) trail = t->gameObject()->GetComponent<platform::ParticleSystem>();
+    ASSERT_NE(trail, nullptr);
+    std::shared_ptr<platform::Texture2D> tex = trail->material ? trail->material->mainTexture() : nullptr;
+    ASSERT_NE(tex, nullptr) << "a plain square";
+    EXPECT_EQ(tex->GetPixel(0, 0).a, 0.0f) << "nothing in the corners";
+    EXPECT_GT(tex->GetPixel(tex->width() / 2, tex->height() / 2).a, 0.5f) << "dense in the middle";
 }
 
 // Back at the hospital while the death screen still types its message, he takes off and is killed
