@@ -12,6 +12,8 @@
 namespace platform {
 namespace {
 
+constexpr btScalar kBroadphaseMargin = 0.3f;
+
 // Bullet's own memory (bodies, shapes, broadphase proxies, tree nodes, the contact bookkeeping of
 // touching compound bodies) goes back to small lists per size instead of the heap, so a body or
 // collider leaving the world and joining again (a pooled copy given back and taken) reuses the same
@@ -191,6 +193,10 @@ void PhysicsWorld::CreateWorld() {
     config_.reset();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    // A moving object's box in the broadphase tree is kept this much larger than the object, so a
+    // person walking or a sensor following it moves the tree (and searches it for new pairs) every
+    // few steps rather than every step; the near phase's own tests drop the extra pairs.
+    gDbvtMargin = kBroadphaseMargin;
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
