@@ -430,7 +430,10 @@ void AnimationController::UpdateAnimator() {
     if (!a || !a->isInitialized()) return;
     const float dt = Time::deltaTime();
     a->SetBool(ids.Flying, ropeState == RopeShootState::FlyStarting || ropeState == RopeShootState::Flying);
-    a->applyRootMotion = AnimOnGround || IsSuperFlying || IsSwimming;
+    // Only a motor that is on spends root motion. Off (the hero in a seat, carried by it), the
+    // animator would move the kinematic body to where it stood before the vehicle's next step, and
+    // he would fall behind a vehicle that climbs away.
+    a->applyRootMotion = enabled() && (AnimOnGround || IsSuperFlying || IsSwimming);
     a->SetBool(ids.NearWall, hasWall);
     a->SetBool(ids.Gliding, isGliding);
     a->SetBool(ids.UseSuperheroLandings, useSuperheroLandings);

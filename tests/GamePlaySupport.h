@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameScenes.h"
+#include "economy/AdMob_Wend.h"
 #include "foundation/PoolManager.h"
 #include "npc/BaseNPC.h"
 #include "npc/traffic/TrafficManager.h"
@@ -25,8 +26,11 @@
 
 namespace testing_support {
 
-// The tag and layer tables, the game's scenes, then "GamePlay" (it loads on the next frame).
+// The tag and layer tables, the game's scenes, then "GamePlay" (it loads on the next frame). Play
+// starts fresh: the free-gold offer's play-time count is static and outlives the engine's reset, so
+// after 40 s of earlier tests' play the offer would come up and take the cursor from this one.
 inline void LoadGamePlay() {
+    AdMob_Wend::OneMinuteTime = 0.0f;
     std::vector<platform::SceneProblem> problems;
     ASSERT_TRUE(platform::SceneFile::LoadTagsAndLayers(&problems));
     game_app::RegisterScenes();
