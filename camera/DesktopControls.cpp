@@ -101,3 +101,10 @@ void DesktopControls::SetActive(bool active) {
 }
 
 bool DesktopControls::IsActive() { return g_system && g_system->active; }
+
+bool DesktopControls::MouseButtonForGame(KeyCode key) {
+    if (!IsActive() || !IsMouse(key)) return false;
+    for (size_t i = 0; i < kCount; ++i)
+        if (kBindings[i].key == key) return g_system->armed[i] && Input::GetKey(key);
+    return false;
+}

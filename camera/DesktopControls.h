@@ -26,4 +26,8 @@ public:
     // Off on touch devices. Switching off releases what the keys hold.
     static void SetActive(bool active);
     static bool IsActive();
+    // A mouse button held since a press the game took, begun while it held the cursor: a click on
+    // the interface (an offer's button, the one that takes the cursor back) is no shot. False
+    // while off or for other keys.
+    static bool MouseButtonForGame(platform::KeyCode key);
 };

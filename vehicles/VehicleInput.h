@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "camera/DesktopControls.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualInput.h"
 
@@ -45,11 +46,12 @@ inline constexpr VehicleButtonKey kVehicleButtonKeys[] = {
     {"Fire2", platform::KeyCode::Mouse1},
 };
 
-// A driving button: the on-screen one or its desktop key.
+// A driving button: the on-screen one or its desktop mouse button, pressed while the game held the
+// cursor (a click on the interface fires no gun).
 inline bool DrivingButton(std::string_view name) {
     if (platform::VirtualInput::GetButton(name)) return true;
     for (const VehicleButtonKey& k : kVehicleButtonKeys)
-        if (name == k.button && platform::Input::GetKey(k.key)) return true;
+        if (name == k.button && DesktopControls::MouseButtonForGame(k.key)) return true;
     return false;
 }
 
