@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "camera/CursorLocking.h"
 #include "economy/AdMob_Wend.h"
 #include "economy/AdsManager.h"
 #include "economy/BraneController.h"
@@ -55,12 +54,10 @@ void UIGame::Update() {
     // The editor's pause request: a player build has no editor to ask.
     AdMob_Wend::OneMinuteTime += platform::Time::deltaTime();
     if (AdMob_Wend::OneMinuteTime > FreeGoldAdsTimeLimit && !(pausePanel && pausePanel->activeSelf()) && FreeGoldPanel &&
-        !FreeGoldPanel->activeSelf()) {
+        !FreeGoldPanel->activeSelf())
+        // The offer waits at the top while the play goes on: a held cursor stays held, so riding,
+        // flying and aiming keep the mouse; Escape frees it to answer.
         FreeGoldPanel->SetActive(true);
-        // Its buttons want the pointer: a held cursor is let go once as the offer comes up, and
-        // the next click in the world takes it back.
-        if (CursorLocking::IsLocked()) CursorLocking::Lock(false);
-    }
     if (!platform::Application::internetReachable() && NoInternetPanel && !NoInternetPanel->activeSelf()) NoInternetPanel->SetActive(true);
 }
 

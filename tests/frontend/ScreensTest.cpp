@@ -280,8 +280,9 @@ TEST_F(ScreensTest, WithoutAnAdNetworkTheFreeGoldOfferNeverPays) {
     EXPECT_EQ(PlayerInfoManager::Gems(), gems + UIGame::FreeGoldGems);
 }
 
-// The offer comes up while the mouse looks around: it lets the cursor go, so a click reaches its NO.
-TEST_F(ScreensTest, TheFreeGoldOfferFreesTheCursorAndTakesAClick) {
+// The offer comes up while the mouse looks around: the play goes on with the cursor held; Escape
+// frees it, a click on the offer's NO answers it, and the next Escape resumes.
+TEST_F(ScreensTest, TheFreeGoldOfferLeavesTheMouseLookingAndAnswersAClickAfterEscape) {
     ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
     Run(1.0f);
     UIGame* screen = UIGame::Instance();
@@ -289,7 +290,12 @@ TEST_F(ScreensTest, TheFreeGoldOfferFreesTheCursorAndTakesAClick) {
     ASSERT_TRUE(CursorLocking::IsLocked()) << "play holds the cursor";
     Run(41.0f, 0.1f);
     ASSERT_TRUE(screen->FreeGoldPanel->activeSelf());
-    EXPECT_FALSE(CursorLocking::IsLocked()) << "the offer lets it go";
+    EXPECT_TRUE(CursorLocking::IsLocked()) << "the offer leaves the mouse to the camera";
+    EXPECT_GT(Time::timeScale(), 0.0f) << "and the play going on";
+    Tap(KeyCode::Escape);
+    ASSERT_TRUE(screen->pausePanel->activeSelf());
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "Escape frees the cursor";
+    ASSERT_TRUE(screen->FreeGoldPanel->activeSelf()) << "the offer waits over the pause";
     Transform* no = screen->FreeGoldPanel->transform()->Find("No");
     ASSERT_NE(no, nullptr);
     Vector3 c[4];
@@ -301,8 +307,11 @@ TEST_F(ScreensTest, TheFreeGoldOfferFreesTheCursorAndTakesAClick) {
     InputEvents::MouseButtonUp(0);
     Frame();
     EXPECT_FALSE(screen->FreeGoldPanel->activeSelf()) << "the click answers the offer";
-    EXPECT_TRUE(CursorLocking::IsLocked()) << "and the mouse looks around again";
     EXPECT_LT(AdMob_Wend::OneMinuteTime, 1.0f);
+    Tap(KeyCode::Escape);
+    EXPECT_FALSE(screen->pausePanel->activeSelf()) << "Escape again resumes";
+    Run(30.0f, 0.1f);
+    EXPECT_FALSE(screen->FreeGoldPanel->activeSelf()) << "the next offer waits another 40 s of play";
 }
 
 TEST_F(ScreensTest, OfflineTheNoticeShowsAndStaysUntilTheNetworkIsBack) {
