@@ -661,7 +661,7 @@ private:
             if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
             if (rd->kind() == Renderer::Kind::Mesh && b.extents.sqrMagnitude() < tinySq * (b.center - camPos).sqrMagnitude()) continue;
             seen_[i] = 1;
-            CollectRenderer(rd, camPos, camFwd);
+            CollectRenderer(rd, b, camPos, camFwd);
         }
         for (ParticleSystem* ps : rs.particleSystems.items())
             if (ps->IsRunning() && !ps->particles().empty() && LayerSeen(mask, ps->gameObject())) CollectParticles(ps, camPos, cam);
@@ -1198,7 +1198,8 @@ private:
         BindInstances(&in, 1);
     }
 
-    void CollectRenderer(Renderer* rd, const Vector3& camPos, const Vector3& camFwd) {
+    // `b` is the renderer's bounds, worked out once for the frame's culling.
+    void CollectRenderer(Renderer* rd, const Bounds& b, const Vector3& camPos, const Vector3& camFwd) {
         // By reference and by kind: no shared-pointer copies or type tests per renderer.
         const auto& mats = rd->sharedMaterials();
         const Material* mat = mats.empty() ? nullptr : mats[0].get();
@@ -1219,7 +1220,6 @@ private:
             if (!gm || gm->count == 0) return;
             if (gm->count >= kCoarseFrom && pixelsPerUnit_ > 0.0f) {
                 // By the middle of its three sides: a lamp post is as thin as it looks.
-                const Bounds b = rd->bounds();
                 Vector3 s = b.size();
                 const float middle = std::max(std::min(s.x, s.y), std::min(std::max(s.x, s.y), s.z));
                 const float distance = (b.center - camPos).magnitude();
@@ -1230,14 +1230,13 @@ private:
             Vector4 lightmapST(0.0f, 0.0f, 0.0f, 0.0f);
             LightmapFor(look, rd->lightmapIndex, rd->lightmapScaleOffset, shading, lightmapST);
             if (frame3d_.shadowMap) {
-                const Bounds b = rd->bounds();
                 ShadowsFor(look, rd->receiveShadows, b, b.max().y < 1.0f, shading);
             }
             Instance in;
             FillInstance(in, rd->localToWorld(), look.color, look.scale, look.offset, look.emission, lightmapST);
             if (look.transparent) {
                 TransparentItem t{};
-                t.distance = (rd->bounds().center - camPos).sqrMagnitude();
+                t.distance = (b.center - camPos).sqrMagnitude();
                 t.kind = 0;
                 t.mesh = gm;
                 t.inst = in;
@@ -1271,7 +1270,7 @@ private:
             Vector3 p00 = m.MultiplyPoint3x4(Vector3(-s.x * 0.5f, -s.y * 0.5f, 0)), p10 = m.MultiplyPoint3x4(Vector3(s.x * 0.5f, -s.y * 0.5f, 0));
             Vector3 p11 = m.MultiplyPoint3x4(Vector3(s.x * 0.5f, s.y * 0.5f, 0)), p01 = m.MultiplyPoint3x4(Vector3(-s.x * 0.5f, s.y * 0.5f, 0));
             PushQuad(p00, p10, p11, p01, c, c, u0, v0, u1, v1);
-            PushImmediate(first, rd->bounds().center, camPos, TextureFor(tex, QualitySettings::exactGamma), BlendMode::Alpha);
+            PushImmediate(first, b.center, camPos, TextureFor(tex, QualitySettings::exactGamma), BlendMode::Alpha);
             return;
         }
         std::vector<Vector3>& pts = stripPoints_;
@@ -1311,7 +1310,7 @@ private:
         }
         (void)camFwd;
         BlendMode blend = mat->blendMode() == BlendMode::Opaque ? BlendMode::Alpha : mat->blendMode();
-        PushImmediate(first, rd->bounds().center, camPos, TextureFor(mat->mainTexture(), QualitySettings::exactGamma), blend);
+        PushImmediate(first, b.center, camPos, TextureFor(mat->mainTexture(), QualitySettings::exactGamma), blend);
     }
 
     void CollectParticles(ParticleSystem* ps, const Vector3& camPos, Camera* cam) {
