@@ -116,8 +116,13 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     PhysicsWorld& world = PhysicsWorld::Get();
-    // A trigger pair of simple shapes needs no contact points: it is tested exactly instead.
-    const bool tested = world.PairAllowed(o0, o1) && !((IsTriggerObject(o0) || IsTriggerObject(o1)) && world.TestTriggerPair(o0, o1));
+    // A trigger pair touches only when the shapes overlap, so when the proxies' own boxes (the
+    // shapes' bounds; the tree keeps moving objects' boxes larger) do not meet it is not tested; a
+    // trigger pair of simple shapes needs no contact points either: it is tested exactly instead.
+    const bool trigger = IsTriggerObject(o0) || IsTriggerObject(o1);
+    const bool apart = trigger && !TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax,
+                                                        pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax);
+    const bool tested = !apart && world.PairAllowed(o0, o1) && !(trigger && world.TestTriggerPair(o0, o1));
     if (tested) {
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
         return;
