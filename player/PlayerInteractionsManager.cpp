@@ -535,7 +535,10 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRagdoll) {
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     v->GetOut();
     p->ProceedDriverStatus(v, false, 0.0f);
+    // A vehicle that cannot be entered again (sunk, still too fast) offers nothing, and "Get out"
+    // must not stay up over a hero on foot.
     if (v->IsAbleToEnter()) SwitchInOutVehicleButtons(true, false, true);
+    else SwitchInOutVehicleButtons(false, false, false);
     outFromCar = true;
     inVehicle = false;
     sitInVehicle = false;

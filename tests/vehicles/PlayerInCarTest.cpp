@@ -211,6 +211,28 @@ TEST_F(PlayerInCarTest, HitsOnTheSeatedDriverReachTheHero) {
     EXPECT_LT(hero->Health.Current, before);
 }
 
+// Out of a car that cannot be entered again (here its door lock; sunk in the sea the same): the
+// seat's "Get out" goes, and neither prompt comes up over the hero on foot.
+TEST_F(PlayerInCarTest, GettingOutOfACarThatCannotBeEnteredAgainLeavesNoPromptUp) {
+    DrivableCar* car = CarAt(hero->transform()->position() + Vector3(4, 0.1f, 0));
+    Run(0.5f);
+    ASSERT_NO_FATAL_FAILURE(Seat(car));
+    Run(5.5f);
+    GameObject* getIn = manager->GetInVehicleButton.get();
+    GameObject* getOut = manager->GetOutVehicleButton.get();
+    ASSERT_NE(getIn, nullptr);
+    ASSERT_NE(getOut, nullptr);
+    ASSERT_TRUE(getOut->activeSelf()) << "the seat offers the way out";
+    car->whileDoorOpenLock = true;
+    ASSERT_FALSE(car->IsAbleToEnter());
+    manager->GetOutFromVehicle(false);
+    EXPECT_FALSE(manager->inVehicle);
+    EXPECT_FALSE(getOut->activeSelf()) << "at once";
+    Run(5.5f);
+    EXPECT_FALSE(getOut->activeSelf()) << "after the prompts' wait";
+    EXPECT_FALSE(getIn->activeSelf());
+}
+
 TEST_F(PlayerInCarTest, DyingAtTheWheelThrowsTheHeroOutOfTheCar) {
     DrivableCar* car = CarAt(Vector3(-1.8f, 0.1f, 40.0f));
     Run(0.5f);
