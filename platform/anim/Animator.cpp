@@ -138,9 +138,20 @@ void Animator::Internal_Destroy() { AnimatorSystem::Instance().Remove(this); }
 // ---- parameters ----
 
 Animator::Param& Animator::Slot(int id, AnimatorControllerParameterType type) {
-    Param& p = params_[id];
-    p.type = type;
-    return p;
+    auto it = params_.find(id);
+    if (it == params_.end()) {
+        if (!spareParams_.empty()) {
+            auto node = std::move(spareParams_.back());
+            spareParams_.pop_back();
+            node.key() = id;
+            node.mapped() = Param{};
+            it = params_.insert(std::move(node)).position;
+        } else {
+            it = params_.emplace(id, Param{}).first;
+        }
+    }
+    it->second.type = type;
+    return it->second;
 }
 
 const Animator::Param* Animator::Find(int id) const {
@@ -220,7 +231,11 @@ void Animator::ApplyControllerNow(std::shared_ptr<AnimatorController> controller
     controller_ = std::move(controller);
     // Every parameter back to the controller's defaults and nothing else kept. Done in place, since
     // a pooled person is given its controller again each time it is taken.
-    std::erase_if(params_, [this](const auto& entry) { return !controller_ || !controller_->FindParameter(entry.first); });
+    for (auto it = params_.begin(); it != params_.end();) {
+        auto next = std::next(it);
+        if (!controller_ || !controller_->FindParameter(it->first)) spareParams_.push_back(params_.extract(it));
+        it = next;
+    }
     if (controller_)
         for (const AnimatorControllerParameter& p : controller_->parameters) {
             Param& slot = Slot(StringToHash(p.name), p.type);
@@ -370,7 +385,17 @@ bool Animator::ResetBehavioursInPlace() {
     return next == ownedBehaviours_.size();
 }
 
+void Animator::SwapBehaviourSets() {
+    std::swap(stateBehaviours_, otherBehaviours_.states);
+    std::swap(machineBehaviours_, otherBehaviours_.machines);
+    std::swap(ownedBehaviours_, otherBehaviours_.owned);
+    std::swap(behavioursOf_, otherBehaviours_.of);
+}
+
 void Animator::InstantiateBehaviours() {
+    if (ResetBehavioursInPlace()) return;
+    // The set just left is kept; the controller before it may be coming back.
+    SwapBehaviourSets();
     if (ResetBehavioursInPlace()) return;
     behavioursOf_ = controller_;
     stateBehaviours_.clear();

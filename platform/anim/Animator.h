@@ -245,7 +245,6 @@ private:
         std::vector<int> bones;     // per track
         std::vector<int> mirrored;  // per track, with left and right swapped
         std::vector<Pose> reference;  // per track: the first frame (additive layers)
-        bool used = false;            // bound by the latest binding
     };
     struct GoalTarget {
         Vector3 position;
@@ -324,6 +323,16 @@ private:
     std::vector<std::vector<std::vector<StateBehaviour*>>> machineBehaviours_;
     std::vector<std::shared_ptr<StateBehaviour>> ownedBehaviours_;
     std::weak_ptr<AnimatorController> behavioursOf_;  // the controller they were made for
+    // The behaviours of the controller before this one, kept for a swap back (a person switching
+    // between its walking and its fighting controller).
+    struct BehaviourSet {
+        std::vector<std::vector<std::vector<StateBehaviour*>>> states, machines;
+        std::vector<std::shared_ptr<StateBehaviour>> owned;
+        std::weak_ptr<AnimatorController> of;
+    } otherBehaviours_;
+    void SwapBehaviourSets();
+    // Parameter entries dropped by a controller change, reused by the next ones made.
+    std::vector<std::unordered_map<int, Param>::node_type> spareParams_;
 
     // Clip infos of the last sampling, per layer: current then next.
     struct ClipWeights {

@@ -62,10 +62,8 @@ void Animator::Bind() {
         }
     static thread_local std::vector<const AnimationClip*> clips;
     controller_->UsedClips(clips);
-    for (auto& entry : bindings_) entry.second.used = false;
     for (const AnimationClip* clip : clips) {
         ClipBinding& cb = bindings_[clip];
-        cb.used = true;
         cb.bones.clear();
         cb.mirrored.clear();
         cb.reference.clear();
@@ -99,8 +97,8 @@ void Animator::Bind() {
             }
         }
     }
-    // Clips the controller no longer uses leave, as a fresh binding would not have them.
-    std::erase_if(bindings_, [](const auto& entry) { return !entry.second.used; });
+    // Tables of clips the controller does not use stay for a swap back; only the clips of the
+    // current states are ever looked up, and those were all bound again above.
     layerMasks_.resize(controller_->layers.size());
     for (size_t li = 0; li < controller_->layers.size(); ++li) {
         const auto& mask = controller_->layers[li].boneMask;

@@ -341,6 +341,7 @@ TEST_F(StateMachineTest, TheSameControllerGivenAgainStartsOverAsAFreshOneWould) 
     }
     // Away to a controller of another bone and back: the first one's bone is driven again.
     auto other = std::make_shared<AnimatorController>();
+    other->parameters = {Param("Lie", P::Bool)};
     AnimatorControllerLayer layer;
     layer.stateMachine.states = {State("Down", Hold("down", 5.0f, 1.0f, true, "other"))};
     other->layers.push_back(layer);
@@ -349,7 +350,13 @@ TEST_F(StateMachineTest, TheSameControllerGivenAgainStartsOverAsAFreshOneWould) 
     r.animator->set_runtimeAnimatorController(other);
     Frame(0.1f);
     EXPECT_NEAR(second->transform()->localPosition().x, 5.0f, 1e-5f);
+    r.animator->SetInteger("Extra", 3);
     r.animator->set_runtimeAnimatorController(c);
+    EXPECT_FALSE(r.animator->HasParameter("Extra"));
+    EXPECT_FALSE(r.animator->HasParameter("Lie"));
+    EXPECT_FLOAT_EQ(r.animator->GetFloat("Speed"), 0.0f);
+    ASSERT_NE(r.animator->GetBehaviour<UpdateCounter>(), nullptr);
+    EXPECT_EQ(r.animator->GetBehaviour<UpdateCounter>()->updates, 0) << "back to the first controller: a fresh start";
     r.animator->SetFloat("Speed", 1.0f);
     Frame(0.1f);
     Frame(0.1f);
