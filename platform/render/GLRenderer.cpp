@@ -230,16 +230,18 @@ struct GpuMesh {
     std::uint64_t version = 0;
     std::weak_ptr<Mesh> source;
     // Coarser versions for a mesh seen small (made when first wanted, for meshes worth it).
-    std::unique_ptr<GpuMesh> coarse[2];
+    std::unique_ptr<GpuMesh> coarse[3];
     std::uint64_t coarseVersion = 0;
     bool coarseMade = false;
 };
 
 // Grid cells per side of a mesh's coarser versions (detail::Coarser), and the screen size in
 // pixels of a renderer's middle side below which each is drawn: a 24-sided wheel is a 12-sided
-// one between about 7 and 22 m, an eight-sided one beyond; a lamp post, thin, sooner.
-constexpr int kCoarseCells[2] = {4, 3};
-constexpr float kCoarsePixels[2] = {64.0f, 20.0f};
+// one between about 7 and 22 m, an eight-sided one up to about 90 m and a four-sided one beyond;
+// a lamp post, thin, sooner.
+constexpr int kCoarseLevels = 3;
+constexpr int kCoarseCells[kCoarseLevels] = {4, 3, 2};
+constexpr float kCoarsePixels[kCoarseLevels] = {64.0f, 20.0f, 5.0f};
 // Meshes with fewer triangles draw whole at every distance (boxes, car bodies).
 constexpr GLsizei kCoarseFrom = 3 * 64;
 
@@ -1488,17 +1490,18 @@ private:
         glBindVertexArray(0);
     }
 
-    // The GPU copy of a mesh at detail `level` (0 whole; 1 and 2 coarser) for a renderer whose
-    // middle side spans `pixels` on screen.
+    // The GPU copy of a mesh for a renderer whose middle side spans `pixels` on screen: the whole
+    // mesh, or the coarser version for that size.
     GpuMesh* AtDetail(GpuMesh* g, float pixels) {
         if (g->count < kCoarseFrom || !(pixels < kCoarsePixels[0])) return g;
-        const int level = pixels < kCoarsePixels[1] ? 2 : 1;
+        int level = 1;
+        while (level < kCoarseLevels && pixels < kCoarsePixels[level]) ++level;
         if (!g->coarseMade || g->coarseVersion != g->version) {
             g->coarseMade = true;
             g->coarseVersion = g->version;
             std::shared_ptr<Mesh> mesh = g->source.lock();
             // Filled in place: batches know a version by its address.
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < kCoarseLevels; ++i) {
                 std::unique_ptr<GpuMesh>& c = g->coarse[i];
                 if (!c) c = std::make_unique<GpuMesh>();
                 c->source = g->source;

@@ -26,10 +26,11 @@ TEST(MeshDetail, CoarserVersionsKeepTheOutlineAndTheWinding) {
         int cells;
         size_t maxTriangles;  // 0: every triangle kept
     };
-    // A cylinder of 24 sides becomes one of about 12 sides at four cells and 8 at three; a cube
-    // has nothing to lose; the flat 10 x 10 plane keeps its full size.
+    // A cylinder of 24 sides becomes one of about 12 sides at four cells, 8 at three and 4 at two;
+    // a cube has nothing to lose; the flat 10 x 10 plane keeps its full size.
     const Case cases[] = {{PrimitiveType::Cylinder, 4, 60},
                           {PrimitiveType::Cylinder, 3, 40},
+                          {PrimitiveType::Cylinder, 2, 16},
                           {PrimitiveType::Sphere, 3, 60},
                           {PrimitiveType::Cube, 3, 0},
                           {PrimitiveType::Plane, 3, 18}};
@@ -43,11 +44,14 @@ TEST(MeshDetail, CoarserVersionsKeepTheOutlineAndTheWinding) {
         EXPECT_GT(triangles, 0u);
         ASSERT_EQ(coarse.normal.size(), coarse.position.size());
         ASSERT_EQ(coarse.uv.size(), coarse.position.size());
-        // The outline keeps its size within a few hundredths (a mean of each cell would shrink it by a third).
+        // The outline keeps its size within a few hundredths (a mean of each cell would shrink it by
+        // a third); at two cells, for things a few pixels across, the count and winding are what count.
         const Bounds before = BoundsOf(mesh->vertices()), after = BoundsOf(coarse.position);
         const float slack = 0.06f * before.size().magnitude();
-        EXPECT_LT((after.min() - before.min()).magnitude(), slack);
-        EXPECT_LT((after.max() - before.max()).magnitude(), slack);
+        if (c.cells > 2) {
+            EXPECT_LT((after.min() - before.min()).magnitude(), slack);
+            EXPECT_LT((after.max() - before.max()).magnitude(), slack);
+        }
         const auto& v = coarse.position;
         const auto& n = coarse.normal;
         const auto& t = coarse.triangles;
@@ -108,10 +112,10 @@ protected:
 // fraction of its triangles, yet still covers its middle's pixel.
 TEST_F(MeshDetailWindowTest, AFarCylinderCostsFewerTrianglesAndStillShows) {
     GameObject* wheel = Cylinder(Vector3::zero(), Vector3(0.7f, 0.35f, 0.7f), Color::red(), "Unlit");
-    // In this 120-pixel-high view, 0.7 units are about 100, 30 and 7 pixels at these distances.
-    const float distances[] = {0.7f, 2.5f, 10.0f};
-    long triangles[3] = {};
-    for (int i = 0; i < 3; ++i) {
+    // In this 120-pixel-high view, 0.7 units are about 100, 30, 7 and 3.5 pixels at these distances.
+    const float distances[] = {0.7f, 2.5f, 10.0f, 20.0f};
+    long triangles[4] = {};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(distances[i]);
         cam_->transform()->set_position(Vector3(0.0f, 0.0f, -distances[i]));
         cam_->transform()->LookAt(Vector3::zero());
@@ -123,6 +127,8 @@ TEST_F(MeshDetailWindowTest, AFarCylinderCostsFewerTrianglesAndStillShows) {
     EXPECT_LT(triangles[1], triangles[0] * 2 / 3);
     EXPECT_LT(triangles[2], triangles[1]);
     EXPECT_GT(triangles[2], 10) << "a far cylinder still has sides";
+    EXPECT_LT(triangles[3], triangles[2]);
+    EXPECT_GE(triangles[3], 8) << "a cylinder a few pixels across is still a closed prism";
 }
 
 // Lamp posts are see-through only to fade: at full alpha they go in one instanced draw with the
