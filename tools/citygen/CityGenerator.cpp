@@ -728,14 +728,10 @@ void City::People() {
         place(gang, Vector3(r.x1 + 0.7f, 0.2f, r.z1 + 0.7f), 45.0f, true);
         place(gang, Vector3(r.cx(), 0.2f, r.z0 - 0.7f), 180.0f, true);
     }
-    // The patrol on the first gang's pavement: two officers at the kerb either side of the guard at
-    // the middle of the block's south side, nine metres off, clear of the lamp posts and planters.
+    // The patrol on the first gang's pavement: two officers by the wall either side of the guard at
+    // the middle of the block's south side, nearer to it than anyone passing, so it goes for them.
     const Rect2& first = blocks[static_cast<size_t>(kTurf[0].block)];
-    for (float t : {0.39f, 0.615f}) {
-        float yaw = 0.0f;
-        const Vector3 at = pavement(first, 0, t, yaw);
-        place(police, at, yaw, false);
-    }
+    for (float dx : {-2.5f, 2.5f}) place(police, Vector3(first.cx() + dx, 0.2f, first.z0 - 0.7f), 180.0f, false);
 }
 
 // Who walks the pavements: a marker every other block in each direction with the four civilian
