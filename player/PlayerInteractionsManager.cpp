@@ -663,16 +663,14 @@ void PlayerInteractionsManager::SwitchSkeletons(bool on, bool isAnimatorRebind) 
     }
     const bool lent = skeletonLent;
     skeletonLent = false;
-    if (rig->parent() == (p->rootModel ? p->rootModel->transform() : nullptr)) {  // already home
-        if (lent && own) own->Rebind();
-        return;
-    }
-    if (GameObject* model = p->rootModel.get()) rig->SetParent(model->transform());
+    GameObject* model = p->rootModel.get();
+    const bool home = rig->parent() == (model ? model->transform() : nullptr);
+    if (!home && model) rig->SetParent(model->transform());
     // Home again, the bones need the hero's animator back even when the caller asks for no rebind.
-    if (lent && own && !isAnimatorRebind) own->Rebind();
+    if (own && (lent || (!home && isAnimatorRebind))) own->Rebind();
+    // A rig brought home without the reset (a bicycle's drop) keeps the place it had on the seat,
+    // below the lifted hero: the reset is still owed when the rig is already home.
     if (isAnimatorRebind) {
-        if (AnimationController* motor = p->Motor())
-            if (platform::Animator* a = motor->MainAnimator.get()) a->Rebind();
         rig->set_localPosition(Vector3::zero());
         rig->set_localRotation(Quaternion::identity());
     }

@@ -159,6 +159,25 @@ INSTANTIATE_TEST_SUITE_P(Speeds, DropTable,
                          ::testing::Values(DropCase{"Bicycle", 14.7f, false}, DropCase{"Bicycle", 14.8f, true}, DropCase{"Bicycle", -20.0f, true},
                                            DropCase{"Motorbike", 14.9f, false}, DropCase{"Motorbike", 15.0f, true}));
 
+// Thrown off the bicycle, the hero's bones come home to his body's root where they belong, not left
+// at the seat's place below him (his body drawn under the street).
+TEST_F(TwoWheelerTest, ThrownOffTheBicycleTheHerosRigIsBackInPlaceOnHisBody) {
+    DrivableBike* bike = nullptr;
+    BikeController* c = RideBicycle(bike);
+    ASSERT_NE(c, nullptr);
+    Run(0.5f);
+    c->DropFromSpeed(20.0f);
+    Run(0.3f + c->DropFromTimeOut);
+    ASSERT_FALSE(manager->inVehicle);
+    platform::Transform* rig = hero->GetMetarig();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(hero->rootModel, nullptr);
+    EXPECT_EQ(rig->parent(), hero->rootModel->transform());
+    EXPECT_LT(rig->localPosition().magnitude(), 1e-3f) << "the rig sits at the body's root";
+    const float d = Quaternion::Dot(rig->localRotation(), Quaternion::identity());
+    EXPECT_GT(d * d, 0.999f) << "and is not turned on it";
+}
+
 // ---- The roll lock ----
 
 TEST_F(TwoWheelerTest, AMotorbikeHeadingEastKeepsItsPitchButNotItsRoll) {
