@@ -17,7 +17,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/CityTest.h"
 #include "vehicles/CarController.h"
 #include "vehicles/DrivableCar.h"
 
@@ -29,12 +29,11 @@ using Game::Vehicle::DrivableCar;
 
 namespace {
 
-class CarInCityTest : public player_test::PlayerTest {
+class CarInCityTest : public testing_support::CityTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
         // A walker crossing the street or a car coming down the lane would stop the drive the test measures.
         testing_support::ClearPedestrians();
@@ -43,10 +42,6 @@ protected:
         ASSERT_NE(hero, nullptr);
         manager = PlayerInteractionsManager::Instance();
         ASSERT_NE(manager, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
     }
     DrivableCar* NearestCar() const {
         DrivableCar* best = nullptr;
@@ -59,21 +54,6 @@ protected:
             }
         }
         return best;
-    }
-    void Press(KeyCode key) {
-        InputEvents::KeyDown(key);
-        Frame();
-        InputEvents::KeyUp(key);
-        Frame();
-    }
-    // Frames until `done` holds, at most `seconds`; true when it did.
-    template <class F>
-    bool RunUntil(F done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.02f) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
     }
 
     Player* hero = nullptr;
@@ -96,7 +76,7 @@ TEST_F(CarInCityTest, KeysWalkTheHeroToTheParkedCarFGetsInWDrivesItUpTheStreetAn
     ASSERT_TRUE(offered) << "walking up to the car offers it";
     Run(0.3f);
 
-    Press(KeyCode::F);
+    Tap(KeyCode::F);
     EXPECT_TRUE(hero->MoveToCar) << "F starts the walk to the door";
     ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 12.0f)) << "the hero reaches the door and sits in";
     EXPECT_LT(hero->MoveToCarTimer, Player::MoveToCarTimeout) << "by walking there, not by the walk's time-out";
@@ -127,7 +107,7 @@ TEST_F(CarInCityTest, KeysWalkTheHeroToTheParkedCarFGetsInWDrivesItUpTheStreetAn
     InputEvents::KeyUp(KeyCode::S);
     Run(3.0f);  // the get-out prompt shows a few seconds after getting in
 
-    Press(KeyCode::F);
+    Tap(KeyCode::F);
     ASSERT_TRUE(RunUntil([&] { return !manager->inVehicle && hero->enabled() && !hero->transform()->parent(); }, 6.0f))
         << "F gets the hero out";
     EXPECT_FALSE(car->controller) << "the driving controller went back";

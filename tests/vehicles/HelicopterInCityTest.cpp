@@ -13,7 +13,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/CityTest.h"
 #include "vehicles/DrivableHelicopter.h"
 
 using platform::InputEvents;
@@ -22,30 +22,17 @@ using platform::Vector3;
 
 namespace {
 
-class HelicopterInCityTest : public player_test::PlayerTest {
+class HelicopterInCityTest : public testing_support::CityTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
         players = PlayerManager::Instance();
         manager = PlayerInteractionsManager::Instance();
         ASSERT_NE(players, nullptr);
         ASSERT_NE(manager, nullptr);
     }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
-    }
     Player* Body() const { return players->Player.get(); }
-    template <class F>
-    bool RunUntil(F done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.02f) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
     PlayerManager* players = nullptr;
     PlayerInteractionsManager* manager = nullptr;
 };

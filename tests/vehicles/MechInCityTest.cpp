@@ -16,7 +16,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/CityTest.h"
 #include "vehicles/DrivableMech.h"
 #include "vehicles/MechAnimationController.h"
 #include "vehicles/VehicleSpecific.h"
@@ -28,12 +28,11 @@ using platform::Vector3;
 
 namespace {
 
-class MechInCityTest : public player_test::PlayerTest, public testing::WithParamInterface<Game::Vehicle::VehicleList> {
+class MechInCityTest : public testing_support::CityTest, public testing::WithParamInterface<Game::Vehicle::VehicleList> {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
         testing_support::ClearPedestrians();
         players = PlayerManager::Instance();
@@ -41,25 +40,14 @@ protected:
         ASSERT_NE(players, nullptr);
         ASSERT_NE(manager, nullptr);
     }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
-    }
     Player* Body() const { return players->Player.get(); }
+    // The key held two frames, then let go.
     void Press(KeyCode key) {
         InputEvents::KeyDown(key);
         Frame();
         Frame();
         InputEvents::KeyUp(key);
         Frame();
-    }
-    template <class F>
-    bool RunUntil(F done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.02f) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
     }
     bool Shown(const char* prompt) const {
         GameObject* go = GameObject::Find(std::string("UI/Canvas/") + HudLayout::RootName + "/HudPanel/" + prompt);

@@ -14,7 +14,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/CityTest.h"
 #include "vehicles/DrivableCarForTransformer.h"
 #include "economy/GameItemPowerUp.h"
 #include "frontend/InGameLogManager.h"
@@ -29,12 +29,11 @@ using platform::Vector3;
 
 namespace {
 
-class TransformerInCityTest : public player_test::PlayerTest {
+class TransformerInCityTest : public testing_support::CityTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
         testing_support::ClearPedestrians();
         players = PlayerManager::Instance();
@@ -42,26 +41,8 @@ protected:
         ASSERT_NE(players, nullptr);
         ASSERT_NE(manager, nullptr);
     }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
-    }
     Player* Body() const { return players->Player.get(); }
     Transformer* Robot() const { return Body() ? Body()->GetComponent<Transformer>() : nullptr; }
-    void Press(KeyCode key) {
-        InputEvents::KeyDown(key);
-        Frame();
-        InputEvents::KeyUp(key);
-        Frame();
-    }
-    template <class F>
-    bool RunUntil(F done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += 0.02f) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
 
     // The robot car parked nearest the start.
     Game::Vehicle::ParkedTransformer* NearestParked() const {
@@ -79,7 +60,7 @@ protected:
         Run(0.5f);
         ASSERT_TRUE(RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 3.0f))
             << "standing at its door offers the car";
-        Press(KeyCode::F);
+        Tap(KeyCode::F);
         ASSERT_TRUE(RunUntil([&] { return Body()->IsTransformer && manager->inVehicle; }, 8.0f)) << "the robot sits in the car";
     }
 
@@ -105,7 +86,7 @@ TEST_F(TransformerInCityTest, TheHeroTakesTheParkedRobotCarAndFTurnsItIntoTheRob
     Run(2.0f);
 
     Run(1.2f);
-    Press(KeyCode::F);
+    Tap(KeyCode::F);
     EXPECT_TRUE(robot->transformating) << "F starts the change to the robot";
     ASSERT_TRUE(RunUntil([&] { return robot->currentForm == TransformerForm::Robot && !robot->transformating; }, 6.0f));
     EXPECT_EQ(robot->transform()->parent(), nullptr);
@@ -120,7 +101,7 @@ TEST_F(TransformerInCityTest, TheHeroTakesTheParkedRobotCarAndFTurnsItIntoTheRob
     EXPECT_TRUE(walked) << "W walks the robot";
 
     Run(1.2f);
-    Press(KeyCode::F);
+    Tap(KeyCode::F);
     ASSERT_TRUE(RunUntil([&] { return robot->currentForm == TransformerForm::Car && !robot->transformating; }, 6.0f));
     ASSERT_NE(robot->car, nullptr);
     EXPECT_TRUE(manager->inVehicle) << "the player drives the robot's car";
@@ -146,7 +127,7 @@ TEST_F(TransformerInCityTest, TakingTheParkedRobotCarNamesItInTheLogOnce) {
     Body()->rigidbody->set_position(car->transform()->position() - car->transform()->right() * 2.2f);
     Run(0.5f);
     ASSERT_TRUE(RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 3.0f));
-    Press(KeyCode::F);
+    Tap(KeyCode::F);
     ASSERT_TRUE(RunUntil([&] { look(); return Body()->IsTransformer && manager->inVehicle; }, 8.0f));
     RunUntil([&] { look(); return false; }, 1.0f);
     EXPECT_EQ(named.size(), 1u) << "one \"" << line << "\" line";
