@@ -341,6 +341,23 @@ TEST_F(HeroInCityTest, KilledInFlightJustAfterARespawnHeComesBackAgainWithoutThe
     WalksAndIsSeen();
 }
 
+// The sea floor is thick enough that a flight diving from the surface meets it within a physics
+// step, and the edge walls reach below it: nothing gets under the world or beneath the edge.
+TEST_F(HeroInCityTest, TheSeaFloorAndTheEdgeWallsCloseTheWorldBelow) {
+    auto bounds = [](const char* name) {
+        GameObject* go = GameObject::Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        platform::Collider* c = go ? go->GetComponent<platform::Collider>() : nullptr;
+        EXPECT_NE(c, nullptr) << name;
+        return c ? c->bounds() : platform::Bounds();
+    };
+    const platform::Bounds floor = bounds("SeaFloor");
+    // The fastest flight covers well under ten metres in one physics step.
+    EXPECT_GT(floor.size().y, 10.0f) << "a flyer diving at full speed cannot pass through it in a step";
+    for (const char* edge : {"EdgeWest", "EdgeEast", "EdgeNorth", "EdgeSouth"})
+        EXPECT_LT(bounds(edge).min().y, floor.min().y) << edge << " leaves a gap under the sea floor";
+}
+
 // The sea wall is the end of the world, not a building: walking and jumping at it climbs nothing.
 TEST_F(HeroInCityTest, TheWorldsEdgeIsNoWallToClimb) {
     hero->rigidbody->set_position(Vector3(-489.0f, 0.2f, 30.0f));

@@ -134,6 +134,7 @@ constexpr float kWalk = 4.0f;         // sidewalk width
 constexpr float kCorridor = kRoadHalf + kWalk;
 constexpr float kShoreZ = -455.0f;    // the sea south of the quay
 constexpr float kQuayZ = -411.0f;     // the quay's north edge
+constexpr float kSeaFloorDepth = 20.0f;  // the sea floor's thickness under its top 3 m down
 constexpr int kStreets = kLines - 1;
 // The root of the pedestrian weight markers; the traffic manager links it.
 constexpr const char* kPedestrianWeightsName = "PedestrianWeights";  // streets on the inner sector lines
@@ -560,21 +561,23 @@ void City::Waterfront(GameObject* city) {
     water->AddComponent<MeshRenderer>()->set_sharedMaterial(Material("Water"));
     // The whole body of water is a trigger volume: swimmers and sinking vehicles sense it.
     water->AddComponent<BoxCollider>()->set_isTrigger(true);
-    // The sea floor under it.
-    Box(city, "SeaFloor", Vector3(0.0f, -3.5f, (-kHalf + kShoreZ) * 0.5f), Vector3(2 * kHalf, 1.0f, kShoreZ + kHalf), "Quay", "Terrain",
-        true);
+    // The sea floor under it, its top 3 m down; deep enough that a flight diving from the surface
+    // meets it within a physics step and never comes out under the world.
+    Box(city, "SeaFloor", Vector3(0.0f, -3.0f - kSeaFloorDepth * 0.5f, (-kHalf + kShoreZ) * 0.5f),
+        Vector3(2 * kHalf, kSeaFloorDepth, kShoreZ + kHalf), "Quay", "Terrain", true);
     // The world ends in a sea wall all round, far above the flight ceiling, so neither a walk, a
     // swim nor a flight leaves the ground and the sea behind.
     GameObject* edge = Child(city, "WorldEdge", Vector3::zero());
     // Its inner face stands a little inside the sector grid, so nothing pressed against it leaves
     // the grid the streaming covers.
-    const float t = 4.0f, h = 400.0f, r = kHalf - 2.0f - t * 0.5f;
+    // From below the sea floor's bottom, so nothing under the floor passes beneath the edge either.
+    const float t = 4.0f, bottom = -3.0f - kSeaFloorDepth - 5.0f, h = 400.0f - bottom, r = kHalf - 2.0f - t * 0.5f;
     // On the default layer: solid to everything, but no wall the hero climbs or hooks a rope to,
     // so no one climbs out of the sea and over the end of the world.
-    Box(edge, "EdgeWest", Vector3(-r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
-    Box(edge, "EdgeEast", Vector3(r, h * 0.5f - 4.0f, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
-    Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f - 4.0f, r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
-    Box(edge, "EdgeSouth", Vector3(0.0f, h * 0.5f - 4.0f, -r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
+    Box(edge, "EdgeWest", Vector3(-r, h * 0.5f + bottom, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
+    Box(edge, "EdgeEast", Vector3(r, h * 0.5f + bottom, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
+    Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f + bottom, r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
+    Box(edge, "EdgeSouth", Vector3(0.0f, h * 0.5f + bottom, -r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
     // It stands for the horizon: its shadow, hundreds of metres long, would darken the whole city.
     for (Transform* side : edge->transform()->children())
         if (auto* r = side->gameObject()->GetComponent<MeshRenderer>()) r->shadowCastingMode = ShadowCastingMode::Off;
