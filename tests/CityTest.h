@@ -5,7 +5,11 @@
 
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/scene/Scene.h"
 #include "player/EntityManager.h"
+#include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
+#include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
@@ -53,6 +57,24 @@ protected:
         }
         return done();
     }
+};
+
+// The city with its hero, and no walkers, who would step into what the test drives or rides.
+class CityHeroTest : public CityTest {
+protected:
+    void SetUp() override {
+        CityTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        ClearPedestrians();
+        players = PlayerManager::Instance();
+        manager = PlayerInteractionsManager::Instance();
+        ASSERT_NE(players, nullptr);
+        ASSERT_NE(manager, nullptr);
+    }
+    Player* Body() const { return players->Player.get(); }
+    PlayerManager* players = nullptr;
+    PlayerInteractionsManager* manager = nullptr;
 };
 
 }  // namespace testing_support

@@ -28,23 +28,10 @@ using namespace Game::Vehicle;
 
 namespace {
 
-class VehicleSideTest : public testing_support::EngineTest {
+class VehicleSideTest : public testing_support::VehicleWorldTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        platform::SettingsStore::OpenInMemory();
-        platform::SceneFile::LoadTagsAndLayers();
-        EntityManager::Instance().Clear();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        testing_support::CreateFlatGround(200);
-    }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
-    }
     GameObject* Template(const char* name) { return platform::SceneFile::FindTemplate(name); }
     GameObject* Take(const char* templ, const Vector3& at) { return pools->GetFromPool(Template(templ), at, Quaternion::identity()); }
-    PoolManager* pools = nullptr;
 };
 
 // ---- The garage ----

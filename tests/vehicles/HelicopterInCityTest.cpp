@@ -22,20 +22,7 @@ using platform::Vector3;
 
 namespace {
 
-class HelicopterInCityTest : public testing_support::CityTest {
-protected:
-    void SetUp() override {
-        CityTest::SetUp();
-        if (HasFatalFailure()) return;
-        players = PlayerManager::Instance();
-        manager = PlayerInteractionsManager::Instance();
-        ASSERT_NE(players, nullptr);
-        ASSERT_NE(manager, nullptr);
-    }
-    Player* Body() const { return players->Player.get(); }
-    PlayerManager* players = nullptr;
-    PlayerInteractionsManager* manager = nullptr;
-};
+class HelicopterInCityTest : public testing_support::CityHeroTest {};
 
 // Before, his own animator kept putting the kinematic body back where it had been in the world, a
 // physics step behind the climbing helicopter: he sank out of the cabin and stood on the roofs below.

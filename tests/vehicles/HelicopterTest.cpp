@@ -31,30 +31,13 @@ using namespace Game::Vehicle;
 
 namespace {
 
-class HelicopterTest : public testing_support::EngineTest {
+class HelicopterTest : public testing_support::VehicleWorldTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        platform::SceneFile::LoadTagsAndLayers();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        testing_support::CreateFlatGround(400);
-    }
-    void TearDown() override {
-        VirtualInput::Clear();
-        EngineTest::TearDown();
-    }
-    DrivableHelicopter* Heli(const Vector3& at = Vector3(0, 0.2f, 0)) {
-        GameObject* t = platform::SceneFile::FindTemplate("Helicopter");
-        EXPECT_NE(t, nullptr);
-        GameObject* go = t ? pools->GetFromPool(t, at, Quaternion::identity()) : nullptr;
-        Run(0.5f);
-        return go ? go->GetComponent<DrivableHelicopter>() : nullptr;
-    }
+    DrivableHelicopter* Heli(const Vector3& at = Vector3(0, 0.2f, 0)) { return Take<DrivableHelicopter>("Helicopter", at, 0.5f); }
     HelicopterController* Fly(DrivableHelicopter* h) {
         h->Drive(nullptr);
         return dynamic_cast<HelicopterController*>(h->controller.get());
     }
-    PoolManager* pools = nullptr;
 };
 
 TEST_F(HelicopterTest, ForFiveSecondsAfterGettingInInputIsIgnored) {

@@ -28,19 +28,8 @@ using platform::Vector3;
 
 namespace {
 
-class MechInCityTest : public testing_support::CityTest, public testing::WithParamInterface<Game::Vehicle::VehicleList> {
+class MechInCityTest : public testing_support::CityHeroTest, public testing::WithParamInterface<Game::Vehicle::VehicleList> {
 protected:
-    void SetUp() override {
-        CityTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
-        testing_support::ClearPedestrians();
-        players = PlayerManager::Instance();
-        manager = PlayerInteractionsManager::Instance();
-        ASSERT_NE(players, nullptr);
-        ASSERT_NE(manager, nullptr);
-    }
-    Player* Body() const { return players->Player.get(); }
     // The key held two frames, then let go.
     void Press(KeyCode key) {
         InputEvents::KeyDown(key);
@@ -53,9 +42,6 @@ protected:
         GameObject* go = GameObject::Find(std::string("UI/Canvas/") + HudLayout::RootName + "/HudPanel/" + prompt);
         return go && go->activeSelf();
     }
-
-    PlayerManager* players = nullptr;
-    PlayerInteractionsManager* manager = nullptr;
 };
 
 TEST_P(MechInCityTest, TheHeroFindsTheWalkerWalksItAndGetsOut) {

@@ -37,26 +37,9 @@ using VerdanGames::Mech::MechController;
 
 namespace {
 
-class MechTest : public testing_support::EngineTest {
+class MechTest : public testing_support::VehicleWorldTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        platform::SceneFile::LoadTagsAndLayers();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        testing_support::CreateFlatGround(400);
-    }
-    void TearDown() override {
-        platform::VirtualInput::Clear();
-        EngineTest::TearDown();
-    }
-    DrivableMech* Mech(const char* name = "Mech") {
-        GameObject* t = platform::SceneFile::FindTemplate(name);
-        EXPECT_NE(t, nullptr);
-        GameObject* go = t ? pools->GetFromPool(t, Vector3(0, 0.1f, 0), Quaternion::identity()) : nullptr;
-        Run(0.5f);
-        return go ? go->GetComponent<DrivableMech>() : nullptr;
-    }
-    PoolManager* pools = nullptr;
+    DrivableMech* Mech(const char* name = "Mech") { return Take<DrivableMech>(name, Vector3(0, 0.1f, 0), 0.5f); }
 };
 
 TEST_F(MechTest, HoldingTurnRightTurnsOnceUntilTheButtonIsLetGo) {

@@ -22,20 +22,8 @@ using namespace Game::Vehicle;
 
 namespace {
 
-class PoliceTankTest : public testing_support::EngineTest {
+class PoliceTankTest : public testing_support::VehicleWorldTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        platform::SettingsStore::OpenInMemory();
-        platform::SceneFile::LoadTagsAndLayers();
-        EntityManager::Instance().Clear();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        testing_support::CreateFlatGround(200);
-    }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
-    }
     // What the traffic does with a police spawn: the body, its pilot at the bumper, its seated crew.
     Autopilot* Spawn(DrivableTank*& tank) {
         GameObject* body = pools->GetFromPool(platform::SceneFile::FindTemplate("Tank"), Vector3(0, 0.2f, 0), Quaternion::identity());
@@ -52,8 +40,6 @@ protected:
         pilot->InitChase(tank->MainRigidbody());
         return pilot;
     }
-
-    PoolManager* pools = nullptr;
 };
 
 TEST_F(PoliceTankTest, TheChaseArmsTheTurretGunAndTheHandBackPutsItAway) {

@@ -44,30 +44,13 @@ public:
     void OnHit(DamageType type, HitEntity*, float damage, const Vector3&, const Vector3&, float) override { hits.push_back({type, damage}); }
 };
 
-class TankTest : public testing_support::EngineTest {
+class TankTest : public testing_support::VehicleWorldTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        platform::SceneFile::LoadTagsAndLayers();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        testing_support::CreateFlatGround(400);
-    }
-    void TearDown() override {
-        VirtualInput::Clear();
-        EngineTest::TearDown();
-    }
-    DrivableTank* Tank(const Vector3& at = Vector3(0, 0.1f, 0)) {
-        GameObject* t = platform::SceneFile::FindTemplate("Tank");
-        EXPECT_NE(t, nullptr);
-        GameObject* go = t ? pools->GetFromPool(t, at, Quaternion::identity()) : nullptr;
-        Run(1.0f);
-        return go ? go->GetComponent<DrivableTank>() : nullptr;
-    }
+    DrivableTank* Tank(const Vector3& at = Vector3(0, 0.1f, 0)) { return Take<DrivableTank>("Tank", at, 1.0f); }
     TankController* Drive(DrivableTank* tank) {
         tank->Drive(nullptr);
         return dynamic_cast<TankController*>(tank->controller.get());
     }
-    PoolManager* pools = nullptr;
 };
 
 TEST_F(TankTest, FullLeftStickAtRestTurnsTheTracksAgainstEachOtherAndTheHullLeft) {

@@ -29,19 +29,8 @@ using platform::Vector3;
 
 namespace {
 
-class TransformerInCityTest : public testing_support::CityTest {
+class TransformerInCityTest : public testing_support::CityHeroTest {
 protected:
-    void SetUp() override {
-        CityTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
-        testing_support::ClearPedestrians();
-        players = PlayerManager::Instance();
-        manager = PlayerInteractionsManager::Instance();
-        ASSERT_NE(players, nullptr);
-        ASSERT_NE(manager, nullptr);
-    }
-    Player* Body() const { return players->Player.get(); }
     Transformer* Robot() const { return Body() ? Body()->GetComponent<Transformer>() : nullptr; }
 
     // The robot car parked nearest the start.
@@ -63,9 +52,6 @@ protected:
         Tap(KeyCode::F);
         ASSERT_TRUE(RunUntil([&] { return Body()->IsTransformer && manager->inVehicle; }, 8.0f)) << "the robot sits in the car";
     }
-
-    PlayerManager* players = nullptr;
-    PlayerInteractionsManager* manager = nullptr;
 };
 
 TEST_F(TransformerInCityTest, TheHeroTakesTheParkedRobotCarAndFTurnsItIntoTheRobotAndBack) {

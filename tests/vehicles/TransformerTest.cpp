@@ -31,13 +31,10 @@ namespace {
 
 constexpr float kWholeChange = 4.5f;  // 0.3 s to the pose and 3.54 s of transformation, and a margin
 
-class TransformerTest : public testing_support::EngineTest {
+class TransformerTest : public testing_support::VehicleWorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        platform::SceneFile::LoadTagsAndLayers();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        testing_support::CreateFlatGround(200);
+        VehicleWorldTest::SetUp();
 
         GameObject* body = GameObject::Create("Robot");
         body->SetActive(false);
@@ -92,7 +89,6 @@ protected:
         ASSERT_NE(Car(), nullptr);
     }
 
-    PoolManager* pools = nullptr;
     platform::Rigidbody* robotRb = nullptr;
     HitEntity* status = nullptr;
     Transformer* robot = nullptr;

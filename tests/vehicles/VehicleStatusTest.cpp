@@ -18,6 +18,7 @@
 #include "player/EntityManager.h"
 #include "player/Player.h"
 #include "tests/TestSupport.h"
+#include "tests/vehicles/FlatGround.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/VehicleStatus.h"
 
@@ -29,25 +30,13 @@ using Smoke = VehicleStatus::SmokeState;
 
 namespace {
 
-class VehicleStatusTest : public testing_support::EngineTest {
+class VehicleStatusTest : public testing_support::VehicleWorldTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        platform::SettingsStore::OpenInMemory();
-        platform::SceneFile::LoadTagsAndLayers();
-        EntityManager::Instance().Clear();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
+        VehicleWorldTest::SetUp();
         factions = GameObject::Create("Factions")->AddComponent<Game::Factions::FactionsManager>();
         factions->NpcTable() = {Game::Factions::NpcRelations{Faction::Civilian, Faction::Police, Relations::Friendly}};
-        GameObject* ground = GameObject::Create("Ground");
-        ground->set_layer(platform::LayerNames::NameToLayer("Terrain"));
-        ground->AddComponent<platform::BoxCollider>()->set_size(Vector3(200, 1, 200));
-        ground->transform()->set_position(Vector3(0, -0.5f, 0));
         Frame();
-    }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
     }
     // The city's car, parked, with 100 health so that the numbers read as percentages.
     DrivableCar* Car(const Vector3& at = Vector3(0, 0.1f, 0)) {
@@ -88,7 +77,6 @@ protected:
         return out;
     }
 
-    PoolManager* pools = nullptr;
     Game::Factions::FactionsManager* factions = nullptr;
 };
 
