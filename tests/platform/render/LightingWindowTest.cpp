@@ -18,27 +18,23 @@
 #include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
 #include "tests/TestSupport.h"
+#include "tests/platform/render/WindowTest.h"
 
 using namespace platform;
 
 namespace {
 
-class LightingWindowTest : public testing_support::EngineTest {
+class LightingWindowTest : public testing_support::WindowTest {
 protected:
+    LightingWindowTest() : WindowTest(200, 150) {}
     void SetUp() override {
-        EngineTest::SetUp();
-        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        WindowOptions o;
-        o.width = 200;
-        o.height = 150;
-        o.hidden = true;
-        ASSERT_TRUE(Window::Open(o));
+        WindowTest::SetUp();
+        if (NotReady()) return;
         level_ = QualitySettings::GetQualityLevel();
     }
     void TearDown() override {
         QualitySettings::SetQualityLevel(level_);
-        Window::Close();
-        EngineTest::TearDown();
+        WindowTest::TearDown();
     }
 
     Camera* MakeCamera(const Vector3& pos, const Vector3& lookAt) {

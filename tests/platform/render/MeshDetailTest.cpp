@@ -9,6 +9,7 @@
 #include "platform/render/detail/MeshDetail.h"
 #include "platform/scene/GameObject.h"
 #include "tests/TestSupport.h"
+#include "tests/platform/render/WindowTest.h"
 
 using namespace platform;
 
@@ -65,26 +66,17 @@ TEST(MeshDetail, CoarserVersionsKeepTheOutlineAndTheWinding) {
     EXPECT_TRUE(detail::Coarser(Mesh(), 3).triangles.empty());
 }
 
-class MeshDetailWindowTest : public testing_support::EngineTest {
+class MeshDetailWindowTest : public testing_support::WindowTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        WindowOptions o;
-        o.width = 160;
-        o.height = 120;
-        o.hidden = true;
-        ASSERT_TRUE(Window::Open(o));
+        WindowTest::SetUp();
+        if (NotReady()) return;
         GameObject* camGo = GameObject::Create("cam");
         camGo->set_tag("MainCamera");
         cam_ = camGo->AddComponent<Camera>();
         cam_->set_clearFlags(CameraClearFlags::SolidColor);
         cam_->set_backgroundColor(Color::blue());
         cam_->set_farClipPlane(500.0f);
-    }
-    void TearDown() override {
-        Window::Close();
-        EngineTest::TearDown();
     }
     GameObject* Cylinder(const Vector3& at, const Vector3& scale, const Color& color, const char* shader) {
         GameObject* go = CreatePrimitive(PrimitiveType::Cylinder);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/TestSupport.h"
+#include "tests/platform/render/WindowTest.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/Light.h"
@@ -21,21 +22,8 @@ using namespace platform;
 
 namespace {
 
-class RenderWindowTest : public testing_support::EngineTest {
+class RenderWindowTest : public testing_support::WindowTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        WindowOptions o;
-        o.width = 160;
-        o.height = 120;
-        o.hidden = true;
-        ASSERT_TRUE(Window::Open(o));
-    }
-    void TearDown() override {
-        Window::Close();
-        EngineTest::TearDown();
-    }
 
     // A red box 10 units ahead of the camera, a blue background and a white light from behind the camera.
     MeshRenderer* BuildScene() {

@@ -11,6 +11,7 @@
 #include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
 #include "tests/TestSupport.h"
+#include "tests/platform/render/WindowTest.h"
 
 using namespace platform;
 
@@ -85,21 +86,8 @@ TEST_F(SkinnedBoundsTest, BoundsFollowTheSkeleton) {
     EXPECT_FALSE(a.renderer->isSkinned()) << "bones must match the bind poses";
 }
 
-class SkinnedDrawTest : public testing_support::EngineTest {
+class SkinnedDrawTest : public testing_support::WindowTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        WindowOptions o;
-        o.width = 160;
-        o.height = 120;
-        o.hidden = true;
-        ASSERT_TRUE(Window::Open(o));
-    }
-    void TearDown() override {
-        Window::Close();
-        EngineTest::TearDown();
-    }
     Color32 PixelAt(Camera* cam, const Vector3& world) {
         Vector3 s = cam->WorldToScreenPoint(world);
         int w = 0, h = 0;

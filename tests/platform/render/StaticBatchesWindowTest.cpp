@@ -16,29 +16,25 @@
 #include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
 #include "tests/TestSupport.h"
+#include "tests/platform/render/WindowTest.h"
 
 using namespace platform;
 
 namespace {
 
-class StaticBatchesWindowTest : public testing_support::EngineTest {
+class StaticBatchesWindowTest : public testing_support::WindowTest {
 protected:
+    StaticBatchesWindowTest() : WindowTest(240, 160) {}
     void SetUp() override {
-        EngineTest::SetUp();
-        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        WindowOptions o;
-        o.width = 240;
-        o.height = 160;
-        o.hidden = true;
-        ASSERT_TRUE(Window::Open(o));
+        WindowTest::SetUp();
+        if (NotReady()) return;
         level_ = QualitySettings::GetQualityLevel();
         QualitySettings::SetQualityLevel(7);  // hard shadows on the ground
     }
     void TearDown() override {
         RenderSystem::Instance().statics.set_enabled(true);
         QualitySettings::SetQualityLevel(level_);
-        Window::Close();
-        EngineTest::TearDown();
+        WindowTest::TearDown();
     }
 
     // The renderer's light map and shadow fields are set before it wakes, as a scene file does.

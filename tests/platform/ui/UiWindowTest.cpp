@@ -9,26 +9,18 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/platform/render/WindowTest.h"
 
 using namespace platform;
 
 namespace {
 
-class UiWindowTest : public testing_support::EngineTest {
+class UiWindowTest : public testing_support::WindowTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        if (!Window::DisplayAvailable()) GTEST_SKIP() << "no DISPLAY";
-        WindowOptions o;
-        o.width = 160;
-        o.height = 120;
-        o.hidden = true;
-        ASSERT_TRUE(Window::Open(o));
+        WindowTest::SetUp();
+        if (NotReady()) return;
         canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        Window::Close();
-        EngineTest::TearDown();
     }
     // A rectangle by its screen pixels (from the bottom left).
     RectTransform* At(const std::string& name, Transform* parent, float x0, float y0, float x1, float y1) {
