@@ -756,6 +756,38 @@ std::shared_ptr<StateBehaviour> SoundOnEnter(int soundType) {
     return b;
 }
 
+// The arms over the legs' motion, the hero's and a fighting person's alike: aiming a pistol (and
+// revolver) or a long gun while strafing, and the shot clip with its shooting behaviour.
+template <class Shooting>
+AnimatorControllerLayer MakeArmsLayer(const char* shootPistolClip, const char* shootRifleClip) {
+    AnimatorControllerLayer arms;
+    arms.name = "Arms";
+    arms.defaultWeight = 1.0f;
+    arms.iKPass = true;
+    arms.boneMask = std::make_shared<BoneMask>();
+    arms.boneMask->name = "UpperBody";
+    arms.boneMask->paths = {"@Spine"};
+    AnimatorStateMachine& am = arms.stateMachine;
+    am.defaultState = "Empty";
+    AnimatorState empty = MakeState("Empty", nullptr);
+    empty.transitions = {Go("AimPistol", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", -1}, {M::Less, "RangedWeaponType", 2}}),
+                         Go("AimRifle", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", 1}})};
+    AnimatorState aimPistol = MakeState("AimPistol", ClipMotion("AimPistol"), "Aim");
+    aimPistol.transitions = {Go("ShootPistol", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    AnimatorState aimRifle = MakeState("AimRifle", ClipMotion("AimRifle"), "Aim");
+    aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    AnimatorState shootPistol = MakeState("ShootPistol", ClipMotion(shootPistolClip), "Shoot");
+    shootPistol.speedParameter = "ShootSpeed";
+    shootPistol.behaviours.push_back(std::make_shared<Shooting>());
+    shootPistol.transitions = {AtEnd("AimPistol", 0.95f)};
+    AnimatorState shootRifle = MakeState("ShootRifle", ClipMotion(shootRifleClip), "Shoot");
+    shootRifle.speedParameter = "ShootSpeed";
+    shootRifle.behaviours.push_back(std::make_shared<Shooting>());
+    shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
+    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle};
+    return arms;
+}
+
 // The parameters and state names the character's motor and powers use.
 AnimatorController MakeCharacterController(const std::vector<std::string>& clips) {
     AnimatorController c;
@@ -936,37 +968,15 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     c.layers.push_back(base);
 
     // Arms: aiming and shooting over the legs' motion.
-    AnimatorControllerLayer arms;
-    arms.name = "Arms";
-    arms.defaultWeight = 1.0f;
-    arms.iKPass = true;
-    arms.boneMask = std::make_shared<BoneMask>();
-    arms.boneMask->name = "UpperBody";
-    arms.boneMask->paths = {"@Spine"};
+    AnimatorControllerLayer arms = MakeArmsLayer<ShootingBehaviourData>("ShootPistol", "ShootRifle");
     AnimatorStateMachine& am = arms.stateMachine;
-    am.defaultState = "Empty";
-    AnimatorState empty = MakeState("Empty", nullptr);
-    empty.transitions = {Go("AimPistol", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", -1}, {M::Less, "RangedWeaponType", 2}}),
-                         Go("AimRifle", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", 1}})};
-    AnimatorState aimPistol = MakeState("AimPistol", ClipMotion("AimPistol"), "Aim");
-    aimPistol.transitions = {Go("ShootPistol", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
-    AnimatorState aimRifle = MakeState("AimRifle", ClipMotion("AimRifle"), "Aim");
-    aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
-    AnimatorState shootPistol = MakeState("ShootPistol", ClipMotion("ShootPistol"), "Shoot");
-    shootPistol.speedParameter = "ShootSpeed";
-    shootPistol.behaviours.push_back(std::make_shared<ShootingBehaviourData>());
-    shootPistol.transitions = {AtEnd("AimPistol", 0.95f)};
-    AnimatorState shootRifle = MakeState("ShootRifle", ClipMotion("ShootRifle"), "Shoot");
-    shootRifle.speedParameter = "ShootSpeed";
-    shootRifle.behaviours.push_back(std::make_shared<ShootingBehaviourData>());
-    shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
     // The throw of the net, balloon and bubble powers, over whatever the legs do.
     AnimatorState webThrow = MakeState("WebThrow", ClipMotion("WebThrow"), "Throw");
     webThrow.transitions = {AtEnd("Empty", 0.95f)};
     AnimatorStateTransition toThrow = Go("WebThrow", {{M::If, "IsWebThrow", 0}}, 0.05f);
     toThrow.canTransitionToSelf = false;
     am.anyStateTransitions.push_back(toThrow);
-    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle, webThrow};
+    am.states.push_back(webThrow);
     c.layers.push_back(arms);
     return c;
 }
@@ -1126,33 +1136,7 @@ AnimatorController MakeSmartNpcController() {
     any("Base Layer.Death", {{M::If, "Die", 0}}, 0.1f);
     c.layers.push_back(base);
 
-    AnimatorControllerLayer arms;
-    arms.name = "Arms";
-    arms.defaultWeight = 1.0f;
-    arms.iKPass = true;
-    arms.boneMask = std::make_shared<BoneMask>();
-    arms.boneMask->name = "UpperBody";
-    arms.boneMask->paths = {"@Spine"};
-    AnimatorStateMachine& am = arms.stateMachine;
-    am.defaultState = "Empty";
-    AnimatorState empty = MakeState("Empty", nullptr);
-    // Pistols and revolvers held one way, long guns the other.
-    empty.transitions = {Go("AimPistol", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", -1}, {M::Less, "RangedWeaponType", 2}}),
-                         Go("AimRifle", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", 1}})};
-    AnimatorState aimPistol = MakeState("AimPistol", ClipMotion("AimPistol"), "Aim");
-    aimPistol.transitions = {Go("ShootPistol", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
-    AnimatorState aimRifle = MakeState("AimRifle", ClipMotion("AimRifle"), "Aim");
-    aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
-    AnimatorState shootPistol = MakeState("ShootPistol", ClipMotion("NpcShootPistol"), "Shoot");
-    shootPistol.speedParameter = "ShootSpeed";
-    shootPistol.behaviours.push_back(std::make_shared<NpcShootingBehaviourData>());
-    shootPistol.transitions = {AtEnd("AimPistol", 0.95f)};
-    AnimatorState shootRifle = MakeState("ShootRifle", ClipMotion("NpcShootRifle"), "Shoot");
-    shootRifle.speedParameter = "ShootSpeed";
-    shootRifle.behaviours.push_back(std::make_shared<NpcShootingBehaviourData>());
-    shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
-    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle};
-    c.layers.push_back(arms);
+    c.layers.push_back(MakeArmsLayer<NpcShootingBehaviourData>("NpcShootPistol", "NpcShootRifle"));
     return c;
 }
 
