@@ -172,7 +172,8 @@ void AnimationController::SuperFlyMovement(const Vector3& l) {
         E = std::min(E, MaxAngleNearTheGround);
         if (c.y < 0.0f && forwardInput) c.y = 0.0f;
     }
-    if (SurfaceSensor && SurfaceSensor->InWater()) {
+    // Only towards a surface the sensor has found: the move is a teleport that no wall or floor stops.
+    if (SurfaceSensor && SurfaceSensor->InWater() && SurfaceSensor->CurrWaterSurfaceHeight() > ::WaterSensor::defaultSurfaceHeight) {
         Vector3 p = t->position();
         p.y = Maths::Lerp(p.y, SurfaceSensor->CurrWaterSurfaceHeight(), Maths::Clamp01(2.0f * dt));
         t->set_position(p);

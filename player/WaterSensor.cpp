@@ -47,7 +47,12 @@ void WaterSensor::OnTriggerExit(Collider* other) {
     if (lastEnteredTrigger.get() == other) lastEnteredTrigger = nullptr;
     waterTriggersCount = std::max(waterTriggersCount - 1, 0);
     // Out of every water volume there is no surface (a sinking test would still see the last one).
-    if (waterTriggersCount == 0) waterHeight = defaultSurfaceHeight;
+    // The in-water flag goes with it at once: until the next check it would pair "in water" with
+    // the no-surface height, and whatever moves towards the surface would head 1000 m down.
+    if (waterTriggersCount == 0) {
+        waterHeight = defaultSurfaceHeight;
+        currSurfaceStatePack.InWater = false;
+    }
     if (DebugLog && Game::Managers::GameManager::ShowDebugs) platform::Debug::Log("Вышел из триггера: " + std::to_string(waterTriggersCount));
 }
 

@@ -547,3 +547,38 @@ TEST_F(HeroInCityTest, AJumpingHerosArmsHangBelowHisShoulders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flight begun in the sea: leaving the water on the way out must not pull him towards the
+// "no surface" depth (a 40 m drop that passed through the sea floor and under the edge wall).
+TEST_F(HeroInCityTest, AFlightTakenOffFromTheSeaStaysAboveTheSeaFloorAndInsideTheEdge) {
+    hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, -470.0f));
+    hero->rigidbody->set_rotation(platform::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    Run(2.0f);
+    ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
+    InputEvents::KeyDown(KeyCode::V);
+    Frame();
+    Frame();
+    InputEvents::KeyUp(KeyCode::V);
+    Frame();
+    ASSERT_TRUE(hero->IsFlying());
+    InputEvents::KeyDown(KeyCode::LeftShift);
+    InputEvents::KeyDown(KeyCode::W);
+    float lowest = At().y, step = 0.0f;
+    for (int i = 0; i < 3 * 50; ++i) {
+        const float before = At().y;
+        Frame();
+        lowest = std::min(lowest, At().y);
+        step = std::max(step, std::fabs(At().y - before));
+    }
+    InputEvents::KeyUp(KeyCode::W);
+    InputEvents::KeyUp(KeyCode::LeftShift);
+    EXPECT_GT(lowest, -3.5f) << "never below the sea floor's top";
+    EXPECT_LT(step, 2.0f) << "no jump in height within a frame";
+    EXPECT_LT(At().z, -480.0f) << "the flight went south";
+    EXPECT_GT(At().z, -494.0f) << "and the edge wall holds it " << At().ToString();
+    EXPECT_FALSE(hero->Dead);
+}
+
+}  // namespace

@@ -147,6 +147,23 @@ TEST_F(SensorsTest, OverlappingVolumesCountBothAndLeavingOneKeepsTheSensorInWate
     EXPECT_FALSE(s->InWater());
 }
 
+// Out of the last volume, the sensor says so at once: "in water" never pairs with the no-surface
+// height, which a flyer's pull towards the surface would read as 1000 m down.
+TEST_F(SensorsTest, LeavingTheLastVolumeEndsInWaterWithTheSurface) {
+    GameObject* a = Water(0.0f, 3.0f);
+    GameObject* b = Water(0.0f, 3.0f, 30.0f, 10.0f);
+    auto* s = Body<SurfaceSensor>(Vector3(0, -1.0f, 0));
+    Run(0.06f);
+    ASSERT_TRUE(s->InWater());
+    s->OnTriggerEnter(b->GetComponent<BoxCollider>());
+    s->OnTriggerExit(a->GetComponent<BoxCollider>());
+    EXPECT_TRUE(s->InWater()) << "still in the second volume";
+    EXPECT_NEAR(s->CurrWaterSurfaceHeight(), 0.0f, 1e-3f);
+    s->OnTriggerExit(b->GetComponent<BoxCollider>());
+    EXPECT_FALSE(s->InWater()) << "out of both, before the next check";
+    EXPECT_EQ(s->CurrWaterSurfaceHeight(), WaterSensor::defaultSurfaceHeight);
+}
+
 TEST_F(SensorsTest, LeavingMoreVolumesThanEnteredKeepsTheCountAtZeroAndResetClearsAll) {
     GameObject* w = Water(0.0f, 3.0f);
     auto* s = Body<WaterSensor>(Vector3(0, 10, 0));
