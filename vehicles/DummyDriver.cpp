@@ -230,6 +230,7 @@ platform::Routine DummyDriver::ExitRoutine(bool force, platform::Ref<HitEntity> 
     TakeSlotFor(taken);
     SmartHumanoidController* smart = ToSmart(taken);
     if (smart) smart->InitBackToDummyLogic();
+    platform::Ref<SmartHumanoidController> fighter(smart);
     initedStatusNpc = dynamic_cast<HumanoidStatusNPC*>(taken->StatusNpc.get());
     taken->transform()->SetParent(transform()->parent(), true);
     // Carried through the door: no collisions and no falling until the exit ends.
@@ -250,8 +251,9 @@ platform::Routine DummyDriver::ExitRoutine(bool force, platform::Ref<HitEntity> 
     co_await platform::WaitForEndOfFrame{};
 
     if (!npc) co_return;
-    GameObject* weapons = taken->SpecificNpcLinks ? taken->SpecificNpcLinks->UsingWeapons.get() : nullptr;
-    if (weapons) weapons->SetActive(false);
+    // The gun in his hand, not the weapon set's template, which every other NPC draws from.
+    SmartHumanoidWeaponController* weapons = fighter ? fighter->WeaponController.get() : nullptr;
+    if (weapons) weapons->HideWeapon();
     platform::Ref<GameObject> controllerObject;
     if (BaseControllerNPC* c = taken->CurrentController()) {
         controllerObject = c->gameObject();
@@ -274,7 +276,7 @@ platform::Routine DummyDriver::ExitRoutine(bool force, platform::Ref<HitEntity> 
     co_await platform::WaitForSeconds{wait};
 
     if (!npc) co_return;
-    if (weapons) weapons->SetActive(true);
+    if (fighter && fighter->WeaponController) fighter->WeaponController->ShowWeapon();
     if (controllerObject) controllerObject->SetActive(true);
     for (auto& c : madeTriggers)
         if (c) c->set_isTrigger(false);

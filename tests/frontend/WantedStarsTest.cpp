@@ -5,6 +5,7 @@
 #include "frontend/CurrentRelationsView.h"
 #include "frontend/HudLayout.h"
 #include "npc/FactionsManager.h"
+#include "npc/traffic/TrafficManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -88,6 +89,8 @@ TEST_F(WantedStarsInCityTest, TheStarsFollowThePlayersCrimesAndTheCoolingAfter) 
     EXPECT_FLOAT_EQ(whole->value(), 0.0f);
     EXPECT_FLOAT_EQ(Shown(), 0.0f);
     FactionsManager* factions = FactionsManager::Instance();
+    // No police cars: their officers would shoot the standing hero dead, and his death clears the stars.
+    Game::Traffic::TrafficManager::Instance().CopsPerStar = 0;
     for (int i = 0; i < 5; ++i) factions->CommitedACrime();
     Frame();
     EXPECT_FLOAT_EQ(whole->value(), 2.0f) << "five crimes: two stars";

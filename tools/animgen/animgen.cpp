@@ -1048,7 +1048,7 @@ AnimatorControllerParameter Param(const char* name, P type, float def = 0.0f) {
 
 // A fighting NPC: walk, run and sprint by "Forward" (its run speed is 1, a flight 2.5), strafing
 // while it aims, aim and shoot on the arms, one melee state per swing number, the ground smash, a
-// flinch, death, and the seat of a vehicle with the throw-out that holds the NPC until it ends.
+// flinch, death, and the seat of a vehicle with the step out, and the throw-out that holds the NPC until it ends.
 AnimatorController MakeSmartNpcController() {
     AnimatorController c;
     c.name = "SmartNpc";
@@ -1119,11 +1119,15 @@ AnimatorController MakeSmartNpcController() {
     AnimatorStateMachine vehicle;
     vehicle.name = "Vehicle";
     AnimatorState sitting = MakeState("Sitting", ClipMotion("Sit"), "Vehicle");
-    sitting.transitions = {Go("ForceGetOut", {{M::If, "ForceGet", 0}}, 0.1f), Go("Base Layer.Death", {{M::If, "DeadInCar", 0}}, 0.1f)};
+    // A living driver let out steps out and stands; only a forced exit jumps, only the dead fall.
+    sitting.transitions = {Go("ForceGetOut", {{M::If, "ForceGet", 0}}, 0.1f), Go("Base Layer.Death", {{M::If, "DeadInCar", 0}}, 0.1f),
+                           Go("GetOut", {{M::IfNot, "ForceGet", 0}, {M::IfNot, "DeadInCar", 0}}, 0.1f)};
     AnimatorState thrown = MakeState("ForceGetOut", ClipMotion("JumpOut"), "Vehicle");
     thrown.behaviours.push_back(std::make_shared<ForceGetOutResetData>());
     thrown.transitions = {AtEnd("Base Layer.Grounded", 0.95f)};
-    vehicle.states = {sitting, thrown};
+    AnimatorState getOut = MakeState("GetOut", ClipMotion("GetOutCar"), "Vehicle");
+    getOut.transitions = {AtEnd("Base Layer.Grounded", 0.95f)};
+    vehicle.states = {sitting, thrown, getOut};
     vehicle.defaultState = "Sitting";
     sm.stateMachines.push_back(vehicle);
     auto any = [&](const char* to, std::vector<AnimatorCondition> when, float duration) {
