@@ -115,8 +115,21 @@ void AnimationController::WallClimbCheck() {
     if (AnimOnGround) SetHasWall(false);
     else CheckClimbSensors();
     if (animState != AnimState::WallClimb) return;
-    if (input.jump && WallNormal.magnitude() > kSmallest) JumpOffTheWall();
-    else if (AnimOnGround || !hasWall) animState = AnimState::Move;
+    if (input.jump) {
+        // The normal comes from this step's contacts; one that touched no climbable face (a ledge,
+        // a sill) leaves it zero while the sensors still see the wall, and the jump would leave
+        // the hero clinging for good. The climber faces the wall, so his back is its normal.
+        if (WallNormal.magnitude() <= kSmallest) {
+            Vector3 back = -transform()->forward();
+            back.y = 0.0f;
+            if (back.magnitude() > kSmallest) WallNormal = back.normalized();
+        }
+        if (WallNormal.magnitude() > kSmallest) {
+            JumpOffTheWall();
+            return;
+        }
+    }
+    if (AnimOnGround || !hasWall) animState = AnimState::Move;
 }
 
 void AnimationController::JumpOffTheWall() {

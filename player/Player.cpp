@@ -16,6 +16,7 @@
 #include "foundation/PoolManager.h"
 #include "foundation/SoundManager.h"
 #include "npc/RagdollStatus.h"
+#include "npc/traffic/TrafficManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/math/Maths.h"
@@ -717,6 +718,7 @@ void Player::Resurrect() {
         if (cm->ActivateModeOnStart) cm->ActivateModeOnStart->SetCameraConfigMode("Default");
         if (CameraMode* current = cm->GetCurrentCameraMode()) current->Reset();
     }
+    if (Game::Traffic::TrafficManager* traffic = Game::Traffic::TrafficManager::InstanceOrNull()) traffic->ResetTransformersSpawnTime();
     ResetMoveState();
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (SurfaceSensor* s = surfaceSensor()) s->Reset();

@@ -100,6 +100,9 @@ void TrafficManager::Start() {
     slowUpdateProc_ = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
     InitDistribution();
     deffTransformerSpawnTime = TransformerSpawnCooldown;
+    // The city's start begins a cool-down, as a respawn does: the game clock runs on from the menu
+    // and earlier plays, and against a start at zero a second game would open with a burst of robots.
+    lastTransformerSpawnTime = platform::Time::time();
 }
 
 void TrafficManager::FixedUpdate() {

@@ -219,6 +219,30 @@ TEST_F(ClimbTest, ABodyInTheAirClingsToAWallClimbsItAndJumpsOff) {
     EXPECT_FALSE(b.motor->climbingSensors->disabled);
 }
 
+// A step whose contacts touched no climbable face leaves no wall normal while the sensors still see
+// the wall: Space still jumps him off, away from the wall he faces.
+TEST_F(ClimbTest, AClimberWhoseContactsGaveNoWallNormalStillJumpsOff) {
+    Ground();
+    Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
+    Body b = Make(Vector3(0, 2.0f, 0), true);
+    AddSensors(b);
+    b.motor->EnableClimbWalls = true;
+    b.driver->in.inputMove = Vector3(0, 1, 0);
+    for (int i = 0; i < 50 && b.motor->CurAnimState() != AnimState::WallClimb; ++i) Frame();
+    ASSERT_EQ(b.motor->CurAnimState(), AnimState::WallClimb);
+    Run(0.3f);
+    ASSERT_TRUE(b.motor->hasWall);
+    b.motor->WallNormal = Vector3::zero();
+    b.driver->in.jump = true;
+    b.driver->in.inputMove = Vector3::zero();
+    Frame();
+    b.driver->in.jump = false;
+    EXPECT_NE(b.motor->CurAnimState(), AnimState::WallClimb) << "off the wall";
+    EXPECT_TRUE(b.motor->climbingSensors->disabled);
+    Frame();
+    EXPECT_LT(b.rb->velocity().z, -3.0f) << "pushed away from the wall he faced";
+}
+
 // A jump while climbing up a wall puts whatever is held away and takes up the fists.
 TEST_F(ClimbTest, AJumpWhileRisingAlongAWallTakesUpTheFists) {
     Ground();

@@ -59,4 +59,32 @@ TEST(RobotCarChaseInCityTest, AfterTheCoolDownRobotCarsComeAndOneStandsUpBesideT
     Engine::Instance().Reset();
 }
 
+
+// A game started long after the program (a second PLAY from the menu) begins with the robots'
+// cool-down like the first one, and so does every respawn.
+TEST(RobotCarChaseInCityTest, ALaterGameAndARespawnStartWithTheRobotsCoolDown) {
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    while (platform::Time::time() < 150.0f) Engine::Instance().StepFrame(0.1f);
+    const float started = platform::Time::time();
+    ASSERT_GT(started, 140.0f);
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    TrafficManager& traffic = TrafficManager::Instance();
+    ASSERT_LT(traffic.TransformerSpawnCooldown, 140.0f) << "the clock is past a whole cool-down";
+    int cars = 0, robots = 0;
+    for (int step = 0; step < 60 * 6; ++step) {
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+        robots = std::max(robots, traffic.currentTransformersCount);
+        cars = std::max(cars, static_cast<int>(traffic.spawnedVehicle.size()));
+    }
+    EXPECT_EQ(robots, 0) << "robot cars in the first seconds of the game";
+    EXPECT_GT(cars, 0) << "the ordinary traffic runs meanwhile";
+    Player* hero = PlayerManager::Instance()->Player.get();
+    ASSERT_NE(hero, nullptr);
+    traffic.lastTransformerSpawnTime = started - 1000.0f;
+    hero->Resurrect();
+    EXPECT_EQ(traffic.lastTransformerSpawnTime, platform::Time::time()) << "the respawn starts a cool-down";
+    Engine::Instance().Reset();
+}
+
 }  // namespace
