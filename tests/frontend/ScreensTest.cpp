@@ -38,6 +38,11 @@
 #include "player/PlayerInfoManager.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/TestSupport.h"
+#include "weapons/AmmoManager.h"
+#include "weapons/WeaponController.h"
+#include "weapons/RangedWeapon.h"
+#include "player/PlayerManager.h"
+#include "player/Player.h"
 
 using namespace platform;
 using Game::UI::ScreenType;
@@ -472,3 +477,56 @@ TEST_F(ScreensTest, TheLevelsPanelOpensLevelOneShowsStarsAndLoadsTheChosenLevel)
     ASSERT_TRUE(Reaches("GamePlay", 5.0f));
     MApplication::CurrentLevel = 1;
 }
+
+namespace {
+
+// What the player fired is gone and what is left comes back with him from the menu, as often as he goes.
+TEST_F(ScreensTest, TheAmmunitionLeftAfterFiringComesBackFromTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(1.0f);
+    auto counts = [] {
+        std::vector<int> n;
+        AmmoManager* ammo = AmmoManager::Instance();
+        EXPECT_NE(ammo, nullptr);
+        for (AmmoTypes t : {AmmoTypes::Rocket, AmmoTypes::NATO556mm})
+            if (JointAmmoContainer* c = ammo ? ammo->GetContainer(t) : nullptr) n.push_back(c->AmmoCount());
+        return n;
+    };
+    const std::vector<int> start = counts();
+    ASSERT_EQ(start.size(), 2u);
+    ASSERT_GT(start[0], 1) << "a new profile has rockets";
+    ::WeaponController* wc = PlayerManager::Instance()->Player->WeaponController();
+    ASSERT_NE(wc, nullptr);
+    for (RangedWeaponType kind : {RangedWeaponType::AssaultRifle, RangedWeaponType::RocketLauncher}) {
+        bool found = false;
+        for (int slot = 0; slot < 6 && !found; ++slot) {
+            if (wc->WeaponSlotIsEmpty(slot)) continue;
+            wc->ChooseSlot(slot);
+            auto* gun = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+            found = gun && gun->RangedWeaponType == kind;
+        }
+        ASSERT_TRUE(found) << static_cast<int>(kind);
+        Run(0.3f);
+        InputEvents::MouseButtonDown(0);
+        Run(0.4f);
+        InputEvents::MouseButtonUp(0);
+        Run(0.6f);
+    }
+    const std::vector<int> fired = counts();
+    EXPECT_LT(fired[0], start[0]) << "a rocket left";
+    EXPECT_LT(fired[1], start[1]) << "the rifle fired";
+    EXPECT_GT(fired[1], 0);
+    for (int trip = 0; trip < 2; ++trip) {
+        Tap(KeyCode::Escape);
+        ASSERT_TRUE(ButtonNamed("ExitToMenu")->Click());
+        UniversalYesNoPanel::Instance()->YesClick();
+        ASSERT_TRUE(Reaches("Menu"));
+        Run(0.5f);
+        ASSERT_TRUE(ButtonNamed("Play")->Click());
+        ASSERT_TRUE(Reaches("GamePlay"));
+        Run(1.0f);
+        EXPECT_EQ(counts(), fired) << "after trip " << trip + 1;
+    }
+}
+
+}  // namespace
