@@ -14,6 +14,8 @@
 #include "platform/core/SystemInfo.h"
 #include "platform/math/Random.h"
 #include "platform/render/DevGui.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Time.h"
@@ -37,25 +39,44 @@ void PerformanceTest::CallEndTestingEvent(float result, PerformanceTest* test) {
     if (EndTestingEvent) EndTestingEvent.Invoke(result, test);
 }
 
+double FpsTest::Now() const {
+    if (!Window::IsOpen()) return Time::realtimeSinceStartupAsDouble();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void FpsTest::Init() {
     isInit = true;
     timer = DetectingTime;
+    lastFrame_ = Now();
+    if (DrawQualityLevel >= 0) {
+        levelBefore_ = QualitySettings::GetQualityLevel();
+        QualitySettings::SetQualityLevel(DrawQualityLevel);
+    }
 }
 
 void FpsTest::Update() {
     if (!isInit) return;
-    float dt = Time::deltaTime();
+    const double now = Now();
+    const float dt = static_cast<float>(now - lastFrame_);
+    lastFrame_ = now;
     timer -= dt;
     if (timer <= 0.0f) {
         isInit = false;
         absFps = fpsCounter / DetectingTime;
         EndTesting();
     }
-    ChangeFps();
+    ChangeFps(dt);
 }
 
-void FpsTest::ChangeFps() {
-    float dt = Time::deltaTime();
+// Left mid-run (the scene changed): the level in force before comes back all the same.
+void FpsTest::OnDestroy() {
+    if (levelBefore_ >= 0) QualitySettings::SetQualityLevel(levelBefore_);
+    levelBefore_ = -1;
+}
+
+void FpsTest::ChangeFps() { ChangeFps(Time::deltaTime()); }
+
+void FpsTest::ChangeFps(float dt) {
     if (dt <= 0.0f) return;  // a frame without time has no rate
     sumFps += 1.0f / dt;
     fpsCounter += 1.0f;
@@ -64,7 +85,10 @@ void FpsTest::ChangeFps() {
 }
 
 void FpsTest::EndTesting() {
+    if (levelBefore_ >= 0) QualitySettings::SetQualityLevel(levelBefore_);
+    levelBefore_ = -1;
     Result = absFps * 100.0f / MaxFps;
+    Debug::Log(gameObject()->name() + ": " + std::to_string(absFps) + " frames a second, " + std::to_string(Result));
     CallEndTestingEvent(Result, this);
 }
 

@@ -38,11 +38,28 @@ public:
     float MaxFps = 58.0f;  // the frame rate that scores 100
     float timer = 0.0f, sumFps = 0.0f, fpsCounter = 0.0f, fps = 0.0f, absFps = 0.0f;
     bool isInit = false;
+    // The engine quality level the scene is drawn at while the test runs (-1: as it is). The score
+    // asks whether the device draws the game's richest look at the reference rate; the level in
+    // force before comes back when the test ends.
+    int DrawQualityLevel = -1;
 
     void Init() override;
     void Update() override;
     void EndTesting() override;
+    void OnDestroy() override;
     void ChangeFps();
+
+protected:
+    // Seconds on the wall clock while a window shows the frames, else the engine's real-time clock.
+    // Drawn frames are timed by the wall, not by game time: the window loop caps a frame's game
+    // time and a capture run steps fixed simulated frames, and either would report a slow device
+    // as fast.
+    virtual double Now() const;
+
+private:
+    void ChangeFps(float frameTime);
+    int levelBefore_ = -1;
+    double lastFrame_ = 0.0;
 };
 
 // The regex-dna workload, on a text of its own (empty): reading the terminal would block a game

@@ -77,7 +77,10 @@ void RegisterSceneFlowTypes() {
         .Field("IsNotReturnResults", &PerformanceTest::IsNotReturnResults)
         .Field("DetectingTime", &PerformanceTest::DetectingTime)
         .Field("Result", &PerformanceTest::Result);
-    TypeBuilder<FpsTest>("Game.GlobalComponent.FpsTest").Base<PerformanceTest>().Field("MaxFps", &FpsTest::MaxFps);
+    TypeBuilder<FpsTest>("Game.GlobalComponent.FpsTest")
+        .Base<PerformanceTest>()
+        .Field("MaxFps", &FpsTest::MaxFps)
+        .Field("DrawQualityLevel", &FpsTest::DrawQualityLevel);
     TypeBuilder<CPUTest>("Game.GlobalComponent.CPUTest").Base<PerformanceTest>().Field("count", &CPUTest::count);
     TypeBuilder<InstantiateTest>("Game.GlobalComponent.InstantiateTest")
         .Base<PerformanceTest>()

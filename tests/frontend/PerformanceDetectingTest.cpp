@@ -16,6 +16,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SystemInfo.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
@@ -239,6 +240,54 @@ TEST_F(PerformanceDetectingTest, TheFrameRateTestScoresAgainstFiftyEightFramesAS
         ASSERT_TRUE(test->IsEnd);
         EXPECT_NEAR(test->Result, 100.0f * fps / 58.0f, 2.0f);
     }
+}
+
+// A frame rate test on a clock of its own: each frame takes `frameTime` on it, whatever game time
+// the engine's frame step is given.
+struct ClockedFpsTest : FpsTest {
+    double clock = 100.0, frameTime = 0.1;
+    double Now() const override { return clock; }
+    void Update() override {
+        clock += frameTime;
+        FpsTest::Update();
+    }
+};
+
+// The window loop caps a frame's game time and a capture run steps fixed frames: a device that
+// draws 10 frames a second must score as 10, not as the engine's steps.
+TEST_F(PerformanceDetectingTest, TheFrameRateTestTimesFramesByTheClockNotByGameTime) {
+    auto* test = GameObject::Create("Fps")->AddComponent<ClockedFpsTest>();
+    test->DetectingTime = 1.0f;
+    test->Init();
+    for (int i = 0; i < 120 && !test->IsEnd; ++i) Frame(1.0f / 60.0f);
+    ASSERT_TRUE(test->IsEnd);
+    EXPECT_NEAR(test->Result, 100.0f * 10.0f / 58.0f, 2.0f);
+}
+
+// While it runs the scene is drawn at the test's level; the level before comes back at its end, and
+// when the test is destroyed before its end.
+TEST_F(PerformanceDetectingTest, TheFrameRateTestDrawsAtItsLevelAndPutsTheOneBeforeBack) {
+    QualitySettings::SetQualityLevel(7);
+    auto* test = GameObject::Create("Fps")->AddComponent<FpsTest>();
+    test->DetectingTime = 0.2f;
+    test->DrawQualityLevel = 9;
+    test->Init();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 9);
+    Run(0.5f, 1.0f / 60.0f);
+    ASSERT_TRUE(test->IsEnd);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 7);
+
+    QualitySettings::SetQualityLevel(6);
+    auto* left = GameObject::Create("Fps")->AddComponent<FpsTest>();
+    left->DetectingTime = 5.0f;
+    left->DrawQualityLevel = 9;
+    left->Init();
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 9);
+    Object::Destroy(left->gameObject());
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 6);
+    QualitySettings::SetQualityLevel(7);
 }
 
 TEST_F(PerformanceDetectingTest, TheTextWorkloadScoresTwoPointsLessPerMillisecond) {
@@ -508,6 +557,32 @@ TEST_F(PerformanceDetectingTest, TheSceneFromTheDataMeasuresStoresAndHandsOverTo
     ASSERT_NE(music->GetAudioSource()->clip(), nullptr);
     EXPECT_NE(std::find(music->Clips.begin(), music->Clips.end(), music->GetAudioSource()->clip()), music->Clips.end())
         << "the menu's playlist";
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+}
+
+// The scene from the data on devices that draw its street (at the top level) at different rates:
+// the frame rate counts twice against the text workload once, so a device that draws the street at
+// 8 frames a second plays at Low, at 20 at Mid, at 45 at High and at 60 at Ultra.
+TEST_F(PerformanceDetectingTest, TheSceneFromTheDataPicksTheLevelByTheRateItDrawsItsStreet) {
+    game_app::RegisterScenes();
+    struct Case {
+        float fps;
+        int level;
+    };
+    for (Case c : {Case{8.0f, 6}, Case{20.0f, 7}, Case{45.0f, 8}, Case{60.0f, 9}}) {
+        SCOPED_TRACE(c.fps);
+        SettingsStore::OpenInMemory();
+        SceneManager::LoadScene("PerformanceDetecting");
+        float waited = 0.0f;
+        while (Active() == "PerformanceDetecting" && waited < 10.0f) {
+            Frame(1.0f / c.fps);
+            waited += 1.0f / c.fps;
+        }
+        EXPECT_EQ(Active(), "Menu");
+        EXPECT_TRUE(Detected());
+        EXPECT_EQ(QualityManager::QualityLevel(), c.level);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), 7) << "the test's drawing level is put back";
+    }
     EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
 }
 
