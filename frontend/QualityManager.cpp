@@ -4,6 +4,8 @@
 
 #include "camera/CameraManager.h"
 #include "foundation/BaseProfile.h"
+#include "frontend/TrafficSlider.h"
+#include "frontend/WaitingPanelController.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Exception.h"
 #include "platform/render/Camera.h"
@@ -26,10 +28,12 @@ int QualityManager::CountPedestrians() { return BaseProfile::ResolveValue<int>("
 // The stored limit is clamped; the running traffic takes the value as given.
 void QualityManager::SetCountVehicles(int n) {
     BaseProfile::StoreValue<int>(std::clamp(n, MinCountVehicles, MaxCountVehicles), "MaxCountVehicles");
+    Game::Traffic::TrafficSlider::UpdteValue();
     if (auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull()) traffic->MaxCountVehicles = n;
 }
 void QualityManager::SetCountPedestrians(int n) {
     BaseProfile::StoreValue<int>(std::clamp(n, MinCountPedestrians, MaxCountPedestrians), "MaxCountPedestrians");
+    Game::Traffic::TrafficSlider::UpdteValue();
     if (auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull()) traffic->MaxCountPedestrians = n;
 }
 
@@ -59,8 +63,12 @@ void QualityManager::SetQuality(int level, int farClip, bool change) {
     SetCountVehicles(n);
     BaseProfile::StoreValue<int>(level, "QualityLevel");
     BaseProfile::StoreValue<int>(farClip, "FarClipPlane");
-    // No waiting panel is built yet: the change applies at once, after the values are stored.
-    if (change) Apply(level, farClip);
+    // Behind the scene's waiting panel two frames later, so the costly switch happens while the
+    // panel shows; without a panel at once. Either way after the values are stored.
+    if (change) {
+        if (WaitingPanelController* waiting = WaitingPanelController::Instance()) waiting->StartWaiting([level, farClip] { Apply(level, farClip); });
+        else Apply(level, farClip);
+    }
     if (updateQuality) updateQuality.Invoke();
 }
 

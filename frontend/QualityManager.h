@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "platform/core/Delegate.h"
+#include "platform/core/TypeInfo.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
 namespace Game::GlobalComponent::Quality {
 
 enum class QualityLvls : int32_t { Low = 0, Mid = 1, High = 2, Ultra = 3 };
+platform::TypeInfo& DescribeType(platform::TypeTag<QualityLvls>);
 
 class QualityManager : public platform::GameBehaviour {
 public:

@@ -12,7 +12,11 @@
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/PerformanceDetecting.h"
+#include "frontend/QualityButton.h"
 #include "frontend/QualityManager.h"
+#include "frontend/QualitySlider.h"
+#include "frontend/TrafficSlider.h"
+#include "frontend/WaitingPanelController.h"
 #include "frontend/UIGame.h"
 #include "frontend/MissionScreens.h"
 #include "frontend/UIMarkManager.h"
@@ -41,6 +45,16 @@ platform::TypeInfo& DescribeType(platform::TypeTag<Constants::MenuState>) {
     using M = Constants::MenuState;
     return platform::TypeBuilder<M>("Constants+MenuState").Value("None", M::None).Value("Levels", M::Levels).Info();
 }
+namespace Game::GlobalComponent::Quality {
+platform::TypeInfo& DescribeType(platform::TypeTag<QualityLvls>) {
+    return platform::TypeBuilder<QualityLvls>("Game.GlobalComponent.Quality.QualityLvls")
+        .Value("Low", QualityLvls::Low)
+        .Value("Mid", QualityLvls::Mid)
+        .Value("High", QualityLvls::High)
+        .Value("Ultra", QualityLvls::Ultra)
+        .Info();
+}
+}  // namespace Game::GlobalComponent::Quality
 namespace Game::GlobalComponent {
 platform::TypeInfo& DescribeType(platform::TypeTag<TestGroup>) {
     return platform::TypeBuilder<TestGroup>("Game.GlobalComponent.TestGroup")
@@ -106,6 +120,20 @@ void RegisterSceneFlowTypes() {
         .Op("PlayAnyway", &PerformanceDetecting::PlayAnyway)
         .Op("PlayBonusGame", &PerformanceDetecting::PlayBonusGame);
     TypeBuilder<Quality::QualityManager>("Game.GlobalComponent.Quality.QualityManager").Base<GameBehaviour>();
+    TypeBuilder<Quality::QualityButton>("Game.GlobalComponent.Quality.QualityButton")
+        .Base<GameBehaviour>()
+        .Field("ApplyNow", &Quality::QualityButton::ApplyNow)
+        .Field("QualityLvl", &Quality::QualityButton::QualityLvl)
+        .Field("OnStateObject", &Quality::QualityButton::OnStateObject)
+        .Field("OffStateObject", &Quality::QualityButton::OffStateObject)
+        .Op("SetQualityLvl", &Quality::QualityButton::SetQualityLvl);
+    TypeBuilder<Quality::QualitySlider>("Game.GlobalComponent.Quality.QualitySlider")
+        .Base<GameBehaviour>()
+        .Field("ApplyNow", &Quality::QualitySlider::ApplyNow);
+    TypeBuilder<Quality::WaitingPanelController>("Game.GlobalComponent.Quality.WaitingPanelController")
+        .Base<GameBehaviour>()
+        .Field("PanelWaiting", &Quality::WaitingPanelController::PanelWaiting);
+    TypeBuilder<Game::Traffic::TrafficSlider>("Game.Traffic.TrafficSlider").Base<GameBehaviour>();
     TypeBuilder<PerformanceDetectingManager>("Game.GlobalComponent.PerformanceDetectingManager")
         .Base<GameBehaviour>()
         .Field("MenuPanelManager", &PerformanceDetectingManager::MenuPanelManager);

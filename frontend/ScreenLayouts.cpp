@@ -8,6 +8,10 @@
 #include "frontend/LevelSelect.h"
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
+#include "frontend/QualityButton.h"
+#include "frontend/QualityManager.h"
+#include "frontend/QualitySlider.h"
+#include "frontend/TrafficSlider.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIMenu.h"
 #include "frontend/UniversalYesNoPanel.h"
@@ -154,6 +158,66 @@ Game::GlobalComponent::Qwest::AchievementPanelItem* AchievementRowTemplate() {
     return row;
 }
 
+// A slider over its dark track, filled from the left up to its value.
+Slider* MakeSlider(RectTransform* on, const std::string& name, Vector2 pos, Vector2 size) {
+    RectTransform* rt = Centred(on, name, pos, size);
+    Fill(rt, Color(0.05f, 0.06f, 0.08f, 1.0f), true);
+    RectTransform* fill = Stretched(rt, "Fill");
+    Fill(fill, kHighlight, false);
+    auto* slider = rt->gameObject()->AddComponent<Slider>();
+    slider->fillRect = fill;
+    return slider;
+}
+
+// A setting's row: its name on the left, the slider, and what its two ends mean.
+Slider* SliderRow(RectTransform* on, const std::string& name, const std::string& title, float y, const std::string& low,
+                  const std::string& high) {
+    Text* label = Label(on, name + "Label", title, Vector2(-560.0f, y), Vector2(500.0f, 80.0f), 40);
+    label->alignment = TextAnchor::MiddleLeft;
+    Slider* slider = MakeSlider(on, name, Vector2(160.0f, y), Vector2(760.0f, 44.0f));
+    Label(on, name + "Low", low, Vector2(-100.0f, y - 52.0f), Vector2(240.0f, 44.0f), 28)->alignment = TextAnchor::MiddleLeft;
+    Label(on, name + "High", high, Vector2(420.0f, y - 52.0f), Vector2(240.0f, 44.0f), 28)->alignment = TextAnchor::MiddleRight;
+    return slider;
+}
+
+// The settings screen: the four graphics levels, the draw distance and the traffic density. In the
+// menu they are only stored; the city applies them when it starts.
+void Settings(RectTransform* screen) {
+    using namespace Game::GlobalComponent::Quality;
+    Text* graphics = Label(screen, "GraphicsLabel", "GRAPHICS", Vector2(-560.0f, 300.0f), Vector2(500.0f, 80.0f), 40);
+    graphics->alignment = TextAnchor::MiddleLeft;
+    const std::pair<QualityLvls, const char*> levels[] = {
+        {QualityLvls::Low, "LOW"}, {QualityLvls::Mid, "MID"}, {QualityLvls::High, "HIGH"}, {QualityLvls::Ultra, "ULTRA"}};
+    float x = -110.0f;
+    for (const auto& [level, text] : levels) {
+        RectTransform* rt = Centred(screen, std::string("Quality") + text, Vector2(x, 300.0f), Vector2(260.0f, 100.0f));
+        x += 290.0f;
+        Fill(rt, Color(0.0f, 0.0f, 0.0f, 0.0f), true);
+        RectTransform* off = Stretched(rt, "Off");
+        Fill(off, kButton, false);
+        RectTransform* onState = Stretched(rt, "On");
+        Fill(onState, kHighlight, false);
+        Label(rt, "Label", text, Vector2(0.0f, 0.0f), Vector2(260.0f, 100.0f), 40);
+        auto* button = rt->gameObject()->AddComponent<QualityButton>();
+        button->QualityLvl = level;
+        button->OnStateObject = onState->gameObject();
+        button->OffStateObject = off->gameObject();
+        rt->gameObject()->AddComponent<Button>()->onClickCalls.push_back({rt->gameObject(), "SetQualityLvl"});
+    }
+    Label(screen, "GraphicsInfo", "Low draws no shadows and is the fastest; Ultra draws the most.", Vector2(160.0f, 215.0f),
+          Vector2(1200.0f, 50.0f), 28);
+
+    Slider* distance = SliderRow(screen, "DrawDistance", "DRAW DISTANCE", 90.0f, "100 m", "650 m");
+    distance->gameObject()->AddComponent<QualitySlider>();
+
+    Slider* density = SliderRow(screen, "TrafficDensity", "TRAFFIC", -80.0f, "FEW", "MANY");
+    density->set_minValue(static_cast<float>(QualityManager::MinCountPedestrians));
+    density->set_maxValue(static_cast<float>(QualityManager::MaxCountPedestrians));
+    density->set_wholeNumbers(true);
+    density->gameObject()->AddComponent<Game::Traffic::TrafficSlider>();
+    Label(screen, "Applies", "The city takes these settings when it starts.", Vector2(0.0f, -330.0f), Vector2(1400.0f, 60.0f), 32);
+}
+
 }  // namespace
 
 void ScreenLayouts::BuildGame(Transform* canvas, UIGame* screen) {
@@ -263,7 +327,7 @@ GameObject* ScreenLayouts::BuildMenu(bool asTemplate, GameObject* achievementsTe
     MakeButton(exitScreen, "Play", "PLAY", Vector2(0.0f, 0.0f), Vector2(600.0f, 140.0f), self, "OnMainScreen", kHighlight);
     MakeButton(exitScreen, "Quit", "QUIT", Vector2(0.0f, -180.0f), Vector2(600.0f, 120.0f), self, "CloseApplication");
     RectTransform* settings = screen("SettingsScreen", ScreenType::Settings, "SETTINGS", true);
-    Label(settings, "Info", "Sound, music and graphics follow the stored settings.", Vector2(0.0f, 100.0f), Vector2(1400.0f, 100.0f), 40);
+    Settings(settings);
 
     // The levels panel replaces the menu panel; its back button brings the menu panel again.
     RectTransform* levels = Stretched(root, "LevelsPanel");
