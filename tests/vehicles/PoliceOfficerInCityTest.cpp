@@ -101,6 +101,23 @@ TEST_F(PoliceOfficerInCityTest, LetOutBesideTheWantedHeroTheOfficerStepsOutThenR
     EXPECT_LT(HeroDistance(officer.get()), outAt - 3.0f) << "he ran at the hero: " << outAt << " m when out";
 }
 
+TEST_F(PoliceOfficerInCityTest, ShotDeadByTheOfficerTheHeroRespawnsAtThePoliceStationAndIsLeftAlone) {
+    DummyDriver* dummy = SeatedOfficer(12.0f);
+    ASSERT_NE(dummy, nullptr);
+    dummy->InitOutOfVehicle(false, hero, false);
+    ASSERT_TRUE(RunUntil([&] { return hero->IsDead(); }, 30.0f)) << "the officer shoots the standing hero dead";
+    GameObject* station = GameObject::Find("PoliceRessurectPoint");
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !hero->IsDead(); }, 15.0f)) << "the hero comes back";
+    EXPECT_LT(Vector3::Distance(hero->transform()->position(), station->transform()->position()), 3.0f);
+    EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(::Faction::Police), 0.0f) << "the police forget";
+    // The officers at the station's door are no guards who shoot whoever is not their friend.
+    const float health = hero->Health.Current;
+    Run(10.0f);
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_FLOAT_EQ(hero->Health.Current, health);
+}
+
 struct ExitCase {
     const char* name;
     bool force;

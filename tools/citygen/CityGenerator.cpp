@@ -677,9 +677,9 @@ void City::Respawners() {
     }
 }
 
-// People standing on the pavements of every block, police and soldiers on some corners, guards at
-// the police station and on four gangs' turf, a police patrol by the first gang's guards. Each stands at a respawn point that the stash wakes
-// with its sector.
+// People standing on the pavements of every block, police and soldiers on some corners and at the
+// police station's door, guards on four gangs' turf, a police patrol by the first gang's guards.
+// Each stands at a respawn point that the stash wakes with its sector.
 void City::People() {
     auto find = [&](const std::string& name) { return SceneFile::FindTemplate("NPC/" + name, &out_.problems); };
     GameObject* civilians[] = {find("Civilian1"), find("Civilian2"), find("Civilian3"), find("Civilian4")};
@@ -721,9 +721,11 @@ void City::People() {
         if (i % 6 == 2) place(police, pavement(r, 0, 0.05f, yaw), yaw, false);
         if (i % 15 == 7) place(military, pavement(r, 1, 0.95f, yaw), yaw, false);
     }
-    // Guards: the police station's door, and the corners of the gangs' blocks.
+    // Officers at the police station's door. No guards: a guard fights whoever is not his friend, and
+    // a hero the police shot dead comes back to life between them.
     const Rect2& station = blocks[5 * kLines + 2];
-    for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 0.7f), 180.0f, true);
+    for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 0.7f), 180.0f, false);
+    // Guards: the corners of the gangs' blocks.
     for (const Turf& turf : kTurf) {
         GameObject* gang = find(turf.gang);
         const Rect2& r = blocks[static_cast<size_t>(turf.block)];
