@@ -1320,8 +1320,9 @@ private:
         static std::shared_ptr<Material> defaultParticle = std::make_shared<Material>(Shader::Find("Particles/Alpha"));
         if (!mat) mat = defaultParticle;
         static const std::shared_ptr<Shader> sky = Shader::Find("Particles/Sky");
-        if (mat->shader() == sky) {
-            CollectSkyPoints(ps, *mat, camPos, cam);
+        static const std::shared_ptr<Shader> skyClouds = Shader::Find("Particles/SkyClouds");
+        if (mat->shader() == sky || mat->shader() == skyClouds) {
+            CollectSkyPoints(ps, *mat, camPos, cam, mat->shader() == skyClouds);
             return;
         }
         Vector3 right = cam->transform()->right(), up = cam->transform()->up();
@@ -1344,13 +1345,15 @@ private:
 
     // Points on the sky (stars): each in the direction it lies from its system, just short of the
     // far plane so everything nearer hides it, as wide as its size in degrees; they show as the
-    // sky darkens and thin out towards the haze of the horizon.
-    void CollectSkyPoints(ParticleSystem* ps, const Material& mat, const Vector3& camPos, Camera* cam) {
-        if (cam->orthographic() || sky_.stars < 0.01f) return;
+    // sky darkens and thin out towards the haze of the horizon. Clouds stand a little nearer, in
+    // front of the stars, blended over the sky, darker as the day goes, fading in and out.
+    void CollectSkyPoints(ParticleSystem* ps, const Material& mat, const Vector3& camPos, Camera* cam, bool clouds) {
+        if (cam->orthographic() || (!clouds && sky_.stars < 0.01f)) return;
         const Vector3 origin = ps->transform()->position();
         const Vector3 right = cam->transform()->right(), up = cam->transform()->up();
-        const float distance = cam->farClipPlane() * 0.97f;
+        const float distance = cam->farClipPlane() * (clouds ? 0.96f : 0.97f);
         const Color tint = mat.color();
+        const float daylight = 1.0f - 0.75f * sky_.stars;
         const size_t first = imm_.size();
         uint32_t index = 0;
         for (const auto& p : ps->particles()) {
@@ -1360,18 +1363,41 @@ private:
             if (length < 1e-5f) continue;
             const Vector3 dir = offset / length;
             if (dir.y <= 0.0f) continue;
-            // Each point its own brightness, fixed by its place in the system.
-            uint32_t hash = index * 2654435761u;
-            hash ^= hash >> 15;
-            const float own = 0.35f + 0.65f * static_cast<float>(hash & 1023u) / 1023.0f;
             Color col = p.color * tint;
-            col.a *= own * sky_.stars * std::min(dir.y * 5.0f, 1.0f);
+            if (clouds) {
+                const float fade = std::clamp(p.startLifetime * 0.15f, 0.0001f, 4.0f);
+                col.r *= daylight;
+                col.g *= daylight;
+                col.b *= daylight;
+                col.a *= std::clamp(std::min(p.startLifetime - p.remainingLifetime, p.remainingLifetime) / fade, 0.0f, 1.0f);
+            } else {
+                // Each point its own brightness, fixed by its place in the system.
+                uint32_t hash = index * 2654435761u;
+                hash ^= hash >> 15;
+                col.a *= (0.35f + 0.65f * static_cast<float>(hash & 1023u) / 1023.0f) * sky_.stars;
+            }
+            col.a *= std::min(dir.y * 5.0f, 1.0f);
             const Vector3 c = camPos + dir * distance;
             const float h = std::tan(0.5f * Maths::Deg2Rad * p.size) * distance;
-            PushQuad(c - right * h - up * h, c + right * h - up * h, c + right * h + up * h, c - right * h + up * h, col, col, 0, 0, 1, 1);
+            if (!clouds) {
+                PushQuad(c - right * h - up * h, c + right * h - up * h, c + right * h + up * h, c - right * h + up * h, col, col, 0, 0, 1, 1);
+                continue;
+            }
+            // A cloud is a low bank of three puffs, wider than tall, its own width fixed by its
+            // place in the system.
+            uint32_t hash = index * 2246822519u;
+            hash ^= hash >> 13;
+            const float own = 0.7f + 0.6f * static_cast<float>(hash & 1023u) / 1023.0f;
+            const float puffs[3][3] = {{-0.55f, -0.12f, 0.72f}, {0.0f, 0.0f, 1.0f}, {0.6f, -0.08f, 0.8f}};
+            for (const auto& puff : puffs) {
+                const Vector3 at = c + right * (puff[0] * h * own) + up * (puff[1] * h);
+                const float w = h * own * puff[2], tall = h * 0.55f * puff[2];
+                PushQuad(at - right * w - up * tall, at + right * w - up * tall, at + right * w + up * tall, at - right * w + up * tall, col, col, 0,
+                         0, 1, 1);
+            }
         }
         PushImmediate(first, camPos + Vector3::up() * distance, camPos, TextureFor(mat.mainTexture(), QualitySettings::exactGamma),
-                      BlendMode::Additive);
+                      clouds ? BlendMode::Alpha : BlendMode::Additive);
         if (imm_.size() != first) transparent_.back().unfogged = true;
     }
 

@@ -23,6 +23,9 @@ struct ShaderTable {
         // Points on the sky: each particle stands in the direction it lies from its system, behind
         // everything the camera sees; its size is its width in degrees.
         add("Particles/Sky", 3000, false, BlendMode::Additive);
+        // Soft shapes on the sky (distant clouds): placed as the sky points, blended over the sky
+        // and in front of the stars, fading in and out over their life.
+        add("Particles/SkyClouds", 3000, false, BlendMode::Alpha);
         for (const char* n : {"ImageEffect/Tint", "ImageEffect/Grayscale", "ImageEffect/Vignette", "PostEffect/Drawing_Crosshatch"})
             add(n, 2000, false, BlendMode::Opaque, true);
     }

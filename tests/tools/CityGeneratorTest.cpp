@@ -343,7 +343,7 @@ TEST_F(CityGeneratorTest, CloudsDriftAboveTheTowersAtTheirOwnSize) {
 }
 
 // The night's stars are the day cycle's star field: points on the sky, off until the sun sets.
-TEST_F(CityGeneratorTest, TheDayCycleHasAStarFieldOnTheSky) {
+TEST_F(CityGeneratorTest, TheDayCycleHasAStarFieldAndFarCloudsOnTheSky) {
     auto out = Generate(1);
     SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
     ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
@@ -359,6 +359,16 @@ TEST_F(CityGeneratorTest, TheDayCycleHasAStarFieldOnTheSky) {
     EXPECT_GT(stars->maxParticles, 100);
     EXPECT_GT(stars->startLifetime, 600.0f) << "a star outlives the night";
     EXPECT_GT(stars->transform()->forward().y, 0.99f) << "spread round the zenith";
+    ParticleSystem* clouds = cycle->clouds.get();
+    ASSERT_NE(clouds, nullptr);
+    EXPECT_NE(clouds, stars);
+    EXPECT_FALSE(clouds->playOnAwake) << "the cycle plays them by day";
+    ASSERT_NE(clouds->material, nullptr);
+    EXPECT_EQ(clouds->material->shader(), Shader::Find("Particles/SkyClouds"));
+    EXPECT_NE(clouds->material->mainTexture(), nullptr) << "soft puffs, not squares";
+    EXPECT_GT(clouds->startLifetime, 600.0f) << "a cloud outlives the day";
+    EXPECT_LT(clouds->startLifetime - 1.0f / 60.0f, clouds->startLifetime) << "and a frame still shortens its life";
+    EXPECT_GT(clouds->transform()->forward().y, 0.99f);
 }
 
 // The in-game screen registers before the player's set-up, which subscribes the weapon controller to it.

@@ -195,6 +195,7 @@ const MaterialSpec kMaterials[] = {
     {"Quay", Color(0.5f, 0.48f, 0.45f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Cloud", Color(0.97f, 0.97f, 1.0f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Lit"},
     {"Stars", Color(0.85f, 0.9f, 1.0f, 1.0f), nullptr, Vector2(1.0f, 1.0f), "Particles/Sky"},
+    {"SkyCloud", Color(1.0f, 1.0f, 1.0f, 0.55f), "SmokePuff", Vector2(1.0f, 1.0f), "Particles/SkyClouds"},
     {"Water", Color(0.18f, 0.38f, 0.58f, 0.8f), nullptr, Vector2(1.0f, 1.0f), "Unlit/Transparent"},
     {"Concrete", Color::white(), "FacadeConcrete", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
     {"Brick", Color::white(), "FacadeBrick", Vector2(1.0f / kFacadeTile, 1.0f / kFacadeTile), "Lit", true},
@@ -1159,6 +1160,22 @@ void DayAndNight(City& city, const std::vector<GameObject*>& baseRoots) {
     stars->shapeRadius = 0.0f;
     stars->material = city.Material("Stars");
     cycle->Stars = stars;
+    // Far clouds on the sky beyond the drifting ones, at every draw distance: soft puffs that come
+    // with the day and are cleared at dusk, so each day has its own.
+    GameObject* cover = city.Child(env, "CloudParticles", Vector3::zero());
+    cover->transform()->set_localRotation(Quaternion::LookRotation(Vector3::up(), Vector3::forward()));
+    auto* clouds = cover->AddComponent<ParticleSystem>();
+    clouds->playOnAwake = false;
+    clouds->loop = true;
+    clouds->maxParticles = 30;
+    clouds->emissionRate = 10.0f;
+    clouds->startLifetime = 1e5f;  // a day and more; short enough that a frame still counts against it
+    clouds->startSpeed = 1.0f;
+    clouds->startSize = 12.0f;  // degrees across
+    clouds->shapeAngle = 80.0f;
+    clouds->shapeRadius = 0.0f;
+    clouds->material = city.Material("SkyCloud");
+    cycle->clouds = clouds;
     for (GameObject* go : baseRoots)
         if (auto* light = go->GetComponent<Light>(); light && light->type == LightType::Directional) {
             // The cycle starts at 50 degrees: the sun high in the south-east, moving over to the

@@ -190,6 +190,38 @@ TEST_F(LightingWindowTest, TheNightSkyHasStarsAndTheDaySkyNone) {
     EXPECT_LT(brightPoints(), open / 3 + 1) << "behind the wall";
 }
 
+// Far clouds on the sky: a white puff straight ahead by day, blended over the sky and hidden by
+// a wall nearer than the far plane; with no star visible behind it.
+TEST_F(LightingWindowTest, ASkyCloudShowsWhiteOverTheDaySkyAndBehindAWall) {
+    Camera* cam = MakeCamera(Vector3(0, 0, 0), Vector3(0, 1.0f, 1));
+    cam->set_clearFlags(CameraClearFlags::Skybox);
+    MakeSun(Vector3(0, -1.0f, 0.3f));
+    GameObject* field = GameObject::Create("Clouds");
+    field->transform()->set_rotation(Quaternion::LookRotation(Vector3(0, 1.0f, 1.0f).normalized(), Vector3::up()));
+    auto* clouds = field->AddComponent<ParticleSystem>();
+    clouds->playOnAwake = false;
+    clouds->startSpeed = 1.0f;
+    clouds->startLifetime = 1e5f;  // a day and more; short enough that a frame still counts against it
+    clouds->shapeAngle = 0.0f;
+    clouds->shapeRadius = 0.0f;
+    clouds->startSize = 20.0f;
+    clouds->maxParticles = 1;
+    auto material = std::make_shared<Material>(Shader::Find("Particles/SkyClouds"));
+    material->set_color(Color(1.0f, 1.0f, 1.0f, 0.9f));
+    clouds->material = material;
+    const Vector3 ahead(0, 50, 50), aside(0, 80, 20);  // the puff's middle, and sky well off it
+    Frame();
+    const float skyAhead = Luma(ahead), skyAside = Luma(aside);
+    clouds->Emit(1);
+    // Fading in over its first seconds.
+    for (int i = 0; i < 5; ++i) Frame(1.0f);
+    EXPECT_GT(Luma(ahead), skyAhead + 40.0f) << "the puff is whiter than the blue sky";
+    EXPECT_NEAR(Luma(aside), skyAside, 2.0f) << "off the puff the sky is as it was";
+    Box(Vector3(0, 10, 10), Vector3(400, 400, 1), Color(0.05f, 0.05f, 0.05f, 1.0f), "Unlit");
+    Frame();
+    EXPECT_LT(Luma(ahead), 30.0f) << "the wall hides the cloud";
+}
+
 TEST_F(LightingWindowTest, EmissionLightsASurfaceInTheDark) {
     MakeCamera(Vector3(0, 0, -5), Vector3(0, 0, 0));
     RenderSettings::ambientLight = Color::black();
