@@ -12,7 +12,9 @@
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/PerformanceDetecting.h"
+#include "frontend/LocalSoundManager.h"
 #include "frontend/QualityButton.h"
+#include "frontend/SoundSliderController.h"
 #include "frontend/QualityManager.h"
 #include "frontend/QualitySlider.h"
 #include "frontend/TrafficSlider.h"
@@ -134,6 +136,8 @@ void RegisterSceneFlowTypes() {
         .Base<GameBehaviour>()
         .Field("PanelWaiting", &Quality::WaitingPanelController::PanelWaiting);
     TypeBuilder<Game::Traffic::TrafficSlider>("Game.Traffic.TrafficSlider").Base<GameBehaviour>();
+    TypeBuilder<LocalSoundManager>("LocalSoundManager").Base<GameBehaviour>();
+    TypeBuilder<SoundSliderController>("SoundSliderController").Base<GameBehaviour>();
     TypeBuilder<PerformanceDetectingManager>("Game.GlobalComponent.PerformanceDetectingManager")
         .Base<GameBehaviour>()
         .Field("MenuPanelManager", &PerformanceDetectingManager::MenuPanelManager);

@@ -1,16 +1,19 @@
 #include "frontend/ScreenLayouts.h"
 
 #include <string>
+#include <tuple>
 
 #include "economy/AdCallers.h"
 #include "frontend/BackButton.h"
 #include "frontend/InterfaceRects.h"
 #include "frontend/LevelSelect.h"
 #include "frontend/LoadSceneController.h"
+#include "frontend/LocalSoundManager.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/QualityButton.h"
 #include "frontend/QualityManager.h"
 #include "frontend/QualitySlider.h"
+#include "frontend/SoundSliderController.h"
 #include "frontend/TrafficSlider.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIMenu.h"
@@ -184,13 +187,13 @@ Slider* SliderRow(RectTransform* on, const std::string& name, const std::string&
 // menu they are only stored; the city applies them when it starts.
 void Settings(RectTransform* screen) {
     using namespace Game::GlobalComponent::Quality;
-    Text* graphics = Label(screen, "GraphicsLabel", "GRAPHICS", Vector2(-560.0f, 300.0f), Vector2(500.0f, 80.0f), 40);
+    Text* graphics = Label(screen, "GraphicsLabel", "GRAPHICS", Vector2(-560.0f, 330.0f), Vector2(500.0f, 80.0f), 40);
     graphics->alignment = TextAnchor::MiddleLeft;
     const std::pair<QualityLvls, const char*> levels[] = {
         {QualityLvls::Low, "LOW"}, {QualityLvls::Mid, "MID"}, {QualityLvls::High, "HIGH"}, {QualityLvls::Ultra, "ULTRA"}};
     float x = -110.0f;
     for (const auto& [level, text] : levels) {
-        RectTransform* rt = Centred(screen, std::string("Quality") + text, Vector2(x, 300.0f), Vector2(260.0f, 100.0f));
+        RectTransform* rt = Centred(screen, std::string("Quality") + text, Vector2(x, 330.0f), Vector2(260.0f, 100.0f));
         x += 290.0f;
         Fill(rt, Color(0.0f, 0.0f, 0.0f, 0.0f), true);
         RectTransform* off = Stretched(rt, "Off");
@@ -204,18 +207,33 @@ void Settings(RectTransform* screen) {
         button->OffStateObject = off->gameObject();
         rt->gameObject()->AddComponent<Button>()->onClickCalls.push_back({rt->gameObject(), "SetQualityLvl"});
     }
-    Label(screen, "GraphicsInfo", "Low draws no shadows and is the fastest; Ultra draws the most.", Vector2(160.0f, 215.0f),
+    Label(screen, "GraphicsInfo", "Low draws no shadows and is the fastest; Ultra draws the most.", Vector2(160.0f, 250.0f),
           Vector2(1200.0f, 50.0f), 28);
 
-    Slider* distance = SliderRow(screen, "DrawDistance", "DRAW DISTANCE", 90.0f, "100 m", "650 m");
+    Slider* distance = SliderRow(screen, "DrawDistance", "DRAW DISTANCE", 140.0f, "100 m", "650 m");
     distance->gameObject()->AddComponent<QualitySlider>();
 
-    Slider* density = SliderRow(screen, "TrafficDensity", "TRAFFIC", -80.0f, "FEW", "MANY");
+    Slider* density = SliderRow(screen, "TrafficDensity", "TRAFFIC", 10.0f, "FEW", "MANY");
     density->set_minValue(static_cast<float>(QualityManager::MinCountPedestrians));
     density->set_maxValue(static_cast<float>(QualityManager::MaxCountPedestrians));
     density->set_wholeNumbers(true);
     density->gameObject()->AddComponent<Game::Traffic::TrafficSlider>();
-    Label(screen, "Applies", "The city takes these settings when it starts.", Vector2(0.0f, -330.0f), Vector2(1400.0f, 60.0f), 32);
+
+    // The volumes apply at once.
+    auto* sound = screen->gameObject()->AddComponent<LocalSoundManager>();
+    using Type = Game::Managers::SoundManager::SoundType;
+    const std::tuple<const char*, const char*, Type, void (LocalSoundManager::*)(float)> volumes[] = {
+        {"SoundVolume", "SOUND", Type::Sound, &LocalSoundManager::SetSoundVolume},
+        {"MusicVolume", "MUSIC", Type::Music, &LocalSoundManager::SetMusicVolume}};
+    float y = -120.0f;
+    for (const auto& [name, title, type, set] : volumes) {
+        Slider* volume = SliderRow(screen, name, title, y, "OFF", "FULL");
+        y -= 130.0f;
+        volume->gameObject()->AddComponent<SoundSliderController>()->SoundType = type;
+        volume->onValueChanged.Add(Delegate<void(float)>::Bind(sound, set));
+    }
+    Label(screen, "Applies", "The city takes the graphics and traffic settings when it starts.", Vector2(0.0f, -390.0f),
+          Vector2(1400.0f, 60.0f), 32);
 }
 
 }  // namespace

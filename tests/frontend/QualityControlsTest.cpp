@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/BaseProfile.h"
+#include "foundation/SoundManager.h"
+#include "frontend/SoundSliderController.h"
 #include "frontend/QualityButton.h"
 #include "frontend/QualityManager.h"
 #include "frontend/QualitySlider.h"
@@ -173,6 +175,36 @@ TEST_F(QualityControlsTest, TheMenusSettingsScreenHoldsTheFourLevelsAndBothSlide
     densityControl->set_value(4.0f);
     EXPECT_EQ(QualityManager::CountPedestrians(), 4);
     EXPECT_EQ(QualityManager::CountVehicles(), 4);
+}
+
+// The settings screen's sound and music sliders show the current volumes and set them when moved.
+TEST_F(QualityControlsTest, TheSettingsScreensVolumeSlidersShowAndSetTheVolumes) {
+    using Game::Managers::SoundManager;
+    SoundManager& sound = SoundManager::instance();
+    const float soundBefore = sound.GetSoundValue(), musicBefore = sound.GetMusicValue();
+    sound.SetSoundValue(0.25f);
+    sound.SetMusicValue(0.75f);
+    GameObject* ui = Game::UI::ScreenLayouts::BuildMenu(false);
+    Transform* screen = ui->transform()->Find("Canvas/Menu/MenuPanel/SettingsScreen");
+    ASSERT_NE(screen, nullptr);
+    screen->gameObject()->SetActive(true);
+    Transform* soundRow = screen->Find("SoundVolume");
+    Transform* musicRow = screen->Find("MusicVolume");
+    ASSERT_NE(soundRow, nullptr);
+    ASSERT_NE(musicRow, nullptr);
+    auto* soundSlider = soundRow->GetComponent<Slider>();
+    auto* musicSlider = musicRow->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(soundSlider->value(), 0.25f);
+    EXPECT_FLOAT_EQ(musicSlider->value(), 0.75f);
+    EXPECT_FLOAT_EQ(sound.GetSoundValue(), 0.25f) << "showing a volume sets nothing";
+    soundSlider->set_value(0.6f);
+    EXPECT_FLOAT_EQ(sound.GetSoundValue(), 0.6f);
+    EXPECT_FLOAT_EQ(sound.GetMusicValue(), 0.75f);
+    musicSlider->set_value(0.1f);
+    EXPECT_FLOAT_EQ(sound.GetMusicValue(), 0.1f);
+    EXPECT_FLOAT_EQ(sound.GetSoundValue(), 0.6f);
+    sound.SetSoundValue(soundBefore);
+    sound.SetMusicValue(musicBefore);
 }
 
 }  // namespace
