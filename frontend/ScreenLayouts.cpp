@@ -310,8 +310,9 @@ GameObject* ScreenLayouts::BuildMenu(bool asTemplate, GameObject* achievementsTe
     // The menu panel holds the screens, the top bar and the back and exit buttons.
     RectTransform* main = Stretched(root, "MenuPanel");
     panels->FirstOpen = main->gameObject()->AddComponent<Animator>();
+    // The menu scene's street shows through, dimmed under the buttons.
     RectTransform* background = Stretched(main, "Background");
-    Fill(background, Color(0.08f, 0.1f, 0.16f, 1.0f), false);
+    Fill(background, Color(0.08f, 0.1f, 0.16f, 0.55f), false);
     menu->Background1 = background->gameObject();
     RectTransform* bar = PlaceRect(main, "TopBar", Vector2(0.5f, 1.0f), Vector2(0.0f, 0.0f), Vector2(1920.0f, 140.0f));
     Fill(bar, kBox, false);

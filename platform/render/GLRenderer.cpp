@@ -776,7 +776,9 @@ private:
         // side, and its light fades out as either nears the horizon, so the change is never seen.
         Vector3 towardsSun = sun_ ? -sun_->transform()->forward() : Vector3(0.3f, 0.8f, 0.2f).normalized();
         const bool sceneSun = sun_ && RenderSettings::sun.get() == sun_;
-        float sunHeight = sceneSun ? towardsSun.y : 1.0f;
+        // A scene whose sun is switched off (the menu's night) has a night sky.
+        const bool sunOff = RenderSettings::sun.get() && !RenderSettings::sun->IsRunning();
+        float sunHeight = sceneSun ? towardsSun.y : sunOff ? -1.0f : 1.0f;
         Vector3 towards = sunHeight >= 0.0f ? towardsSun : -towardsSun;
         Vector3 sunColor = sun_ ? Linear(sun_->color) * sun_->intensity : Vector3::zero();
         if (sceneSun) sunColor *= Smooth(0.0f, 0.12f, std::fabs(sunHeight));

@@ -222,6 +222,22 @@ TEST_F(LightingWindowTest, ASkyCloudShowsWhiteOverTheDaySkyAndBehindAWall) {
     EXPECT_LT(Luma(ahead), 30.0f) << "the wall hides the cloud";
 }
 
+// The menu's night switches its sun off: the sky is then a night sky, not the day sky a scene
+// without any sun gets.
+TEST_F(LightingWindowTest, ASwitchedOffSceneSunGivesANightSky) {
+    Camera* cam = MakeCamera(Vector3(0, 0, 0), Vector3(0, 1.0f, 1));
+    cam->set_clearFlags(CameraClearFlags::Skybox);
+    Light* sun = MakeSun(Vector3(0, -1.0f, 0.3f));
+    const Vector3 sky(0, 50, 50);
+    Frame();
+    const float day = Luma(sky);
+    sun->set_enabled(false);
+    Frame();
+    const float night = Luma(sky);
+    EXPECT_GT(day, 100.0f);
+    EXPECT_LT(night, day * 0.25f);
+}
+
 TEST_F(LightingWindowTest, EmissionLightsASurfaceInTheDark) {
     MakeCamera(Vector3(0, 0, -5), Vector3(0, 0, 0));
     RenderSettings::ambientLight = Color::black();
