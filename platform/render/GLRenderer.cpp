@@ -26,6 +26,7 @@
 #include "platform/render/detail/GLSkinning.h"
 #include "platform/render/detail/MeshDetail.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Time.h"
 
 namespace platform {
 namespace {
@@ -1356,6 +1357,9 @@ private:
         const float distance = cam->farClipPlane() * (clouds ? 0.96f : 0.97f);
         const Color tint = mat.color();
         const float daylight = 1.0f - 0.75f * sky_.stars;
+        // Clouds drift: the whole layer turns slowly about the vertical, a degree every five seconds.
+        const Quaternion drift = clouds ? Quaternion::AngleAxis(static_cast<float>(std::fmod(Time::timeAsDouble() * 0.2, 360.0)), Vector3::up())
+                                        : Quaternion();
         const size_t first = imm_.size();
         uint32_t index = 0;
         for (const auto& p : ps->particles()) {
@@ -1363,7 +1367,7 @@ private:
             const Vector3 offset = ps->WorldPosition(p) - origin;
             const float length = offset.magnitude();
             if (length < 1e-5f) continue;
-            const Vector3 dir = offset / length;
+            const Vector3 dir = drift * (offset / length);
             if (dir.y <= 0.0f) continue;
             Color col = p.color * tint;
             if (clouds) {

@@ -190,9 +190,9 @@ TEST_F(LightingWindowTest, TheNightSkyHasStarsAndTheDaySkyNone) {
     EXPECT_LT(brightPoints(), open / 3 + 1) << "behind the wall";
 }
 
-// Far clouds on the sky: a white puff straight ahead by day, blended over the sky and hidden by
-// a wall nearer than the far plane; with no star visible behind it.
-TEST_F(LightingWindowTest, ASkyCloudShowsWhiteOverTheDaySkyAndBehindAWall) {
+// Far clouds on the sky: a white puff straight ahead by day, blended over the sky, hidden by a wall
+// nearer than the far plane, and drifting on with time.
+TEST_F(LightingWindowTest, ASkyCloudShowsWhiteOverTheDaySkyHidesBehindAWallAndDrifts) {
     Camera* cam = MakeCamera(Vector3(0, 0, 0), Vector3(0, 1.0f, 1));
     cam->set_clearFlags(CameraClearFlags::Skybox);
     MakeSun(Vector3(0, -1.0f, 0.3f));
@@ -217,9 +217,13 @@ TEST_F(LightingWindowTest, ASkyCloudShowsWhiteOverTheDaySkyAndBehindAWall) {
     for (int i = 0; i < 5; ++i) Frame(1.0f);
     EXPECT_GT(Luma(ahead), skyAhead + 40.0f) << "the puff is whiter than the blue sky";
     EXPECT_NEAR(Luma(aside), skyAside, 2.0f) << "off the puff the sky is as it was";
-    Box(Vector3(0, 10, 10), Vector3(400, 400, 1), Color(0.05f, 0.05f, 0.05f, 1.0f), "Unlit");
+    MeshRenderer* wall = Box(Vector3(0, 10, 10), Vector3(400, 400, 1), Color(0.05f, 0.05f, 0.05f, 1.0f), "Unlit");
     Frame();
     EXPECT_LT(Luma(ahead), 30.0f) << "the wall hides the cloud";
+    Object::Destroy(wall->gameObject());
+    // Two and a half minutes on, the layer has turned on: the puff has drifted off the middle.
+    Run(150.0f, 1.0f / 3.0f);
+    EXPECT_NEAR(Luma(ahead), skyAhead, 10.0f);
 }
 
 // The menu's night switches its sun off: the sky is then a night sky, not the day sky a scene
