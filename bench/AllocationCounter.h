@@ -9,7 +9,9 @@
 //
 // With HERO_ALLOC_TRACE set in the environment, each counted allocation's call stack is kept too and
 // the most frequent stacks are written to standard error at exit, as "binary+offset" lines for
-// `addr2line -Cfpi -e <binary>`; the trace takes no heap memory of its own.
+// `addr2line -Cfpi -e <binary>`; the trace takes no heap memory of its own. A benchmark that counts
+// some frames apart (those in which a pool made a copy) holds each frame's stacks with
+// TraceFrameBegin() and keeps or drops them with TraceFrameEnd(), so the trace shows what it reports.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -36,17 +38,20 @@ struct StackTable {
         void* frames[kDepth];
         int depth;
         long count;
+        long pending;  // counted in the open frame, not yet kept
     };
     Entry entries[kStacks];
     int used = 0;
     long dropped = 0;
     bool inside = false;
+    bool holding = false;
 
     static bool Enabled() {
         static const int on = std::getenv("HERO_ALLOC_TRACE") ? 1 : 0;
         return on != 0;
     }
-    void Record() {
+    // Kept out of line: the stack is read from here, two frames (this and operator new) above the caller.
+    __attribute__((noinline)) void Record() {
         if (inside) return;
         inside = true;
         void* frames[kDepth + kSkip];
@@ -61,16 +66,25 @@ struct StackTable {
             std::memcpy(found->frames, frames + kSkip, sizeof(void*) * static_cast<size_t>(depth));
             found->depth = depth;
             found->count = 0;
+            found->pending = 0;
             if (used == 1) std::atexit([] { Table().Print(); });
         }
-        if (found) ++found->count;
+        if (found) ++(holding ? found->pending : found->count);
         else ++dropped;
         inside = false;
+    }
+    void EndFrame(bool keep) {
+        for (int i = 0; i < used; ++i) {
+            if (keep) entries[i].count += entries[i].pending;
+            entries[i].pending = 0;
+        }
+        holding = false;
     }
     void Print() {
         std::sort(entries, entries + used, [](const Entry& a, const Entry& b) { return a.count > b.count; });
         std::fprintf(stderr, "counted allocations by call stack (%d stacks, %ld not kept)\n", used, dropped);
         for (int i = 0; i < std::min(used, 200); ++i) {
+            if (entries[i].count == 0) break;
             std::fprintf(stderr, "== %ld\n", entries[i].count);
             for (int f = 0; f < entries[i].depth; ++f) {
                 Dl_info info{};
@@ -119,6 +133,14 @@ private:
     long start_ = 0;
     bool running_ = false;
 };
+
+// Holds the stacks traced from here until TraceFrameEnd(keep), which keeps them or drops them.
+inline void TraceFrameBegin() {
+    if (allocation_detail::StackTable::Enabled()) allocation_detail::StackTable::Table().holding = true;
+}
+inline void TraceFrameEnd(bool keep) {
+    if (allocation_detail::StackTable::Enabled()) allocation_detail::StackTable::Table().EndFrame(keep);
+}
 
 // Stops the program at the first counted allocation, to find it in a debugger or core dump.
 inline void TrapOnCountedAllocation(bool on) { allocation_detail::trap.store(on, std::memory_order_relaxed); }

@@ -64,11 +64,13 @@ void LivingCity(benchmark::State& state) {
         const int copies = pool->TotalItemsCount;
         const long before = allocations.Count();
         const auto t0 = std::chrono::steady_clock::now();
+        bench::TraceFrameBegin();
         allocations.Resume();
         engine.StepFrame(1.0f / 60.0f);
         allocations.Pause();
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         const long made = allocations.Count() - before;
+        bench::TraceFrameEnd(pool->TotalItemsCount == copies);
         if (pool->TotalItemsCount == copies) {
             ++filledFrames;
             filledAllocations += made;

@@ -95,10 +95,13 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
         // made a copy in it.
         const int copies = pools ? pools->TotalItemsCount : 0;
         const long before = allocations.Count();
+        bench::TraceFrameBegin();
         allocations.Resume();
         engine.StepFrame(1.0f / 60.0f);
         allocations.Pause();
-        if (!pools || pools->TotalItemsCount == copies) {
+        const bool filled = !pools || pools->TotalItemsCount == copies;
+        bench::TraceFrameEnd(filled);
+        if (filled) {
             ++filledFrames;
             filledAllocations += allocations.Count() - before;
         }

@@ -235,20 +235,22 @@ void PlayerInteractionsManager::ChooseVehicle() {
     // The first candidate's distance bounds the choice; among equals the later one wins.
     DrivableVehicle* first = nearestVehicles[0].get();
     float bound = first ? distance(first) : 0.0f;
-    std::vector<platform::Ref<DrivableVehicle>> kept;
-    for (auto& ref : nearestVehicles) {
-        DrivableVehicle* v = ref.get();
+    // The candidates still near are kept in order, in the list's own storage.
+    size_t kept = 0;
+    for (size_t i = 0; i < nearestVehicles.size(); ++i) {
+        DrivableVehicle* v = nearestVehicles[i].get();
         if (!v) continue;
         const float d = distance(v);
         if (d >= distanceForDisableGetIn) continue;
-        kept.push_back(ref);
+        if (kept != i) nearestVehicles[kept] = nearestVehicles[i];
+        ++kept;
         if (v->IsAbleToEnter() && d <= bound) {
             LastDrivableVehicle = v;
             bound = d;
             SwitchInOutVehicleButtons(true, false, false);
         }
     }
-    nearestVehicles.swap(kept);
+    nearestVehicles.erase(nearestVehicles.begin() + static_cast<std::ptrdiff_t>(std::min(kept, nearestVehicles.size())), nearestVehicles.end());
 }
 
 void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait) {

@@ -226,7 +226,6 @@ private:
     // One bound bone.
     struct Bone {
         Ref<Transform> transform;
-        std::string path;
         Vector3 defaultPosition, defaultScale;
         Quaternion defaultRotation;
         bool animPos = false, animRot = false, animScale = false;

@@ -2,6 +2,8 @@
 // writing the pose, root motion.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -13,10 +15,20 @@
 namespace platform {
 
 namespace {
-std::string PathFrom(const Transform* root, const Transform* t) {
-    std::string path;
-    for (const Transform* x = t; x && x != root; x = x->parent()) path = path.empty() ? x->name() : x->name() + "/" + path;
-    return path;
+// The path of `t` under `root` ("Hips/Spine"), written into `out`'s storage. A separator stands
+// only before a non-empty rest of the path.
+void PathFrom(const Transform* root, const Transform* t, std::string& out) {
+    static thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* x = t; x && x != root; x = x->parent()) chain.push_back(x);
+    size_t firstNamed = chain.size();  // the deepest link with a name
+    for (size_t i = 0; i < chain.size() && firstNamed == chain.size(); ++i)
+        if (!chain[i]->name().empty()) firstNamed = i;
+    out.clear();
+    for (size_t i = chain.size(); i-- > 0;) {
+        out += chain[i]->name();
+        if (i > firstNamed) out += '/';
+    }
 }
 Vector3 MirrorPosition(Vector3 v) { return {-v.x, v.y, v.z}; }
 Quaternion MirrorRotation(const Quaternion& q) { return {q.x, -q.y, -q.z, q.w}; }
@@ -67,6 +79,9 @@ void Animator::Bind() {
         cb.bones.clear();
         cb.mirrored.clear();
         cb.reference.clear();
+        cb.bones.reserve(clip->tracks.size());
+        cb.mirrored.reserve(clip->tracks.size());
+        cb.reference.reserve(clip->tracks.size());
         for (const BoneTrack& tr : clip->tracks) {
             int bi = -1;
             if (!tr.humanBone.empty()) {
@@ -100,18 +115,24 @@ void Animator::Bind() {
     // Tables of clips the controller does not use stay for a swap back; only the clips of the
     // current states are ever looked up, and those were all bound again above.
     layerMasks_.resize(controller_->layers.size());
+    bool masked = false;
     for (size_t li = 0; li < controller_->layers.size(); ++li) {
-        const auto& mask = controller_->layers[li].boneMask;
-        if (!mask) {
+        if (controller_->layers[li].boneMask) {
+            layerMasks_[li].resize(bones_.size());
+            masked = true;
+        } else {
             layerMasks_[li].clear();
-            continue;
         }
-        layerMasks_[li].resize(bones_.size());
+    }
+    if (masked) {
+        // Paths are only needed by masks, so they are made only for animators with one, each bone's
+        // once, in one kept buffer.
+        static thread_local std::string path;
         for (size_t b = 0; b < bones_.size(); ++b) {
-            // Paths are only needed by masks, so they are made only for animators with one.
-            Bone& bone = bones_[b];
-            if (bone.path.empty() && bone.transform) bone.path = PathFrom(root, bone.transform.get());
-            layerMasks_[li][b] = mask->Includes(bone.path, humanoidMap_.get()) ? 1 : 0;
+            path.clear();
+            if (const Transform* t = bones_[b].transform.get()) PathFrom(root, t, path);
+            for (size_t li = 0; li < controller_->layers.size(); ++li)
+                if (const auto& mask = controller_->layers[li].boneMask) layerMasks_[li][b] = mask->Includes(path, humanoidMap_.get()) ? 1 : 0;
         }
     }
     pose_.assign(bones_.size(), Pose{});

@@ -1,11 +1,14 @@
 #pragma once
 // Callbacks with identity: two delegates are equal when they have the same target and operation,
 // so "add unless already there" and "remove" work on events.
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,120 @@ inline long NextCallableId() {
     static long counter = 0;
     return ++counter;
 }
+
+template <class F>
+struct IsStdFunction : std::false_type {};
+template <class S>
+struct IsStdFunction<std::function<S>> : std::true_type {};
+
+// A copyable callable kept in place when it fits, so that the callbacks the game registers each
+// time it takes a pooled object (a few links and a target, a member operation) cost no heap
+// memory; std::function keeps only 16 bytes in place. Larger callables go to the heap.
+template <class Sig>
+class InlineCallable;
+
+template <class R, class... Args>
+class InlineCallable<R(Args...)> {
+public:
+    // Room for two links and a pointer (a link is 40 bytes).
+    static constexpr std::size_t kInPlaceBytes = 88;
+
+    InlineCallable() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InlineCallable>>>
+    InlineCallable(F&& f) {
+        using T = std::decay_t<F>;
+        if constexpr (std::is_pointer_v<T> || std::is_member_pointer_v<T> || IsStdFunction<T>::value) {
+            if (!f) return;
+        }
+        if constexpr (FitsInPlace<T>()) {
+            ::new (static_cast<void*>(buffer_)) T(std::forward<F>(f));
+            ops_ = &InPlaceOps<T>::ops;
+        } else {
+            T* held = new T(std::forward<F>(f));
+            std::memcpy(buffer_, &held, sizeof(held));
+            ops_ = &HeapOps<T>::ops;
+        }
+    }
+    InlineCallable(const InlineCallable& o) : ops_(o.ops_) {
+        if (ops_) ops_->copy(buffer_, o.buffer_);
+    }
+    InlineCallable(InlineCallable&& o) noexcept(false) : ops_(o.ops_) {
+        if (!ops_) return;
+        ops_->move(buffer_, o.buffer_);
+        o.ops_ = nullptr;
+    }
+    InlineCallable& operator=(const InlineCallable& o) {
+        if (this != &o) {
+            InlineCallable copy(o);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    InlineCallable& operator=(InlineCallable&& o) {
+        if (this == &o) return *this;
+        Reset();
+        if (o.ops_) {
+            o.ops_->move(buffer_, o.buffer_);
+            ops_ = o.ops_;
+            o.ops_ = nullptr;
+        }
+        return *this;
+    }
+    ~InlineCallable() { Reset(); }
+
+    R operator()(Args... args) const {
+        if (!ops_) throw std::bad_function_call();
+        return ops_->call(const_cast<unsigned char*>(buffer_), std::forward<Args>(args)...);
+    }
+    explicit operator bool() const { return ops_ != nullptr; }
+
+private:
+    struct Ops {
+        R (*call)(void*, Args&&...);
+        void (*copy)(void* to, const void* from);
+        void (*move)(void* to, void* from);  // leaves `from` destroyed
+        void (*destroy)(void*);
+    };
+    template <class T>
+    static constexpr bool FitsInPlace() {
+        return sizeof(T) <= kInPlaceBytes && alignof(T) <= alignof(std::max_align_t);
+    }
+    template <class T>
+    struct InPlaceOps {
+        static R Call(void* p, Args&&... args) { return (*static_cast<T*>(p))(std::forward<Args>(args)...); }
+        static void Copy(void* to, const void* from) { ::new (to) T(*static_cast<const T*>(from)); }
+        static void Move(void* to, void* from) {
+            T* source = static_cast<T*>(from);
+            ::new (to) T(std::move(*source));
+            source->~T();
+        }
+        static void Destroy(void* p) { static_cast<T*>(p)->~T(); }
+        static constexpr Ops ops{&Call, &Copy, &Move, &Destroy};
+    };
+    template <class T>
+    struct HeapOps {
+        static T* Held(const void* p) {
+            T* held;
+            std::memcpy(&held, p, sizeof(held));
+            return held;
+        }
+        static R Call(void* p, Args&&... args) { return (*Held(p))(std::forward<Args>(args)...); }
+        static void Copy(void* to, const void* from) {
+            T* held = new T(*Held(from));
+            std::memcpy(to, &held, sizeof(held));
+        }
+        static void Move(void* to, void* from) { std::memcpy(to, from, sizeof(T*)); }
+        static void Destroy(void* p) { delete Held(p); }
+        static constexpr Ops ops{&Call, &Copy, &Move, &Destroy};
+    };
+    void Reset() {
+        if (ops_) ops_->destroy(buffer_);
+        ops_ = nullptr;
+    }
+
+    alignas(std::max_align_t) unsigned char buffer_[kInPlaceBytes];
+    const Ops* ops_ = nullptr;
+};
 }  // namespace detail
 
 template <class Sig>
@@ -82,7 +199,7 @@ public:
     bool operator==(std::nullptr_t) const { return !fn_; }
 
 private:
-    std::function<R(Args...)> fn_;
+    detail::InlineCallable<R(Args...)> fn_;
     const void* target_ = nullptr;
     unsigned char key_[24] = {};
     unsigned keySize_ = 0;

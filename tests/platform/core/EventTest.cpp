@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,76 @@ TEST(EventTest, ListenerRemovingItselfDuringDispatch) {
     e.Invoke();
     e.Invoke();
     EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(e.Empty());
+}
+
+// A callable of a chosen size that counts its live instances and keeps its own call count.
+template <size_t Bytes>
+struct Counted {
+    int* live;
+    int calls = 0;
+    unsigned char payload[Bytes] = {};
+    explicit Counted(int* l) : live(l) { ++*live; }
+    Counted(const Counted& o) : live(o.live), calls(o.calls) { ++*live; }
+    ~Counted() { --*live; }
+    int operator()(int v) { return v + ++calls; }
+};
+
+template <size_t Bytes>
+void CopyMoveAndDestroy() {
+    using D = Delegate<int(int)>;
+    int live = 0;
+    {
+        D original{Counted<Bytes>(&live)};
+        EXPECT_EQ(live, 1) << Bytes;
+        EXPECT_EQ(original(10), 11);
+        D copy = original;
+        EXPECT_EQ(live, 2);
+        EXPECT_TRUE(copy == original);
+        // Each copy keeps its own state.
+        EXPECT_EQ(copy(10), 12);
+        EXPECT_EQ(copy(10), 13);
+        EXPECT_EQ(original(10), 12);
+        D moved = std::move(copy);
+        EXPECT_EQ(live, 2);
+        EXPECT_TRUE(moved == original);
+        EXPECT_EQ(moved(0), 4);
+        D assigned = [](int v) { return -v; };
+        assigned = moved;
+        EXPECT_EQ(live, 3);
+        EXPECT_EQ(assigned(0), 5);
+        assigned = D(nullptr);
+        EXPECT_EQ(live, 2);
+        EXPECT_FALSE(assigned);
+        moved = std::move(original);
+        EXPECT_EQ(live, 1);
+        EXPECT_EQ(moved(0), 3);
+        std::vector<D> grown;
+        for (int i = 0; i < 20; ++i) grown.push_back(moved);
+        EXPECT_EQ(live, 21);
+        EXPECT_EQ(grown.back()(0), 4);
+    }
+    EXPECT_EQ(live, 0) << Bytes;
+}
+
+TEST(EventTest, CallablesSmallAndLargeAreCopiedMovedAndDestroyedExactlyOnce) {
+    CopyMoveAndDestroy<1>();
+    CopyMoveAndDestroy<64>();   // kept in the delegate
+    CopyMoveAndDestroy<400>();  // kept on the heap
+}
+
+TEST(EventTest, AnEmptyFunctionMakesAnEmptyDelegate) {
+    void (*none)(int) = nullptr;
+    Delegate<void(int)> fromPointer = none;
+    Delegate<void(int)> fromFunction = std::function<void(int)>();
+    EXPECT_FALSE(fromPointer);
+    EXPECT_FALSE(fromFunction);
+    EXPECT_TRUE(fromPointer == nullptr);
+    EXPECT_THROW(fromFunction(1), std::bad_function_call);
+    Delegate<void(int)> full = std::function<void(int)>([](int) {});
+    EXPECT_TRUE(full);
+    Event<int> e;
+    e.Add(fromFunction);
     EXPECT_TRUE(e.Empty());
 }
 
