@@ -14,6 +14,7 @@
 #include "frontend/PerformanceDetecting.h"
 #include "frontend/LocalSoundManager.h"
 #include "frontend/QualityButton.h"
+#include "frontend/SoundButtonToggle.h"
 #include "frontend/SoundSliderController.h"
 #include "frontend/QualityManager.h"
 #include "frontend/QualitySlider.h"
@@ -138,6 +139,10 @@ void RegisterSceneFlowTypes() {
     TypeBuilder<Game::Traffic::TrafficSlider>("Game.Traffic.TrafficSlider").Base<GameBehaviour>();
     TypeBuilder<LocalSoundManager>("LocalSoundManager").Base<GameBehaviour>();
     TypeBuilder<SoundSliderController>("SoundSliderController").Base<GameBehaviour>();
+    TypeBuilder<SoundButtonToggle>("SoundButtonToggle")
+        .Base<GameBehaviour>()
+        .Field("Slider", &SoundButtonToggle::Slider)
+        .Field("ValueSlider", &SoundButtonToggle::ValueSlider);
     TypeBuilder<PerformanceDetectingManager>("Game.GlobalComponent.PerformanceDetectingManager")
         .Base<GameBehaviour>()
         .Field("MenuPanelManager", &PerformanceDetectingManager::MenuPanelManager);

@@ -13,6 +13,7 @@
 #include "frontend/QualityButton.h"
 #include "frontend/QualityManager.h"
 #include "frontend/QualitySlider.h"
+#include "frontend/SoundButtonToggle.h"
 #include "frontend/SoundSliderController.h"
 #include "frontend/TrafficSlider.h"
 #include "frontend/UIGame.h"
@@ -231,6 +232,19 @@ void Settings(RectTransform* screen) {
         y -= 130.0f;
         volume->gameObject()->AddComponent<SoundSliderController>()->SoundType = type;
         volume->onValueChanged.Add(Delegate<void(float)>::Bind(sound, set));
+        // The switch beside it: its knob stands left while the volume is on.
+        RectTransform* track = Centred(screen, std::string(name) + "Switch", Vector2(740.0f, y + 130.0f), Vector2(240.0f, 72.0f));
+        Fill(track, Color(0.05f, 0.06f, 0.08f, 1.0f), true);
+        RectTransform* lit = Stretched(track, "On");
+        Image* litImage = Fill(lit, kHighlight, false);
+        RectTransform* knob = Centred(track, "Knob", Vector2(SoundButtonToggle::kKnobOn, 0.0f), Vector2(90.0f, 60.0f));
+        Fill(knob, Color(0.9f, 0.9f, 0.92f, 1.0f), false);
+        auto* toggle = track->gameObject()->AddComponent<Toggle>();
+        toggle->graphic = litImage;
+        auto* onOff = track->gameObject()->AddComponent<SoundButtonToggle>();
+        onOff->Type = type;
+        onOff->Slider = knob->gameObject();
+        onOff->ValueSlider = volume;
     }
     Label(screen, "Applies", "The city takes the graphics and traffic settings when it starts.", Vector2(0.0f, -390.0f),
           Vector2(1400.0f, 60.0f), 32);
