@@ -132,6 +132,7 @@ void Autopilot::Init(Tactic t, Rigidbody* vehicleBody) {
     tactic = t;
     rootBody = vehicleBody;
     drivableVehicle = vehicleBody ? vehicleBody->gameObject()->GetComponentInParent<DrivableVehicle>() : nullptr;
+    drivesTank = dynamic_cast<DrivableTank*>(drivableVehicle.get()) != nullptr;
     wheels.clear();
     steeringWheels = nullptr;
     if (DrivableVehicle* v = drivableVehicle.get()) {
@@ -205,6 +206,7 @@ void Autopilot::DeInit() {
     instanceDriver = nullptr;
     DriverExit = DriverWasKilled = false;
     drivableVehicle = nullptr;
+    drivesTank = false;
     wheels.clear();
     steeringWheels = nullptr;
     rootBody = nullptr;
@@ -340,7 +342,7 @@ float Autopilot::SteerTowards(const Vector3& dir, bool& behind) const {
 
 bool Autopilot::CanDropHere() {
     DrivableVehicle* v = drivableVehicle.get();
-    if (!v || v->DeepInWater || dynamic_cast<DrivableTank*>(v)) return false;
+    if (!v || v->DeepInWater || drivesTank) return false;
     Vector3 offset;
     if (v->IsDoorBlockedOffset(DropPassengersBlockingLayer, rootBody->transform(), offset, true)) return false;
     if (NavMeshAgent && NavMeshAgent->isActiveAndEnabled()) {
@@ -506,7 +508,7 @@ void Autopilot::SteeringFixedUpdate(float steer, float dt) {
     if (!rb) return;
     const float g = speed >= 0.0f ? 1.0f : -1.0f;
     float torque = g * steer * RotateForce * dt;
-    if (dynamic_cast<DrivableTank*>(drivableVehicle.get())) {
+    if (drivesTank) {
         const float spin = rb->transform()->InverseTransformDirection(rb->angularVelocity()).y;
         torque = TankYawTorque(torque * 2000.0f, spin);
     }

@@ -111,6 +111,7 @@ public:
     void OnSensorStay(platform::Collider* otherCollider, Sensor sensor);
 
     DrivableVehicle* Vehicle() const { return drivableVehicle.get(); }
+    bool DrivesTank() const { return drivesTank; }
     platform::Rigidbody* Root() const { return rootBody.get(); }
     bool IsWorking() const { return isWorking; }
     bool IsStacked() const { return isStacked; }
@@ -157,6 +158,8 @@ protected:
     platform::Ref<platform::Rigidbody> target;
     int waterMask = 0;
     platform::Ref<DrivableVehicle> drivableVehicle;
+    // The vehicle is a tank (it turns on the push alone and keeps its crew), known from Init.
+    bool drivesTank = false;
     std::vector<platform::Ref<platform::WheelCollider>> wheels;
     platform::Ref<SteeringWheels> steeringWheels;
     platform::Ref<platform::Rigidbody> rootBody;

@@ -61,6 +61,19 @@ void NavigationAgent::set_areaMask(int mask) {
     paramsDirty_ = true;
 }
 
+void NavigationAgent::set_areaCosts(const std::vector<float>& costs) {
+    settings_.areaCosts = costs;
+    if (settings_.areaCosts.size() > 16) settings_.areaCosts.resize(16);  // the mesh has no more areas
+    paramsDirty_ = true;
+}
+
+float NavigationAgent::AreaCost(int area) const {
+    if (area < 0 || area >= 16) return 0.0f;
+    const auto& own = settings_.areaCosts;
+    const size_t i = static_cast<size_t>(area);
+    return i < own.size() && std::isfinite(own[i]) && own[i] > 0.0f ? own[i] : NavigationMesh::AreaCost(area);
+}
+
 void NavigationAgent::Internal_Enable() {
     joined_ = true;
     NavWorld::Instance().Join(this);

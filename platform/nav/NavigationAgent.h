@@ -49,6 +49,13 @@ public:
     void set_height(float v);
     int areaMask() const { return settings_.areaMask; }
     void set_areaMask(int mask);
+    // The agent's own cost of crossing each area, by area number, in place of the world's (an entry
+    // that is missing or not above 0 takes the world's): a car that may cross a pavement to reach
+    // someone, but keeps to the road while there is one, pays more for "Ground".
+    const std::vector<float>& areaCosts() const { return settings_.areaCosts; }
+    void set_areaCosts(const std::vector<float>& costs);
+    // The cost the agent pays for `area`.
+    float AreaCost(int area) const;
     bool movesObject() const { return settings_.movesObject; }
     void set_movesObject(bool on) { settings_.movesObject = on; }
     bool turnsObject() const { return settings_.turnsObject; }
@@ -103,6 +110,7 @@ private:
         float radius = 0.5f;
         float height = 2.0f;
         int areaMask = NavigationMesh::kAllAreas;
+        std::vector<float> areaCosts;
         bool movesObject = true;
         bool turnsObject = true;
     } settings_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/nav/NavigationArea.h"
 #include "platform/nav/NavigationMesh.h"
 #include "platform/nav/detail/NavData.h"
 #include "platform/physics/Collider.h"
@@ -24,6 +25,15 @@ namespace {
 
 void Visit(GameObject* go, bool underBody, int waterLayer, std::vector<NavigationSource>& out) {
     underBody = underBody || go->GetComponent<Rigidbody>() != nullptr;
+    if (!underBody)
+        for (NavigationArea* v : go->GetComponents<NavigationArea>()) {
+            const int area = NavigationMesh::AreaNumber(v->area());
+            if (area < 0) continue;
+            const Transform* t = go->transform();
+            const Vector3 scale = t->lossyScale();
+            const Vector3 size(std::fabs(v->size().x * scale.x), std::fabs(v->size().y * scale.y), std::fabs(v->size().z * scale.z));
+            out.push_back(NavigationBake::AreaVolume(t->TransformPoint(v->center()), size, t->rotation(), area));
+        }
     for (Collider* c : go->GetComponents<Collider>()) {
         if (!c->enabled()) continue;
         const bool water = c->isTrigger() && go->layer() == waterLayer;
@@ -79,6 +89,7 @@ struct Prepared {
     std::vector<unsigned char> areas;
     float bmin[3], bmax[3];
     bool solid = false;
+    bool mark = false;  // an area volume: marks, adds nothing
     float centre[3], half[3];
     float cosYaw = 1.0f, sinYaw = 0.0f;
     unsigned char area = 0;
@@ -105,6 +116,24 @@ void RasterizeSolid(const Prepared& p, rcHeightfield& hf, int mergeClimb, rcCont
             if (std::fabs(lx) > hx + 1e-4f || std::fabs(lz) > hz + 1e-4f) continue;
             rcAddSpan(ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), p.area, mergeClimb);
         }
+}
+
+// Gives the walkable spans inside an area volume its area: an upright box by its turned footprint,
+// any other by its bounds.
+void MarkArea(const Prepared& p, rcCompactHeightfield& chf, rcContext* ctx) {
+    if (!p.solid) {
+        rcMarkBoxArea(ctx, p.bmin, p.bmax, p.area, chf);
+        return;
+    }
+    float corners[12];
+    for (int i = 0; i < 4; ++i) {
+        const float lx = (i == 1 || i == 2) ? p.half[0] : -p.half[0], lz = i >= 2 ? p.half[2] : -p.half[2];
+        // Out of the box's own axes (its yaw turns +z towards +x).
+        corners[i * 3 + 0] = p.centre[0] + lx * p.cosYaw + lz * p.sinYaw;
+        corners[i * 3 + 1] = p.centre[1];
+        corners[i * 3 + 2] = p.centre[2] - lx * p.sinYaw + lz * p.cosYaw;
+    }
+    rcMarkConvexPolyArea(ctx, corners, 4, p.centre[1] - p.half[1], p.centre[1] + p.half[1], p.area, chf);
 }
 
 struct TileOutput {
@@ -148,7 +177,7 @@ public:
         }
         for (int index : buckets_[static_cast<size_t>(ty * tilesX_ + tx)]) {
             const Prepared& p = sources_[static_cast<size_t>(index)];
-            if (p.bmax[0] < bmin[0] || p.bmin[0] > bmax[0] || p.bmax[2] < bmin[2] || p.bmin[2] > bmax[2]) continue;
+            if (p.mark || p.bmax[0] < bmin[0] || p.bmin[0] > bmax[0] || p.bmax[2] < bmin[2] || p.bmin[2] > bmax[2]) continue;
             if (p.solid) {
                 RasterizeSolid(p, *hf, walkableClimb_, &ctx);
                 continue;
@@ -159,8 +188,14 @@ public:
         rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb_, *hf);
         rcFilterLedgeSpans(&ctx, walkableHeight_, walkableClimb_, *hf);
         rcFilterWalkableLowHeightSpans(&ctx, walkableHeight_, *hf);
-        if (!rcBuildCompactHeightfield(&ctx, walkableHeight_, walkableClimb_, *hf, *chf) || !rcErodeWalkableArea(&ctx, walkableRadius_, *chf) ||
-            !rcBuildHeightfieldLayers(&ctx, *chf, border_, walkableHeight_, *lset)) {
+        const bool built = rcBuildCompactHeightfield(&ctx, walkableHeight_, walkableClimb_, *hf, *chf) && rcErodeWalkableArea(&ctx, walkableRadius_, *chf);
+        // Volumes mark what is left walkable after the erosion, so an area reaches up to the walls.
+        if (built)
+            for (int index : buckets_[static_cast<size_t>(ty * tilesX_ + tx)]) {
+                const Prepared& p = sources_[static_cast<size_t>(index)];
+                if (p.mark) MarkArea(p, *chf, &ctx);
+            }
+        if (!built || !rcBuildHeightfieldLayers(&ctx, *chf, border_, walkableHeight_, *lset)) {
             out.failed = true;
             done();
             return out;
@@ -236,6 +271,12 @@ NavigationSource NavigationBake::Box(const Vector3& centre, const Vector3& size,
     return s;
 }
 
+NavigationSource NavigationBake::AreaVolume(const Vector3& centre, const Vector3& size, const Quaternion& rotation, int area) {
+    NavigationSource s = Box(centre, size, rotation, area);
+    s.marksArea = true;
+    return s;
+}
+
 std::vector<NavigationSource> NavigationBake::Collect(const std::vector<GameObject*>& roots) {
     std::vector<NavigationSource> out;
     const int water = LayerNames::NameToLayer("Water");
@@ -253,6 +294,7 @@ uint64_t NavigationBake::SourceHash(const std::vector<NavigationSource>& sources
         h.Bytes(src.vertices.data(), src.vertices.size() * sizeof(Vector3));
         h.Bytes(src.triangles.data(), src.triangles.size() * sizeof(int));
         h.Put(src.solidBox);
+        h.Put(src.marksArea);
     }
     return h.h;
 }
@@ -295,6 +337,8 @@ NavigationBakeResult NavigationBake::Bake(const std::vector<NavigationSource>& s
         rcContext ctx(false);
         rcClearUnwalkableTriangles(&ctx, s.maxSlope, p.verts.data(), static_cast<int>(p.verts.size() / 3), p.tris.data(),
                                    static_cast<int>(p.tris.size() / 3), p.areas.data());
+        p.mark = src.marksArea;
+        p.area = DetourArea(src.area);
         if (src.solidBox) {
             p.solid = true;
             p.centre[0] = src.centre.x, p.centre[1] = src.centre.y, p.centre[2] = src.centre.z;
@@ -302,12 +346,13 @@ NavigationBakeResult NavigationBake::Bake(const std::vector<NavigationSource>& s
             const float yaw = src.yaw * 3.14159265f / 180.0f;
             p.cosYaw = std::cos(yaw);
             p.sinYaw = std::sin(yaw);
-            p.area = DetourArea(src.area);
         }
-        for (int k = 0; k < 3; ++k) gmin[k] = std::min(gmin[k], p.bmin[k]), gmax[k] = std::max(gmax[k], p.bmax[k]);
+        // Only what stands there sizes the grid.
+        if (!p.mark)
+            for (int k = 0; k < 3; ++k) gmin[k] = std::min(gmin[k], p.bmin[k]), gmax[k] = std::max(gmax[k], p.bmax[k]);
         prepared.push_back(std::move(p));
     }
-    if (prepared.empty()) {
+    if (std::all_of(prepared.begin(), prepared.end(), [](const Prepared& p) { return p.mark; })) {
         r.error = "nothing to stand on";
         return r;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Baking a navigation mesh from a static world: the shapes of the colliders of static objects (no
-// body above them) are the ground and the solids, trigger volumes on the "Water" layer the water;
+// body above them) are the ground and the solids, trigger volumes on the "Water" layer the water,
+// and `NavigationArea` volumes give the ground inside them their area (the streets' "Road");
 // what an agent of the bake's size can stand on becomes the mesh, cut into tiles that obstacles
 // can rebuild at run time. tools/navbake bakes the generated city at build time; tests bake small
 // worlds of their own.
@@ -34,6 +35,9 @@ struct NavigationSource {
     std::vector<int> triangles;  // three indices each
     int area = 0;                // the area its upward faces give (NavigationMesh::kGroundArea, kWaterArea)
     bool solidBox = false;       // the box below, upright (turned about the vertical only)
+    // A volume only: it adds nothing to stand on, but the walkable ground inside its box (or, when
+    // tilted, inside the upright box around its corners) takes its area.
+    bool marksArea = false;
     Vector3 centre, halfSize;
     float yaw = 0.0f;            // degrees
 };
@@ -55,6 +59,8 @@ public:
     static std::vector<NavigationSource> Collect(const std::vector<GameObject*>& roots);
     // A box of `size` at `centre` turned by `rotation`, as a source.
     static NavigationSource Box(const Vector3& centre, const Vector3& size, const Quaternion& rotation, int area);
+    // A volume of `size` at `centre` turned by `rotation` that gives the ground inside it `area`.
+    static NavigationSource AreaVolume(const Vector3& centre, const Vector3& size, const Quaternion& rotation, int area);
     // The hash a bake of these sources with these settings records in its file.
     static uint64_t SourceHash(const std::vector<NavigationSource>& sources, const NavigationBakeSettings& settings);
     static NavigationBakeResult Bake(const std::vector<NavigationSource>& sources, const NavigationBakeSettings& settings);

@@ -17,7 +17,7 @@ using nav_detail::NavWorld;
 
 namespace {
 
-constexpr std::string_view kAreaNames[NavigationMesh::kAreaCount] = {"Ground", "Water"};
+constexpr std::string_view kAreaNames[NavigationMesh::kAreaCount] = {"Ground", "Water", "Road"};
 constexpr int kMaxPathPolys = 4096;
 constexpr int kMaxPathCorners = 2048;
 // How far the search trusts the straight line to the goal (see detail/NavPath.h).

@@ -31,15 +31,17 @@ class NavigationMesh {
 public:
     // Area masks have one bit per area number; every area by default.
     static constexpr int kAllAreas = -1;
-    // The areas, by number: "Ground" 0 (streets, pavements, parks, roofs) and "Water" 1.
+    // The areas, by number: "Ground" 0 (pavements, parks, roofs), "Water" 1 and "Road" 2 (where
+    // cars drive: the bake gives it to the ground inside the scene's road volumes).
     static constexpr int kGroundArea = 0;
     static constexpr int kWaterArea = 1;
-    static constexpr int kAreaCount = 2;
+    static constexpr int kRoadArea = 2;
+    static constexpr int kAreaCount = 3;
 
     // The number of a named area, or -1.
     static int AreaNumber(std::string_view name);
     static std::string_view AreaName(int area);
-    // The cost of crossing a unit of the area (1 for ground, 2 for water until changed).
+    // The cost of crossing a unit of the area (1 for ground and road, 2 for water until changed).
     static float AreaCost(int area);
     static void SetAreaCost(int area, float cost);
 

@@ -2,6 +2,7 @@
 #include "platform/RegisterTypes.h"
 #include "platform/core/Serializer.h"
 #include "platform/nav/NavigationAgent.h"
+#include "platform/nav/NavigationArea.h"
 #include "platform/nav/NavigationMesh.h"
 #include "platform/nav/NavigationObstacle.h"
 
@@ -24,6 +25,7 @@ void RegisterPlatformNavTypes() {
         .Property("radius", &A::radius, &A::set_radius, kSet)
         .Property("height", &A::height, &A::set_height, kSet)
         .Property("areaMask", &A::areaMask, &A::set_areaMask, kSet)
+        .Property("areaCosts", &A::areaCosts, &A::set_areaCosts, kSet)
         .Property("movesObject", &A::movesObject, &A::set_movesObject, kSet)
         .Property("turnsObject", &A::turnsObject, &A::set_turnsObject, kSet);
     using O = NavigationObstacle;
@@ -37,6 +39,12 @@ void RegisterPlatformNavTypes() {
         .Property("carveOnlyStationary", &O::carveOnlyStationary, &O::set_carveOnlyStationary, kSet)
         .Property("moveThreshold", &O::moveThreshold, &O::set_moveThreshold, kSet)
         .Property("timeToStationary", &O::timeToStationary, &O::set_timeToStationary, kSet);
+    using V = NavigationArea;
+    TypeBuilder<V>("Platform.NavigationArea")
+        .Base<Component>()
+        .Property("area", &V::area, &V::set_area, kSet)
+        .Property("center", &V::center, &V::set_center, kSet)
+        .Property("size", &V::size, &V::set_size, kSet);
     using F = NavigationMeshFile;
     TypeBuilder<F>("Platform.NavigationMeshFile").Base<Component>().Property("file", &F::file, &F::set_file, kSet);
 }

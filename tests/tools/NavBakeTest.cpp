@@ -6,6 +6,7 @@
 
 #include "platform/nav/Navigation.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/scene/Transform.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -59,6 +60,46 @@ TEST_F(CityNavMeshTest, TheSeaIsWaterAndThePlayersStartIsGround) {
     EXPECT_FALSE(NavigationMesh::NearestPoint(Vector3(150, 0, -480), 1.0f, 1 << NavigationMesh::kGroundArea, hit));
     ASSERT_TRUE(NavigationMesh::NearestPoint(Vector3(-10, 0.05f, -372), 1.0f, NavigationMesh::kAllAreas, hit));
     EXPECT_EQ(hit.area, NavigationMesh::kGroundArea);
+}
+
+TEST_F(CityNavMeshTest, TheStreetsAndTheQuayRoadAreRoadAndThePavementsGround) {
+    struct Spot {
+        Vector3 at;
+        int area;
+    };
+    // Along the street at x = 0: its middle, a lane, the metre by the kerb, the pavement; the quay
+    // road at z = -417 and the quay beside it.
+    for (const Spot& s : {Spot{Vector3(0, 0, -350), NavigationMesh::kRoadArea}, Spot{Vector3(-5, 0, -350), NavigationMesh::kRoadArea},
+                          Spot{Vector3(-6.6f, 0, -350), NavigationMesh::kGroundArea}, Spot{Vector3(-9, 0.1f, -350), NavigationMesh::kGroundArea},
+                          Spot{Vector3(0, 0, -300), NavigationMesh::kRoadArea}, Spot{Vector3(-70, 0, -417), NavigationMesh::kRoadArea},
+                          Spot{Vector3(-70, 0, -440), NavigationMesh::kGroundArea}}) {
+        NavigationHit hit;
+        ASSERT_TRUE(NavigationMesh::NearestPoint(s.at, 0.5f, NavigationMesh::kAllAreas, hit)) << s.at.x << " " << s.at.z;
+        EXPECT_EQ(hit.area, s.area) << s.at.x << " " << s.at.z;
+    }
+}
+
+// A car's navigator that pays ten times as much for ground as for road, sent from a street to a hero
+// on the pavement of the next street round the block: it keeps to the roads until the last step.
+TEST_F(CityNavMeshTest, ACarNavigatorThatPaysMoreForGroundKeepsToTheStreetsRoundABlock) {
+    GameObject* car = GameObject::Create("Car");
+    car->transform()->set_position(Vector3(-60, 0, -300));
+    auto* agent = car->AddComponent<NavigationAgent>();
+    agent->set_radius(1.2f);
+    agent->set_areaMask((1 << NavigationMesh::kGroundArea) | (1 << NavigationMesh::kRoadArea));
+    agent->set_areaCosts({10.0f});
+    agent->set_movesObject(false);
+    const Vector3 hero(-10, 0.1f, -372);
+    ASSERT_TRUE(agent->SetDestination(hero));
+    for (int i = 0; i < 100 && agent->pathPending(); ++i) Frame();
+    const std::vector<Vector3> way = agent->PathCorners();
+    ASSERT_GE(way.size(), 3u);
+    EXPECT_LT(Vector3::Distance(way.back(), hero), 0.5f);
+    // Every corner but the hero's own on the road: east to the crossing at x = 0, then south.
+    for (size_t i = 0; i + 1 < way.size(); ++i) {
+        NavigationHit hit;
+        EXPECT_TRUE(NavigationMesh::NearestPoint(way[i], 0.6f, 1 << NavigationMesh::kRoadArea, hit)) << way[i].x << " " << way[i].z;
+    }
 }
 
 }  // namespace

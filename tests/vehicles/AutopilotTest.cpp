@@ -277,6 +277,7 @@ TEST_F(AutopilotTest, AChaseStartsAtSpeedAndTheHandBackClearsEverything) {
     pilot->InitChase(car->MainRigidbody());
     EXPECT_NEAR(pilot->CruiseVelocity(), car->MaxSpeed, 1e-4f);
     EXPECT_NEAR(car->MainRigidbody()->velocity().magnitude(), std::min(car->MaxSpeed, 100.0f) / 3.6f, 1e-3f);
+    EXPECT_FALSE(pilot->DrivesTank());
     int deInits = 0;
     pilot->m_DeInit.Add([&deInits] { ++deInits; });
     pilot->DeInit();

@@ -46,6 +46,8 @@ TEST_F(PoliceTankTest, TheChaseArmsTheTurretGunAndTheHandBackPutsItAway) {
     DrivableTank* tank = nullptr;
     Autopilot* pilot = Spawn(tank);
     ASSERT_NE(pilot, nullptr);
+    // Known once at the start: the tank's turning rule and its crew kept inside.
+    EXPECT_TRUE(pilot->DrivesTank());
     auto* gun = pilot->GetComponentInChildren<AutoPilotGunController>();
     ASSERT_NE(gun, nullptr);
     // The template's calls point at the copy's own gun, not the template's.
@@ -59,6 +61,7 @@ TEST_F(PoliceTankTest, TheChaseArmsTheTurretGunAndTheHandBackPutsItAway) {
     EXPECT_EQ(gun->Tower.get(), tank->Tower.get());
     Run(0.2f);
     pilot->DeInit();
+    EXPECT_FALSE(pilot->DrivesTank());
     EXPECT_FALSE(gun->isInit);
     EXPECT_FALSE(weapon->gameObject()->activeSelf()) << "the cannon goes back to its pool";
     // A second life from the pool arms again.

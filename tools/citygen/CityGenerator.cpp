@@ -39,6 +39,7 @@
 #include "player/PlayerDieManager.h"
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Serializer.h"
+#include "platform/nav/NavigationArea.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
@@ -443,6 +444,21 @@ void City::Streets(GameObject* city) {
         LightMapped(Box(streets, "Street EW", Vector3(0.0f, 0.035f, c), Vector3(eastEnd - westEnd, 0.06f, 2 * kRoadHalf), "RoadEW", "Terrain",
                    false));
     }
+    // Where cars drive, as the navigation mesh's "Road": each street and the quay road a metre in
+    // from the kerbs, so a car kept to the road keeps its wheels off them.
+    constexpr float kRoadArea = 2 * kRoadHalf - 2.0f;
+    auto roadArea = [&](const std::string& name, const Vector3& centre, const Vector3& size) {
+        auto* area = Child(streets, name, centre)->AddComponent<platform::NavigationArea>();
+        area->set_area("Road");
+        area->set_size(size);
+    };
+    for (int i = 0; i < kStreets; ++i) {
+        float c = StreetAt(i);
+        roadArea("Road NS", Vector3(c, 0.0f, (southEnd + northEnd) * 0.5f), Vector3(kRoadArea, 2.0f, northEnd - southEnd));
+        roadArea("Road EW", Vector3(0.0f, 0.0f, c), Vector3(eastEnd - westEnd, 2.0f, kRoadArea));
+    }
+    const float quayWest = StreetAt(0) - kRoadHalf, quayEast = StreetAt(kStreets - 1) + kRoadHalf;
+    roadArea("Road Quay", Vector3((quayWest + quayEast) * 0.5f, 0.0f, southEnd), Vector3(quayEast - quayWest, 2.0f, kRoadArea));
     // Pavements between the crossings, with a kerb along the road; junctions without markings and
     // zebra crossings on each side of them.
     auto span = [&](float from, float to, bool alongZ, float at) {

@@ -26,7 +26,11 @@ constexpr float kMaxAgentRadius = 4.0f;
 constexpr int kMaxNodes = 65535;
 // Requests handed to the tile cache at once: each touches at most 8 tiles, and the cache queues 64.
 constexpr int kOpsPerBatch = 8;
-constexpr float kDefaultCosts[NavigationMesh::kAreaCount] = {1.0f, 2.0f};
+constexpr float kDefaultCosts[NavigationMesh::kAreaCount] = {1.0f, 2.0f, 1.0f};
+// The search of an agent's whole way trusts the straight line to the goal a little (see NavPath.h).
+constexpr float kWholeWayHeuristic = 1.2f;
+constexpr int kWholeWayPolys = 4096;
+constexpr int kCorridorPolys = 256;
 
 // A frame's share of tile rebuilds. Test runs rebuild every changed tile in the frame it changed, so
 // a simulated frame does not depend on how busy the machine is.
@@ -66,6 +70,7 @@ NavWorld& NavWorld::Instance() {
 }
 
 NavWorld::NavWorld() : rebuildBudgetMs_(DefaultRebuildBudgetMs()) {
+    wayPolys_.resize(kWholeWayPolys);
     for (int i = 0; i < 16; ++i) areaCosts_[i] = i < NavigationMesh::kAreaCount ? kDefaultCosts[i] : 1.0f;
 }
 
@@ -73,6 +78,11 @@ void NavWorld::MakeFilter(int areaMask, dtQueryFilter& f) const {
     f.setIncludeFlags(IncludeFlags(areaMask));
     f.setExcludeFlags(0);
     for (int i = 0; i < 16; ++i) f.setAreaCost(DetourArea(i), areaCosts_[i]);
+}
+
+void NavWorld::MakeFilter(const NavigationAgent* a, dtQueryFilter& f) const {
+    MakeFilter(a->settings_.areaMask, f);
+    for (int i = 0; i < 16; ++i) f.setAreaCost(DetourArea(i), a->AreaCost(i));
 }
 
 float NavWorld::AreaCost(int area) const { return area >= 0 && area < 16 ? areaCosts_[area] : 0.0f; }
@@ -181,25 +191,44 @@ void NavWorld::OnReset() {
 
 // ---- filters ----
 
-int NavWorld::FilterSlot(int areaMask) {
-    const int flags = IncludeFlags(areaMask);
+bool NavWorld::FilterKey::operator==(const FilterKey& o) const {
+    return flags == o.flags && std::memcmp(ownCosts, o.ownCosts, sizeof ownCosts) == 0;
+}
+
+NavWorld::FilterKey NavWorld::KeyOf(const NavigationAgent* a) {
+    FilterKey k;
+    k.flags = IncludeFlags(a->settings_.areaMask);
+    const auto& own = a->settings_.areaCosts;
+    for (size_t i = 0; i < own.size() && i < 16; ++i)
+        if (std::isfinite(own[i]) && own[i] > 0.0f) k.ownCosts[i] = own[i];
+    return k;
+}
+
+int NavWorld::FilterSlot(const NavigationAgent* a) {
+    FilterKey key = KeyOf(a);
     for (int i = 0; i < filterCount_; ++i)
-        if (filterMasks_[i] == flags) return i;
+        if (filterKeys_[i] == key) return i;
     if (filterCount_ < DT_CROWD_MAX_QUERY_FILTER_TYPE) {
-        filterMasks_[filterCount_] = flags;
-        if (crowd_) MakeFilter(areaMask, *crowd_->getEditableFilter(filterCount_));
+        filterKeys_[filterCount_] = key;
+        if (crowd_) MakeFilter(a, *crowd_->getEditableFilter(filterCount_));
         return filterCount_++;
     }
     if (!filterFullLogged_) {
         filterFullLogged_ = true;
-        Debug::LogError("Navigation: more than 16 different area masks among the agents; the others walk every area");
+        Debug::LogError("Navigation: more than 16 different area masks and costs among the agents; the others walk the first's");
     }
-    return FilterSlot(NavigationMesh::kAllAreas);
+    return 0;
 }
 
 void NavWorld::RefreshFilters() {
     if (!crowd_) return;
-    for (int i = 0; i < filterCount_; ++i) MakeFilter(filterMasks_[i], *crowd_->getEditableFilter(i));
+    for (int i = 0; i < filterCount_; ++i) {
+        dtQueryFilter& f = *crowd_->getEditableFilter(i);
+        const FilterKey& k = filterKeys_[i];
+        f.setIncludeFlags(k.flags);
+        f.setExcludeFlags(0);
+        for (int area = 0; area < 16; ++area) f.setAreaCost(DetourArea(area), k.ownCosts[area] > 0.0f ? k.ownCosts[area] : areaCosts_[area]);
+    }
 }
 
 // ---- agents ----
@@ -263,7 +292,7 @@ bool NavWorld::Place(NavigationAgent* a, const Vector3& position) {
     }
     if (a->crowdIndex_ >= 0) crowd_->removeAgent(a->crowdIndex_);
     dtCrowdAgentParams params = ParamsOf(a);
-    params.queryFilterType = static_cast<unsigned char>(FilterSlot(s.areaMask));
+    params.queryFilterType = static_cast<unsigned char>(FilterSlot(a));
     a->crowdIndex_ = crowd_->addAgent(nearest, &params);
     a->paramsDirty_ = true;
     if (a->crowdIndex_ < 0) {
@@ -285,10 +314,37 @@ bool NavWorld::RequestTarget(NavigationAgent* a) {
     const float p[3] = {a->destination_.x, a->destination_.y, a->destination_.z};
     dtPolyRef ref = 0;
     float nearest[3];
-    const dtQueryFilter* filter = crowd_->getFilter(crowd_->getAgent(a->crowdIndex_)->params.queryFilterType);
+    const dtQueryFilter* filter = crowd_->getFilter(static_cast<unsigned char>(FilterSlot(a)));
     if (dtStatusFailed(query_->findNearestPoly(p, ext, filter, &ref, nearest)) || !ref) return false;
     a->arrived_ = false;
+    if (!a->settings_.areaCosts.empty()) return SetWholeWay(a, ref, nearest, *filter);
     return crowd_->requestMoveTarget(a->crowdIndex_, ref, nearest);
+}
+
+bool NavWorld::SetWholeWay(NavigationAgent* a, dtPolyRef goalRef, const float* goal, const dtQueryFilter& filter) {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+    if (!ag->corridor.getPathCount()) return crowd_->requestMoveTarget(a->crowdIndex_, goalRef, goal);
+    bool partial = false;
+    int n = search_.Find(*mesh_, ag->corridor.getFirstPoly(), goalRef, ag->npos, goal, filter, kWholeWayHeuristic, wayPolys_.data(),
+                               static_cast<int>(wayPolys_.size()), &partial);
+    if (n == 0) return crowd_->requestMoveTarget(a->crowdIndex_, goalRef, goal);
+    // An agent's corridor holds fewer polygons than the crowd's (256) ways.
+    if (n >= kCorridorPolys) n = kCorridorPolys - 1, partial = true;
+    // Where the crowd would put a way it found itself: the goal, or the nearest point of the last
+    // polygon of a way that falls short; the crowd finds the rest once the agent comes near its end.
+    float end[3];
+    dtVcopy(end, goal);
+    if (partial) query_->closestPointOnPoly(wayPolys_[static_cast<size_t>(n - 1)], goal, end, nullptr);
+    ag->corridor.setCorridor(end, wayPolys_.data(), n);
+    ag->boundary.reset();
+    ag->partial = partial;
+    ag->targetRef = goalRef;
+    dtVcopy(ag->targetPos, goal);
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0.0f;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    return true;
 }
 
 void NavWorld::ResetTarget(NavigationAgent* a) {
@@ -299,7 +355,7 @@ void NavWorld::ResetTarget(NavigationAgent* a) {
 void NavWorld::ApplyParams(NavigationAgent* a) {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
     dtCrowdAgentParams p = ParamsOf(a);
-    p.queryFilterType = static_cast<unsigned char>(FilterSlot(a->settings_.areaMask));
+    p.queryFilterType = static_cast<unsigned char>(FilterSlot(a));
     // Braking: never faster than what stops within the stopping distance at the agent's acceleration.
     float speed = a->settings_.speed;
     a->arrived_ = false;

@@ -39,6 +39,8 @@ public:
     dtNavMeshQuery* Query() const { return query_; }
     CorridorSearch& Search() { return search_; }
     void MakeFilter(int areaMask, dtQueryFilter& out) const;
+    // The filter an agent walks with: its areas, at its own costs where it has them.
+    void MakeFilter(const NavigationAgent* a, dtQueryFilter& out) const;
     float AreaCost(int area) const;
     void SetAreaCost(int area, float cost);
     // The area number of a polygon (-1 for none).
@@ -49,6 +51,9 @@ public:
     void Join(NavigationAgent* a);
     void Leave(NavigationAgent* a);
     const dtCrowdAgent* CrowdAgent(const NavigationAgent* a) const;
+    // Sends the agent to its destination. An agent with costs of its own gets its whole way at once:
+    // the crowd's first quick search heads for the goal over whatever areas lie that way, whatever
+    // they cost, and finds the rest of the way from there.
     bool RequestTarget(NavigationAgent* a);
     void ResetTarget(NavigationAgent* a);
     // Puts the agent at the mesh point nearest `position`; false when none is near.
@@ -84,11 +89,13 @@ private:
         double stillSince = 0.0;
         bool seen = false;
     };
+    bool SetWholeWay(NavigationAgent* a, dtPolyRef goalRef, const float* goal, const dtQueryFilter& filter);
     void UpdateObstacles(double now);
     void SyncAgent(NavigationAgent* a, double now);
     void ApplyParams(NavigationAgent* a);
     dtCrowdAgentParams ParamsOf(const NavigationAgent* a) const;
-    int FilterSlot(int areaMask);
+    // The crowd's filter of the agent's areas and costs (one per different pair).
+    int FilterSlot(const NavigationAgent* a);
     void RefreshFilters();
     bool AddCut(Obstacle& rec, const Vector3& pos, float yaw);
     void DropAll();
@@ -105,11 +112,18 @@ private:
     std::string name_;
     unsigned generation_ = 0;
     float areaCosts_[16];
-    int filterMasks_[DT_CROWD_MAX_QUERY_FILTER_TYPE];
+    struct FilterKey {
+        unsigned short flags = 0;
+        float ownCosts[16] = {};  // an agent's own costs; 0 takes the world's
+        bool operator==(const FilterKey& o) const;
+    };
+    static FilterKey KeyOf(const NavigationAgent* a);
+    FilterKey filterKeys_[DT_CROWD_MAX_QUERY_FILTER_TYPE];
     int filterCount_ = 0;
     bool filterFullLogged_ = false;
     bool crowdFullLogged_ = false;
 
+    std::vector<dtPolyRef> wayPolys_;
     std::vector<NavigationAgent*> agents_;
     std::vector<Obstacle> obstacles_;
     std::vector<int> freeObstacles_;
