@@ -1,22 +1,30 @@
 // The stored quality settings: defaults on a fresh profile, the levels' draw distances and traffic
-// limits, out-of-range levels, the clamped limits, fog that is only ever turned off, and a manager in
-// a scene re-applying what is stored.
+// limits, out-of-range levels, the clamped limits, fog that is only ever turned off, a manager in a
+// scene re-applying what is stored, and the settings panels' controls over them.
 #include <gtest/gtest.h>
 
 #include "camera/CameraManager.h"
 #include "foundation/BaseProfile.h"
+#include "foundation/SoundManager.h"
+#include "frontend/QualityButton.h"
 #include "frontend/QualityManager.h"
+#include "frontend/QualitySlider.h"
+#include "frontend/ScreenLayouts.h"
+#include "frontend/SoundSliderController.h"
+#include "frontend/TrafficSlider.h"
+#include "frontend/WaitingPanelController.h"
 #include "npc/traffic/TrafficManager.h"
-#include "platform/scene/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Selectable.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
-using Game::GlobalComponent::Quality::QualityLvls;
-using Game::GlobalComponent::Quality::QualityManager;
+using namespace Game::GlobalComponent::Quality;
+using Game::Traffic::TrafficSlider;
 
 namespace {
 
@@ -137,6 +145,180 @@ TEST_F(QualityManagerTest, AManagerInASceneReappliesTheStoredDrawDistanceWhenItS
     manager->ChangeCameraCliping(320.7f);
     EXPECT_FLOAT_EQ(camera->farClipPlane(), 320.0f);
     EXPECT_EQ(QualityManager::FarClipPlane(), 320);
+}
+
+
+// The settings panels' controls: the level buttons' states, the draw-distance, density and volume
+// sliders, the waiting panel behind an applied switch, and the menu's settings screen wired to them.
+class QualityControlsTest : public QualityManagerTest {
+protected:
+    // A level button as the settings screen has it, awake.
+    QualityButton* Button(QualityLvls level) {
+        GameObject* go = GameObject::Create("Quality");
+        go->SetActive(false);
+        auto* b = go->AddComponent<QualityButton>();
+        b->QualityLvl = level;
+        b->OnStateObject = GameObject::Create("On");
+        b->OffStateObject = GameObject::Create("Off");
+        go->SetActive(true);
+        return b;
+    }
+    static bool On(QualityButton* b) { return b->OnStateObject->activeSelf() && !b->OffStateObject->activeSelf(); }
+};
+
+TEST_F(QualityControlsTest, TheButtonOfTheStoredLevelIsOnAndFollowsEveryChange) {
+    QualityButton* buttons[] = {Button(QualityLvls::Low), Button(QualityLvls::Mid), Button(QualityLvls::High), Button(QualityLvls::Ultra)};
+    // A fresh profile reads Low.
+    EXPECT_TRUE(On(buttons[0]));
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(On(buttons[i])) << i;
+    buttons[2]->SetQualityLvl();
+    EXPECT_EQ(QualityManager::QualityLevel(), 8);
+    EXPECT_EQ(QualityManager::FarClipPlane(), 450);
+    EXPECT_EQ(QualityManager::CountVehicles(), 8);
+    EXPECT_EQ(QualityManager::CountPedestrians(), 8);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(On(buttons[i]), i == 2) << i;
+    // Store only: the engine's level waits for a scene with a manager.
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), level_);
+    // A destroyed button hears no more changes.
+    Object::DestroyImmediate(buttons[1]->gameObject());
+    buttons[3]->SetQualityLvl();
+    for (int i : {0, 2, 3}) EXPECT_EQ(On(buttons[i]), i == 3) << i;
+}
+
+TEST_F(QualityControlsTest, TheDrawDistanceSliderShowsTheStoredDistanceAndStoresWhereItIsMoved) {
+    GameObject* go = GameObject::Create("DrawDistance");
+    go->SetActive(false);
+    GameObject* track = GameObject::Create("Track");
+    track->transform()->SetParent(go->transform(), false);
+    auto* control = track->AddComponent<Slider>();
+    auto* slider = go->AddComponent<QualitySlider>();
+    QualityManager::ChangeQuality(QualityLvls::Mid, false);
+    go->SetActive(true);
+    ASSERT_EQ(slider->slider.get(), control);
+    EXPECT_FLOAT_EQ(control->minValue(), 100.0f);
+    EXPECT_FLOAT_EQ(control->maxValue(), 650.0f);
+    EXPECT_FLOAT_EQ(control->value(), 250.0f);
+    control->set_value(333.7f);
+    EXPECT_EQ(QualityManager::FarClipPlane(), 333);
+    EXPECT_EQ(QualityManager::QualityLevel(), 7);
+    // Another level's distance shows at once.
+    QualityManager::ChangeQuality(QualityLvls::Ultra, false);
+    EXPECT_FLOAT_EQ(control->value(), 650.0f);
+    EXPECT_EQ(QualityManager::FarClipPlane(), 650);
+}
+
+TEST_F(QualityControlsTest, TheDensitySliderStoresBothLimitsClampedAndShowsTheStoredOne) {
+    GameObject* go = GameObject::Create("Density");
+    go->SetActive(false);
+    auto* control = go->AddComponent<Slider>();
+    control->set_minValue(0.0f);
+    control->set_maxValue(20.0f);
+    auto* density = go->AddComponent<TrafficSlider>();
+    QualityManager::SetCountPedestrians(6);
+    go->SetActive(true);
+    Frame();
+    EXPECT_FLOAT_EQ(control->value(), 6.0f);
+    struct Case {
+        float moved;
+        int stored;
+    } cases[] = {{2.0f, 3}, {12.0f, 10}, {7.6f, 7}};
+    for (Case c : cases) {
+        SCOPED_TRACE(c.moved);
+        density->ChangeDensity(c.moved);
+        EXPECT_EQ(QualityManager::CountPedestrians(), c.stored);
+        EXPECT_EQ(QualityManager::CountVehicles(), c.stored);
+        EXPECT_FLOAT_EQ(control->value(), static_cast<float>(c.stored));
+    }
+    // A level's limits show on the slider too.
+    QualityManager::ChangeQuality(QualityLvls::High, false);
+    EXPECT_FLOAT_EQ(control->value(), 8.0f);
+}
+
+TEST_F(QualityControlsTest, AnAppliedSwitchWaitsBehindThePanelForTwoFramesAndThePanelStaysTen) {
+    QualitySettings::SetQualityLevel(7);
+    GameObject* go = GameObject::Create("Waiting");
+    auto* waiting = go->AddComponent<WaitingPanelController>();
+    waiting->PanelWaiting = GameObject::Create("Panel");
+    waiting->PanelWaiting->SetActive(false);
+    Frame();
+    ASSERT_EQ(WaitingPanelController::Instance(), waiting);
+    QualityManager::SetQuality(9, 650, true);
+    EXPECT_EQ(QualityManager::QualityLevel(), 9);  // stored at once
+    EXPECT_TRUE(waiting->PanelWaiting->activeSelf());
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 7);
+    Frame();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 7);
+    Frame();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 9);
+    EXPECT_TRUE(waiting->PanelWaiting->activeSelf());
+    for (int i = 0; i < 8; ++i) Frame();
+    EXPECT_FALSE(waiting->PanelWaiting->activeSelf());
+    EXPECT_EQ(waiting->timer, 0.0f);
+
+    // Without a panel in the scene the switch is made at once.
+    Object::DestroyImmediate(go);
+    QualityManager::SetQuality(6, 200, true);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 6);
+}
+
+TEST_F(QualityControlsTest, TheMenusSettingsScreenHoldsTheFourLevelsAndBothSliders) {
+    QualityManager::ChangeQuality(QualityLvls::Mid, false);
+    GameObject* ui = Game::UI::ScreenLayouts::BuildMenu(false);
+    Transform* screen = ui->transform()->Find("Canvas/Menu/MenuPanel/SettingsScreen");
+    ASSERT_NE(screen, nullptr);
+    screen->gameObject()->SetActive(true);
+    std::vector<QualityButton*> buttons = screen->GetComponentsInChildren<QualityButton>();
+    ASSERT_EQ(buttons.size(), 4u);
+    for (QualityButton* b : buttons) {
+        EXPECT_EQ(On(b), b->QualityLvl == QualityLvls::Mid);
+        auto* click = b->GetComponent<platform::Button>();
+        ASSERT_NE(click, nullptr);
+    }
+    // A click on ULTRA through the button stores Ultra and moves the draw distance to 650.
+    QualityButton* ultra = buttons[3];
+    ASSERT_EQ(ultra->QualityLvl, QualityLvls::Ultra);
+    EXPECT_TRUE(ultra->GetComponent<platform::Button>()->Click());
+    EXPECT_EQ(QualityManager::QualityLevel(), 9);
+    auto* distance = screen->GetComponentInChildren<QualitySlider>();
+    ASSERT_NE(distance, nullptr);
+    ASSERT_NE(distance->slider.get(), nullptr);
+    EXPECT_FLOAT_EQ(distance->slider->value(), 650.0f);
+    auto* density = screen->GetComponentInChildren<TrafficSlider>();
+    ASSERT_NE(density, nullptr);
+    auto* densityControl = density->GetComponent<Slider>();
+    densityControl->set_value(4.0f);
+    EXPECT_EQ(QualityManager::CountPedestrians(), 4);
+    EXPECT_EQ(QualityManager::CountVehicles(), 4);
+}
+
+// The settings screen's sound and music sliders show the current volumes and set them when moved.
+TEST_F(QualityControlsTest, TheSettingsScreensVolumeSlidersShowAndSetTheVolumes) {
+    using Game::Managers::SoundManager;
+    SoundManager& sound = SoundManager::instance();
+    const float soundBefore = sound.GetSoundValue(), musicBefore = sound.GetMusicValue();
+    sound.SetSoundValue(0.25f);
+    sound.SetMusicValue(0.75f);
+    GameObject* ui = Game::UI::ScreenLayouts::BuildMenu(false);
+    Transform* screen = ui->transform()->Find("Canvas/Menu/MenuPanel/SettingsScreen");
+    ASSERT_NE(screen, nullptr);
+    screen->gameObject()->SetActive(true);
+    Transform* soundRow = screen->Find("SoundVolume");
+    Transform* musicRow = screen->Find("MusicVolume");
+    ASSERT_NE(soundRow, nullptr);
+    ASSERT_NE(musicRow, nullptr);
+    auto* soundSlider = soundRow->GetComponent<Slider>();
+    auto* musicSlider = musicRow->GetComponent<Slider>();
+    EXPECT_FLOAT_EQ(soundSlider->value(), 0.25f);
+    EXPECT_FLOAT_EQ(musicSlider->value(), 0.75f);
+    EXPECT_FLOAT_EQ(sound.GetSoundValue(), 0.25f) << "showing a volume sets nothing";
+    soundSlider->set_value(0.6f);
+    EXPECT_FLOAT_EQ(sound.GetSoundValue(), 0.6f);
+    EXPECT_FLOAT_EQ(sound.GetMusicValue(), 0.75f);
+    musicSlider->set_value(0.1f);
+    EXPECT_FLOAT_EQ(sound.GetMusicValue(), 0.1f);
+    EXPECT_FLOAT_EQ(sound.GetSoundValue(), 0.6f);
+    sound.SetSoundValue(soundBefore);
+    sound.SetMusicValue(musicBefore);
 }
 
 }  // namespace

@@ -1161,37 +1161,30 @@ void DayAndNight(City& city, const std::vector<GameObject*>& baseRoots) {
     cycle->DayAmbientColor = Color(0.58f, 0.62f, 0.7f, 1.0f);
     cycle->DawnDuskAmbientColor = Color(0.5f, 0.44f, 0.46f, 1.0f);
     cycle->NightAmbientColor = Color(0.2f, 0.23f, 0.33f, 1.0f);
-    // The star field: points spread over the sky, played from dusk to dawn.
-    GameObject* field = city.Child(env, "Stars", Vector3::zero());
-    field->transform()->set_localRotation(Quaternion::LookRotation(Vector3::up(), Vector3::forward()));
-    auto* stars = field->AddComponent<ParticleSystem>();
-    stars->playOnAwake = false;
-    stars->loop = true;
-    stars->maxParticles = 900;
-    stars->emissionRate = 3000.0f;  // the whole field within a third of a second
-    stars->startLifetime = 1e7f;
-    stars->startSpeed = 1.0f;
-    stars->startSize = 0.2f;  // degrees across
-    stars->shapeAngle = 88.0f;
-    stars->shapeRadius = 0.0f;
-    stars->material = city.Material("Stars");
-    cycle->Stars = stars;
-    // Far clouds on the sky beyond the drifting ones, at every draw distance: soft puffs that come
-    // with the day and are cleared at dusk, so each day has its own.
-    GameObject* cover = city.Child(env, "CloudParticles", Vector3::zero());
-    cover->transform()->set_localRotation(Quaternion::LookRotation(Vector3::up(), Vector3::forward()));
-    auto* clouds = cover->AddComponent<ParticleSystem>();
-    clouds->playOnAwake = false;
-    clouds->loop = true;
-    clouds->maxParticles = 30;
-    clouds->emissionRate = 10.0f;
-    clouds->startLifetime = 1e5f;  // a day and more; short enough that a frame still counts against it
-    clouds->startSpeed = 1.0f;
-    clouds->startSize = 12.0f;  // degrees across
-    clouds->shapeAngle = 80.0f;
-    clouds->shapeRadius = 0.0f;
-    clouds->material = city.Material("SkyCloud");
-    cycle->clouds = clouds;
+    // Things on the sky round the zenith, which the cycle plays and stops: `count` of them, each
+    // `degrees` across, all out within a third of a second.
+    auto skyField = [&](const char* name, int count, float degrees, float spread, float lifetime, const char* material) {
+        GameObject* field = city.Child(env, name, Vector3::zero());
+        field->transform()->set_localRotation(Quaternion::LookRotation(Vector3::up(), Vector3::forward()));
+        auto* ps = field->AddComponent<ParticleSystem>();
+        ps->playOnAwake = false;
+        ps->loop = true;
+        ps->maxParticles = count;
+        ps->emissionRate = static_cast<float>(count) * 3.5f;
+        ps->startLifetime = lifetime;
+        ps->startSpeed = 1.0f;
+        ps->startSize = degrees;
+        ps->shapeAngle = spread;
+        ps->shapeRadius = 0.0f;
+        ps->material = city.Material(material);
+        return ps;
+    };
+    // The star field, played from dusk to dawn.
+    cycle->Stars = skyField("Stars", 900, 0.2f, 88.0f, 1e7f, "Stars");
+    // Far clouds beyond the drifting ones, at every draw distance: soft puffs that come with the
+    // day and are cleared at dusk, so each day has its own. A day and more of life, short enough
+    // that a frame still counts against it (they fade in and out by it).
+    cycle->clouds = skyField("CloudParticles", 30, 12.0f, 80.0f, 1e5f, "SkyCloud");
     for (GameObject* go : baseRoots)
         if (auto* light = go->GetComponent<Light>(); light && light->type == LightType::Directional) {
             // The cycle starts at 50 degrees: the sun high in the south-east, moving over to the
