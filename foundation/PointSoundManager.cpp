@@ -75,14 +75,21 @@ void PointSoundManager::PlaySound(const std::shared_ptr<AudioClip>& clip, const 
 }
 
 void PointSoundManager::PlaySoundAtPoint(const Vector3& position, TypeOfSound type) {
-    std::vector<const AudioClipConfig*> matching;
-    for (const AudioClipConfig& c : AudioClips)
-        if (c.type == type) matching.push_back(&c);
-    if (matching.empty()) {
+    // Counted, then the drawn one found by its place among them: no list made per sound.
+    int matching = 0;
+    for (const AudioClipConfig& c : AudioClips) matching += c.type == type;
+    if (matching == 0) {
         platform::Debug::LogError("Wrong type");
         return;
     }
-    const AudioClipConfig& pick = *matching[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(matching.size())))];
+    int index = platform::Random::Range(0, matching);
+    const AudioClipConfig* chosen = nullptr;
+    for (const AudioClipConfig& c : AudioClips)
+        if (c.type == type && index-- == 0) {
+            chosen = &c;
+            break;
+        }
+    const AudioClipConfig& pick = *chosen;
     PlaySound(pick.clip, position, currentVolume * pick.volume, pick.specificPointSound.get());
 }
 

@@ -6,6 +6,7 @@
 #include "npc/FactionsManager.h"
 #include "npc/PedestrianHumanoidController.h"
 #include "npc/SmartHumanoidController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
@@ -78,6 +79,14 @@ const char* BaseNPC::ControllerTypeName(NPCControllerType type) {
 
 void BaseNPC::Awake() {
     if (!WaterSensor) WaterSensor = GetComponentInChildren<::WaterSensor>(true);
+    // The animator makes its tables for every controller this person may be given, as the person
+    // is made (a pooled copy, in the pool's fill), so that the first switch in play (a walker
+    // alarmed into a fight) makes nothing.
+    if (platform::Animator* animator = NPCAnimator.get())
+        for (const NPCControllerLink& link : Controllers)
+            if (BaseControllerNPC* controller = link.Controller.get())
+                if (platform::Animator* with = controller->AnimatorWithController.get())
+                    animator->ReserveController(with->runtimeAnimatorController());
 }
 
 void BaseNPC::FixedUpdate() { slowUpdateProc.ProceedOnFixedUpdate(); }

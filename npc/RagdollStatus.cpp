@@ -51,10 +51,13 @@ void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp,
     knockdownTime = platform::Time::time();
     resistTime = knockdownTime;
     bodyParts.clear();
-    std::vector<Transform*> all;
+    // Run at every knock-down: the lists go in kept buffers.
+    static thread_local std::vector<Transform*> all;
+    all.clear();
     root->gameObject()->GetComponentsInChildren<Transform>(all, true);
     for (Transform* t : all)
         if (t->gameObject()->tag() != "Untweakable") bodyParts.push_back({t, t->position(), t->rotation()});
+    all.clear();
 }
 
 bool RagdollWakeUper::IsPlayer() const { return mainHuman && dynamic_cast<const Player*>(mainHuman.get()); }
@@ -63,9 +66,11 @@ Transform* RagdollWakeUper::Bone(platform::HumanBone bone) const { return anim &
 
 void RagdollWakeUper::SetBodiesKinematic(bool on) {
     if (!rootTransform) return;
-    std::vector<Rigidbody*> bodies;
+    static thread_local std::vector<Rigidbody*> bodies;
+    bodies.clear();
     rootTransform->gameObject()->GetComponentsInChildren<Rigidbody>(bodies, true);
     for (Rigidbody* b : bodies) b->set_isKinematic(on);
+    bodies.clear();
 }
 
 Transform* RagdollWakeUper::Hips() const {
@@ -294,9 +299,11 @@ void RagdollStatus::Init(float maxHp, float currentHp, const ::Defence& defence,
     canNotWakeUpSpeed = wakeUper && wakeUper->IsPlayer() ? CanNotWakeUpSpeedPlayer : CanNotWakeUpSpeedNpc;
     rigidbodies.clear();
     if (rootObject) {
-        std::vector<Rigidbody*> bodies;
+        static thread_local std::vector<Rigidbody*> bodies;
+        bodies.clear();
         rootObject->GetComponentsInChildren<Rigidbody>(bodies, true);
         for (Rigidbody* b : bodies) rigidbodies.emplace_back(b);
+        bodies.clear();
     }
     if (CharacterWaterSensor* sensor = WaterSensor.get()) sensor->Init(this);
     SetUpRecievers(rootObject, faction);

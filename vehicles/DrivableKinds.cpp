@@ -1,6 +1,7 @@
 // The small body kinds: what each changes of the base body.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "npc/DriverStatus.h"
 #include "platform/core/Exception.h"
@@ -92,10 +93,15 @@ bool DrivableMotorcycle::IsAbleToEnter() {
 }
 
 void DrivableMotorcycle::StopVehicle() {
-    for (platform::WheelCollider* w : GetComponentsInChildren<platform::WheelCollider>(true)) {
+    // Run as every pooled bike is taken: the wheel list goes in a kept buffer.
+    static thread_local std::vector<platform::WheelCollider*> wheels;
+    wheels.clear();
+    gameObject()->GetComponentsInChildren<platform::WheelCollider>(wheels, true);
+    for (platform::WheelCollider* w : wheels) {
         w->set_motorTorque(0.0f);
         w->set_brakeTorque(StopBrakeTorque);
     }
+    wheels.clear();
     if (platform::Rigidbody* rb = MainRigidbody()) rb->set_velocity(Vector3::zero());
 }
 

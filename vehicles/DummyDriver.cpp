@@ -85,10 +85,15 @@ void DummyDriver::InitDriver(DrivableVehicle* vehicle) {
         status->transform()->set_localPosition(specific ? specific->DriverStatusPosition : Vector3::zero());
         status->transform()->set_localRotation(Quaternion::Euler(specific ? specific->DriverStatusRotation : Vector3::zero()));
         // Made apart in the pool, its trigger joins the car's body only when switched on under it.
-        for (platform::Collider* c : status->GetComponentsInChildren<platform::Collider>(true)) {
+        // Run at each seating: the list goes in a kept buffer.
+        static thread_local std::vector<platform::Collider*> colliders;
+        colliders.clear();
+        status->GetComponentsInChildren<platform::Collider>(colliders, true);
+        for (platform::Collider* c : colliders) {
             c->set_enabled(false);
             c->set_enabled(true);
         }
+        colliders.clear();
         driverStatusGO = status;
         platform::Ref<DummyDriver> self(this);
         pools->AddBeforeReturnEvent(status, [self](GameObject*) {

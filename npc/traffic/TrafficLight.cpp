@@ -32,7 +32,9 @@ platform::TypeInfo& DescribeType(platform::TypeTag<LightObjects>) {
 
 void TrafficLight::Awake() { Prepare(); }
 
-// Once per light: the end entries halved, the cycle summed, every signal's objects hidden.
+// Once per light: the end entries halved, the cycle summed, every signal's objects hidden. Each
+// object is shown once before it is hidden, so its colliders and renderers are built now, at load,
+// and a signal change in play only switches them on and off.
 void TrafficLight::Prepare() {
     if (prepared_) return;
     prepared_ = true;
@@ -44,7 +46,11 @@ void TrafficLight::Prepare() {
     for (LightObjects& l : LightAndObjects) {
         cycleTime += l.ActiveTime;
         for (auto& o : l.Objects)
-            if (o) o->SetActive(false);
+            if (o) {
+                o->SetActive(false);
+                o->SetActive(true);
+                o->SetActive(false);
+            }
     }
 }
 

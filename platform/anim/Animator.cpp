@@ -296,20 +296,27 @@ void Animator::ReserveBinding() {
     bound_ = false;
 }
 
+void Animator::ReserveController(const std::shared_ptr<AnimatorController>& other) {
+    if (!other || other == controller_ || !gameObject() || evaluating_) return;
+    std::shared_ptr<AnimatorController> own = controller_;
+    ApplyControllerNow(other);
+    Bind();
+    ApplyControllerNow(std::move(own));
+    ReserveBinding();
+}
+
 void Animator::ResetLayers() {
     layers_.clear();
-    if (!controller_) {
-        clipInfos_.clear();
-        return;
-    }
-    const auto& cl = controller_->compiledLayers();
-    layers_.resize(cl.size());
-    // Emptied in place, keeping their storage for the next samplings.
-    clipInfos_.resize(cl.size());
+    // Emptied in place, keeping their storage for the next samplings; buffers of layers the
+    // controller lacks are set aside for one with more.
+    ResizeKeeping(clipInfos_, spareClipInfos_, controller_ ? controller_->compiledLayers().size() : 0);
     for (ClipWeights& infos : clipInfos_) {
         infos.current.clear();
         infos.next.clear();
     }
+    if (!controller_) return;
+    const auto& cl = controller_->compiledLayers();
+    layers_.resize(cl.size());
     for (size_t i = 0; i < cl.size(); ++i) {
         layers_[i].weight = i == 0 ? 1.0f : controller_->layers[i].defaultWeight;
         layers_[i].current.state = -1;
@@ -385,17 +392,26 @@ bool Animator::ResetBehavioursInPlace() {
     return next == ownedBehaviours_.size();
 }
 
-void Animator::SwapBehaviourSets() {
-    std::swap(stateBehaviours_, otherBehaviours_.states);
-    std::swap(machineBehaviours_, otherBehaviours_.machines);
-    std::swap(ownedBehaviours_, otherBehaviours_.owned);
-    std::swap(behavioursOf_, otherBehaviours_.of);
+void Animator::SwapBehaviourSet(BehaviourSet& kept) {
+    std::swap(stateBehaviours_, kept.states);
+    std::swap(machineBehaviours_, kept.machines);
+    std::swap(ownedBehaviours_, kept.owned);
+    std::swap(behavioursOf_, kept.of);
 }
 
 void Animator::InstantiateBehaviours() {
     if (ResetBehavioursInPlace()) return;
-    // The set just left is kept; the controller before it may be coming back.
-    SwapBehaviourSets();
+    // The set just left is kept, the latest first; the controller of a kept one may be coming back.
+    // Without one for this controller, the oldest kept set makes room and is made over.
+    size_t found = keptBehaviours_.size() - 1;
+    for (size_t i = 0; i < keptBehaviours_.size(); ++i)
+        if (controller_ && keptBehaviours_[i].of.lock() == controller_) {
+            found = i;
+            break;
+        }
+    std::rotate(keptBehaviours_.begin(), keptBehaviours_.begin() + static_cast<std::ptrdiff_t>(found),
+                keptBehaviours_.begin() + static_cast<std::ptrdiff_t>(found) + 1);
+    SwapBehaviourSet(keptBehaviours_.front());
     if (ResetBehavioursInPlace()) return;
     behavioursOf_ = controller_;
     stateBehaviours_.clear();

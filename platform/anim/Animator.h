@@ -94,6 +94,10 @@ public:
     // Makes the binding's tables now and leaves the animator unbound, so its first update binds
     // again in that storage without allocating (a pooled copy, while it is being made).
     void ReserveBinding();
+    // For a fresh animator (a pooled copy, while it is being made): makes now what a later switch
+    // to `other` makes (its parameter entries, behaviour copies, clip and layer tables), then goes
+    // back to its own controller, as a fresh assignment of it would start, and leaves it unbound.
+    void ReserveController(const std::shared_ptr<AnimatorController>& other);
     // A bone of the humanoid map; null without one or when the rig lacks it.
     Transform* GetBoneTransform(HumanBone bone) const;
 
@@ -322,14 +326,35 @@ private:
     std::vector<std::vector<std::vector<StateBehaviour*>>> machineBehaviours_;
     std::vector<std::shared_ptr<StateBehaviour>> ownedBehaviours_;
     std::weak_ptr<AnimatorController> behavioursOf_;  // the controller they were made for
-    // The behaviours of the controller before this one, kept for a swap back (a person switching
-    // between its walking and its fighting controller).
+    // The behaviours of the last controllers left, the latest first, kept for a swap back (a
+    // person switching between its walking, fighting and other controllers).
     struct BehaviourSet {
         std::vector<std::vector<std::vector<StateBehaviour*>>> states, machines;
         std::vector<std::shared_ptr<StateBehaviour>> owned;
         std::weak_ptr<AnimatorController> of;
-    } otherBehaviours_;
-    void SwapBehaviourSets();
+    };
+    std::array<BehaviourSet, 3> keptBehaviours_;
+    void SwapBehaviourSet(BehaviourSet& kept);
+    // Per-layer buffers cut off when a controller with fewer layers came, for the next with more.
+    std::vector<std::vector<char>> spareMasks_;
+    std::vector<std::vector<Acc>> spareAcc_;
+    // Sets a list of per-layer buffers to `n`, moving those cut off to `spare` and taking added ones
+    // from it (as they were: the caller empties or fills them).
+    template <class T>
+    static void ResizeKeeping(std::vector<T>& list, std::vector<T>& spare, size_t n) {
+        while (list.size() > n) {
+            spare.push_back(std::move(list.back()));
+            list.pop_back();
+        }
+        while (list.size() < n) {
+            if (spare.empty()) {
+                list.emplace_back();
+            } else {
+                list.push_back(std::move(spare.back()));
+                spare.pop_back();
+            }
+        }
+    }
     // Parameter entries dropped by a controller change, reused by the next ones made.
     std::vector<std::unordered_map<int, Param>::node_type> spareParams_;
 
@@ -337,7 +362,7 @@ private:
     struct ClipWeights {
         std::vector<AnimatorClipInfo> current, next;
     };
-    std::vector<ClipWeights> clipInfos_;
+    std::vector<ClipWeights> clipInfos_, spareClipInfos_;
     std::vector<AnimatorClipInfo>* clipSink_ = nullptr;
 
     // Root motion of this update, in the object's frame.

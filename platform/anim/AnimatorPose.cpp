@@ -114,7 +114,7 @@ void Animator::Bind() {
     }
     // Tables of clips the controller does not use stay for a swap back; only the clips of the
     // current states are ever looked up, and those were all bound again above.
-    layerMasks_.resize(controller_->layers.size());
+    ResizeKeeping(layerMasks_, spareMasks_, controller_->layers.size());
     bool masked = false;
     for (size_t li = 0; li < controller_->layers.size(); ++li) {
         if (controller_->layers[li].boneMask) {
@@ -138,9 +138,9 @@ void Animator::Bind() {
     pose_.assign(bones_.size(), Pose{});
     acc_.assign(bones_.size(), Acc{});
     // Emptied, not dropped: each layer's buffers keep their storage for the next blends.
-    lastAcc_.resize(layers_.size());
+    ResizeKeeping(lastAcc_, spareAcc_, layers_.size());
     for (std::vector<Acc>& a : lastAcc_) a.clear();
-    snapshot_.resize(layers_.size());
+    ResizeKeeping(snapshot_, spareAcc_, layers_.size());
     for (std::vector<Acc>& a : snapshot_) a.clear();
     for (LayerRun& run : layers_) run.fromSnapshot = false;
     static thread_local std::vector<Renderer*> found;

@@ -151,6 +151,47 @@ TEST_F(PoseTest, OverrideLayerReplacesMaskedBonesByItsWeightAndAdditiveAdds) {
     EXPECT_NEAR(o->transform()->localPosition().x, 1.0f, 1e-4f);
 }
 
+// A controller with fewer layers in between (a person's walking controller between two fights)
+// leaves the masked layer's table to be made again, for bones under other bones too.
+TEST_F(PoseTest, AMaskedLayerStillMasksAfterAControllerWithFewerLayers) {
+    auto layered = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer base;
+    auto both = std::make_shared<AnimationClip>(*Hold("base", 1.0f, 1.0f, true, "bone"));
+    BoneTrack tipTrack = both->tracks[0];
+    tipTrack.path = "bone/tip";
+    both->tracks.push_back(tipTrack);
+    base.stateMachine.states = {State("Base", both)};
+    AnimatorControllerLayer upper;
+    upper.name = "Upper";
+    upper.defaultWeight = 1.0f;
+    upper.boneMask = std::make_shared<BoneMask>();
+    upper.boneMask->paths = {"bone/tip"};
+    auto up = std::make_shared<AnimationClip>(*Hold("up", 5.0f, 1.0f, true, "bone"));
+    BoneTrack tipUp = up->tracks[0];
+    tipUp.path = "bone/tip";
+    up->tracks.push_back(tipUp);
+    upper.stateMachine.states = {State("Up", up)};
+    layered->layers = {base, upper};
+    auto single = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer only;
+    only.stateMachine.states = {State("Still", Hold("still", 2.0f, 1.0f, true, "bone"))};
+    single->layers = {only};
+
+    Rig r = MakeRig(layered);
+    Transform* tip = GameObject::Create("tip")->transform();
+    tip->SetParent(r.bone, false);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        r.animator->set_runtimeAnimatorController(layered);
+        Frame(0.1f);
+        EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-4f) << "outside the mask";
+        EXPECT_NEAR(tip->localPosition().x, 5.0f, 1e-4f) << "inside the mask";
+        r.animator->set_runtimeAnimatorController(single);
+        Frame(0.1f);
+        EXPECT_NEAR(r.bone->localPosition().x, 2.0f, 1e-4f);
+    }
+}
+
 TEST_F(PoseTest, MirroredStatesSwapLeftAndRightBones) {
     auto humanoidMap = std::make_shared<HumanoidMap>();
     humanoidMap->Set(HumanBone::LeftHand, "left");

@@ -364,6 +364,68 @@ TEST_F(StateMachineTest, TheSameControllerGivenAgainStartsOverAsAFreshOneWould) 
     EXPECT_GT(r.animator->GetBehaviour<UpdateCounter>()->updates, 0);
 }
 
+// A person's controllers (walking, fighting, others) are made ahead as it is made: the animator then
+// stays on its own controller as a fresh one would, and each controller switched to keeps its own
+// behaviour copy while the others come and go.
+TEST_F(StateMachineTest, ControllersReservedAheadKeepTheirOwnBehaviourCopiesAcrossSwitches) {
+    static const bool registered = (TypeBuilder<UpdateCounter>("Tests.UpdateCounter").Base<StateBehaviour>(), true);
+    (void)registered;
+    auto walking = Locomotion();
+    walking->layers[0].stateMachine.states[1].behaviours.push_back(std::make_shared<UpdateCounter>());  // on Walk
+    auto lying = [](const char* bone, float x) {
+        auto c = std::make_shared<AnimatorController>();
+        c->parameters = {Param("Lie", P::Bool)};
+        AnimatorControllerLayer layer;
+        auto down = State("Down", Hold("down", x, 1.0f, true, bone));
+        down.behaviours.push_back(std::make_shared<UpdateCounter>());
+        layer.stateMachine.states = {down};
+        c->layers.push_back(layer);
+        return c;
+    };
+    auto fighting = lying("first", 5.0f), other = lying("second", 7.0f);
+    Rig r = MakeRig(walking);
+    Transform* first = GameObject::Create("first")->transform();
+    Transform* second = GameObject::Create("second")->transform();
+    first->SetParent(r.root->transform(), false);
+    second->SetParent(r.root->transform(), false);
+    r.animator->ReserveController(fighting);
+    r.animator->ReserveController(other);
+
+    EXPECT_EQ(r.animator->runtimeAnimatorController(), walking);
+    EXPECT_FALSE(r.animator->isInitialized());
+    EXPECT_FALSE(r.animator->HasParameter("Lie"));
+    ASSERT_NE(r.animator->GetBehaviour<UpdateCounter>(), nullptr);
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(first->localPosition().x, 0.0f, 1e-5f) << "a reserved controller drives nothing";
+
+    std::vector<const UpdateCounter*> copies;
+    for (const auto& c : {fighting, other, walking}) {
+        r.animator->set_runtimeAnimatorController(c);
+        Frame(0.1f);
+        copies.push_back(r.animator->GetBehaviour<UpdateCounter>());
+    }
+    EXPECT_NEAR(r.bone->localPosition().x, 0.0f, 1e-5f);
+    // Round again: the same copies, each starting over, and each controller's bone driven.
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& c = i == 0 ? fighting : i == 1 ? other : walking;
+        SCOPED_TRACE(i);
+        r.animator->set_runtimeAnimatorController(c);
+        EXPECT_EQ(r.animator->GetBehaviour<UpdateCounter>(), copies[i]);
+        EXPECT_EQ(copies[i]->updates, 0);
+        Frame(0.1f);
+    }
+    EXPECT_NEAR(first->localPosition().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(second->localPosition().x, 7.0f, 1e-5f);
+    r.animator->SetFloat("Speed", 1.0f);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_GT(copies[2]->updates, 0);
+}
+
 // Made ahead (a pooled copy being made), the binding is made again by the first update, from the
 // skeleton as it is then.
 TEST_F(StateMachineTest, AReservedBindingIsMadeAgainAtTheFirstUpdate) {
