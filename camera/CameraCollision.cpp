@@ -100,7 +100,7 @@ float ViewCollision::Resolve(const std::vector<RaycastHit>& hits, float distance
 float SimpleCollision::Process(const Vector3& origin, const Vector3& dir, float distance) {
     float tolerance = Param(config, "RaycastTolerance", 0.5f);
     ray = platform::Ray(origin, -dir);
-    hits = Physics::RaycastAll(ray, distance + tolerance);
+    Physics::RaycastAll(ray, hits, distance + tolerance);
     SortByDistance(hits);
     return Resolve(hits, distance, tolerance, 0.0f);
 }
@@ -115,7 +115,7 @@ float SphericalCollision::Process(const Vector3& origin, const Vector3& dir, flo
     if (blocked) {
         start += dir * r;
         ray = platform::Ray(start, -dir);
-        hits = Physics::RaycastAll(ray, tolerance + distance - r);
+        Physics::RaycastAll(ray, hits, tolerance + distance - r);
     } else {
         ray = platform::Ray(start, -dir);
         hits = Physics::SphereCastAll(ray, r, r + distance);

@@ -47,6 +47,9 @@ public:
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // The same into `results`, emptied first: a caller casting every step keeps its storage.
+    static void RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance = Maths::Infinity,
+                           int layerMask = DefaultRaycastLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // Fills `results` (no more than its size) and returns the count.
     static int RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
                                float maxDistance = Maths::Infinity, int layerMask = DefaultRaycastLayers,

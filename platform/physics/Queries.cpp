@@ -447,6 +447,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& o, const Vector3& d, 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int mask, QueryTriggerInteraction q) {
     return RaycastAll(ray.origin, ray.direction, maxDistance, mask, q);
 }
+void Physics::RaycastAll(const Ray& ray, std::vector<RaycastHit>& results, float maxDistance, int mask, QueryTriggerInteraction q) {
+    results.clear();
+    W().RayQuery(ray.origin, ray.direction, maxDistance, mask, q, nullptr, &results);
+}
 int Physics::RaycastNonAlloc(const Vector3& o, const Vector3& d, std::span<RaycastHit> results, float maxDistance, int mask,
                              QueryTriggerInteraction q) {
     // The scratch list is only used within this call (queries never call back into game code).

@@ -3,12 +3,14 @@
 // this folder includes it, and no public physics header names a Bullet type.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "platform/core/RecycledBlocks.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -40,6 +42,10 @@ struct BuiltShape {
 };
 struct Constraint {
     std::unique_ptr<btTypedConstraint> constraint;
+    // Made and dropped with a ragdoll's joints at every knock-down: the records go back to a kept
+    // list, not the heap.
+    static void* operator new(std::size_t bytes) { return RecycledBlocks::Take(bytes); }
+    static void operator delete(void* block, std::size_t bytes) noexcept { RecycledBlocks::Give(block, bytes); }
 };
 
 // The Bullet shape for a collider's description; null for Kind::None.

@@ -43,6 +43,16 @@ TEST_F(PhysicsQueryTest, RaycastAllAndNonAllocReportEachColliderOnce) {
     EXPECT_EQ(Physics::RaycastNonAlloc(Vector3::zero(), Vector3::forward(), buffer), 2);
     std::vector<RaycastHit> roomy(8);
     EXPECT_EQ(Physics::RaycastNonAlloc(Ray(Vector3::zero(), Vector3::forward()), roomy, 11.0f), 2);
+
+    // Into a kept list: emptied first, then the same hits as a fresh list gets.
+    std::vector<RaycastHit> kept(5);
+    Physics::RaycastAll(Ray(Vector3::zero(), Vector3::forward()), kept, 11.0f);
+    ASSERT_EQ(kept.size(), 2u);
+    std::sort(kept.begin(), kept.end(), [](auto& a, auto& b) { return a.distance() < b.distance(); });
+    EXPECT_EQ(kept[0].collider(), boxes[0]->GetComponent<Collider>());
+    EXPECT_EQ(kept[1].collider(), boxes[1]->GetComponent<Collider>());
+    Physics::RaycastAll(Ray(Vector3::zero(), Vector3::back()), kept);
+    EXPECT_TRUE(kept.empty());
 }
 
 struct SkipCase {
