@@ -379,18 +379,25 @@ void Autopilot::ChaseStep(float dt) {
         } else {
             const Vector3 P = targetPos + aim->transform()->forward() * TargetForwardShift;
             Vector3 dir;
+            float turnCap = cruiseVel;
             const bool navigator = NavMeshAgent && NavMeshAgent->isActiveAndEnabled();
             // Close by, the car heads straight for the point only over open ground: across a
             // block's corner it keeps to the navigator's path round it.
             if (navigator && (d > NavigatorToUseDistance || !OpenWayTo(P))) {
                 SetDestination(P, 1.0f);
                 dir = Vector3::Normalize(NavMeshAgent->desiredVelocity());
+                Vector3 corners[4];
+                const int n = NavMeshAgent->SteeringCorners(corners, 4);
+                if (n >= 2) {
+                    const Vector3 in = Flat(corners[0] - ownPos), out = Flat(corners[1] - corners[0]);
+                    if (in.magnitude() > 0.5f && out.magnitude() > 0.5f) turnCap = TurnSpeed(Vector3::Angle(in, out), in.magnitude());
+                }
             } else {
                 dir = Vector3::Normalize(P - ownPos);
             }
             bool behind = false;
             steer = SteerTowards(dir, behind);
-            float wanted = cruiseVel;
+            float wanted = std::min(cruiseVel, turnCap);
             if (behind) {
                 steer = TurnRoundSteer(steer);
                 wanted *= 0.1f;
@@ -415,6 +422,15 @@ float Autopilot::TurnRoundSteer(float steer) const {
     if (lock > 0.0f && rightBlockS && !leftBlockS) return -1.0f;
     if (lock < 0.0f && leftBlockS && !rightBlockS) return 1.0f;
     return lock;
+}
+
+float Autopilot::TurnSpeed(float turnDegrees, float distance) {
+    constexpr float kGrip = 6.0f;   // m/s² of sideways pull the tyres hold
+    constexpr float kRoom = 8.0f;   // m before and after the corner the turn may use
+    const float half = std::clamp(turnDegrees, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    const float radius = kRoom / std::tan(half);
+    const float atCorner = std::sqrt(kGrip * radius);
+    return std::sqrt(atCorner * atCorner + 2.0f * ApproachDeceleration * std::max(0.0f, distance - kRoom)) * kKmh;
 }
 
 float Autopilot::ApproachSpeed(float distance) const {

@@ -135,6 +135,9 @@ public:
     // The fastest approach (km/h) at `distance` metres from a still target that still stops half
     // the drop distance from it.
     float ApproachSpeed(float distance) const;
+    // The fastest (km/h) that still makes the navigator's next turn: a turn of `turnDegrees` at
+    // `distance` metres ahead.
+    static float TurnSpeed(float turnDegrees, float distance);
     // Whether nothing static (walls, poles, benches) stands on the straight way to `point`.
     bool OpenWayTo(const platform::Vector3& point) const;
     // What the sensors saw during the last physics step.

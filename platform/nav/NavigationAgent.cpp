@@ -187,6 +187,14 @@ std::vector<Vector3> NavigationAgent::PathCorners() const {
     return out;
 }
 
+int NavigationAgent::SteeringCorners(Vector3* out, int max) const {
+    const dtCrowdAgent* ag = NavWorld::Instance().CrowdAgent(this);
+    if (!HasWay(ag)) return 0;
+    const int n = std::min(ag->ncorners, max);
+    for (int i = 0; i < n; ++i) out[i] = V(&ag->cornerVerts[i * 3]);
+    return n;
+}
+
 float NavigationAgent::remainingDistance() const {
     std::vector<Vector3> corners = PathCorners();
     float d = 0.0f;

@@ -90,6 +90,9 @@ public:
     Vector3 nextPosition() const;
     // Every corner of the way from the agent to its end.
     std::vector<Vector3> PathCorners() const;
+    // The next few corners the crowd steers by (at most 4, the last may be the end), into `out`
+    // without allocating; how many.
+    int SteeringCorners(Vector3* out, int max) const;
     // Along the way to its end; 0 without a way.
     float remainingDistance() const;
     // Walks the way up to `maxDistance`, stopping early where it would enter an area outside `areaMask`.

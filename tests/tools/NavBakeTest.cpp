@@ -79,15 +79,35 @@ TEST_F(CityNavMeshTest, TheStreetsAndTheQuayRoadAreRoadAndThePavementsGround) {
     }
 }
 
-// A car's navigator that pays ten times as much for ground as for road, sent from a street to a hero
-// on the pavement of the next street round the block: it keeps to the roads until the last step.
-TEST_F(CityNavMeshTest, ACarNavigatorThatPaysMoreForGroundKeepsToTheStreetsRoundABlock) {
+// The chase cars' navigators, as their templates set them up: on land only, ground dearer than road.
+TEST_F(CityNavMeshTest, TheChaseCarsNavigatorsKeepToLandAndPayMoreForGroundThanRoad) {
+    SceneFile::LoadTagsAndLayers();
+    for (const char* name : {"PoliceAutopilot", "TransformerAutopilot", "PoliceTankAutopilot"}) {
+        GameObject* pilot = SceneFile::FindTemplate(name);
+        ASSERT_NE(pilot, nullptr) << name;
+        NavigationAgent* agent = pilot->GetComponentInChildren<NavigationAgent>(true);
+        ASSERT_NE(agent, nullptr) << name;
+        EXPECT_TRUE(agent->areaMask() & (1 << NavigationMesh::kRoadArea)) << name;
+        EXPECT_TRUE(agent->areaMask() & (1 << NavigationMesh::kGroundArea)) << name;
+        EXPECT_FALSE(agent->areaMask() & (1 << NavigationMesh::kWaterArea)) << name;
+        EXPECT_GE(agent->AreaCost(NavigationMesh::kGroundArea), 5.0f * agent->AreaCost(NavigationMesh::kRoadArea)) << name;
+    }
+}
+
+// The police car's navigator sent from a street to a hero on the pavement of the next street round
+// the block: it keeps to the roads until the last step.
+TEST_F(CityNavMeshTest, ThePoliceNavigatorKeepsToTheStreetsRoundABlock) {
+    SceneFile::LoadTagsAndLayers();
+    GameObject* pilot = SceneFile::FindTemplate("PoliceAutopilot");
+    ASSERT_NE(pilot, nullptr);
+    NavigationAgent* model = pilot->GetComponentInChildren<NavigationAgent>(true);
+    ASSERT_NE(model, nullptr);
     GameObject* car = GameObject::Create("Car");
     car->transform()->set_position(Vector3(-60, 0, -300));
     auto* agent = car->AddComponent<NavigationAgent>();
-    agent->set_radius(1.2f);
-    agent->set_areaMask((1 << NavigationMesh::kGroundArea) | (1 << NavigationMesh::kRoadArea));
-    agent->set_areaCosts({10.0f});
+    agent->set_radius(model->radius());
+    agent->set_areaMask(model->areaMask());
+    agent->set_areaCosts(model->areaCosts());
     agent->set_movesObject(false);
     const Vector3 hero(-10, 0.1f, -372);
     ASSERT_TRUE(agent->SetDestination(hero));

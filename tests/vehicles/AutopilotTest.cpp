@@ -231,6 +231,30 @@ TEST_F(AutopilotTest, TheApproachToAStillTargetStopsHalfTheDropDistanceShort) {
     }
 }
 
+struct TurnCase {
+    float degrees, distance, kmh;
+};
+class TurnSpeedTable : public ::testing::TestWithParam<TurnCase> {};
+TEST_P(TurnSpeedTable, ACarSlowsForTheNavigatorsNextTurnAndMoreForASharperOne) {
+    const TurnCase c = GetParam();
+    EXPECT_NEAR(Autopilot::TurnSpeed(c.degrees, c.distance), c.kmh, 0.1f) << c.degrees << " degrees " << c.distance << " m ahead";
+}
+// A right angle within its 8 m of room: sqrt(6 m/s2 x 8 m); 30 degrees: a radius of 8 / tan 15;
+// 40 m short of a right angle: braking at 4 m/s2 from there still makes it.
+INSTANTIATE_TEST_SUITE_P(Turns, TurnSpeedTable,
+                         ::testing::Values(TurnCase{90.0f, 5.0f, std::sqrt(48.0f) * 3.6f}, TurnCase{90.0f, 8.0f, std::sqrt(48.0f) * 3.6f},
+                                           TurnCase{30.0f, 0.0f, std::sqrt(6.0f * 8.0f / std::tan(0.2617994f)) * 3.6f},
+                                           TurnCase{90.0f, 40.0f, std::sqrt(48.0f + 2.0f * 4.0f * 32.0f) * 3.6f},
+                                           TurnCase{180.0f, 0.0f, std::sqrt(6.0f * 8.0f / std::tan(1.5620696f)) * 3.6f}));
+
+TEST(TurnSpeed, ANearlyStraightWayLeavesThePoliceSpeedAlone) {
+    EXPECT_GT(Autopilot::TurnSpeed(2.0f, 0.0f), 150.0f);
+    EXPECT_GT(Autopilot::TurnSpeed(0.0f, 0.0f), 250.0f);
+    // Sharper is slower, nearer is slower.
+    EXPECT_LT(Autopilot::TurnSpeed(120.0f, 10.0f), Autopilot::TurnSpeed(60.0f, 10.0f));
+    EXPECT_LT(Autopilot::TurnSpeed(90.0f, 10.0f), Autopilot::TurnSpeed(90.0f, 30.0f));
+}
+
 TEST_F(AutopilotTest, AWallOrPoleOnTheStraightWayClosesItAndATriggerDoesNot) {
     Run(0.1f);
     const Vector3 ahead = car->transform()->position() + Vector3(0.0f, 0.0f, 25.0f);
