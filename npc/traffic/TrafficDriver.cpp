@@ -171,6 +171,10 @@ platform::Routine TrafficDriver::StartSpeed(float t) {
 
 void TrafficDriver::OnTriggerStay(platform::Collider* other) {
     if (!IsControlled || !other) return;
+    // A sensor volume is no obstacle: two cars whose look-ahead boxes met would each wait for the
+    // other for good. Of the triggers, only a red light's blockers stop the car.
+    const bool lightBlocker = other->gameObject()->layer() == PseudoObstacleLayerNumber;
+    if (other->isTrigger() && !lightBlocker) return;
     // The car's own parts (its sound source volume, a rider's seat) never block it.
     DrivableVehicle* owner = other->gameObject()->GetComponentInParent<DrivableVehicle>();
     if (owner && owner == drivableVehicle.get()) return;
@@ -178,7 +182,7 @@ void TrafficDriver::OnTriggerStay(platform::Collider* other) {
     roadBlocked = true;
     if (calculateStartSpeed) {
         lastVehicle = owner;
-        pseudoObsacleObject = other->gameObject()->layer() == PseudoObstacleLayerNumber ? other->gameObject() : nullptr;
+        pseudoObsacleObject = lightBlocker ? other->gameObject() : nullptr;
     }
 }
 

@@ -216,7 +216,8 @@ TEST_F(CarMissionInCityTest, TheHeroTakesACarToTheGarageGetsOutThereAndIsPaidAnd
     Tap(KeyCode::F);
     ASSERT_TRUE(RunUntil([&] { return !interactions->inVehicle && hero->enabled() && !hero->transform()->parent(); }, 6.0f))
         << "F gets the hero out";
-    Run(0.2f);
+    // The complete panel comes a few frames after the hero is out, not on a fixed frame.
+    RunUntil([] { auto* panel = QwestCompletePanel::InstanceOrNull(); return panel && panel->RewardShown(); }, 3.0f);
     Acknowledge();
     EXPECT_TRUE(hub->ActiveQwests.empty()) << "the job is over";
     EXPECT_TRUE(rewardPanelSeen) << "with its complete panel";

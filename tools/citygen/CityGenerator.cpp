@@ -390,6 +390,9 @@ private:
     std::map<std::string, std::shared_ptr<platform::Material>> materials_;
     GameObject* props_ = nullptr;
     GameObject* blocksRoot_ = nullptr;
+    // Per block (in `BlockRects` order), the middle x of each alley between its lots that opens
+    // onto the street south of it: room for a parked car off the traffic's lanes.
+    std::vector<std::vector<float>> southAlleys_;
 };
 
 std::vector<Vector3> City::StationSpots() {
@@ -545,6 +548,8 @@ void City::Blocks(GameObject* city) {
         int cols = rng_.Int(2, 4), rows = rng_.Int(2, 4);
         constexpr float kAlley = 4.0f;
         float lw = (r.w() - kAlley * (cols - 1)) / cols, ld = (r.d() - kAlley * (rows - 1)) / rows;
+        std::vector<float>& alleys = southAlleys_.emplace_back();
+        for (int c = 1; c < cols; ++c) alleys.push_back(r.x0 + c * (lw + kAlley) - kAlley * 0.5f);
         for (int c = 0; c < cols; ++c)
             for (int w = 0; w < rows; ++w) {
                 // Some lots stay open: a small park, something to cross.
@@ -1016,7 +1021,7 @@ void City::Build(GameObject* stash) {
         }
 }
 
-// Parked cars at the kerb: one in reach of the player's start, one per block, two at the police station.
+// Parked cars: one at the kerb in reach of the player's start, one in an alley of each block, two at the police station.
 void City::ParkedCars() {
     GameObject* root = Root("ParkedCars");
     MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(StreetAt(4) - kRoadHalf + 1.6f, 0.1f, -364.0f)), kCarTemplate, 0.0f);
@@ -1027,10 +1032,14 @@ void City::ParkedCars() {
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Rect2& r = blocks[i];
         if (i == police) continue;
-        // Along the street south of the block, in the kerb lane, facing east or west.
+        // In the mouth of an alley on the block's south side, nose in or out. Not at the kerb: the
+        // traffic keeps to its lane and would queue behind a car standing in it for good.
         const float x = rng_.Range(r.x0 + 10.0f, r.x1 - 10.0f);
-        const bool east = rng_.Unit() < 0.5f;
-        MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(x, 0.1f, r.z0 - kWalk - 1.6f)), kCarTemplate, east ? 90.0f : 270.0f);
+        const bool noseIn = rng_.Unit() < 0.5f;
+        const std::vector<float>& alleys = southAlleys_[i];
+        if (alleys.empty()) continue;
+        const float alley = *std::min_element(alleys.begin(), alleys.end(), [x](float a, float b) { return std::fabs(a - x) < std::fabs(b - x); });
+        MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(alley, 0.1f, r.z0 + 2.8f)), kCarTemplate, noseIn ? 0.0f : 180.0f);
     }
     const Rect2& station = blocks[police];
     for (float dx : {-7.0f, 7.0f})
@@ -1047,7 +1056,8 @@ void City::ParkedCars() {
         const Rect2& r = blocks[i];
         if (i == police || i % 2 == 0 || r.z1 + kWalk + 1.2f > kHalf - kCorridor) continue;
         const bool motor = i % 4 == 1;
-        MakeParkedCarSpot(Stashed(bikes, motor ? "ParkedMotorbike" : "ParkedBicycle", Vector3(r.cx() + 6.0f, 0.1f, r.z1 + kWalk + 0.8f)),
+        // On the pavement's kerb edge, out of the road's kerb lane.
+        MakeParkedCarSpot(Stashed(bikes, motor ? "ParkedMotorbike" : "ParkedBicycle", Vector3(r.cx() + 6.0f, 0.3f, r.z1 + kWalk - 1.0f)),
                           motor ? kMotorbikeTemplate : kBicycleTemplate, 270.0f);
     }
     const int stations[4][2] = {{1, 1}, {7, 1}, {1, 7}, {7, 7}};

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/PoolManager.h"
+#include "player/Player.h"
+#include "player/PlayerManager.h"
 #include "foundation/SectorManager.h"
 #include "npc/traffic/TrafficDriver.h"
 #include "npc/traffic/TrafficLight.h"
@@ -135,6 +139,45 @@ TEST_F(TrafficDriverTest, ACarDrivesItsLaneOnPastThePointsAndStopsBeforeARedLigh
     EXPECT_GT(body->position().z, blockerZ + 5.0f);
 }
 
+// What stands in the lane ahead: a red light's blocker or anything solid stops the car; a sensor
+// volume (another car's look-ahead box, a sound or water ball) does not, or two cars whose boxes
+// met at a crossing would wait for each other for good.
+TEST_F(TrafficDriverTest, OnlySolidThingsAndRedLightBlockersStopTheCar) {
+    struct Case {
+        const char* what;
+        const char* layer;
+        bool trigger;
+        bool stops;
+    } cases[] = {
+        {"a red light's blocker", TrafficLight::TrafficObstaclesLayerName, true, true},
+        {"a solid box", "Default", false, true},
+        {"a sensor volume", "Ignore Raycast", true, false},
+        {"a trigger on the default layer", "Default", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficDriver* d = Drive(road[1], road[2]);
+        Rigidbody* body = d->RootBody.get();
+        const float thingZ = body->position().z + 35.0f;
+        GameObject* thing = GameObject::Create("Thing");
+        thing->set_layer(LayerNames::NameToLayer(c.layer));
+        thing->transform()->set_position({body->position().x, 1.0f, thingZ});
+        auto* box = thing->AddComponent<BoxCollider>();
+        box->set_size({3, 2, 1});
+        box->set_isTrigger(c.trigger);
+        Run(10.0f);
+        if (c.stops) {
+            EXPECT_LT(body->position().z, thingZ - 1.0f);
+            EXPECT_TRUE(d->roadBlocked);
+        } else {
+            EXPECT_GT(body->position().z, thingZ + 5.0f);
+        }
+        GameObject::Destroy(thing);
+        pools->ReturnToPool(d->drivableVehicle->gameObject());
+        Run(0.1f);
+    }
+}
+
 TEST_F(TrafficDriverTest, ReturningTheCarStopsItsDriver) {
     TrafficDriver* d = Drive(road[1], road[2]);
     pools->AddBeforeReturnEvent(d->gameObject(), [d](GameObject*) { d->DeInit(); });
@@ -147,6 +190,8 @@ TEST_F(TrafficDriverTest, ReturningTheCarStopsItsDriver) {
 
 }  // namespace
 
+#include "foundation/ObjectRespawner.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/store/SettingsStore.h"
 #include "tests/GamePlaySupport.h"
 #include "npc/DriverStatus.h"
@@ -187,6 +232,46 @@ TEST(TrafficInCityTest, CarsSpawnAroundTheHeroAndDriveTheStreets) {
         EXPECT_EQ(v->CurrentDriver.get(), seated->DriverStatus.get());
         EXPECT_EQ(v->CurrentDriver->Faction, ::Faction::Civilian);
     }
+    Engine::Instance().Reset();
+}
+
+// A traffic car keeps to its lane and waits behind whatever stands in it, so a vehicle parked in a
+// lane would hold a queue there for good: the city's parked cars and bikes stand clear of every lane.
+TEST(TrafficInCityTest, ParkedVehiclesStandClearOfTheLanes) {
+    Engine::Instance().Reset();
+    SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(0.2f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    ASSERT_FALSE(traffic.points.empty());
+    ASSERT_NE(PlayerManager::Instance(), nullptr);
+    ASSERT_NE(PlayerManager::Instance()->Player.get(), nullptr);
+    const Vector3 start = PlayerManager::Instance()->Player->transform()->position();
+    int spots = 0;
+    for (ObjectRespawner* r : platform::FindObjectsOfType<ObjectRespawner>(true)) {
+        const std::string& name = r->gameObject()->name();
+        if (name.rfind("Parked", 0) != 0) continue;
+        const Vector3 at = r->transform()->position();
+        // Left so far: the start's own car and robot car at the kerb of the avenue.
+        if (Vector3::Distance(at, start) < 30.0f) continue;
+        ++spots;
+        for (const auto& p : traffic.points)
+            for (const auto& link : p->RoadLinks) {
+                if (!link || !link->Link) continue;
+                for (int k = 1; k <= p->LineCount; ++k) {
+                    Vector3 a, b;
+                    traffic.CalcTargetPoint(p.get(), link->Link.get(), k, a, b);
+                    Vector3 ab(b.x - a.x, 0.0f, b.z - a.z), ap(at.x - a.x, 0.0f, at.z - a.z);
+                    const float t = std::clamp(Vector3::Dot(ap, ab) / std::max(ab.sqrMagnitude(), 1e-6f), 0.0f, 1.0f);
+                    const float off = (ap - ab * t).magnitude();
+                    // Half a lane and half a car's width.
+                    EXPECT_GT(off, traffic.RoadLineSize * 0.5f + 0.95f)
+                        << name << " at (" << at.x << ", " << at.z << ") stands in lane " << k << " from (" << p->Point.x << ", " << p->Point.z
+                        << ") to (" << link->Link->Point.x << ", " << link->Link->Point.z << ")";
+                }
+            }
+    }
+    EXPECT_GT(spots, 40);
     Engine::Instance().Reset();
 }
 
