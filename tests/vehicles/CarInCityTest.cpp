@@ -7,6 +7,7 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
+#include "foundation/ObjectRespawner.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -113,6 +114,41 @@ TEST_F(CarInCityTest, KeysWalkTheHeroToTheParkedCarFGetsInWDrivesItUpTheStreetAn
     EXPECT_FALSE(car->controller) << "the driving controller went back";
     EXPECT_FALSE(hero->rigidbody->isKinematic());
     EXPECT_LT(Vector3::Distance(hero->transform()->position(), car->transform()->position()), 4.0f) << "beside the car";
+    EXPECT_FALSE(hero->Dead);
+}
+
+// The cars parked in the blocks' alley mouths, away from the traffic's lanes: the hero walks in from
+// the pavement, reaches the driver's door and sits in.
+TEST_F(CarInCityTest, TheHeroWalksUpToACarParkedInAnAlleyAndGetsIn) {
+    const Vector3 start = hero->transform()->position();
+    DrivableCar* car = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (ObjectRespawner* r : platform::FindObjectsOfType<ObjectRespawner>(true)) {
+        const Vector3 spot = r->transform()->position();
+        if (r->gameObject()->name() != "ParkedCar" || Vector3::Distance(spot, start) < 30.0f) continue;
+        for (DrivableCar* c : platform::FindObjectsOfType<DrivableCar>()) {
+            const float d = Vector3::Distance(spot, start);
+            if (Vector3::Distance(c->transform()->position(), spot) < 1.5f && d < best) {
+                best = d;
+                car = c;
+            }
+        }
+    }
+    ASSERT_NE(car, nullptr) << "a car stands in an alley of a block near the start";
+    // On the pavement in front of the alley, facing into it.
+    const Vector3 parked = car->transform()->position();
+    hero->rigidbody->set_position(Vector3(parked.x, 0.2f, parked.z - 5.5f));
+    hero->rigidbody->set_rotation(platform::Quaternion::identity());
+    Run(1.0f);
+    InputEvents::KeyDown(KeyCode::W);
+    const bool offered = RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 6.0f);
+    InputEvents::KeyUp(KeyCode::W);
+    ASSERT_TRUE(offered) << "walking up to the car offers it";
+    Run(0.3f);
+    Tap(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 12.0f)) << "the hero reaches the door and sits in";
+    EXPECT_LT(hero->MoveToCarTimer, Player::MoveToCarTimeout) << "by walking there, not by the walk's time-out";
+    EXPECT_EQ(hero->transform()->parent(), car->transform());
     EXPECT_FALSE(hero->Dead);
 }
 

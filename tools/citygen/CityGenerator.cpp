@@ -1039,7 +1039,9 @@ void City::ParkedCars() {
         const std::vector<float>& alleys = southAlleys_[i];
         if (alleys.empty()) continue;
         const float alley = *std::min_element(alleys.begin(), alleys.end(), [x](float a, float b) { return std::fabs(a - x) < std::fabs(b - x); });
-        MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(alley, 0.1f, r.z0 + 2.8f)), kCarTemplate, noseIn ? 0.0f : 180.0f);
+        // Close to the passenger's wall, so the driver's door has room to walk up to and open.
+        const float toPassengerSide = noseIn ? 0.8f : -0.8f;
+        MakeParkedCarSpot(Stashed(root, "ParkedCar", Vector3(alley + toPassengerSide, 0.1f, r.z0 + 2.8f)), kCarTemplate, noseIn ? 0.0f : 180.0f);
     }
     const Rect2& station = blocks[police];
     for (float dx : {-7.0f, 7.0f})
