@@ -678,7 +678,7 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         BindShadowMap();
-        DrawStatic();
+        DrawStatic(false);
         for (Batch& batch : batches_) {
             auto& insts = batch.instances;
             if (insts.empty()) continue;
@@ -692,6 +692,7 @@ private:
             skinning_.Draw(skinned_, frame3d_,
                            (frame3d_.shadowMap && QualitySettings::shadows == ShadowQuality::All ? ShadowFeatures() : 0u) | GammaFeature(),
                            pixelsPerUnit_);
+        DrawStatic(true);
         // The sky where nothing opaque was drawn.
         if (flags == CameraClearFlags::Skybox) DrawSky(viewProj, camPos);
 
@@ -1137,11 +1138,15 @@ private:
         std::sort(staticCalls_.begin(), staticCalls_.end(), [](const StaticCall& a, const StaticCall& b) { return a.distance < b.distance; });
     }
 
-    void DrawStatic() {
+    // The merged pieces that stand up (`ground` false) or the flat ones on the ground: the ground
+    // goes after everything else opaque, so the street behind a building is never shaded only to
+    // be drawn over (the rasteriser skips whatever the depth test already hides).
+    void DrawStatic(bool ground) {
         const auto& groups = RenderSystem::Instance().statics.groups();
         for (const StaticCall& call : staticCalls_) {
             const StaticRun& head = staticRuns_[call.first];
             const StaticBatches::Group& g = groups[head.group];
+            if (g.ground != ground) continue;
             GpuMesh* gm = Upload(g.mesh);
             if (!gm || gm->count == 0) continue;
             const MaterialLook& look = LookOf(g.material.get());

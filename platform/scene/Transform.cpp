@@ -117,7 +117,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         p->AddChild(this);
         if (watchedBelow_) p->CountWatched(static_cast<int>(watchedBelow_));
     }
-    ++parentLinkVersion_;
+    parentLinkVersion_ = ++changeCount_;
     if (worldPositionStays) {
         localPosition_ = p ? p->InverseTransformPoint(wp) : wp;
         localRotation_ = p ? Quaternion::Inverse(p->rotation()) * wr : wr;
@@ -292,10 +292,11 @@ void Transform::RotateAround(const Vector3& point, const Vector3& axis, float an
     set_rotation(q * rotation());
 }
 
+// Compared for equality only: the low bits change with every change above.
 unsigned Transform::version() const {
-    unsigned v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->localVersion_ + t->parentLinkVersion_;
-    return v;
+    std::uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, std::max(t->localVersion_, t->parentLinkVersion_));
+    return static_cast<unsigned>(v);
 }
 
 }  // namespace platform

@@ -116,7 +116,7 @@ private:
     friend class InstantiateAccess;
     void Touch() {
         hasChanged_ = true;
-        ++localVersion_;
+        localVersion_ = ++changeCount_;
         if (watchedBelow_) MarkMoved();
     }
     void MarkMoved();
@@ -140,8 +140,13 @@ private:
     uint32_t watchedBelow_ = 0;                          // watching this transform or one below it, any channel
     int32_t movedSlot_[kWatchChannels] = {-1, -1};       // place on each channel's moved list
     bool hasChanged_ = true;
-    unsigned localVersion_ = 1;
-    unsigned parentLinkVersion_ = 0;
+    // Every change anywhere takes the next number of one count, and a change of this transform or
+    // of its parent link keeps its number: the largest number along the chain to the root is the
+    // version, so any change above a transform gives it a version it never had (a sum of counts
+    // could come back to an old value after a change of parent).
+    static inline std::uint64_t changeCount_ = 1;
+    std::uint64_t localVersion_ = 1;
+    std::uint64_t parentLinkVersion_ = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -81,6 +82,47 @@ TEST_F(TransformTest, VersionChangesWithParentMoves) {
     unsigned v = c->version();
     p->set_position(Vector3(1, 0, 0));
     EXPECT_NE(c->version(), v);
+}
+
+// Each kind of change above a transform gives it a new version (systems re-sync their copies on
+// it) and a world matrix that agrees with its position and direction.
+TEST_F(TransformTest, WorldMatricesFollowEveryChangeAbove) {
+    Transform* a = GameObject::Create("a")->transform();
+    Transform* b = GameObject::Create("b")->transform();
+    Transform* c = GameObject::Create("c")->transform();
+    Transform* other = GameObject::Create("other")->transform();
+    other->set_position(Vector3(0, 50, 0));
+    b->SetParent(a, false);
+    c->SetParent(b, false);
+    b->set_localPosition(Vector3(0, 1, 0));
+    c->set_localPosition(Vector3(0, 0, 1));
+    const struct {
+        const char* change;
+        bool moves;  // whether c's world place changes
+        void (*apply)(Transform* a, Transform* b, Transform* other);
+    } cases[] = {
+        {"top moved", true, [](Transform* a, Transform*, Transform*) { a->set_position(Vector3(3, 0, 0)); }},
+        {"top turned", true, [](Transform* a, Transform*, Transform*) { a->set_rotation(Quaternion::Euler(0, 90, 0)); }},
+        {"top scaled", true, [](Transform* a, Transform*, Transform*) { a->set_localScale(Vector3(2, 2, 2)); }},
+        {"middle moved", true, [](Transform*, Transform* b, Transform*) { b->set_localPosition(Vector3(0, 4, 0)); }},
+        {"middle re-parented, placement kept", false, [](Transform*, Transform* b, Transform* o) { b->SetParent(o, true); }},
+        {"middle re-parented, local values kept", true, [](Transform* a, Transform* b, Transform*) { b->SetParent(a, false); }},
+        {"middle's parent let go of it", false, [](Transform* a, Transform*, Transform*) { a->DetachChildren(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        const Matrix4x4 before = c->localToWorldMatrix();
+        const unsigned version = c->version();
+        k.apply(a, b, other);
+        const Matrix4x4 now = c->localToWorldMatrix();
+        ExpectNear(now.GetPosition(), c->position());
+        ExpectNear(now.MultiplyVector(Vector3::forward()).normalized(), c->forward());
+        EXPECT_NE(c->version(), version);
+        EXPECT_EQ(before.GetPosition() != now.GetPosition(), k.moves);
+    }
+    // A copy made under a parent is placed under it.
+    GameObject* copy = Instantiate(c->gameObject(), other, false);
+    ExpectNear(copy->transform()->localToWorldMatrix().GetPosition(), other->position() + Vector3(0, 0, 1));
 }
 
 }  // namespace
