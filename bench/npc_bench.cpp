@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/GamePlayScene.h"
+#include "bench/PerfControl.h"
 
 #include <chrono>
 #include <ctime>
@@ -48,6 +49,10 @@ double MeanFrameMs(platform::Engine& engine, int frames, double& cpuMs) {
     cpuMs += (CpuMs() - cpuStart) / frames;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
+
+// The timed frames with the fight on, apart so that a profiler can count only them: callgrind
+// with --collect-atstart=no --toggle-collect='*MeanFightFrameMs*', or perf (bench/PerfControl.h).
+[[gnu::noinline]] double MeanFightFrameMs(platform::Engine& engine, int frames, double& cpuMs) { return MeanFrameMs(engine, frames, cpuMs); }
 
 void IdleNpcs(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -142,7 +147,9 @@ void Fights(benchmark::State& state) {
             people.push_back(go);
         }
         engine.Run(2.0f, 1.0f / 60.0f);  // the fight starts, the walkers set off
-        withMs += MeanFrameMs(engine, 120, withCpu);
+        bench::PerfEnable();
+        withMs += MeanFightFrameMs(engine, 120, withCpu);
+        bench::PerfDisable();
         for (platform::GameObject* p : people) {
             auto* npc = p->GetComponent<BaseNPC>();
             if (!npc || !p->activeSelf()) continue;

@@ -141,8 +141,10 @@ void Animator::IKPass() {
         lookAt_.weight = 0.0f;
         GameObject* go = gameObject();
         for (int i = 0; i < go->componentCount(); ++i) {
-            auto* gb = dynamic_cast<GameBehaviour*>(go->GetComponentAtIndex(i));
-            if (!gb || !gb->isActiveAndEnabled()) continue;
+            Component* c = go->GetComponentAtIndex(i);
+            if (!c || !c->IsGameBehaviour()) continue;
+            auto* gb = static_cast<GameBehaviour*>(c);
+            if (!gb->isActiveAndEnabled()) continue;
             try {
                 gb->OnAnimatorIK(static_cast<int>(li));
             } catch (const std::exception& e) {

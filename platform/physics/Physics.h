@@ -31,6 +31,13 @@ public:
 
     // Pushes moved transforms into the world now (done before each step and first query of a frame).
     static void SyncTransforms();
+    // Engine use (tests, benchmarks): how many times a body was rebuilt because a shape moved within
+    // it, and how many times the broadphase tree of still objects was built anew, since start.
+    struct WorldCounts {
+        long bodyRebuilds = 0;
+        long stillTreeBuilds = 0;
+    };
+    static WorldCounts Counts();
 
     // Nearest hit along a ray. A collider the ray starts in is not reported.
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Maths::Infinity,

@@ -177,6 +177,37 @@ private:
     PhysicsWorld& owner_;
 };
 
+namespace {
+
+// Bullet moves an object that stays put for two steps from the tree of moving objects into the
+// tree of still ones, one insertion at a time; a city loaded that way left the still tree so
+// unbalanced that a half-metre ray down to the pavement opened 80 of its boxes. Once a quarter of
+// the still tree has come in since its last build, it is built again from the top down (its blocks
+// are recycled, so this allocates nothing once warm).
+class StillTreeRebuildingBroadphase final : public btDbvtBroadphase {
+public:
+    explicit StillTreeRebuildingBroadphase(long& builds) : builds_(builds) {}
+
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        // The stage list that this collision pass moves into the still tree.
+        for (const btDbvtProxy* p = m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]; p; p = p->links[1]) ++arrived_;
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+        btDbvt& still = m_sets[1];
+        if (arrived_ >= kMinArrivals && arrived_ * 4 >= still.m_leaves) {
+            still.optimizeTopDown();
+            arrived_ = 0;
+            ++builds_;
+        }
+    }
+
+private:
+    static constexpr int kMinArrivals = 64;
+    int arrived_ = 0;
+    long& builds_;
+};
+
+}  // namespace
+
 PhysicsWorld& PhysicsWorld::Get() {
     static PhysicsWorld* w = new PhysicsWorld();
     return *w;
@@ -202,7 +233,7 @@ void PhysicsWorld::CreateWorld() {
     // person walking or a sensor following it moves the tree (and searches it for new pairs) every
     // few steps rather than every step; the near phase's own tests drop the extra pairs.
     gDbvtMargin = kBroadphaseMargin;
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<StillTreeRebuildingBroadphase>(counts_.stillTreeBuilds);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     filter_ = std::make_unique<PairFilter>();
@@ -706,6 +737,7 @@ void PhysicsWorld::SyncTransforms() {
             }
         }
         if (reshape) {
+            ++counts_.bodyRebuilds;
             RebuildBody(rb);  // also places the body
             continue;
         }
@@ -784,8 +816,16 @@ bool HingedUnderItsBody(const Rigidbody* rb) {
 
 void PhysicsWorld::WriteBack() {
     // A body hinged under the body it sits on keeps its place on it only when it is written after
-    // that body: its transform follows the outer one's. Such bodies wait for the second pass.
+    // that body: its transform follows the outer one's. Such bodies wait for the second pass. They
+    // are found from the world's joints: asking every moving body for a hinge each step cost a
+    // type check per component of each.
     writeOrder_.clear();
+    hingedUnder_.clear();
+    for (Joint* j : joints_) {
+        if (!dynamic_cast<HingeJoint*>(j)) continue;
+        Rigidbody* rb = j->gameObject()->GetComponent<Rigidbody>();
+        if (rb && HingedUnderItsBody(rb)) hingedUnder_.push_back(rb);
+    }
     for (int pass = 0; pass < 2; ++pass) {
         const size_t count = pass == 0 ? bodies_.size() : writeOrder_.size();
         for (size_t i = 0; i < count; ++i) {
@@ -802,7 +842,7 @@ void PhysicsWorld::WriteBack() {
                 continue;
             }
             if (!b->isActive()) continue;
-            if (pass == 0 && HingedUnderItsBody(rb)) {
+            if (pass == 0 && !hingedUnder_.empty() && std::find(hingedUnder_.begin(), hingedUnder_.end(), rb) != hingedUnder_.end()) {
                 writeOrder_.emplace_back(0, rb);
                 continue;
             }

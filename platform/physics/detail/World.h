@@ -155,6 +155,7 @@ public:
     void SetGravity(const Vector3& g);
     Vector3 Gravity() const { return gravity_; }
     bool queriesHitTriggers_ = true;
+    Physics::WorldCounts counts_;
     unsigned NextQueryStamp() { return ++queryStamp_ == 0 ? ++queryStamp_ : queryStamp_; }
 
     btDiscreteDynamicsWorld& world() { return *world_; }
@@ -195,6 +196,7 @@ private:
     // Wheels per body in the current step (wheels of one car are neighbours in the list).
     std::vector<std::pair<const Rigidbody*, int>> wheelShares_;
     std::vector<Joint*> joints_;
+    std::vector<Rigidbody*> hingedUnder_;  // WriteBack's second-pass bodies, kept for its capacity
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     uint32_t layerCollide_[32];
