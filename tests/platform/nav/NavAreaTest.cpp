@@ -1,6 +1,8 @@
 // Area volumes at the bake, and agents that pay their own price for an area: a car that keeps to
 // the road while there is one.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/physics/Rigidbody.h"
 #include "tests/platform/nav/NavTestSupport.h"
@@ -159,6 +161,28 @@ TEST_F(NavAreaTest, AgentsThatDifferOnlyInTheirCostsGetTheirOwnWays) {
     ASSERT_TRUE(dear->SetDestination(Vector3(20, 0, 19)));
     ASSERT_TRUE(RunUntil(2.0f, [&] { return !dear->pathPending(); }));
     EXPECT_LT(dear->remainingDistance(), cheap->remainingDistance() + 3.0f) << "the road now dearer than the ground";
+}
+
+TEST_F(NavAreaTest, MoreThanSixteenDifferentWalksShareTheFirstFilterAndSaySoOnce) {
+    Load(CornerBytes());
+    std::vector<NavigationAgent*> agents;
+    for (int i = 0; i < 18; ++i) {
+        NavigationAgent* a = MakeAgent("Car" + std::to_string(i), Vector3(-20.0f + 2.0f * static_cast<float>(i), 0, -20), 0.4f);
+        a->set_areaMask(kLand);
+        a->set_areaCosts({2.0f + static_cast<float>(i)});
+        a->set_movesObject(false);
+        agents.push_back(a);
+    }
+    Frame();
+    for (NavigationAgent* a : agents) ASSERT_TRUE(a->SetDestination(Vector3(20, 0, 20)));
+    ASSERT_TRUE(RunUntil(2.0f, [&] {
+        for (NavigationAgent* a : agents)
+            if (a->pathPending() || !a->hasPath()) return false;
+        return true;
+    }));
+    size_t said = 0;
+    for (const std::string& m : log.Messages(LogType::Error)) said += m.find("more than 16") != std::string::npos;
+    EXPECT_EQ(said, 1u);
 }
 
 }  // namespace
