@@ -8,6 +8,7 @@
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
 #include "foundation/ObjectRespawner.h"
+#include "platform/render/Renderer.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -102,6 +103,11 @@ TEST_F(CarInCityTest, KeysWalkTheHeroToTheParkedCarFGetsInWDrivesItUpTheStreetAn
     ASSERT_TRUE(drove) << "the car covered " << moved.z << " m up the street";
     EXPECT_LT(std::fabs(moved.x), 3.0f) << "and kept to its lane";
     EXPECT_GT(car->transform()->up().y, 0.95f) << "on its wheels";
+    // Drawn in the driver's seat, not carried along beside the door.
+    auto* drawn = hero->gameObject()->GetComponentInChildren<platform::SkinnedMeshRenderer>();
+    ASSERT_NE(drawn, nullptr);
+    const Vector3 seated = car->transform()->InverseTransformPoint(drawn->bounds().center);
+    EXPECT_LT(std::fabs(seated.x), 0.7f) << "the body's middle stands " << seated.x << " m to the side of the car's";
     // Brake to a stop.
     InputEvents::KeyDown(KeyCode::S);
     RunUntil([&] { return car->MainRigidbody()->velocity().magnitude() < 1.0f; }, 10.0f);

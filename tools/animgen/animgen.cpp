@@ -614,8 +614,10 @@ std::vector<ClipSpec> Clips() {
     add({"RopeShoot", 0.4f, false, [](float ph) { Pose p = Aim(false, 0); float k = std::sin(kPi * ph); p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.1f, 0.3f + 0.3f * k, 1).normalized()); return p; }, {}, nullptr, {}});
     add({"RopeDrag", 0.8f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20, 90 - 60 * k, 90 * k); Arm(p, true, 60, 40, 60); Spine(p, -20 * k, -20 * k); Leg(p, true, 25 * k, 20); Leg(p, false, -15 * k, 10); return p; }, {}, nullptr, {}});
     add({"RopeFail", 0.6f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20 + 60 * ph, 90 - 90 * ph, 10); Spine(p, 10 * k); return p; }, {}, nullptr, {}});
+    // Once the legs are in, the body takes the seat point: it rides on the car as a child, so the
+    // clip's own sideways motion is not followed.
     add({"GetInCar", 1.5f, false, [](float ph) { Pose p = Crouch(0, 0); float k = std::min(1.0f, ph * 1.5f); Leg(p, true, 90 * k, 90 * k); Leg(p, false, 90 * k, 90 * k); Spine(p, 20 * (1 - k)); p.hips = Vector3(0, -0.45f * k, 0.1f * k); return p; }, {},
-         [](float ph) { return Vector3(0.6f * std::min(1.0f, ph * 1.5f), 0, 0.2f * ph); }, {{0.2f, "StartTweak"}}});
+         [](float ph) { return Vector3(0.6f * std::min(1.0f, ph * 1.5f), 0, 0.2f * ph); }, {{0.2f, "StartTweak"}, {1.05f, "HeliCopterSittingPos"}}});
     add({"GetOutCar", 1.2f, false, [](float ph) { Pose p = Stand(); float k = 1.0f - std::min(1.0f, ph * 1.4f); Leg(p, true, 90 * k, 90 * k); Leg(p, false, 90 * k, 90 * k); Spine(p, 20 * std::sin(kPi * ph)); p.hips = Vector3(0, -0.45f * k, 0); return p; }, {},
          [](float ph) { return Vector3(-0.6f * std::min(1.0f, ph * 1.4f), 0, 0); }, {}});
     add({"GetInHeli", 1.5f, false, [](float ph) { Pose p = Stand(); float k = std::min(1.0f, ph * 1.4f); Leg(p, true, 90 * k, 90 * k); Leg(p, false, 90 * k, 90 * k); Arm(p, true, 60, 40 * k, 60 * k); Arm(p, false, 60, 40 * k, 60 * k); p.hips = Vector3(0, -0.45f * k, 0); return p; }, {},

@@ -107,7 +107,7 @@ TEST_F(GeneratedRigTest, ClipsCarryTheEventsAndRootMotionTheirStatesNeed) {
                                {"Smash", {"Smash"}, false},
                                {"DoubleArmHit", {}, false},
                                {"WebThrow", {"WebSpawn"}, false},
-                               {"GetInCar", {"StartTweak"}, true},
+                               {"GetInCar", {"StartTweak", "HeliCopterSittingPos"}, true},
                                {"GetInHeli", {"HeliCopterSittingPos"}, true}};
     for (const Case& k : cases) {
         std::string problem;
