@@ -175,9 +175,13 @@ void TrafficDriver::OnTriggerStay(platform::Collider* other) {
     // other for good. Of the triggers, only a red light's blockers stop the car.
     const bool lightBlocker = other->gameObject()->layer() == PseudoObstacleLayerNumber;
     if (other->isTrigger() && !lightBlocker) return;
-    // The car's own parts (its sound source volume, a rider's seat) never block it.
-    DrivableVehicle* owner = other->gameObject()->GetComponentInParent<DrivableVehicle>();
-    if (owner && owner == drivableVehicle.get()) return;
+    // The car's own parts (its sound source volume, a rider's seat) never block it. Only what sits
+    // below the car can be one, so the search for the other's vehicle (through every component
+    // above it) runs for those, and for the others only while the start speed is worked out.
+    DrivableVehicle* own = drivableVehicle.get();
+    const bool below = own && other->transform()->IsChildOf(own->transform());
+    DrivableVehicle* owner = below || calculateStartSpeed ? other->gameObject()->GetComponentInParent<DrivableVehicle>() : nullptr;
+    if (owner && owner == own) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
     if (calculateStartSpeed) {

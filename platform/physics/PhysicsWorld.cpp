@@ -620,6 +620,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         c->relPos_ = FromBt(r.getOrigin());
         c->relRot_ = FromBt(r.getRotation());
         c->syncedVersion_ = c->transform()->version();
+        c->syncedBelowBody_ = c->syncedVersion_ - rb->transform()->version();
         if (c->gameObject() != rb->gameObject()) rb->childObjects_ = true;
         btVector3 lo, hi;
         ShapeOf(c)->getAabb(btTransform::getIdentity(), lo, hi);
@@ -729,6 +730,10 @@ void PhysicsWorld::SyncTransforms() {
                     c->syncedScale_ = s;
                     reshape = true;
                 } else if (c->gameObject() != rb->gameObject()) {
+                    // Versions only grow, so an equal difference means no transform between changed.
+                    const unsigned below = cv - v;
+                    if (below == c->syncedBelowBody_) continue;
+                    c->syncedBelowBody_ = below;
                     btTransform r = BodyPose(rb).inverse() * ColliderPose(c);
                     if ((FromBt(r.getOrigin()) - c->relPos_).sqrMagnitude() > 1e-10f ||
                         std::fabs(Quaternion::Dot(FromBt(r.getRotation()), c->relRot_)) < 1.0f - 1e-7f)

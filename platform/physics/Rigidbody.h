@@ -141,6 +141,7 @@ private:
     Vector3 massInertia_ = Vector3::one();  // the inertia before a rotation lock takes axes out
     Vector3 principalPos_;  // simulated frame (centre of mass, inertia axes) in the body's space
     Quaternion principalRot_;
+    int wheelShare_ = 0;  // wheels carrying it, counted each step
 };
 
 }  // namespace platform

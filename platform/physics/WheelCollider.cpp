@@ -24,34 +24,23 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 // axis, and grips the ground along and across its rolling direction. Grip never exceeds what
 // would stop the wheel's share of the body within the step, so it cannot overshoot.
 void PhysicsWorld::UpdateWheels(float dt) {
-    wheelShares_.clear();
+    // A wheel keeps its body while it stays below it (bodies leaving the world let go of their
+    // wheels); the search up the tree runs only when that link is broken.
     for (WheelCollider* w : wheels_) {
-        w->body_ = FindBody(w);
+        Rigidbody* rb = w->body_;
+        if (!rb || !rb->joined_ || !w->transform()->IsChildOf(rb->transform())) w->body_ = rb = FindBody(w);
         w->grounded_ = false;
-        if (!w->body_) continue;
-        if (wheelShares_.empty() || wheelShares_.back().first != w->body_) {
-            auto it = std::find_if(wheelShares_.begin(), wheelShares_.end(), [w](const auto& e) { return e.first == w->body_; });
-            if (it != wheelShares_.end()) {
-                ++it->second;
-                continue;
-            }
-            wheelShares_.emplace_back(w->body_, 0);
-        }
-        ++wheelShares_.back().second;
+        if (rb) rb->wheelShare_ = 0;
     }
+    for (WheelCollider* w : wheels_)
+        if (w->body_) ++w->body_->wheelShare_;
     for (WheelCollider* w : wheels_) {
         Rigidbody* rb = w->body_;
         if (!rb || !rb->body_ || rb->settings_.isKinematic) {
             w->hadContact_ = false;
             continue;
         }
-        int share = 0;
-        for (const auto& [body, count] : wheelShares_)
-            if (body == rb) {
-                share = count;
-                break;
-            }
-        float bodyShare = rb->settings_.mass / static_cast<float>(std::max(share, 1));
+        float bodyShare = rb->settings_.mass / static_cast<float>(std::max(rb->wheelShare_, 1));
         w->sprungMass_ = bodyShare;
         btRigidBody* b = rb->body_.get();
         Transform* t = w->transform();

@@ -565,18 +565,22 @@ TEST_F(HeroInCityTest, AFlightTakenOffFromTheSeaStaysAboveTheSeaFloorAndInsideTh
     ASSERT_TRUE(hero->IsFlying());
     InputEvents::KeyDown(KeyCode::LeftShift);
     InputEvents::KeyDown(KeyCode::W);
-    float lowest = At().y, step = 0.0f;
+    // Where he slides along the wall after reaching it depends on every body in the city, so the
+    // flight is judged by how far south it came.
+    float lowest = At().y, step = 0.0f, southmost = At().z;
     for (int i = 0; i < 3 * 50; ++i) {
         const float before = At().y;
         Frame();
         lowest = std::min(lowest, At().y);
         step = std::max(step, std::fabs(At().y - before));
+        southmost = std::min(southmost, At().z);
     }
     InputEvents::KeyUp(KeyCode::W);
     InputEvents::KeyUp(KeyCode::LeftShift);
     EXPECT_GT(lowest, -3.5f) << "never below the sea floor's top";
     EXPECT_LT(step, 2.0f) << "no jump in height within a frame";
-    EXPECT_LT(At().z, -480.0f) << "the flight went south";
+    EXPECT_LT(southmost, -480.0f) << "the flight went south";
+    EXPECT_GT(southmost, -495.0f) << "pressed into the edge wall, never through it";
     EXPECT_GT(At().z, -494.0f) << "and the edge wall holds it " << At().ToString();
     EXPECT_FALSE(hero->Dead);
 }

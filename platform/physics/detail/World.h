@@ -193,8 +193,6 @@ private:
     std::vector<Transform*> moved_;  // watched transforms taken from the moved list
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
-    // Wheels per body in the current step (wheels of one car are neighbours in the list).
-    std::vector<std::pair<const Rigidbody*, int>> wheelShares_;
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> hingedUnder_;  // WriteBack's second-pass bodies, kept for its capacity
 

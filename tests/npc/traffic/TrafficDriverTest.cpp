@@ -178,6 +178,33 @@ TEST_F(TrafficDriverTest, OnlySolidThingsAndRedLightBlockersStopTheCar) {
     }
 }
 
+// What touches the car's sensor blocks it, unless it is a part of the car itself (a seat, a door
+// that has a body of its own).
+TEST_F(TrafficDriverTest, TheCarsOwnPartsInItsSensorNeverBlockIt) {
+    for (bool ownPart : {true, false}) {
+        SCOPED_TRACE(ownPart ? "a part of the car" : "a box of its own");
+        TrafficDriver* d = Drive(road[1], road[2]);
+        Run(2.0f);
+        ASSERT_FALSE(d->roadBlocked);
+        Transform* car = d->drivableVehicle->transform();
+        GameObject* thing = GameObject::Create("Thing");
+        thing->set_layer(LayerNames::NameToLayer(TrafficLight::TrafficObstaclesLayerName));
+        // Well inside the sensor, which reaches from the car's front as far as it goes in 1.2 s.
+        thing->transform()->set_position(car->TransformPoint(Vector3(0.0f, 0.5f, 10.0f)));
+        auto* box = thing->AddComponent<BoxCollider>();
+        box->set_size({2, 2, 2});
+        box->set_isTrigger(true);
+        // A body of its own, so that it meets the sensor even when it rides on the car.
+        thing->AddComponent<Rigidbody>()->set_isKinematic(true);
+        if (ownPart) thing->transform()->SetParent(car, true);
+        Run(0.2f);
+        EXPECT_EQ(d->roadBlocked, !ownPart);
+        Object::DestroyImmediate(thing);
+        pools->ReturnToPool(d->drivableVehicle->gameObject());
+        Run(0.5f);
+    }
+}
+
 TEST_F(TrafficDriverTest, ReturningTheCarStopsItsDriver) {
     TrafficDriver* d = Drive(road[1], road[2]);
     pools->AddBeforeReturnEvent(d->gameObject(), [d](GameObject*) { d->DeInit(); });

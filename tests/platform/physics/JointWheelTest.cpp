@@ -169,6 +169,32 @@ TEST_F(PhysicsWheelTest, AcceleratesBrakesAndTurns) {
     EXPECT_LT(yaw, 300.0f);
 }
 
+// Wheels carry the body they are under now: moved to another car they lift it and share its weight;
+// when that car's body goes, they carry nothing.
+TEST_F(PhysicsWheelTest, WheelsCarryTheBodyTheyAreUnderNow) {
+    GameObject* other = MakeBox("Other", Vector3(10.0f, 1.0f, 0.0f), Vector3(2.0f, 0.6f, 4.0f), 1000.0f);
+    Run(2.0f);
+    EXPECT_NEAR(car->transform()->position().y, 0.55f, 0.03f);
+    const Vector3 places[4] = {{-0.9f, -0.6f, 1.4f}, {0.9f, -0.6f, 1.4f}, {-0.9f, -0.6f, -1.4f}, {0.9f, -0.6f, -1.4f}};
+    other->transform()->set_position(Vector3(10.0f, 1.3f, 0.0f));
+    for (int i = 0; i < 4; ++i) {
+        wheels[i]->transform()->SetParent(other->transform(), false);
+        wheels[i]->transform()->set_localPosition(places[i]);
+    }
+    Run(3.0f);
+    // The wheel tops sit 0.15 m above the wheel centres, 0.6 m below the box's centre.
+    EXPECT_NEAR(other->transform()->position().y, 0.4f + 0.15f + 0.6f, 0.03f);
+    EXPECT_LT(car->transform()->position().y, 0.0f) << "the first car rests on its box";
+    for (auto* w : wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_NEAR(hit.force, 1000 * 9.81f / 4, 1000 * 9.81f / 4 * 0.1f);
+    }
+    Object::DestroyImmediate(other->GetComponent<Rigidbody>());
+    Run(0.5f);
+    for (auto* w : wheels) EXPECT_FALSE(w->isGrounded());
+}
+
 // A body hinged to the body it sits under (a turret on its hull) keeps its place on it while the
 // outer one moves, whichever of the two joined the world first.
 TEST_F(PhysicsJointTest, ABodyHingedUnderAMovingBodyStaysOnIt) {

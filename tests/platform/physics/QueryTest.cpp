@@ -346,4 +346,86 @@ TEST(PhysicsLargeBoxQueryTest, DownwardRaysFromJustAboveALargeBoxHitItInBothForm
     Engine::Instance().Reset();
 }
 
+// A block of static boxes joined at once (a city loaded) is found box by box, before and after the
+// world has settled and put them in its static tree, and after part of it went and more came.
+TEST(PhysicsStaticTreeTest, AStreetOfStaticBoxesIsFoundBoxByBoxAsItComesAndGoes) {
+    Engine::Instance().Reset();
+    std::vector<GameObject*> boxes;
+    auto place = [&](int i, float x0) {
+        GameObject* b = MakeBox("Box" + std::to_string(i), Vector3(x0 + 3.0f * static_cast<float>(i % 20), 0.5f, 3.0f * static_cast<float>(i / 20)),
+                                Vector3(2.0f, 1.0f, 2.0f));
+        boxes.push_back(b);
+    };
+    for (int i = 0; i < 400; ++i) place(i, 0.0f);
+    // The box straight under a short ray cast down over each box's middle, or null for none.
+    auto below = [](const Vector3& at) -> GameObject* {
+        RaycastHit hit;
+        return Physics::Raycast(at + Vector3(0.0f, 1.0f, 0.0f), Vector3::down(), hit, 1.0f) ? hit.collider()->gameObject() : nullptr;
+    };
+    auto check = [&](const char* when) {
+        int wrong = 0, gapsHit = 0;
+        for (GameObject* b : boxes) {
+            if (!b) continue;
+            const Vector3 at = b->transform()->position();
+            wrong += below(at) == b ? 0 : 1;
+            gapsHit += below(at + Vector3(1.5f, 0.0f, 1.5f)) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0) << when;
+        EXPECT_EQ(gapsHit, 0) << when;
+    };
+    check("just joined");
+    Engine::Instance().Run(0.2f, 0.02f);
+    check("settled");
+    for (size_t i = 0; i < boxes.size(); i += 2) {
+        Object::DestroyImmediate(boxes[i]);
+        boxes[i] = nullptr;
+    }
+    for (int i = 0; i < 200; ++i) place(i, 100.0f);
+    check("half gone, more come");
+    Engine::Instance().Run(0.2f, 0.02f);
+    check("settled again");
+    // A body dropped on a box of the second block lands on it.
+    GameObject* ball = MakeBox("Ball", Vector3(100.0f, 3.0f, 0.0f), Vector3(0.5f, 0.5f, 0.5f), 1.0f);
+    Engine::Instance().Run(1.5f, 0.02f);
+    EXPECT_NEAR(ball->transform()->position().y, 1.25f, 0.05f);
+    Engine::Instance().Reset();
+}
+
+// A collider on an object below a moving, turning body (a car's part) is found where the body
+// carries it, far from the origin too, and where it is after it moves on the body; only that move
+// rebuilds the body (rounding far out is no move).
+TEST(PhysicsBodyPartQueryTest, APartOfABodyFarFromTheOriginIsFoundWhereItIs) {
+    Engine::Instance().Reset();
+    Physics::set_gravity(Vector3::zero());
+    GameObject* car = MakeBox("Car", Vector3(2000.0f, 1.0f, 800.0f), Vector3(2.0f, 1.0f, 2.0f), 100.0f);
+    GameObject* part = MakeBox("Part", Vector3::zero(), Vector3(1.0f, 1.0f, 1.0f));
+    part->transform()->SetParent(car->transform(), false);
+    part->transform()->set_localPosition(Vector3(0.0f, 0.0f, 3.0f));
+    auto* body = car->GetComponent<Rigidbody>();
+    body->set_velocity(Vector3(7.0f, 0.0f, 3.0f));
+    body->set_angularVelocity(Vector3(0.0f, 0.3f, 0.0f));
+    auto hitAt = [](const Vector3& at) -> GameObject* {
+        RaycastHit hit;
+        return Physics::Raycast(at + Vector3(0.0f, 5.0f, 0.0f), Vector3::down(), hit, 10.0f) ? hit.collider()->gameObject() : nullptr;
+    };
+    for (int round = 0; round < 3; ++round) {
+        Engine::Instance().Run(0.5f, 0.02f);
+        const Vector3 expected = car->transform()->TransformPoint(Vector3(0.0f, 0.0f, round == 2 ? -3.0f : 3.0f));
+        EXPECT_EQ(hitAt(expected), part) << "round " << round;
+        EXPECT_EQ(hitAt(car->transform()->position()), car) << "round " << round;
+        if (round == 1) part->transform()->set_localPosition(Vector3(0.0f, 0.0f, -3.0f));
+        if (round == 1) {
+            Engine::Instance().StepFrame(0.02f);
+            EXPECT_EQ(hitAt(car->transform()->TransformPoint(Vector3(0.0f, 0.0f, -3.0f))), part);
+            EXPECT_EQ(hitAt(car->transform()->TransformPoint(Vector3(0.0f, 0.0f, 3.0f))), nullptr);
+        }
+    }
+    EXPECT_GT(car->transform()->position().x, 2010.0f);
+    // Only the move of the part rebuilt the body; the body's own travel far out never did.
+    const long before = Physics::Counts().bodyRebuilds;
+    Engine::Instance().Run(1.0f, 0.02f);
+    EXPECT_EQ(Physics::Counts().bodyRebuilds, before);
+    Engine::Instance().Reset();
+}
+
 }  // namespace
