@@ -45,6 +45,23 @@ protected:
         manager = PlayerInteractionsManager::Instance();
         ASSERT_NE(manager, nullptr);
     }
+    // From `from`, facing north, W walks the hero until the car is offered; F walks him to its
+    // door and seats him.
+    void WalkUpAndGetIn(DrivableCar* car, const Vector3& from) {
+        hero->rigidbody->set_position(from);
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        Run(1.0f);
+        InputEvents::KeyDown(KeyCode::W);
+        const bool offered = RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 6.0f);
+        InputEvents::KeyUp(KeyCode::W);
+        ASSERT_TRUE(offered) << "walking up to the car offers it";
+        Run(0.3f);
+        Tap(KeyCode::F);
+        EXPECT_TRUE(hero->MoveToCar) << "F starts the walk to the door";
+        ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 12.0f)) << "the hero reaches the door and sits in";
+        EXPECT_LT(hero->MoveToCarTimer, Player::MoveToCarTimeout) << "by walking there, not by the walk's time-out";
+        EXPECT_EQ(hero->transform()->parent(), car->transform());
+    }
     DrivableCar* NearestCar() const {
         DrivableCar* best = nullptr;
         float bestDistance = std::numeric_limits<float>::max();
@@ -69,20 +86,7 @@ TEST_F(CarInCityTest, KeysWalkTheHeroToTheParkedCarFGetsInWDrivesItUpTheStreetAn
     ASSERT_LT(Vector3::Distance(parked, hero->transform()->position()), 20.0f);
 
     // Stand on the sidewalk behind the car's door side, facing up the street, and walk to it.
-    hero->rigidbody->set_position(parked + Vector3(-4.0f, 0.0f, -8.0f));
-    hero->rigidbody->set_rotation(platform::Quaternion::identity());
-    Run(1.0f);
-    InputEvents::KeyDown(KeyCode::W);
-    const bool offered = RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 6.0f);
-    InputEvents::KeyUp(KeyCode::W);
-    ASSERT_TRUE(offered) << "walking up to the car offers it";
-    Run(0.3f);
-
-    Tap(KeyCode::F);
-    EXPECT_TRUE(hero->MoveToCar) << "F starts the walk to the door";
-    ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 12.0f)) << "the hero reaches the door and sits in";
-    EXPECT_LT(hero->MoveToCarTimer, Player::MoveToCarTimeout) << "by walking there, not by the walk's time-out";
-    EXPECT_EQ(hero->transform()->parent(), car->transform());
+    ASSERT_NO_FATAL_FAILURE(WalkUpAndGetIn(car, parked + Vector3(-4.0f, 0.0f, -8.0f)));
     ASSERT_TRUE(car->controller);
     EXPECT_NE(dynamic_cast<CarController*>(car->controller.get()), nullptr);
     EXPECT_EQ(CameraManager::Instance()->GetCurrentCameraMode()->Type(), Modes::Type::ThirdPersonVehicle);
@@ -143,18 +147,7 @@ TEST_F(CarInCityTest, TheHeroWalksUpToACarParkedInAnAlleyAndGetsIn) {
     ASSERT_NE(car, nullptr) << "a car stands in an alley of a block near the start";
     // On the pavement in front of the alley, facing into it.
     const Vector3 parked = car->transform()->position();
-    hero->rigidbody->set_position(Vector3(parked.x, 0.2f, parked.z - 5.5f));
-    hero->rigidbody->set_rotation(platform::Quaternion::identity());
-    Run(1.0f);
-    InputEvents::KeyDown(KeyCode::W);
-    const bool offered = RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 6.0f);
-    InputEvents::KeyUp(KeyCode::W);
-    ASSERT_TRUE(offered) << "walking up to the car offers it";
-    Run(0.3f);
-    Tap(KeyCode::F);
-    ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 12.0f)) << "the hero reaches the door and sits in";
-    EXPECT_LT(hero->MoveToCarTimer, Player::MoveToCarTimeout) << "by walking there, not by the walk's time-out";
-    EXPECT_EQ(hero->transform()->parent(), car->transform());
+    ASSERT_NO_FATAL_FAILURE(WalkUpAndGetIn(car, Vector3(parked.x, 0.2f, parked.z - 5.5f)));
     EXPECT_FALSE(hero->Dead);
 }
 
