@@ -23,16 +23,17 @@ inline platform::GameObject* CreateFlatGround(float size) {
 }
 
 // Tags and layers, settings in memory, no entities left from another test, a pool manager and
-// 400 m of flat ground; the virtual input is cleared after each test.
+// flat ground `groundSize` metres square (none for 0); the virtual input is cleared after each test.
 class VehicleWorldTest : public EngineTest {
 protected:
+    explicit VehicleWorldTest(float groundSize = 400) : groundSize_(groundSize) {}
     void SetUp() override {
         EngineTest::SetUp();
         platform::SettingsStore::OpenInMemory();
         platform::SceneFile::LoadTagsAndLayers();
         EntityManager::Instance().Clear();
         pools = platform::GameObject::Create("Pools")->AddComponent<PoolManager>();
-        CreateFlatGround(400);
+        if (groundSize_ > 0) CreateFlatGround(groundSize_);
     }
     void TearDown() override {
         platform::VirtualInput::Clear();
@@ -52,6 +53,9 @@ protected:
         return c;
     }
     PoolManager* pools = nullptr;
+
+private:
+    float groundSize_;
 };
 
 }  // namespace testing_support

@@ -20,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "player/EntityManager.h"
 #include "tests/TestSupport.h"
+#include "tests/vehicles/FlatGround.h"
 #include "vehicles/AutoPilotGunController.h"
 #include "vehicles/DrivableHelicopter.h"
 #include "vehicles/DrivableTank.h"
@@ -35,19 +36,10 @@ using namespace Game::Vehicle;
 
 namespace {
 
-class VehicleGunsTest : public testing_support::EngineTest {
+// No ground: the guns' rays meet only what a test puts in their way.
+class VehicleGunsTest : public testing_support::VehicleWorldTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        platform::SettingsStore::OpenInMemory();
-        platform::SceneFile::LoadTagsAndLayers();
-        EntityManager::Instance().Clear();
-        pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
-    }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
-    }
+    VehicleGunsTest() : VehicleWorldTest(0) {}
     // A tank standing still: its turret a free body on a vertical hinge, the barrel and muzzle on it.
     DrivableTank* Tank() {
         GameObject* go = GameObject::Create("Tank");
@@ -93,7 +85,6 @@ protected:
         float x = gun->MainGun->localEulerAngles().x;
         return x > 180.0f ? x - 360.0f : x;
     }
-    PoolManager* pools = nullptr;
 };
 
 // ---- Tank ----
