@@ -35,6 +35,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/core/Application.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
@@ -118,6 +119,12 @@ TEST_F(SceneDataTest, EachSceneLoadsByNameWithoutAnErrorLine) {
         Run(1.0f);
         EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
         EXPECT_EQ(SceneManager::GetActiveScene().name(), scene);
+        // The menu and the device test stand over the street kept as one template.
+        if (std::string(scene) != "GamePlay") {
+            GameObject* street = GameObject::Find("Street");
+            ASSERT_NE(street, nullptr);
+            EXPECT_GT(street->GetComponentsInChildren<MeshRenderer>().size(), 100u);
+        }
     }
     // The shop's preview room goes on top of the scene that holds the shop.
     SceneManager::LoadScene("ShopRoom", LoadSceneMode::Additive);
