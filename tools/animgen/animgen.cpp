@@ -1228,11 +1228,12 @@ AnimatorController MakeBikeRiderController() {
     return c;
 }
 
-// A seated driver's controller: it sits, or slumps dead while "Dead" is set.
-AnimatorController MakeDriverController() {
+// A seated character's controller: it holds its seat's clip, or slumps dead while "Dead" is set.
+AnimatorController MakeSeatedController(const char* name, const char* seatClip, const char* seatState,
+                                        const char* deadState) {
     AnimatorController c;
-    c.name = "Driver";
-    for (const char* clip : {"Sit", "SitDead"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
+    c.name = name;
+    for (const char* clip : {seatClip, "SitDead"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
     AnimatorControllerParameter dead;
     dead.name = "Dead";
     dead.type = P::Bool;
@@ -1240,37 +1241,21 @@ AnimatorController MakeDriverController() {
     AnimatorControllerLayer base;
     base.name = "Base Layer";
     AnimatorStateMachine& sm = base.stateMachine;
-    sm.defaultState = "Sit";
-    AnimatorState sit = MakeState("Sit", ClipMotion("Sit"));
-    sit.transitions = {Go("SitDead", {{M::If, "Dead", 0}}, 0.3f)};
-    AnimatorState slumped = MakeState("SitDead", ClipMotion("SitDead"));
-    slumped.transitions = {Go("Sit", {{M::IfNot, "Dead", 0}}, 0.0f)};
-    sm.states = {sit, slumped};
+    sm.defaultState = seatState;
+    AnimatorState seated = MakeState(seatState, ClipMotion(seatClip));
+    seated.transitions = {Go(deadState, {{M::If, "Dead", 0}}, 0.3f)};
+    AnimatorState slumped = MakeState(deadState, ClipMotion("SitDead"));
+    slumped.transitions = {Go(seatState, {{M::IfNot, "Dead", 0}}, 0.0f)};
+    sm.states = {seated, slumped};
     c.layers.push_back(base);
     return c;
 }
 
-// An AI motorbike rider: astride with his hands on the grips; slumped when killed on it.
-AnimatorController MakeMotoRiderController() {
-    AnimatorController c;
-    c.name = "MotoRider";
-    for (const char* clip : {"RideMoto", "SitDead"}) c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
-    AnimatorControllerParameter dead;
-    dead.name = "Dead";
-    dead.type = P::Bool;
-    c.parameters.push_back(dead);
-    AnimatorControllerLayer base;
-    base.name = "Base Layer";
-    AnimatorStateMachine& sm = base.stateMachine;
-    sm.defaultState = "Ride";
-    AnimatorState ride = MakeState("Ride", ClipMotion("RideMoto"));
-    ride.transitions = {Go("RideDead", {{M::If, "Dead", 0}}, 0.3f)};
-    AnimatorState slumped = MakeState("RideDead", ClipMotion("SitDead"));
-    slumped.transitions = {Go("Ride", {{M::IfNot, "Dead", 0}}, 0.0f)};
-    sm.states = {ride, slumped};
-    c.layers.push_back(base);
-    return c;
-}
+// A seated driver.
+AnimatorController MakeDriverController() { return MakeSeatedController("Driver", "Sit", "Sit", "SitDead"); }
+
+// An AI motorbike rider: astride with his hands on the grips.
+AnimatorController MakeMotoRiderController() { return MakeSeatedController("MotoRider", "RideMoto", "Ride", "RideDead"); }
 
 // ---- the mechs ----
 
