@@ -36,6 +36,26 @@ std::shared_ptr<AnimatorController> OneState(std::shared_ptr<Motion> motion) {
 
 class PoseTest : public EngineTest {};
 
+// A looping clip holding "bone" and one more bone at the same value.
+std::shared_ptr<AnimationClip> HoldTwo(const std::string& name, float value, const std::string& second) {
+    auto clip = std::make_shared<AnimationClip>(*Hold(name, value, 1.0f, true, "bone"));
+    BoneTrack track = clip->tracks[0];
+    track.path = second;
+    clip->tracks.push_back(track);
+    return clip;
+}
+
+// An override layer of one state, masked to one bone.
+AnimatorControllerLayer MaskedLayer(float weight, const std::string& maskPath, std::shared_ptr<AnimationClip> clip) {
+    AnimatorControllerLayer layer;
+    layer.name = "Upper";
+    layer.defaultWeight = weight;
+    layer.boneMask = std::make_shared<BoneMask>();
+    layer.boneMask->paths = {maskPath};
+    layer.stateMachine.states = {State("Up", std::move(clip))};
+    return layer;
+}
+
 TEST_F(PoseTest, ClipsInterpolateBetweenFramesAndWrapWhenLooping) {
     auto c = MakeClip("ramp", 1.0f, true, "bone", [](float t) { return t * 10.0f; });
     c->frameRate = 10.0f;
@@ -114,21 +134,8 @@ TEST_F(PoseTest, TwoDimensionalTreeHitsEachChildAtItsPosition) {
 TEST_F(PoseTest, OverrideLayerReplacesMaskedBonesByItsWeightAndAdditiveAdds) {
     auto c = std::make_shared<AnimatorController>();
     AnimatorControllerLayer base;
-    auto both = std::make_shared<AnimationClip>(*Hold("base", 1.0f, 1.0f, true, "bone"));
-    BoneTrack other = both->tracks[0];
-    other.path = "other";
-    both->tracks.push_back(other);
-    base.stateMachine.states = {State("Base", both)};
-    AnimatorControllerLayer upper;
-    upper.name = "Upper";
-    upper.defaultWeight = 0.5f;
-    upper.boneMask = std::make_shared<BoneMask>();
-    upper.boneMask->paths = {"bone"};
-    auto up = std::make_shared<AnimationClip>(*Hold("up", 5.0f, 1.0f, true, "bone"));
-    BoneTrack otherUp = up->tracks[0];
-    otherUp.path = "other";
-    up->tracks.push_back(otherUp);
-    upper.stateMachine.states = {State("Up", up)};
+    base.stateMachine.states = {State("Base", HoldTwo("base", 1.0f, "other"))};
+    AnimatorControllerLayer upper = MaskedLayer(0.5f, "bone", HoldTwo("up", 5.0f, "other"));
     AnimatorControllerLayer add;
     add.name = "Add";
     add.defaultWeight = 1.0f;
@@ -156,21 +163,8 @@ TEST_F(PoseTest, OverrideLayerReplacesMaskedBonesByItsWeightAndAdditiveAdds) {
 TEST_F(PoseTest, AMaskedLayerStillMasksAfterAControllerWithFewerLayers) {
     auto layered = std::make_shared<AnimatorController>();
     AnimatorControllerLayer base;
-    auto both = std::make_shared<AnimationClip>(*Hold("base", 1.0f, 1.0f, true, "bone"));
-    BoneTrack tipTrack = both->tracks[0];
-    tipTrack.path = "bone/tip";
-    both->tracks.push_back(tipTrack);
-    base.stateMachine.states = {State("Base", both)};
-    AnimatorControllerLayer upper;
-    upper.name = "Upper";
-    upper.defaultWeight = 1.0f;
-    upper.boneMask = std::make_shared<BoneMask>();
-    upper.boneMask->paths = {"bone/tip"};
-    auto up = std::make_shared<AnimationClip>(*Hold("up", 5.0f, 1.0f, true, "bone"));
-    BoneTrack tipUp = up->tracks[0];
-    tipUp.path = "bone/tip";
-    up->tracks.push_back(tipUp);
-    upper.stateMachine.states = {State("Up", up)};
+    base.stateMachine.states = {State("Base", HoldTwo("base", 1.0f, "bone/tip"))};
+    AnimatorControllerLayer upper = MaskedLayer(1.0f, "bone/tip", HoldTwo("up", 5.0f, "bone/tip"));
     layered->layers = {base, upper};
     auto single = std::make_shared<AnimatorController>();
     AnimatorControllerLayer only;
