@@ -90,6 +90,29 @@ protected:
         player->Health.Current = 0;
         player->Dead = true;
     }
+    // The death screen's panels, linked to the manager: a black image and a message typed on it.
+    struct DeathScreen {
+        MenuPanelManager* menu;
+        platform::Animator* gameAnim;
+        platform::Animator* deadAnim;
+        platform::Image* black;
+        platform::Text* message;
+    };
+    DeathScreen MakeDeathScreen() {
+        DeathScreen s;
+        s.menu = GameObject::Create("UI")->AddComponent<MenuPanelManager>();
+        s.gameAnim = GameObject::Create("Game")->AddComponent<platform::Animator>();
+        auto* deadPanel = GameObject::Create("Dead");
+        s.deadAnim = deadPanel->AddComponent<platform::Animator>();
+        s.black = GameObject::Create("Black")->AddComponent<platform::Image>();
+        s.message = GameObject::Create("Message")->AddComponent<platform::Text>();
+        deadPanel->SetActive(false);
+        s.menu->FirstOpen = s.gameAnim;
+        die->Links = {s.menu, s.deadAnim, s.black, s.message};
+        die->BlackScreenLevel = 1.0f;
+        die->DeadMessage = "0123456789";
+        return s;
+    }
 
     PlayerInfoManager* info = nullptr;
     Game::Factions::FactionsManager* factions = nullptr;
@@ -258,19 +281,7 @@ TEST_F(PlayerDieManagerTest, DeathTakesTheRiderOffItsBoard) {
 }
 
 TEST_F(PlayerDieManagerTest, TheScreenDarkensTypesErasesClearsAndTellsTheCauseTwoSecondsLater) {
-    auto* ui = GameObject::Create("UI");
-    auto* menu = ui->AddComponent<MenuPanelManager>();
-    auto* gamePanel = GameObject::Create("Game");
-    auto* gameAnim = gamePanel->AddComponent<platform::Animator>();
-    auto* deadPanel = GameObject::Create("Dead");
-    auto* deadAnim = deadPanel->AddComponent<platform::Animator>();
-    auto* black = GameObject::Create("Black")->AddComponent<platform::Image>();
-    auto* message = GameObject::Create("Message")->AddComponent<platform::Text>();
-    deadPanel->SetActive(false);
-    menu->FirstOpen = gameAnim;
-    die->Links = {menu, deadAnim, black, message};
-    die->BlackScreenLevel = 1.0f;
-    die->DeadMessage = "0123456789";
+    auto [menu, gameAnim, deadAnim, black, message] = MakeDeathScreen();
     CauseRecorder& recorder = MakeHubWithRecorder();
     Frame();
     // Slow motion: the typing runs on real seconds, the last wait on game seconds.
@@ -334,18 +345,7 @@ TEST_F(PlayerDieManagerTest, TheScreenDarkensTypesErasesClearsAndTellsTheCauseTw
 // Back at the hospital while the screen still types its message, the player can die again: that
 // death gets a screen of its own and brings him back once more; the hub hears both deaths.
 TEST_F(PlayerDieManagerTest, ADeathWhileTheScreenStillTypesGetsItsOwnScreenAndRespawn) {
-    auto* ui = GameObject::Create("UI");
-    auto* menu = ui->AddComponent<MenuPanelManager>();
-    auto* gameAnim = GameObject::Create("Game")->AddComponent<platform::Animator>();
-    auto* deadPanel = GameObject::Create("Dead");
-    auto* deadAnim = deadPanel->AddComponent<platform::Animator>();
-    auto* black = GameObject::Create("Black")->AddComponent<platform::Image>();
-    auto* message = GameObject::Create("Message")->AddComponent<platform::Text>();
-    deadPanel->SetActive(false);
-    menu->FirstOpen = gameAnim;
-    die->Links = {menu, deadAnim, black, message};
-    die->BlackScreenLevel = 1.0f;
-    die->DeadMessage = "0123456789";
+    auto [menu, gameAnim, deadAnim, black, message] = MakeDeathScreen();
     CauseRecorder& recorder = MakeHubWithRecorder();
     Frame();
     int resurrected = 0;
