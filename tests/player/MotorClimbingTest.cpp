@@ -75,6 +75,16 @@ protected:
         b.motor->climbingSensors = sensors;
         return sensors;
     }
+    // A player body with climbing sensors, allowed to climb, standing in the air before a 6 m wall.
+    Body ClimberBeforeAWall(float height, GameObject** wall = nullptr) {
+        Ground();
+        GameObject* w = Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
+        if (wall) *wall = w;
+        Body b = Make(Vector3(0, height, 0), true);
+        AddSensors(b);
+        b.motor->EnableClimbWalls = true;
+        return b;
+    }
 };
 
 TEST_F(ClimbTest, TheProbeClassifiesAnObstacleByItsHeight) {
@@ -184,11 +194,7 @@ TEST_F(ClimbTest, HighObstaclesAndJumpsInTheAirStartNoVault) {
 }
 
 TEST_F(ClimbTest, ABodyInTheAirClingsToAWallClimbsItAndJumpsOff) {
-    Ground();
-    Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
-    Body b = Make(Vector3(0, 2.0f, 0), true);
-    AddSensors(b);
-    b.motor->EnableClimbWalls = true;
+    Body b = ClimberBeforeAWall(2.0f);
     b.driver->in.inputMove = Vector3(0, 1, 0);
     bool climbing = false;
     for (int i = 0; i < 50 && !climbing; ++i) {
@@ -222,11 +228,7 @@ TEST_F(ClimbTest, ABodyInTheAirClingsToAWallClimbsItAndJumpsOff) {
 // A step whose contacts touched no climbable face leaves no wall normal while the sensors still see
 // the wall: Space still jumps him off, away from the wall he faces.
 TEST_F(ClimbTest, AClimberWhoseContactsGaveNoWallNormalStillJumpsOff) {
-    Ground();
-    Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
-    Body b = Make(Vector3(0, 2.0f, 0), true);
-    AddSensors(b);
-    b.motor->EnableClimbWalls = true;
+    Body b = ClimberBeforeAWall(2.0f);
     b.driver->in.inputMove = Vector3(0, 1, 0);
     for (int i = 0; i < 50 && b.motor->CurAnimState() != AnimState::WallClimb; ++i) Frame();
     ASSERT_EQ(b.motor->CurAnimState(), AnimState::WallClimb);
@@ -245,11 +247,7 @@ TEST_F(ClimbTest, AClimberWhoseContactsGaveNoWallNormalStillJumpsOff) {
 
 // A jump while climbing up a wall puts whatever is held away and takes up the fists.
 TEST_F(ClimbTest, AJumpWhileRisingAlongAWallTakesUpTheFists) {
-    Ground();
-    Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
-    Body b = Make(Vector3(0, 2.0f, 0), true);
-    AddSensors(b);
-    b.motor->EnableClimbWalls = true;
+    Body b = ClimberBeforeAWall(2.0f);
     auto* wc = b.go->AddComponent<WeaponController>();
     const auto weapon = [&](const char* name, WeaponSlotTypes slotType) {
         GameObject* g = GameObject::Create(name);
@@ -280,11 +278,8 @@ TEST_F(ClimbTest, AJumpWhileRisingAlongAWallTakesUpTheFists) {
 }
 
 TEST_F(ClimbTest, AClimbEndsOnTheGroundOrWhenTheWallRunsOut) {
-    Ground();
-    GameObject* wall = Block(8.0f, 0.6f, 2.0f, 6.0f, kWallLayer);
-    Body b = Make(Vector3(0, 3.0f, 0), true);
-    AddSensors(b);
-    b.motor->EnableClimbWalls = true;
+    GameObject* wall = nullptr;
+    Body b = ClimberBeforeAWall(3.0f, &wall);
     for (int i = 0; i < 50 && b.motor->CurAnimState() != AnimState::WallClimb; ++i) Frame();
     ASSERT_EQ(b.motor->CurAnimState(), AnimState::WallClimb);
     // Without climbing input the body slides no higher; removing the wall leaves it hanging
