@@ -82,19 +82,25 @@ protected:
         }
         return false;
     }
+    // Holds W until the hero has gone `distance` over the ground or `frames` have passed; returns how far.
+    float HoldWFor(float distance, int frames) {
+        const Vector3 start = At();
+        InputEvents::KeyDown(KeyCode::W);
+        float gone = 0.0f;
+        for (int i = 0; i < frames && gone < distance; ++i) {
+            Frame();
+            gone = std::hypot(At().x - start.x, At().z - start.z);
+        }
+        InputEvents::KeyUp(KeyCode::W);
+        return gone;
+    }
     // The hero walks 5 m on W, on the ground of the city, and the game's camera sees it.
     void WalksAndIsSeen() {
         Run(1.0f);
         ASSERT_GT(At().y, -1.0f) << "the hero stands on the city, not under it";
         ASSERT_LT(At().y, 20.0f);
         const Vector3 start = At();
-        InputEvents::KeyDown(KeyCode::W);
-        float walked = 0.0f;
-        for (int i = 0; i < 300 && walked < 5.0f; ++i) {
-            Frame();
-            walked = std::hypot(At().x - start.x, At().z - start.z);
-        }
-        InputEvents::KeyUp(KeyCode::W);
+        const float walked = HoldWFor(5.0f, 300);
         EXPECT_GE(walked, 5.0f) << "the hero walks on W";
         EXPECT_LT(std::fabs(At().y - start.y), 2.0f) << "along the ground";
         Run(0.5f);
@@ -237,14 +243,7 @@ TEST_F(HeroInCityTest, TheHeroSwimsTenMetresWithTheCameraAboveTheSurface) {
     platform::Animator* anim = motor->MainAnimator.get();
     ASSERT_NE(anim, nullptr);
     EXPECT_TRUE(anim->GetCurrentStateSnapshot(0).IsName("Swimming")) << "in the swimming pose";
-    const Vector3 start = At();
-    InputEvents::KeyDown(KeyCode::W);
-    float swum = 0.0f;
-    for (int i = 0; i < 600 && swum < 10.0f; ++i) {
-        Frame();
-        swum = std::hypot(At().x - start.x, At().z - start.z);
-    }
-    InputEvents::KeyUp(KeyCode::W);
+    const float swum = HoldWFor(10.0f, 600);
     EXPECT_GE(swum, 10.0f) << "W swims the hero on";
     EXPECT_TRUE(hero->IsSwiming);
     EXPECT_GT(At().y, -2.5f) << "at the surface, not on the sea floor";
