@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "foundation/PoolManager.h"
@@ -109,17 +110,23 @@ TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
     }
 }
 
-// What a player meets going north from the start: up the avenue, on the first gang's block, its
-// guards and the police patrol on their pavement are fighting.
-TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFight) {
+// What a player meets going north from the start: walking up the avenue's pavement past the police
+// patrol at the first gang's block, its guard and the patrol fight on the pavement around him, and
+// a gang member badly hurt runs from the fight.
+TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFightOnThePavementAhead) {
     const Vector3 start = hero->transform()->position();
     hero->Immortal = true;
     // Half a minute's run north, at the crossing before the gang's block.
-    hero->rigidbody->set_position(start + Vector3(0.0f, 0.0f, 172.0f));
-    bool fighting = false, hurt = false;
+    const Vector3 crossing = start + Vector3(0.0f, 0.0f, 172.0f);
+    hero->rigidbody->set_position(crossing);
+    bool fighting = false, hurt = false, fled = false, stayed = false;
     float nearestFight = Maths::Infinity;
-    for (int i = 0; i < 30 && !(fighting && hurt); ++i) {
+    std::map<const BaseNPC*, float> badlyHurtSince;
+    for (int i = 0; i < 120 && !(fighting && hurt && fled); ++i) {
+        // He walks on up the pavement at 2 m/s for half a minute.
+        if (i > 0 && i <= 60) hero->rigidbody->set_position(crossing + Vector3(0.0f, 0.0f, i * 1.0f));
         Run(0.5f);
+        const float now = i * 0.5f;
         std::vector<BaseNPC*> all(512, nullptr);
         all.resize(static_cast<size_t>(pool->GetItemInUse(all)));
         for (BaseNPC* npc : all) {
@@ -129,15 +136,26 @@ TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFight) {
             if (fighter && (status->Dead || status->Health.Current < status->Health.Max)) hurt = true;
             auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController());
             const HitEntity* target = smart ? smart->EnemyTarget() : nullptr;
-            if (status->Faction == Faction::Gang && target && target->Faction == Faction::Police) {
+            if (status->Faction != Faction::Gang || !target) continue;
+            const Vector3 at = npc->transform()->position();
+            if (target->Faction == Faction::Police) {
                 fighting = true;
-                nearestFight = std::min(nearestFight, Vector3::Distance(npc->transform()->position(), start));
+                // How far off the hero's way: off the pavement line, or behind the crossing.
+                nearestFight = std::min(nearestFight, std::fabs(at.x - crossing.x) + std::max(0.0f, crossing.z - at.z));
             }
+            // Still facing someone a second after falling to 30 % of its health, it must be running.
+            if (status->Dead || status->Health.Current > status->Health.Max * 0.3f) continue;
+            const float since = badlyHurtSince.try_emplace(npc, now).first->second;
+            if (now - since < 1.0f) continue;
+            if (smart->CurrentActionState() == SmartHumanoidController::ActionState::RunOut) fled = true;
+            else stayed = true;
         }
     }
     EXPECT_TRUE(fighting) << "a gang member fights an officer";
     EXPECT_TRUE(hurt) << "blows are struck";
-    EXPECT_LT(nearestFight, 250.0f) << "within a minute's walk of the start";
+    EXPECT_LT(nearestFight, 6.0f) << "on the pavement ahead of the hero";
+    EXPECT_TRUE(fled) << "a gang member badly hurt runs away";
+    EXPECT_FALSE(stayed) << "none badly hurt stays to fight";
 }
 
 }  // namespace

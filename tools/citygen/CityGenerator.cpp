@@ -160,6 +160,10 @@ struct Rect2 {
     float d() const { return z1 - z0; }
 };
 
+// The first turf's middle guard: by the wall of the block's avenue side, under a third of the way up
+// it, between the lamp posts and clear of the bench or planter at the middle.
+Vector3 FirstTurfGuard(const Rect2& r) { return Vector3(r.x1 + 0.7f, 0.2f, r.z0 + 0.3f * r.d()); }
+
 // ---- Placeholder art. ----
 
 struct MaterialSpec {
@@ -747,18 +751,21 @@ void City::People() {
     // a hero the police shot dead comes back to life between them.
     const Rect2& station = blocks[5 * kLines + 2];
     for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 0.7f), 180.0f, false);
-    // Guards: the corners of the gangs' blocks.
+    // Guards: two corners of each gang's block and one by the wall between them, on the south side
+    // except on the first block, where it stands on the avenue's pavement the hero walks up.
     for (const Turf& turf : kTurf) {
         GameObject* gang = find(turf.gang);
         const Rect2& r = blocks[static_cast<size_t>(turf.block)];
         place(gang, Vector3(r.x0 - 0.7f, 0.2f, r.z0 - 0.7f), 225.0f, true);
         place(gang, Vector3(r.x1 + 0.7f, 0.2f, r.z1 + 0.7f), 45.0f, true);
-        place(gang, Vector3(r.cx(), 0.2f, r.z0 - 0.7f), 180.0f, true);
+        if (&turf == &kTurf[0]) place(gang, FirstTurfGuard(r), 90.0f, true);
+        else place(gang, Vector3(r.cx(), 0.2f, r.z0 - 0.7f), 180.0f, true);
     }
-    // The patrol on the first gang's pavement: two officers by the wall either side of the guard at
-    // the middle of the block's south side, nearer to it than anyone passing, so it goes for them.
+    // A police patrol at the first block's corner by the crossing, just out of that guard's sight
+    // (18 m): whoever walks up the pavement past them and draws the guard brings him into their
+    // sight, and a blow near them calls them in, so the fight starts where the player is.
     const Rect2& first = blocks[static_cast<size_t>(kTurf[0].block)];
-    for (float dx : {-2.5f, 2.5f}) place(police, Vector3(first.cx() + dx, 0.2f, first.z0 - 0.7f), 180.0f, false);
+    for (float dx : {0.7f, 2.6f}) place(police, Vector3(first.x1 + dx, 0.2f, first.z0 + 1.0f), 135.0f, false);
 }
 
 // Who walks the pavements: a marker every other block in each direction with the four civilian
@@ -768,6 +775,7 @@ void City::PedestrianWeights() {
     auto find = [&](const std::string& name) { return SceneFile::FindTemplate("NPC/" + name, &out_.problems); };
     GameObject* civilians[] = {find("Civilian1"), find("Civilian2"), find("Civilian3"), find("Civilian4")};
     GameObject* riders[] = {find("SkateboardRider"), find("HoverboardRider"), find("GyroRider"), find("SmallBicycleRider")};
+    GameObject* police = find("Police");
     std::map<int, GameObject*> turf;
     for (const Turf& t : kTurf) turf[t.block] = find(t.gang);
     GameObject* root = Root(kPedestrianWeightsName);
@@ -782,6 +790,8 @@ void City::PedestrianWeights() {
         // Now and then someone rides by on a board, a gyro scooter or a small bicycle.
         for (GameObject* r : riders) w->Distribution.Chances.push_back({r, 3.0f});
         if (gang != turf.end()) w->Distribution.Chances.push_back({gang->second, 30.0f});
+        // Officers walk the first gang's pavements: its guards go for them as they pass.
+        if (gang != turf.end() && gang->first == kTurf[0].block) w->Distribution.Chances.push_back({police, 20.0f});
         w->Distribution.Normalize();
     }
 }
