@@ -397,6 +397,7 @@ void Autopilot::ChaseStep(float dt) {
             }
             bool behind = false;
             steer = SteerTowards(dir, behind);
+            BackOutOfAWallAcross(steer, behind);
             float wanted = std::min(cruiseVel, turnCap);
             if (behind) {
                 steer = TurnRoundSteer(steer);
@@ -413,6 +414,15 @@ void Autopilot::ChaseStep(float dt) {
     ThrottleFixedUpdate(throttle, dt);
     SteeringFixedUpdate(steer, dt);
     if (exitBlockTime > 0.0f) exitBlockTime -= dt;
+}
+
+void Autopilot::BackOutOfAWallAcross(float steer, bool behind) {
+    // Something across the whole front (both blocking boxes) while the way lies round to a side:
+    // the sensors would hold the wheels straight and ram it until the slow time runs out.
+    if (isStacked || !leftBlockS || !rightBlockS) return;
+    if (!behind && std::fabs(steer) <= HardTurnSteer) return;
+    isStacked = true;
+    stackTimer = StackTimeToAction;
 }
 
 float Autopilot::TurnRoundSteer(float steer) const {

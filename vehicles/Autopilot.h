@@ -75,6 +75,9 @@ public:
     static constexpr float ExitBlockedCheckFreq = 2.0f;
     // m/s²: the braking the approach to a still target plans for, so the car stops short of it.
     static constexpr float ApproachDeceleration = 4.0f;
+    // The steer (sideways part of the wanted way) past which a car cannot round what fills its
+    // front, about 30 degrees off its nose.
+    static constexpr float HardTurnSteer = 0.5f;
     // rad/s: the fastest a tank's push turns its hull.
     static constexpr float TankMaxSpin = 1.0f;
     // Metres per sensor: the length factor and the fixed part.
@@ -130,6 +133,9 @@ public:
     // The full lock that turns the car round toward a target behind on the side of `steer`,
     // or round the other side when only that one is blocked.
     float TurnRoundSteer(float steer) const;
+    // Starts the stuck recovery at once when both blocking boxes are blocked and the way (`steer`,
+    // or `behind` the car) lies round a side: the car backs out instead of ramming what is ahead.
+    void BackOutOfAWallAcross(float steer, bool behind);
     // A tank's yaw push (body frame) for its hull's spin about its up axis, rad/s.
     static float TankYawTorque(float torque, float spin);
     // The fastest approach (km/h) at `distance` metres from a still target that still stops half

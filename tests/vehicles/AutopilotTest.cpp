@@ -215,6 +215,41 @@ INSTANTIATE_TEST_SUITE_P(Sides, TurnRoundTable,
                                            TurnRoundCase{-0.3f, false, true, 1.0f}, TurnRoundCase{0.3f, false, true, 1.0f},
                                            TurnRoundCase{-0.3f, true, true, -1.0f}));
 
+struct WallCase {
+    bool rightBlocked, leftBlocked;
+    float steer;
+    bool behind;
+    bool backsOut;
+};
+class WallAcrossTable : public AutopilotTest, public ::testing::WithParamInterface<WallCase> {};
+TEST_P(WallAcrossTable, SomethingAcrossTheFrontWithTheWayRoundASideBacksOutAtOnceSwingingTheNoseTowardIt) {
+    const WallCase& c = GetParam();
+    pilot->rightBlockS = c.rightBlocked;
+    pilot->leftBlockS = c.leftBlocked;
+    pilot->BackOutOfAWallAcross(c.steer, c.behind);
+    EXPECT_EQ(pilot->isStacked, c.backsOut);
+    float throttle = 0.0f, steer = c.behind ? pilot->TurnRoundSteer(c.steer) : c.steer;
+    pilot->ProceedSensors(throttle, steer, 50.0f);
+    pilot->ProceedStack(throttle, steer, 0.02f);
+    if (!c.backsOut) {
+        EXPECT_GE(throttle, 0.0f);
+        return;
+    }
+    EXPECT_FLOAT_EQ(throttle, -1.0f);
+    // Backing, the wheels turn away from the way, which swings the nose toward it.
+    EXPECT_FLOAT_EQ(steer, c.steer >= 0.0f ? -1.0f : 1.0f);
+    // The recovery runs its whole course: about 2 s back, 1 s on.
+    EXPECT_GT(pilot->stackTimer, 2.9f);
+}
+INSTANTIATE_TEST_SUITE_P(Fronts, WallAcrossTable,
+                         ::testing::Values(WallCase{true, true, 0.9f, false, true}, WallCase{true, true, -0.8f, false, true},
+                                           WallCase{true, true, 0.1f, true, true}, WallCase{true, true, -0.2f, true, true},
+                                           // Straight at it: the front box eases it off, the recovery comes if it stalls.
+                                           WallCase{true, true, 0.3f, false, false},
+                                           // One side free: the sensors steer round that side.
+                                           WallCase{true, false, 0.9f, false, false}, WallCase{false, true, -0.9f, true, false},
+                                           WallCase{false, false, 1.0f, true, false}));
+
 TEST_F(AutopilotTest, TheApproachToAStillTargetStopsHalfTheDropDistanceShort) {
     EXPECT_FLOAT_EQ(pilot->ApproachSpeed(10.0f), 0.0f);
     EXPECT_FLOAT_EQ(pilot->ApproachSpeed(4.0f), 0.0f);

@@ -137,6 +137,7 @@ constexpr float kShoreZ = -455.0f;    // the sea south of the quay
 constexpr float kQuayZ = -411.0f;     // the quay's north edge
 constexpr float kSeaFloorDepth = 20.0f;  // the sea floor's thickness under its top 3 m down
 constexpr int kStreets = kLines - 1;
+constexpr int kPoliceBlock = 5 * kLines + 2;  // the police station's block, in BlockRects' order
 // The root of the pedestrian weight markers; the traffic manager links it.
 constexpr const char* kPedestrianWeightsName = "PedestrianWeights";  // streets on the inner sector lines
 constexpr float kCityLightSize = 1000.0f;  // the light maps cover the city square
@@ -749,7 +750,7 @@ void City::People() {
     }
     // Officers at the police station's door. No guards: a guard fights whoever is not his friend, and
     // a hero the police shot dead comes back to life between them.
-    const Rect2& station = blocks[5 * kLines + 2];
+    const Rect2& station = blocks[kPoliceBlock];
     for (float dx : {-3.0f, 3.0f}) place(police, Vector3(station.cx() + dx, 0.2f, station.z0 - 0.7f), 180.0f, false);
     // Guards: two corners of each gang's block and one by the wall between them, on the south side
     // except on the first block, where it stands on the avenue's pavement the hero walks up.
@@ -851,7 +852,7 @@ void City::Services() {
         return root;
     };
     place("Hospital", "Hospital", 3 * kLines + 6, "HospitalRessurectPoint", PlayerDieManager::PointKind::Hospital);
-    place("PoliceStation", "Police", 5 * kLines + 2, "PoliceRessurectPoint", PlayerDieManager::PointKind::Police);
+    place("PoliceStation", "Police", kPoliceBlock, "PoliceRessurectPoint", PlayerDieManager::PointKind::Police);
     GameObject* ports = Root("Ports");
     int n = 1;
     for (float x : {-300.0f, 0.0f, 300.0f}) {
@@ -970,21 +971,39 @@ void City::Graphs() {
     // in T-junctions (three links); the other ends are dead ends.
     std::vector<float> across;  // where the other streets cross
     for (int j = 0; j < kStreets; ++j) across.push_back(StreetAt(j));
-    auto street = [&](float from, float to, const std::function<Vector3(float)>& at) {
+    // Where cars stand at the kerb (the start's two, the police station's two) the road keeps one
+    // lane each way for 60 m, so traffic drives past them instead of queueing behind them for good.
+    // A car picks its lane afresh only on the last link before a crossing, clear of the parked ones.
+    struct KerbStretch {
+        bool northSouth;
+        float street, middle;
+    };
+    const Rect2 station = BlockRects()[static_cast<size_t>(kPoliceBlock)];
+    const KerbStretch kerbs[] = {{true, StreetAt(4), (StreetAt(0) + StreetAt(1)) * 0.5f},
+                                 {false, station.z0 - kCorridor, station.cx()}};
+    constexpr float kKerbHalf = 30.0f;
+    auto street = [&](bool northSouth, float line, float from, float to, const std::function<Vector3(float)>& at) {
         std::vector<float> stops{from};
         for (float c : across)
             if (c > from + 0.5f && c < to - 0.5f) stops.push_back(c);
+        for (const KerbStretch& k : kerbs)
+            if (k.northSouth == northSouth && std::fabs(k.street - line) < 0.1f)
+                for (float c : {k.middle - kKerbHalf, k.middle + kKerbHalf}) stops.push_back(c);
+        std::sort(stops.begin(), stops.end());
         stops.push_back(to);
         for (size_t k = 0; k + 1 < stops.size(); ++k)
             roads.Segment(at(stops[k]), at(stops[k + 1]), 2, 0.5f, Game::Traffic::TrafficManager::NodesMaxDistance);
+        for (const KerbStretch& k : kerbs)
+            if (k.northSouth == northSouth && std::fabs(k.street - line) < 0.1f)
+                for (float c : {k.middle - kKerbHalf, k.middle, k.middle + kKerbHalf}) roads.At(at(c), 2)->LineCount = 1;
     };
     for (int i = 0; i < kStreets; ++i) {
         float c = StreetAt(i);
-        street(southEnd, kHalf - 5.0f, [c](float z) { return Vector3(c, 0.0f, z); });
-        street(-kHalf + 5.0f, kHalf - 5.0f, [c](float x) { return Vector3(x, 0.0f, c); });
+        street(true, c, southEnd, kHalf - 5.0f, [c](float z) { return Vector3(c, 0.0f, z); });
+        street(false, c, -kHalf + 5.0f, kHalf - 5.0f, [c](float x) { return Vector3(x, 0.0f, c); });
     }
     // A road along the quay links the southern ends.
-    street(StreetAt(0), StreetAt(kStreets - 1), [southEnd](float x) { return Vector3(x, 0.0f, southEnd); });
+    street(false, southEnd, StreetAt(0), StreetAt(kStreets - 1), [southEnd](float x) { return Vector3(x, 0.0f, southEnd); });
     // Sidewalks: a loop around every block, and crossings over the streets between the corners.
     for (const Rect2& r : BlockRects()) {
         Vector3 a(r.x0 - 2.0f, 0.0f, r.z0 - 2.0f), b(r.x1 + 2.0f, 0.0f, r.z0 - 2.0f), c(r.x1 + 2.0f, 0.0f, r.z1 + 2.0f),
@@ -1038,7 +1057,7 @@ void City::ParkedCars() {
     // A yellow robot in its car form across the avenue from the start.
     MakeParkedCarSpot(Stashed(root, "ParkedRobotCar", Vector3(StreetAt(4) + kRoadHalf - 1.6f, 0.1f, -372.0f)), kParkedRobotCarTemplate, 180.0f);
     auto blocks = BlockRects();
-    const size_t police = static_cast<size_t>(5 * kLines + 2);
+    const size_t police = static_cast<size_t>(kPoliceBlock);
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Rect2& r = blocks[i];
         if (i == police) continue;

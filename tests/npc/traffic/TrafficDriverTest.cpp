@@ -274,18 +274,19 @@ TEST(TrafficInCityTest, ParkedVehiclesStandClearOfTheLanes) {
     ASSERT_NE(PlayerManager::Instance(), nullptr);
     ASSERT_NE(PlayerManager::Instance()->Player.get(), nullptr);
     const Vector3 start = PlayerManager::Instance()->Player->transform()->position();
-    int spots = 0;
+    int spots = 0, nearStart = 0;
     for (ObjectRespawner* r : platform::FindObjectsOfType<ObjectRespawner>(true)) {
         const std::string& name = r->gameObject()->name();
-        if (name.rfind("Parked", 0) != 0) continue;
+        if (name.rfind("Parked", 0) != 0 && name != "PoliceParking") continue;
         const Vector3 at = r->transform()->position();
-        // Left so far: the start's own car and robot car at the kerb of the avenue.
-        if (Vector3::Distance(at, start) < 30.0f) continue;
         ++spots;
+        nearStart += Vector3::Distance(at, start) < 30.0f ? 1 : 0;
         for (const auto& p : traffic.points)
             for (const auto& link : p->RoadLinks) {
                 if (!link || !link->Link) continue;
-                for (int k = 1; k <= p->LineCount; ++k) {
+                // A car spawned at a point takes one of its lanes; one routed onto the link takes one of the next point's.
+                const int lanes = std::max(p->LineCount, link->Link->LineCount);
+                for (int k = 1; k <= lanes; ++k) {
                     Vector3 a, b;
                     traffic.CalcTargetPoint(p.get(), link->Link.get(), k, a, b);
                     Vector3 ab(b.x - a.x, 0.0f, b.z - a.z), ap(at.x - a.x, 0.0f, at.z - a.z);
@@ -299,6 +300,8 @@ TEST(TrafficInCityTest, ParkedVehiclesStandClearOfTheLanes) {
             }
     }
     EXPECT_GT(spots, 40);
+    // The start's car and robot car at the avenue's kerb are among them.
+    EXPECT_GE(nearStart, 2);
     Engine::Instance().Reset();
 }
 
