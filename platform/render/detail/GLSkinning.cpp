@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -255,12 +256,59 @@ void AppendParts(const SkinSource& s, std::vector<float>& data, std::vector<unsi
     flush();
 }
 
+// What the GPU copy is made of, as one number: every array the upload reads, their sizes, the
+// bone count and the bounds (which size the coarse grids). Read eight bytes at a time.
+class ContentHash {
+public:
+    template <class T>
+    void Add(const std::vector<T>& v) {
+        Word(v.size());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(v.data());
+        Bytes(bytes, v.size() * sizeof(T));
+    }
+    void Bytes(const unsigned char* p, size_t n) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            Word(w);
+        }
+        if (i == n) return;
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p + i, n - i);
+        Word(tail);
+    }
+    void Word(std::uint64_t w) {
+        h_ = (h_ ^ (w * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        h_ ^= h_ >> 31;
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0x243F6A8885A308D3ull;
+};
+
+std::uint64_t ContentKey(const Mesh& mesh) {
+    ContentHash h;
+    h.Add(mesh.vertices());
+    h.Add(mesh.normals());
+    h.Add(mesh.colors());
+    h.Add(mesh.triangles());
+    h.Add(mesh.boneWeights());
+    h.Word(mesh.bindposes().size());
+    const Bounds b = mesh.bounds();
+    const Vector3 lo = b.min(), hi = b.max();
+    const float corners[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+    h.Bytes(reinterpret_cast<const unsigned char*>(corners), sizeof(corners));
+    return h.value();
+}
+
 }  // namespace
 
 GLSkinnedDrawer::GLSkinnedDrawer() : programs_(std::make_unique<detail::ScenePrograms>(kSkinVSHead, kSkinVSBody, "Skinning")) {}
 
 GLSkinnedDrawer::~GLSkinnedDrawer() {
-    for (auto& [id, g] : meshes_) Release(g);
+    for (auto& [key, g] : skins_) Release(g);
     if (depthProgram_) glDeleteProgram(depthProgram_);
 }
 
@@ -271,10 +319,20 @@ void GLSkinnedDrawer::Release(GpuSkin& g) {
     g = GpuSkin();
 }
 
+void GLSkinnedDrawer::Unuse(MeshEntry& e) {
+    if (!e.skin) return;
+    auto it = skins_.find(e.content);
+    if (it != skins_.end() && --it->second.users <= 0) {
+        Release(it->second);
+        skins_.erase(it);
+    }
+    e.skin = nullptr;
+}
+
 void GLSkinnedDrawer::Purge() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
-            Release(it->second);
+            Unuse(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -283,34 +341,43 @@ void GLSkinnedDrawer::Purge() {
 }
 
 GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& mesh) {
-    GpuSkin& g = meshes_[mesh->id()];
-    if (g.vao && g.version == mesh->version()) return &g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
-        glEnableVertexAttribArray(5);
-        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(14 * sizeof(float)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBindVertexArray(0);
-    }
-    g.source = mesh;
-    g.version = mesh->version();
-    SkinSource full = SourceOf(*mesh);
+    MeshEntry& e = meshes_[mesh->id()];
+    if (e.skin && e.version == mesh->version()) return e.skin;
+    e.source = mesh;
+    e.version = mesh->version();
+    const std::uint64_t key = ContentKey(*mesh);
+    if (e.skin && e.content == key) return e.skin;
+    auto [it, added] = skins_.try_emplace(key);
+    ++it->second.users;
+    if (added) Build(it->second, *mesh);
+    Unuse(e);  // the copy of what it held before
+    e.content = key;
+    e.skin = &it->second;
+    return e.skin;
+}
+
+void GLSkinnedDrawer::Build(GpuSkin& g, const Mesh& mesh) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(14 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    SkinSource full = SourceOf(mesh);
     // Cells of a fortieth and a sixteenth of the body's largest side: a person keeps limbs of a few
     // sides at 40-120 pixels tall and a silhouette below that.
-    const Vector3 size = mesh->bounds().size();
+    const Vector3 size = mesh.bounds().size();
     const float extent = std::max(size.x, std::max(size.y, size.z));
     std::vector<float> data;
     std::vector<unsigned> idx;
@@ -318,12 +385,9 @@ GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& m
     SkinSource mid = Coarser(full, extent / 40.0f);
     AppendParts(mid, data, idx, g.parts[1]);
     AppendParts(Coarser(mid, extent / 16.0f), data, idx, g.parts[2]);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    return &g;
 }
 
 int GLSkinnedDrawer::LevelFor(float height, float distance, float pixelsPerUnit) {
@@ -334,9 +398,9 @@ int GLSkinnedDrawer::LevelFor(float height, float distance, float pixelsPerUnit)
 
 int GLSkinnedDrawer::TrianglesOf(const std::shared_ptr<Mesh>& mesh, int level) {
     auto it = meshes_.find(mesh->id());
-    if (it == meshes_.end() || level < 0 || level >= kLevels) return 0;
+    if (it == meshes_.end() || !it->second.skin || level < 0 || level >= kLevels) return 0;
     int n = 0;
-    for (const Part& p : it->second.parts[level]) n += p.count / 3;
+    for (const Part& p : it->second.skin->parts[level]) n += p.count / 3;
     return n;
 }
 

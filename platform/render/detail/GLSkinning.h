@@ -6,6 +6,8 @@
 // Each mesh also gets coarser versions at upload (its vertices merged on a grid, bone by bone and
 // colour region by region): a body a few tens of pixels tall is drawn with one of those, and the
 // shadow map always takes the coarsest, since vertex work is what a software rasteriser pays most for.
+// Meshes of the same content (every person built from one rig has a mesh of its own) share one GPU
+// copy, so a body coming into view for the first time costs a look-up, not an upload.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -51,11 +53,17 @@ private:
     };
     struct GpuSkin {
         GLuint vao = 0, vbo = 0, ibo = 0;
-        std::uint64_t version = 0;
-        std::weak_ptr<Mesh> source;
+        int users = 0;                 // meshes drawn with this copy
         std::vector<Part> parts[kLevels];
     };
+    struct MeshEntry {
+        std::uint64_t version = 0, content = 0;
+        std::weak_ptr<Mesh> source;
+        GpuSkin* skin = nullptr;
+    };
     GpuSkin* Upload(const std::shared_ptr<Mesh>& mesh);
+    void Build(GpuSkin& g, const Mesh& mesh);
+    void Unuse(MeshEntry& e);
     void DrawParts(const GpuSkin& g, int level, GLint bonesLoc);
     static void Release(GpuSkin& g);
 
@@ -64,7 +72,8 @@ private:
     GLint bonesLoc_ = -1, colorLoc_ = -1, regionLoc_ = -1;
     GLuint depthProgram_ = 0;
     GLint depthBonesLoc_ = -1, depthViewProjLoc_ = -1;
-    std::unordered_map<std::uint64_t, GpuSkin> meshes_;
+    std::unordered_map<std::uint64_t, MeshEntry> meshes_;  // by mesh id
+    std::unordered_map<std::uint64_t, GpuSkin> skins_;     // by content key
     std::vector<Matrix4x4> bones_;
     std::vector<float> palette_;
 };

@@ -192,4 +192,35 @@ TEST_F(SkinnedDrawTest, AFarAwayPersonCostsFewerTrianglesAndStillShows) {
     EXPECT_GT(triangles[2], 100) << "a far person still has a body";
 }
 
+// Every body built from one rig has a mesh of its own with the same content, and they share one GPU
+// copy: each still takes its own pose, and a mesh whose content then changes is drawn changed while
+// its twin keeps the old shape.
+TEST_F(SkinnedDrawTest, BodiesOfEqualMeshesTakeTheirOwnPosesAndChanges) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->set_tag("MainCamera");
+    camGo->transform()->set_position(Vector3(1.5f, -0.6f, -6));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::blue());
+    Arm upper = MakeArm();
+    Arm lower = MakeArm();
+    lower.root->transform()->set_position(Vector3(0, -1.2f, 0));
+    ASSERT_NE(upper.renderer->sharedMesh, lower.renderer->sharedMesh);
+    lower.elbow->set_localRotation(Quaternion::Euler(0, 0, 90));
+    Frame(0.02f);
+    EXPECT_GT(PixelAt(cam, Vector3(1.7f, 0, 0)).r, 200) << "the upper arm is straight";
+    EXPECT_GT(PixelAt(cam, Vector3(1.0f, -0.5f, 0)).r, 200) << "the lower arm's forearm points up";
+    EXPECT_LT(PixelAt(cam, Vector3(1.7f, -1.2f, 0)).r, 50) << "the lower arm is not drawn straight";
+
+    // The upper arm's forearm grows to reach x = 3.
+    std::vector<Vector3> longer = upper.renderer->sharedMesh->vertices();
+    for (size_t i = longer.size() / 2; i < longer.size(); ++i) longer[i].x = 1.0f + (longer[i].x - 1.0f) * 2.0f;
+    upper.renderer->sharedMesh->set_vertices(longer);
+    lower.elbow->set_localRotation(Quaternion::identity());
+    Frame(0.02f);
+    EXPECT_GT(PixelAt(cam, Vector3(2.7f, 0, 0)).r, 200) << "the changed mesh is drawn changed";
+    EXPECT_GT(PixelAt(cam, Vector3(1.7f, -1.2f, 0)).r, 200) << "the twin straightens";
+    EXPECT_LT(PixelAt(cam, Vector3(2.7f, -1.2f, 0)).r, 50) << "the twin keeps its own length";
+}
+
 }  // namespace
