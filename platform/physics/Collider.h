@@ -123,9 +123,10 @@ private:
     Vector3 syncedScale_;
     Vector3 relPos_;  // pose relative to the body's object, for compound children
     Quaternion relRot_;
-    // The versions of the transforms from this one up to the body's, at the last sync: while they
-    // stay the same, nothing between the two moved, so the body can move without the child being
-    // checked again (the check on world poses sees rounding far from the origin as a move).
+    // The largest change number of the transforms from this one up to the body's (not counting the
+    // body's), at the last sync: while it stays the same, nothing between the two moved, so the body
+    // can move without the child being checked again (the check on world poses sees rounding far
+    // from the origin as a move).
     unsigned syncedBelowBody_ = 0;
     unsigned queryStamp_ = 0;
     int pairCount_ = 0;  // touching pairs of the last step it is in

@@ -620,7 +620,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
         c->relPos_ = FromBt(r.getOrigin());
         c->relRot_ = FromBt(r.getRotation());
         c->syncedVersion_ = c->transform()->version();
-        c->syncedBelowBody_ = c->syncedVersion_ - rb->transform()->version();
+        c->syncedBelowBody_ = c->transform()->versionBelow(rb->transform());
         if (c->gameObject() != rb->gameObject()) rb->childObjects_ = true;
         btVector3 lo, hi;
         ShapeOf(c)->getAabb(btTransform::getIdentity(), lo, hi);
@@ -730,8 +730,8 @@ void PhysicsWorld::SyncTransforms() {
                     c->syncedScale_ = s;
                     reshape = true;
                 } else if (c->gameObject() != rb->gameObject()) {
-                    // Versions only grow, so an equal difference means no transform between changed.
-                    const unsigned below = cv - v;
+                    // The body's own number says nothing about what lies between it and the child.
+                    const unsigned below = ct->versionBelow(rb->transform());
                     if (below == c->syncedBelowBody_) continue;
                     c->syncedBelowBody_ = below;
                     btTransform r = BodyPose(rb).inverse() * ColliderPose(c);

@@ -299,4 +299,10 @@ unsigned Transform::version() const {
     return static_cast<unsigned>(v);
 }
 
+unsigned Transform::versionBelow(const Transform* ancestor) const {
+    std::uint64_t v = 0;
+    for (const Transform* t = this; t && t != ancestor; t = t->parent_) v = std::max(v, std::max(t->localVersion_, t->parentLinkVersion_));
+    return static_cast<unsigned>(v);
+}
+
 }  // namespace platform

@@ -84,6 +84,9 @@ public:
     void set_hasChanged(bool v) { hasChanged_ = v; }
     // Increases on every change of this transform or any parent's; systems compare it to re-sync.
     unsigned version() const;
+    // The largest change number from this transform up to, not counting, `ancestor` (the whole
+    // chain when it is not above): while it stays the same, nothing between the two changed.
+    unsigned versionBelow(const Transform* ancestor) const;
 
     virtual bool IsRectTransform() const { return false; }
 

@@ -193,3 +193,64 @@ TEST_F(MovedColliderTest, ABodysTriggerBoxIsFoundWhereItReachesAfterEachResize) 
 }
 
 }  // namespace
+
+namespace {
+
+// A body's child collider moved and then its body moved, both before the next step: the body's
+// move gives the child the body's change number, so only the transforms between the two tell
+// that the child moved on the body.
+class ChildColliderOfAMovedBodyTest : public testing_support::EngineTest {};
+
+TEST_F(ChildColliderOfAMovedBodyTest, TheCompoundTakesTheChildsNewPlaceAsWellAsTheBodys) {
+    struct Case {
+        const char* what;
+        bool kinematic;
+        bool throughMiddle;  // the transform between child and body moves, not the child itself
+        bool bodyFirst;
+    };
+    const Case cases[] = {
+        {"kinematic body: child, then body", true, false, false},
+        {"dynamic body: child, then body", false, false, false},
+        {"kinematic body: the transform between, then body", true, true, false},
+        {"dynamic body: the transform between, then body", false, true, false},
+        {"kinematic body: body, then child", true, false, true},
+    };
+    for (const Case& c : cases) {
+        engine().Reset();
+        Physics::set_gravity(Vector3::zero());
+        GameObject* body = GameObject::Create("body");
+        body->AddComponent<BoxCollider>()->set_size(Vector3(0.5f, 0.5f, 0.5f));
+        Transform* middle = GameObject::Create("middle")->transform();
+        middle->SetParent(body->transform(), false);
+        GameObject* part = GameObject::Create("part");
+        part->transform()->SetParent(middle, false);
+        part->transform()->set_localPosition(Vector3(0, 0, 2));
+        part->AddComponent<BoxCollider>();
+        body->AddComponent<Rigidbody>()->set_isKinematic(c.kinematic);
+        Frame();
+        // The body moves alone once, so at this sync the child's number is the body's.
+        body->transform()->set_position(Vector3(10, 0, 0));
+        Frame();
+
+        auto moveChild = [&] {
+            if (c.throughMiddle)
+                middle->set_localPosition(Vector3(0, 0, 4));
+            else
+                part->transform()->set_localPosition(Vector3(0, 0, 6));
+        };
+        if (!c.bodyFirst) moveChild();
+        body->transform()->set_position(Vector3(20, 0, 0));
+        if (c.bodyFirst) moveChild();
+
+        for (const char* when : {"first query", "after a step"}) {
+            RaycastHit hit;
+            EXPECT_TRUE(Physics::Raycast(Vector3(20, 5, 6), Vector3::down(), hit, 10.0f)) << c.what << ", " << when;
+            EXPECT_EQ(hit.collider(), part->GetComponent<BoxCollider>()) << c.what << ", " << when;
+            EXPECT_NEAR(hit.distance(), 4.5f, 1e-3f) << c.what << ", " << when;
+            EXPECT_FALSE(Physics::Raycast(Vector3(20, 5, 2), Vector3::down(), 10.0f)) << c.what << ", " << when << ": the old place";
+            Frame();
+        }
+    }
+}
+
+}  // namespace
