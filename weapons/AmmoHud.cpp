@@ -24,7 +24,8 @@ platform::Text* Build(platform::RectTransform* gameUi, WeaponController* control
     rt->set_anchorMax(Vector2(1.0f, 1.0f));
     rt->set_pivot(Vector2(1.0f, 1.0f));
     rt->set_sizeDelta(Vector2(360.0f, 64.0f));
-    rt->set_anchoredPosition(Vector2(-40.0f, -40.0f));
+    // Under the weapon button (the wanted stars hold the top right corner).
+    rt->set_anchoredPosition(Vector2(-40.0f, -226.0f));
     auto* text = go->AddComponent<platform::Text>();
     text->fontSize = 44;
     text->alignment = platform::TextAnchor::UpperRight;

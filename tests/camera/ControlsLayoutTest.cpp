@@ -234,4 +234,34 @@ TEST(InterfaceText, TheInterfaceAndThePlayerBodyReadBackToTheSameText) {
     Engine::Instance().Reset();
 }
 
+// The top right of the screen holds the wanted stars, the current weapon's button and the ammunition
+// count: each stands clear of the others, so a count never covers a star.
+TEST(InterfaceLayout, TheStarsTheWeaponButtonAndTheAmmunitionCountStandApart) {
+    Engine::Instance().Reset();
+    Screen::SetResolution(1280, 720, false);
+    GameObject* ui = ControlsLayout::BuildInterface(false);
+    Engine::Instance().StepFrame(1.0f / 60.0f);
+    const char* paths[] = {"Canvas/Game/AmmoText", "Canvas/Game/WeaponButton", "Canvas/Hud/HudPanel/WantedStars"};
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const char* path : paths) {
+        auto* rt = dynamic_cast<RectTransform*>(ui->transform()->Find(path));
+        ASSERT_NE(rt, nullptr) << path;
+        Vector3 c[4];
+        rt->GetWorldCorners(c);
+        boxes.push_back({c[0].x, c[0].y, c[2].x, c[2].y});
+        EXPECT_GT(c[2].x - c[0].x, 10.0f) << path;
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+            EXPECT_TRUE(apart) << paths[i] << " covers " << paths[j];
+        }
+    Engine::Instance().Reset();
+}
+
 }  // namespace
