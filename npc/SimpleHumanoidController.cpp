@@ -52,7 +52,7 @@ void SimpleHumanoidController::Update() {
     // to about a tenth of a degree the turn is over: writing the same heading again every frame
     // would count as a move and keep a standing person's body awake for ever.
     Vector3 d(to.x, 0.0f, to.z);
-    if (d.sqrMagnitude() > 1e-8f) {
+    if (d.sqrMagnitude() > kNoHeadingDistance * kNoHeadingDistance) {
         d = d.normalized();
         const float b = 0.5f - 0.5f * Vector3::Dot(d, t->forward());
         if (b > kFacedSlack) {

@@ -40,6 +40,9 @@ public:
 protected:
     // The turn's measure (0 facing the point, 1 facing away) below which the NPC faces it.
     static constexpr float kFacedSlack = 1e-6f;
+    // Closer than this the point gives no heading: a standing body's creep of a tenth of a
+    // millimetre would turn the NPC round and keep the body from ever falling asleep.
+    static constexpr float kNoHeadingDistance = 0.01f;
     bool isMoving = false;
     // The animator's walk bool as last set (it starts false).
     bool walkSet = false;

@@ -168,6 +168,37 @@ TEST_F(PedestrianTest, ASimpleNpcStaysAtItsSpotAndTurnsBackTowardsIt) {
     EXPECT_FALSE(s->IsMoving());
 }
 
+// A standing body creeps by a fraction of a millimetre as it settles. That leaves its spot just
+// behind it: the NPC must not turn round towards it, and its body must fall asleep.
+TEST_F(PedestrianTest, ASimpleNpcCreptOffItsSpotByAHairKeepsItsHeadingAndItsBodySleeps) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->set_position({5, -0.5f, 5});
+    ground->AddComponent<BoxCollider>()->set_size({20, 1, 20});
+    struct Case {
+        float behind;  // how far forward of its spot the NPC stands
+        bool turns;
+    };
+    const Case cases[] = {{0.0001f, false}, {0.0005f, false}, {0.005f, false}, {0.3f, true}};
+    for (const Case& c : cases) {
+        HumanoidNPC* npc = Take({5, 1.0f, 5});
+        auto* body = npc->gameObject()->AddComponent<Rigidbody>();
+        body->set_constraints(RigidbodyConstraints::FreezeRotation);
+        Run(2.5f);  // it lands and settles on its spot
+        ASSERT_TRUE(body->IsSleeping()) << c.behind;
+        npc->transform()->set_position(npc->transform()->position() + Vector3(0, 0, c.behind));
+        Run(2.6f);
+        const float facing = Vector3::Dot(npc->transform()->forward(), Vector3::forward());
+        if (c.turns) {
+            EXPECT_LT(facing, 0.0f) << c.behind << ": it faces its spot behind it";
+        } else {
+            EXPECT_GT(facing, 0.999f) << c.behind << ": it keeps its heading";
+            EXPECT_TRUE(body->IsSleeping()) << c.behind;
+        }
+        Object::DestroyImmediate(body);
+        pool->ReturnToPool(npc->gameObject());
+    }
+}
+
 TEST_F(PedestrianTest, APedestrianHitTurnsToFightAndItsPropIsLeftBehind) {
     RoadPoint* a = At({0, 0, 0});
     RoadPoint* b = At({0, 0, 30});
