@@ -16,6 +16,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerSetuper.h"
 #include "player/PlayerSetuperHelper.h"
+#include "vehicles/DrivableVehicle.h"
 #include "vehicles/Transformer.h"
 #include "weapons/RangedWeapon.h"
 #include "weapons/WeaponController.h"
@@ -95,7 +96,10 @@ PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
 HitEntity* PlayerManager::PlayerAsTarget() {
     ::Player* p = Player.get();
     if (!p) return nullptr;
-    // The seated driver entity comes with vehicles; until then the player stands for itself there too.
+    // At the wheel, enemies aim at the seated driver entity: the body itself is switched off there.
+    if (PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance(); pim && pim->inVehicle)
+        if (DrivableVehicle* v = pim->LastDrivableVehicle.get())
+            if (HitEntity* driver = v->CurrentDriver.get()) return driver;
     if (GameObject* r = p->CurrentRagdoll())
         if (auto* status = r->GetComponentInChildren<RagdollStatus>()) return status;
     return p;

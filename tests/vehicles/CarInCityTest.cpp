@@ -8,6 +8,10 @@
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
 #include "foundation/ObjectRespawner.h"
+#include "npc/FactionsManager.h"
+#include "npc/traffic/TrafficManager.h"
+#include "vehicles/Autopilot.h"
+#include "vehicles/VehicleStatus.h"
 #include "platform/render/Renderer.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -149,6 +153,41 @@ TEST_F(CarInCityTest, TheHeroWalksUpToACarParkedInAnAlleyAndGetsIn) {
     const Vector3 parked = car->transform()->position();
     ASSERT_NO_FATAL_FAILURE(WalkUpAndGetIn(car, Vector3(parked.x, 0.2f, parked.z - 5.5f)));
     EXPECT_FALSE(hero->Dead);
+}
+
+// A wanted hero who sits at the wheel of a car standing in the street: the police drive up, the
+// officer gets out and shoots him through the car until he dies at the wheel and falls out of it.
+TEST_F(CarInCityTest, AWantedHeroAtTheWheelOfAStandingCarIsShotOutOfItByThePolice) {
+    DrivableCar* car = NearestCar();
+    ASSERT_NE(car, nullptr);
+    const Vector3 parked = car->transform()->position();
+    ASSERT_NO_FATAL_FAILURE(WalkUpAndGetIn(car, parked + Vector3(-4.0f, 0.0f, -8.0f)));
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    // Two stars.
+    factions->ChangePlayerRelations(::Faction::Police, -5.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    Game::Traffic::TrafficManager& traffic = Game::Traffic::TrafficManager::Instance();
+    traffic.MaxCountVehicles = 5;  // the fixture's empty streets would send no police either
+    bool officerOut = false, hurt = false, atTheWheel = false;
+    const float full = hero->Health.Current;
+    const bool died = RunUntil(
+        [&] {
+            for (const auto& v : traffic.spawnedVehicle)
+                if (auto* pilot = v ? v->GetComponentInChildren<Game::Vehicle::Autopilot>() : nullptr) officerOut = officerOut || pilot->DriverExit;
+            hurt = hurt || hero->Health.Current < full;
+            if (!hero->Dead) atTheWheel = manager->inVehicle;
+            return hero->Dead;
+        },
+        60.0f);
+    EXPECT_TRUE(officerOut) << "a police car let its officer out";
+    EXPECT_TRUE(hurt) << "shots reach the hero at the wheel";
+    ASSERT_TRUE(died) << "the hero still has " << hero->Health.Current << " of " << full;
+    EXPECT_TRUE(atTheWheel) << "he died in the car";
+    EXPECT_GT(car->GetVehicleStatus()->Health.Current, 0.0f) << "shot, not blown up with it";
+    // Out of the car, not carried along in its seat.
+    RunUntil([&] { return !manager->inVehicle && hero->transform()->parent() != car->transform(); }, 3.0f);
+    EXPECT_FALSE(manager->inVehicle);
+    EXPECT_NE(hero->transform()->parent(), car->transform());
 }
 
 }  // namespace
