@@ -7,10 +7,14 @@
 #include <map>
 #include <vector>
 
+#include "foundation/GameManager.h"
 #include "foundation/PoolManager.h"
+#include "missions/PickUp.h"
 #include "npc/BaseNPC.h"
 #include "npc/HumanoidStatusNPC.h"
 #include "npc/SmartHumanoidController.h"
+#include "npc/SmartHumanoidWeaponController.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/math/Maths.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
@@ -110,6 +114,61 @@ TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
     }
 }
 
+// What a fighter leaves where it dies: beside its money (to its right), the bullets of the gun in its
+// hand to its left; a robot in the robots' game leaves energy on both sides instead.
+struct DeathDropCase {
+    const char* templ;
+    WeaponArchetype inHand;
+    bool transformersGame;
+    int bulletsLeft, energyLeft, energyRight, moneyRight;
+};
+class DeathDropTable : public CombatInCityTest, public ::testing::WithParamInterface<DeathDropCase> {};
+
+TEST_P(DeathDropTable, AFighterDropsWhatItsDeathAndItsHandCallFor) {
+    const DeathDropCase& c = GetParam();
+    auto* game = Game::Managers::GameManager::Instance();
+    ASSERT_NE(game, nullptr);
+    game->IsTransformersGame = c.transformersGame;
+    // Out of the way, so the pick-ups lying about the city are not counted.
+    const Vector3 spot = hero->transform()->position() + hero->transform()->right() * 5.0f;
+    HumanoidStatusNPC* npc = Spawn(c.templ, spot);
+    ASSERT_NE(npc, nullptr);
+    auto* root = npc->GetComponent<BaseNPC>();
+    BaseControllerNPC* controller = nullptr;
+    root->ChangeController(BaseNPC::NPCControllerType::Smart, controller);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(controller);
+    ASSERT_NE(smart, nullptr);
+    ASSERT_TRUE(smart->WeaponController->ActivateWeaponByType(c.inHand));
+    Run(0.1f);
+    const Vector3 at = npc->transform()->position(), right = npc->transform()->right();
+    const AmmoTypes ammo = smart->WeaponController->CurrentWeapon()->AmmoType;
+    npc->OnHit(DamageType::Bullet, nullptr, 100000.0f, at, Vector3::forward(), 0.0f);
+    ASSERT_TRUE(npc->Dead);
+    int bulletsLeft = 0, energyLeft = 0, energyRight = 0, moneyRight = 0;
+    for (Game::PickUps::PickUp* p : FindObjectsOfType<Game::PickUps::PickUp>()) {
+        if (p->gameObject()->isTemplate()) continue;
+        const Vector3 where = p->transform()->position();
+        const bool left = Vector3::Distance(where, at - right) < 0.5f, onRight = Vector3::Distance(where, at + right) < 0.5f;
+        if (auto* b = dynamic_cast<Game::PickUps::BulletsPickup*>(p); b && left) {
+            EXPECT_EQ(b->BulletType, ammo) << "the gun's own ammunition";
+            ++bulletsLeft;
+        }
+        if (dynamic_cast<Game::PickUps::EnergyPickup*>(p)) energyLeft += left, energyRight += onRight;
+        if (dynamic_cast<Game::PickUps::MoneyPickup*>(p) && onRight) ++moneyRight;
+    }
+    EXPECT_EQ(bulletsLeft, c.bulletsLeft);
+    EXPECT_EQ(energyLeft, c.energyLeft);
+    EXPECT_EQ(energyRight, c.energyRight);
+    EXPECT_EQ(moneyRight, c.moneyRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deaths, DeathDropTable,
+                         ::testing::Values(DeathDropCase{"NPC/Gang", WeaponArchetype::Ranged, false, 1, 0, 0, 1},
+                                           DeathDropCase{"NPC/Gang", WeaponArchetype::Melee, false, 0, 0, 0, 1},
+                                           DeathDropCase{"NPC/Gang", WeaponArchetype::Ranged, true, 0, 0, 0, 0},
+                                           DeathDropCase{"NPC/Robot", WeaponArchetype::Ranged, true, 0, 1, 1, 0},
+                                           DeathDropCase{"NPC/Robot", WeaponArchetype::Ranged, false, 1, 0, 0, 1}));
+
 // What a player meets going north from the start: walking up the avenue's pavement past the police
 // patrol at the first gang's block, its guard and the patrol fight on the pavement around him, and
 // a gang member badly hurt runs from the fight.
@@ -123,8 +182,8 @@ TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFightOnThePavementA
     float nearestFight = Maths::Infinity;
     std::map<const BaseNPC*, float> badlyHurtSince;
     for (int i = 0; i < 120 && !(fighting && hurt && fled); ++i) {
-        // He walks on up the pavement at 2 m/s for half a minute.
-        if (i > 0 && i <= 60) hero->rigidbody->set_position(crossing + Vector3(0.0f, 0.0f, i * 1.0f));
+        // He walks on up the pavement at 2 m/s and stops a quarter of the way along the block.
+        if (i > 0 && i <= 28) hero->rigidbody->set_position(crossing + Vector3(0.0f, 0.0f, i * 1.0f));
         Run(0.5f);
         const float now = i * 0.5f;
         std::vector<BaseNPC*> all(512, nullptr);

@@ -161,9 +161,9 @@ struct Rect2 {
     float d() const { return z1 - z0; }
 };
 
-// The first turf's middle guard: by the wall of the block's avenue side, under a third of the way up
-// it, between the lamp posts and clear of the bench or planter at the middle.
-Vector3 FirstTurfGuard(const Rect2& r) { return Vector3(r.x1 + 0.7f, 0.2f, r.z0 + 0.3f * r.d()); }
+// The first turf's middle guard: by the wall of the block's avenue side, a quarter of the way up it,
+// between the lamp posts and clear of the bench or planter at the middle.
+Vector3 FirstTurfGuard(const Rect2& r) { return Vector3(r.x1 + 0.7f, 0.2f, r.z0 + 0.25f * r.d()); }
 
 // ---- Placeholder art. ----
 
@@ -763,8 +763,8 @@ void City::People() {
         else place(gang, Vector3(r.cx(), 0.2f, r.z0 - 0.7f), 180.0f, true);
     }
     // A police patrol at the first block's corner by the crossing, just out of that guard's sight
-    // (18 m): whoever walks up the pavement past them and draws the guard brings him into their
-    // sight, and a blow near them calls them in, so the fight starts where the player is.
+    // (18 m) but near enough that a blow at its spot calls them in (20 m): whoever walks up the
+    // pavement past them and draws the guard starts the fight, so it starts where the player is.
     const Rect2& first = blocks[static_cast<size_t>(kTurf[0].block)];
     for (float dx : {0.7f, 2.6f}) place(police, Vector3(first.x1 + dx, 0.2f, first.z0 + 1.0f), 135.0f, false);
 }
