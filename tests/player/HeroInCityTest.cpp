@@ -584,4 +584,48 @@ TEST_F(HeroInCityTest, AFlightTakenOffFromTheSeaStaysAboveTheSeaFloorAndInsideTh
     EXPECT_FALSE(hero->Dead);
 }
 
+// Climbing a building's wall ends on its roof: W held at the wall climbs it, and at the top the
+// hero gets over the roof's edge instead of climbing on the spot beneath it.
+TEST_F(HeroInCityTest, ClimbingABuildingsWallEndsOnItsRoof) {
+    // The building nearest the start whose walls are tall enough to climb, and not too tall to climb quickly.
+    const Vector3 start = At();
+    platform::Transform* walls = nullptr;
+    float best = 1e9f;
+    for (platform::BoxCollider* box : platform::FindObjectsOfType<platform::BoxCollider>()) {
+        GameObject* go = box->gameObject();
+        if (go->name() != "Walls" || !go->transform()->parent() || go->transform()->parent()->gameObject()->name() != "Building") continue;
+        const Vector3 size = go->transform()->lossyScale();
+        if (size.y < 20.0f || size.y > 30.0f) continue;
+        const float d = Vector3::Distance(go->transform()->position(), start);
+        if (d < best) {
+            best = d;
+            walls = go->transform();
+        }
+    }
+    ASSERT_NE(walls, nullptr) << "a climbable building stands in the city";
+    const Vector3 size = walls->lossyScale();
+    const Vector3 centre = walls->position();
+    // At the middle of its south face, 0.8 m out, facing north at it.
+    hero->rigidbody->set_position(Vector3(centre.x, 0.1f, centre.z - size.z * 0.5f - 0.8f));
+    hero->rigidbody->set_rotation(platform::Quaternion::identity());
+    hero->rigidbody->set_velocity(Vector3::zero());
+    Run(1.0f);
+    InputEvents::KeyDown(KeyCode::W);
+    InputEvents::KeyDown(KeyCode::Space);
+    Run(0.1f);
+    InputEvents::KeyUp(KeyCode::Space);
+    bool climbed = false;
+    const bool onRoof = [&] {
+        for (float t = 0.0f; t < 40.0f; t += 0.02f) {
+            Frame();
+            climbed = climbed || motor->CurAnimState() == Game::Character::CharacterController::AnimState::WallClimb;
+            if (At().y > size.y && motor->AnimOnGround) return true;
+        }
+        return false;
+    }();
+    InputEvents::KeyUp(KeyCode::W);
+    EXPECT_TRUE(climbed) << "the hero climbed the wall";
+    EXPECT_TRUE(onRoof) << "and stands on the roof, " << size.y << " m up; he is at " << At().ToString();
+}
+
 }  // namespace

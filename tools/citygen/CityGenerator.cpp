@@ -521,8 +521,12 @@ void City::Building(GameObject* parent, const Rect2& lot, float height, const ch
     Box(b, "Walls", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(lot.w(), height, lot.d()), material, layer, true);
     // Doors and shop windows at street level, just proud of the wall.
     Box(b, "Storefront", Vector3(0.0f, kFloor * 0.5f, 0.0f), Vector3(lot.w() + 0.08f, kFloor, lot.d() + 0.08f), "Storefront", nullptr, false);
-    Box(b, "Roof", Vector3(0.0f, height + 0.15f, 0.0f), Vector3(lot.w() + 0.6f, 0.3f, lot.d() + 0.6f), "Roof", "SimpleStaticObject",
-        true);
+    // The roof's lip overhangs the walls by 0.3 m, but only as drawn: a solid lip would hold a
+    // climber under it for good, at the top of every wall.
+    constexpr float kRoofLip = 0.3f;
+    GameObject* roof = Box(b, "Roof", Vector3(0.0f, height + 0.15f, 0.0f), Vector3(lot.w() + 2 * kRoofLip, 0.3f, lot.d() + 2 * kRoofLip),
+                           "Roof", "SimpleStaticObject", true);
+    roof->GetComponent<BoxCollider>()->set_size(Vector3(lot.w() / (lot.w() + 2 * kRoofLip), 1.0f, lot.d() / (lot.d() + 2 * kRoofLip)));
     // Well inside the walls, so that a body climbing or pressed against them never reaches it:
     // whoever gets in is put back out on the street.
     constexpr float kGuardInset = 1.5f;
