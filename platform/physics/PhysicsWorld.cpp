@@ -382,6 +382,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
         c->body_ = FindBody(c);
         c->worldIndex_ = static_cast<long>(wheels_.size());
         wheels_.push_back(w);
+        WakeWheelBody(c->body_);
         return;
     }
     Vector3 scale = c->transform()->lossyScale();
@@ -439,10 +440,13 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     if (auto* w = dynamic_cast<WheelCollider*>(c)) {
         SwapRemove(wheels_, w, c->worldIndex_);
         w->grounded_ = false;
+        w->hit_.collider = nullptr;
         c->joined_ = false;
+        WakeWheelBody(c->body_);
         c->body_ = nullptr;
         return;
     }
+    GroundLeaving(c);
     Rigidbody* rb = c->body_;
     if (c->object_) {
         world_->removeCollisionObject(c->object_.get());

@@ -20,6 +20,19 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     rotation = t->rotation() * Quaternion::AngleAxis(wheelSettings_.steerAngle, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
 }
 
+void PhysicsWorld::WakeWheelBody(Rigidbody* rb) {
+    if (rb && rb->body_ && !rb->settings_.isKinematic) rb->body_->activate(true);
+}
+
+void PhysicsWorld::GroundLeaving(const Collider* c) {
+    for (WheelCollider* w : wheels_)
+        if (w->hit_.collider == c) {
+            w->grounded_ = false;
+            w->hit_.collider = nullptr;
+            WakeWheelBody(w->body_);
+        }
+}
+
 // Each wheel casts its suspension ray, pushes the body with the spring and damper along its up
 // axis, and grips the ground along and across its rolling direction. Grip never exceeds what
 // would stop the wheel's share of the body within the step, so it cannot overshoot.
@@ -28,8 +41,12 @@ void PhysicsWorld::UpdateWheels(float dt) {
     // wheels); the search up the tree runs only when that link is broken.
     for (WheelCollider* w : wheels_) {
         Rigidbody* rb = w->body_;
-        if (!rb || !rb->joined_ || !w->transform()->IsChildOf(rb->transform())) w->body_ = rb = FindBody(w);
-        w->grounded_ = false;
+        if (!rb || !rb->joined_ || !w->transform()->IsChildOf(rb->transform())) {
+            // Both bodies now stand on a different set of wheels.
+            WakeWheelBody(rb);
+            w->body_ = rb = FindBody(w);
+            WakeWheelBody(rb);
+        }
         if (rb) rb->wheelShare_ = 0;
     }
     for (WheelCollider* w : wheels_)
@@ -37,12 +54,22 @@ void PhysicsWorld::UpdateWheels(float dt) {
     for (WheelCollider* w : wheels_) {
         Rigidbody* rb = w->body_;
         if (!rb || !rb->body_ || rb->settings_.isKinematic) {
+            w->grounded_ = false;
             w->hadContact_ = false;
             continue;
         }
+        btRigidBody* b = rb->body_.get();
+        if (!b->isActive()) {
+            // A body at rest on its wheels sleeps like any other: its wheels keep their last ground
+            // and push nothing, until a motor drives them or the body they stand on moves.
+            const Rigidbody* under = w->grounded_ && w->hit_.collider ? w->hit_.collider->body_ : nullptr;
+            const bool groundMoves = under && under->body_ && !under->settings_.isKinematic && under->body_->isActive();
+            if (w->wheelSettings_.motorTorque == 0.0f && !groundMoves) continue;
+            b->activate(true);
+        }
+        w->grounded_ = false;
         float bodyShare = rb->settings_.mass / static_cast<float>(std::max(rb->wheelShare_, 1));
         w->sprungMass_ = bodyShare;
-        btRigidBody* b = rb->body_.get();
         Transform* t = w->transform();
         Vector3 up = t->up();
         Vector3 top = t->TransformPoint(w->wheelSettings_.center);
@@ -106,7 +133,6 @@ void PhysicsWorld::UpdateWheels(float dt) {
         Vector3 push = n * load + tyre;
         b->applyImpulse(ToBt(n * load * dt), rel);
         b->applyImpulse(ToBt(tyre * dt), gripRel);
-        b->activate(true);
 
         w->spin_ = vf / w->wheelSettings_.radius;
         w->spinAngle_ = std::fmod(w->spinAngle_ + w->spin_ * dt * Maths::Rad2Deg, 360.0f);

@@ -171,6 +171,9 @@ private:
     void ApplyForces(float dt);
     void UpdateJoints(float dt);
     void UpdateWheels(float dt);
+    // A body whose wheels changed, or whose wheels' ground went, is woken to find its feet again.
+    static void WakeWheelBody(Rigidbody* rb);
+    void GroundLeaving(const Collider* c);
     void WriteBack();
     void DispatchContacts();
     static Collider* SoleColliderOf(const btCollisionObject* o);

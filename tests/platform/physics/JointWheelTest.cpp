@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
@@ -167,6 +168,44 @@ TEST_F(PhysicsWheelTest, AcceleratesBrakesAndTurns) {
     float yaw = car->transform()->eulerAngles().y;
     EXPECT_GT(yaw, 20.0f);  // a positive steer angle turns right (clockwise from above)
     EXPECT_LT(yaw, 300.0f);
+}
+
+// A car at rest on its wheels falls asleep like any other body, its wheels still on the ground.
+// A motor wakes it; so do losing a wheel and losing the ground under its wheels.
+TEST_F(PhysicsWheelTest, ACarAtRestSleepsOnItsWheelsUntilSomethingChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* deck)> change;
+        std::function<bool()> followed;  // the car did what the change asks
+    };
+    const Case cases[] = {
+        {"a motor drives the wheels", [this](GameObject*) { SetAll(400, 0); },
+         [this] { return car->transform()->position().z > 1.0f; }},
+        {"a wheel is taken off", [this](GameObject*) { Object::DestroyImmediate(wheels[0]->gameObject()); },
+         [this] { return Quaternion::Angle(car->transform()->rotation(), Quaternion::identity()) > 2.0f; }},
+        {"the deck under the wheels goes", [](GameObject* deck) { Object::DestroyImmediate(deck); },
+         [this] { return car->transform()->position().y < 1.0f; }},
+    };
+    for (const Case& c : cases) {
+        engine().Reset();
+        SetUp();
+        // The car stands on a deck 3 m above the ground.
+        GameObject* deck = MakeBox("Deck", Vector3(0, 2.5f, 0), Vector3(6, 1, 8));
+        car->transform()->set_position(Vector3(0, 4.0f, 0));
+        Run(5.0f);
+        ASSERT_TRUE(rb->IsSleeping()) << c.what;
+        for (auto* w : wheels) {
+            WheelHit hit;
+            ASSERT_TRUE(w->GetGroundHit(hit)) << c.what << ": asleep, still on the ground";
+            EXPECT_EQ(hit.collider, deck->GetComponent<BoxCollider>()) << c.what;
+        }
+        const Vector3 before = car->transform()->position();
+        Run(1.0f);
+        EXPECT_EQ(car->transform()->position(), before) << c.what << ": asleep, it stays put";
+        c.change(deck);
+        Run(2.0f);
+        EXPECT_TRUE(c.followed()) << c.what;
+    }
 }
 
 // Wheels carry the body they are under now: moved to another car they lift it and share its weight;
