@@ -8,6 +8,12 @@
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
+
+std::uint64_t Graphic::NextVersion() {
+    static std::uint64_t count = 0;
+    return ++count;
+}
+
 namespace {
 std::vector<Graphic*>& RunningList() {
     static std::vector<Graphic*> list;

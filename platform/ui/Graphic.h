@@ -77,9 +77,10 @@ public:
     virtual float preferredHeight() const { return 0.0f; }
     // Changes with what the preferred sizes come from (a layout that saw the same keys is still true).
     virtual std::uint64_t LayoutKey() const { return 0; }
-    void SetVerticesDirty() { ++version_; }
-    void SetAllDirty() { ++version_; }
-    // Changes with anything that alters the quads (colour, picture, text, fill).
+    void SetVerticesDirty() { version_ = NextVersion(); }
+    void SetAllDirty() { version_ = NextVersion(); }
+    // Changes with anything that alters the quads (colour, picture, text, fill). Numbers come from
+    // one count for every graphic, so a copy never holds a number its original's caches were made at.
     std::uint64_t version() const { return version_; }
 
     // Every graphic that is running, in no particular order (raycasts and drawing filter by canvas).
@@ -92,7 +93,8 @@ protected:
 
 private:
     Color color_ = Color::white();
-    std::uint64_t version_ = 1;
+    static std::uint64_t NextVersion();
+    std::uint64_t version_ = NextVersion();
     // Tint fade: from `tintFrom_` to `tintTo_` over `tintDuration_` from `tintStart_`.
     Color tintFrom_ = Color::white(), tintTo_ = Color::white();
     double tintStart_ = 0.0;

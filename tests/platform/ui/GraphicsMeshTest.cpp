@@ -4,6 +4,7 @@
 
 #include "platform/font/FreeTypeFont.h"
 #include "platform/render/Texture.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/ui/CanvasBatch.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Text.h"
@@ -184,6 +185,28 @@ TEST_F(GraphicsMeshTest, TextWrapsWholeWordsAndAligns) {
     EXPECT_NEAR(b.xMin(), -60.0f, 3.0f);
     EXPECT_GE(b.yMin(), -100.0f);
     EXPECT_LT(b.yMin(), -85.0f);
+}
+
+// A copy given a text of its own (a list row made from a template) is drawn and measured by that
+// text, not by what its original had cached.
+TEST_F(GraphicsMeshTest, ACopyOfATextDrawsAndMeasuresItsOwnText) {
+    Canvas* canvas = MakeCanvas();
+    auto* original = MakeGraphic<Text>("row", canvas->transform(), {0, 0}, {300, 30});
+    original->fontSize = 20;
+    original->set_text("ab");
+    UiMesh m;
+    original->PopulateMesh(m);
+    ASSERT_EQ(m.vertices.size(), 2u * 4u);
+    const float originalWidth = original->preferredWidth();
+    Text* copy = Instantiate(original, canvas->transform());
+    copy->set_text("abcdefgh");
+    m.Clear();
+    copy->PopulateMesh(m);
+    EXPECT_EQ(m.vertices.size(), 8u * 4u) << "the copy's own glyphs";
+    EXPECT_GT(copy->preferredWidth(), originalWidth * 2.0f);
+    m.Clear();
+    original->PopulateMesh(m);
+    EXPECT_EQ(m.vertices.size(), 2u * 4u) << "the original keeps its own";
 }
 
 TEST_F(GraphicsMeshTest, BestFitPicksTheLargestSizeThatFits) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/scene/Instantiate.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -84,6 +85,17 @@ TEST_F(LayoutChangesTest, EachChangeIsLaidOutOnTheNextPass) {
          [&] { EXPECT_FLOAT_EQ(LeftOf(cells[0]), 30); }},
         {"text", [&] { label->set_text("A much longer label"); },
          [&] { EXPECT_GT(static_cast<RectTransform*>(label->transform())->rect().width, 60.0f); }},
+        {"text size", [&] { label->fontSize = 40; },
+         [&] { EXPECT_GT(static_cast<RectTransform*>(label->transform())->rect().width, 20.0f); }},
+        {"text of a copy",
+         [&] {
+             Text* copy = Instantiate(label, row);
+             copy->set_text("A much longer label");
+             copy->transform()->SetAsFirstSibling();
+         },
+         [&] { EXPECT_GT(LeftOf(cells[0]), 60.0f) << "the copy is measured by its own text"; }},
+        {"element size back to zero", [&] { cells[0]->GetComponent<LayoutElement>()->preferredWidth = 0.0f; },
+         [&] { EXPECT_FLOAT_EQ(LeftOf(cells[1]), 0); }},
         {"row resized", [&] { row->set_sizeDelta({600, 50}); }, [&] { EXPECT_FLOAT_EQ(row->rect().width, 600); }},
     };
     for (const Case& c : cases) {
