@@ -94,6 +94,17 @@ void BM_HudOf300WithATextChangedEachFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HudOf300WithATextChangedEachFrame)->Unit(benchmark::kMicrosecond);
 
+// What every frame pays for an unchanged HUD: the check that finds nothing to lay out.
+void BM_HudOf300UnchangedLayoutCheck(benchmark::State& state) {
+    BuildHud();
+    Canvas::ForceUpdateCanvases();
+    for (auto _ : state) Canvas::ForceUpdateCanvases();
+    state.counters["laid_out"] = LayoutRebuilder::LaidOutLastTime();
+    state.counters["skipped"] = LayoutRebuilder::SkippedLastTime();
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_HudOf300UnchangedLayoutCheck)->Unit(benchmark::kMicrosecond);
+
 void BM_UnchangedCanvasAllocatesNothingPerFrame(benchmark::State& state) {
     BuildHud();
     CanvasBatcher batcher;

@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -67,10 +68,10 @@ std::uint64_t Image::LayoutKey() const {
     std::uint64_t k = reinterpret_cast<std::uintptr_t>(sprite_.get());
     if (sprite_) {
         const Rect r = TextureAssets::RectOf(sprite_.get());
-        k = k * 1000003u ^ std::hash<float>()(r.width);
-        k = k * 1000003u ^ std::hash<float>()(r.height);
+        k = k * 1000003u ^ std::bit_cast<std::uint32_t>(r.width);
+        k = k * 1000003u ^ std::bit_cast<std::uint32_t>(r.height);
     }
-    return k * 1000003u ^ std::hash<float>()(pixelsPerUnitMultiplier);
+    return k * 1000003u ^ std::bit_cast<std::uint32_t>(pixelsPerUnitMultiplier);
 }
 
 void Image::SetNativeSize() {
@@ -231,7 +232,7 @@ float RawImage::preferredHeight() const { return texture_ ? texture_->height() *
 std::uint64_t RawImage::LayoutKey() const {
     std::uint64_t k = reinterpret_cast<std::uintptr_t>(texture_.get());
     if (texture_) k = k * 1000003u ^ (static_cast<std::uint64_t>(texture_->width()) << 20 | static_cast<std::uint64_t>(texture_->height()));
-    for (float f : {uvRect_.width, uvRect_.height}) k = k * 1000003u ^ std::hash<float>()(f);
+    for (float f : {uvRect_.width, uvRect_.height}) k = k * 1000003u ^ std::bit_cast<std::uint32_t>(f);
     return k;
 }
 

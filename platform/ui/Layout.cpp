@@ -1,6 +1,7 @@
 #include "platform/ui/Layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -78,7 +79,8 @@ struct Key {
         k = (k ^ v) * 1099511628211ull;
         return *this;
     }
-    Key& operator<<(float f) { return *this << static_cast<std::uint64_t>(std::hash<float>()(f)); }
+    // The value's bits (both zeros alike): the check runs every frame, a byte hash per float cost most of it.
+    Key& operator<<(float f) { return *this << static_cast<std::uint64_t>(f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f)); }
     Key& operator<<(int i) { return *this << static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)); }
     Key& operator<<(bool b) { return *this << static_cast<std::uint64_t>(b ? 1 : 2); }
 };
@@ -410,10 +412,12 @@ void Sign(Transform* t, Key& k) {
         const Vector3 lp = rt->localPosition();
         k << static_cast<std::uint64_t>(rt->rectVersion()) << lp.x << lp.y;
         const UiParts& parts = rt->Parts();
-        if (auto* g = GroupOf(rt)) k << g->LayoutKey();
-        if (auto* e = ElementOf(rt)) k << e->LayoutKey();
-        if (auto* gr = GraphicOf(rt)) k << gr->LayoutKey();
-        k << (parts.group && parts.group->IsRunning()) << (parts.element && parts.element->IsRunning());
+        LayoutGroup* group = IfRunning(parts.group);
+        LayoutElement* element = IfRunning(parts.element);
+        if (group) k << group->LayoutKey();
+        if (element) k << element->LayoutKey();
+        if (Graphic* gr = IfRunning(parts.graphic)) k << gr->LayoutKey();
+        k << (group != nullptr) << (element != nullptr);
         if (parts.fitters)
             for (int i = 0; i < go->componentCount(); ++i) {
                 Component* c = go->GetComponentAtIndex(i);

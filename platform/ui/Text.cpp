@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -36,7 +37,11 @@ int AlignV(TextAnchor a) { return static_cast<int>(a) / 3; }  // 0 upper, 1 midd
 
 }  // namespace
 
-Font& Text::usedFont() const { return font_ ? *font_ : *Font::Default(); }
+Font& Text::usedFont() const {
+    if (font_) return *font_;
+    static Font* const fallback = Font::Default().get();  // the default font lives as long as the program
+    return *fallback;
+}
 
 void Text::BreakLines(const std::string& text, Font& font, int pixelSize, float maxWidth, std::vector<Line>& out) {
     out.clear();
@@ -140,13 +145,13 @@ int Text::FittedSize() const {
     return SizeThatFits(r.width, r.height, 1.0f);
 }
 
-std::uint64_t Text::LayoutKey() const { return SettingsKey() * 1000003u ^ std::hash<std::string>()(text_); }
+std::uint64_t Text::LayoutKey() const { return SettingsKey() * 1000003u ^ textHash_; }
 
 std::uint64_t Text::SettingsKey() const {
     std::uint64_t k = static_cast<std::uint64_t>(fontSize);
     auto mix = [&k](std::uint64_t v) { k = k * 1000003u ^ v; };
     mix(static_cast<std::uint64_t>(alignment));
-    mix(static_cast<std::uint64_t>(std::lround(lineSpacing * 1000.0f)));
+    mix(std::bit_cast<std::uint32_t>(lineSpacing));
     mix(static_cast<std::uint64_t>(horizontalOverflow) | (static_cast<std::uint64_t>(verticalOverflow) << 2) |
         (static_cast<std::uint64_t>(resizeTextForBestFit) << 4));
     mix(static_cast<std::uint64_t>(resizeTextMinSize));

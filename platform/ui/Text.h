@@ -1,5 +1,7 @@
 #pragma once
 // Text on a canvas, laid out with a font's glyph metrics into its rectangle; and text in the world.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +28,7 @@ public:
     void set_text(const std::string& t) {
         if (t == text_) return;
         text_ = t;
+        textHash_ = std::hash<std::string>()(text_);
         SetAllDirty();
     }
     // Null uses the default font.
@@ -71,6 +74,7 @@ private:
     void BuildQuads(const Rect& r, float scale) const;
 
     std::string text_;
+    std::uint64_t textHash_ = std::hash<std::string>()(std::string());  // kept with the text: the layout check reads it every frame
     std::shared_ptr<Font> font_;
     mutable std::vector<Line> lines_;
     mutable UiMesh cache_;
