@@ -148,9 +148,10 @@ void SmartHumanoidAnimationController::GroundCheck(float dt) {
     onGround = false;
     if (rb) rb->set_useGravity(true);
     const Vector3 origin = rootTransform->position() + Vector3::up() * GroundRayStart;
-    const int n = platform::Physics::RaycastNonAlloc(origin, Vector3::down(), currentHits, GroundRayLength, GroundLayerMask);
-    std::sort(currentHits.begin(), currentHits.begin() + n,
-              [](const platform::RaycastHit& a, const platform::RaycastHit& b) { return a.distance() < b.distance(); });
+    // The nearest collider that is not a trigger is the ground: one nearest-hit ray finds it without
+    // collecting and sorting every trigger the ray passes through (a crowd's sensors overlap it).
+    const int n = platform::Physics::Raycast(origin, Vector3::down(), currentHits[0], GroundRayLength, GroundLayerMask,
+                                             platform::QueryTriggerInteraction::Ignore) ? 1 : 0;
     for (int i = 0; i < n; ++i) {
         const platform::RaycastHit& hit = currentHits[static_cast<size_t>(i)];
         if (!hit.collider() || hit.collider()->isTrigger()) continue;

@@ -393,6 +393,36 @@ TEST_F(CombatTest, AStandingNpcGetsHighFrictionAndNoHorizontalSpeed) {
     EXPECT_EQ(capsule->sharedMaterial(), motor->ZeroFrictionMaterial);
 }
 
+// Triggers around a fighter's feet (the sensors of a crowd standing close) are not ground, and however
+// many of them the ground ray passes through first, the ground below them is still found.
+TEST_F(CombatTest, TheGroundIsFoundBelowAnyNumberOfTriggers) {
+    struct Case {
+        int triggers;
+        bool ground;
+    };
+    const Case cases[] = {{0, true}, {2, true}, {8, true}, {8, false}};
+    for (const Case& c : cases) {
+        engine().Reset();
+        SetUp();
+        if (c.ground) Ground();
+        for (int i = 0; i < c.triggers; ++i) {
+            GameObject* t = GameObject::Create("Sensor");
+            // Between the ray's start and the ground, each a little apart.
+            t->transform()->set_position({0.01f * static_cast<float>(i), 0.1f - 0.01f * static_cast<float>(i), 0});
+            auto* box = t->AddComponent<BoxCollider>();
+            box->set_isTrigger(true);
+            box->set_size({1.0f, 0.005f, 1.0f});
+        }
+        SmartHumanoidController* s = Fighter(ActionType::Agressive, 100.0f, nullptr, {0, 0, 0});
+        SmartHumanoidAnimationController* motor = s->AnimationController.get();
+        Frame();
+        s->CurrentControlledNpc->transform()->set_position({0, 0.05f, 0});
+        s->CurrentControlledNpc->NPCRigidbody->set_velocity(Vector3::zero());
+        motor->Move(SmartHumanoidAnimationController::Input{});
+        EXPECT_EQ(motor->OnGround(), c.ground) << c.triggers << " triggers, ground " << c.ground;
+    }
+}
+
 TEST_F(CombatTest, AFallingNpcLandsOnlyBelowTheVerticalSpeedAndTellsItsFallSpeed) {
     Ground();
     SmartHumanoidController* s = Fighter(ActionType::Agressive, 100.0f, nullptr, {0, 3, 0});
