@@ -2,7 +2,8 @@
 // quality level's limits (ten cars and ten pedestrians, filled by the traffic itself), and with
 // sixty cars and a hundred people spawned by the traffic on the lanes and pavements of the ring
 // around him. Also the cost of one car with its driver taken from a filled pool. Heap allocations
-// are counted per frame once the pools have stopped growing.
+// are counted per frame once the pools have stopped growing; a frame in which a pool still made a
+// copy (a pool at its cap keeps asking, one copy a frame by design) is counted apart.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -96,7 +97,7 @@ float RunUntilPoolsSettle(platform::Engine& engine, float limit) {
     return t;
 }
 
-void Report(benchmark::State& state, std::vector<double>& frameMs, long allocations) {
+void Report(benchmark::State& state, std::vector<double>& frameMs, long allocations, long filledFrames) {
     if (frameMs.empty()) return;
     double sum = 0.0;
     for (double ms : frameMs) sum += ms;
@@ -104,7 +105,8 @@ void Report(benchmark::State& state, std::vector<double>& frameMs, long allocati
     const size_t p99 = std::min(frameMs.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(frameMs.size())));
     state.counters["mean_ms"] = sum / static_cast<double>(frameMs.size());
     state.counters["p99_ms"] = frameMs[p99];
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frameMs.size());
+    if (filledFrames > 0) state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(filledFrames);
+    state.counters["frames_without_copies"] = static_cast<double>(filledFrames);
 }
 
 void Frames(benchmark::State& state, bool crowded) {
@@ -136,15 +138,25 @@ void Frames(benchmark::State& state, bool crowded) {
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
     bench::AllocationCounter allocations;
     allocations.Pause();
+    long filledFrames = 0, filledAllocations = 0;
     for (auto _ : state) {
+        const int copies = pools ? pools->TotalItemsCount : 0;
+        const long before = allocations.Count();
+        bench::TraceFrameBegin();
         allocations.Resume();
         const auto t0 = std::chrono::steady_clock::now();
         engine.StepFrame(kDt);
         const auto t1 = std::chrono::steady_clock::now();
         allocations.Pause();
+        const bool filled = !pools || pools->TotalItemsCount == copies;
+        bench::TraceFrameEnd(filled);
+        if (filled) {
+            ++filledFrames;
+            filledAllocations += allocations.Count() - before;
+        }
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    Report(state, frameMs, allocations.Count());
+    Report(state, frameMs, filledAllocations, filledFrames);
     // What the measured frames carried at their end, and copies the pools had to make meanwhile.
     state.counters["cars"] = traffic->currentVehicleCount;
     state.counters["people"] = traffic->currentPedestrianCount;

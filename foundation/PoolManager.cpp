@@ -161,6 +161,11 @@ void PoolManager::MakeCopy(Pool& pool) {
     r.object = copy;
     r.pool = &pool;
     pool.vacant.emplace_back(copy);
+    // Whatever share of the copies is out, the lists they come back to hold them all without growing.
+    const size_t copies = pool.vacant.size() + static_cast<size_t>(std::max(0, pool.config.itemsInUse));
+    pool.vacant.reserve(copies);
+    if (GameObject* wrapper = pool.config.wrapper.get()) wrapper->transform()->ReserveChildren(copies);
+    eventProcessor.Prepare(copy, kCallbacksKept);
 }
 
 void PoolManager::DropStaleRecord(const GameObject* key) {

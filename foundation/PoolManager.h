@@ -37,6 +37,8 @@ public:
     void InvokeBeforeReturnToPoolEvents(platform::GameObject* object);
     // Drops the entry of a copy that was destroyed by other code.
     void Forget(const platform::GameObject* object) { beforeReturnToPoolEvent.erase(object); }
+    // Makes an object's callback list ahead, so its first registrations in play take no memory.
+    void Prepare(const platform::GameObject* object, size_t callbacks) { beforeReturnToPoolEvent[object].reserve(callbacks); }
 
     // An entry, once made, stays (its storage is reused after each return).
     std::unordered_map<const platform::GameObject*, std::vector<PoolEvent>> beforeReturnToPoolEvent;
@@ -44,6 +46,8 @@ public:
 
 class PoolManager : public platform::GameBehaviour {
 public:
+    // Before-return callbacks a copy gets room for as it is made (a car with its driver has six).
+    static constexpr size_t kCallbacksKept = 8;
     class PoolConfig {
     public:
         platform::Ref<platform::GameObject> Prefab;

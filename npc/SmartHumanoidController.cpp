@@ -59,7 +59,13 @@ platform::TypeInfo& DescribeType(platform::TypeTag<SmartHumanoidCollisionTrigger
         .Info();
 }
 
-SmartHumanoidController::SmartHumanoidController() : slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {}
+SmartHumanoidController::SmartHumanoidController() : slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) { ReserveTargetLists(); }
+
+// Made with the copy, so a crowd's first fights in play find their lists' room ready.
+void SmartHumanoidController::ReserveTargetLists() {
+    for (auto* list : {&personalTargets, &targetInSightSensor, &secondaryTargetInSightSensor}) list->reserve(kTargetsKept);
+    for (auto* list : {&personalTargetsToAttack, &targetsToAttack, &secondaryTargetsToAttack}) list->reserve(kTargetsKept);
+}
 
 // A copy gets a tick of its own and none of the original's run-time state.
 SmartHumanoidController::SmartHumanoidController(const SmartHumanoidController& o)
@@ -78,7 +84,9 @@ SmartHumanoidController::SmartHumanoidController(const SmartHumanoidController& 
       WeaponController(o.WeaponController),
       AutoAimTrigger(o.AutoAimTrigger),
       NavMeshAgent(o.NavMeshAgent),
-      slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {}
+      slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {
+    ReserveTargetLists();
+}
 
 Faction SmartHumanoidController::OwnFaction() const {
     BaseStatusNPC* status = currentStatus.get();
@@ -594,6 +602,9 @@ void NPCSensor::OnTriggerExit(platform::Collider* other) {
 // Volumes (other NPCs' sensors, water, signals) are no obstacle.
 void NPCSensor::OnEnable() {
     if (!volume) volume = GetComponent<platform::SphereCollider>();
+    // A look keeps at most MaxSeen, so these never grow in play.
+    seen.reserve(MaxSeen);
+    now.reserve(MaxSeen);
     if (mask == 0) mask = platform::LayerNames::GetMask({"Character", "BigDynamic"});
     // Spread over the frames, so a crowd does not look all at once.
     nextLook = platform::Time::time() + platform::Random::Range(0.0f, LookPeriod);

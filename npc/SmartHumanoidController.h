@@ -120,6 +120,9 @@ private:
     bool IsPlayerEntity(const HitEntity* e) const;
     bool FollowPathTo(const platform::Vector3& point);
 
+    // Room the target lists get with the copy; a larger crowd around one still grows them.
+    static constexpr size_t kTargetsKept = 16;
+    void ReserveTargetLists();
     std::vector<platform::Ref<HitEntity>> personalTargets;
     std::vector<platform::Ref<HitEntity>> targetInSightSensor;
     std::vector<platform::Ref<HitEntity>> secondaryTargetInSightSensor;

@@ -76,7 +76,11 @@ MeleeWeapon::MeleeWeapon(const MeleeWeapon& o)
       animationRandom(o.animationRandom),
       meleeWeaponPlayerAttackSpeed(o.meleeWeaponPlayerAttackSpeed),
       baseDelay(o.baseDelay),
-      animationsLength(o.animationsLength) {}
+      animationsLength(o.animationsLength) {
+    // The set-up of the first draw in play fills these: their room comes with the copy.
+    animationsLength.reserve(MeleeAnimations.size());
+    timers.reserve(MeleeAnimations.size());
+}
 
 void MeleeWeapon::SetUp() {
     Weapon::SetUp();

@@ -96,6 +96,9 @@ void TrafficManager::Awake() {
 }
 
 void TrafficManager::Start() {
+    // Room for a crowded street's worth, so spawning in play keeps its lists in place.
+    spawnedNpcs.reserve(kSpawnedKept);
+    spawnedVehicle.reserve(kSpawnedKept);
     LoadGraphs();
     slowUpdateProc_ = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
     InitDistribution();

@@ -71,6 +71,7 @@ public:
     float lastCopsSpawnTime = 0.0f;
     float deffTransformerSpawnTime = 0.0f;
     std::vector<int> currentActiveSectors;
+    static constexpr size_t kSpawnedKept = 128;
     std::vector<platform::Ref<BaseNPC>> spawnedNpcs;
     std::vector<platform::Ref<DrivableVehicle>> spawnedVehicle;
 

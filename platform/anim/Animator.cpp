@@ -313,6 +313,9 @@ void Animator::ResetLayers() {
     for (ClipWeights& infos : clipInfos_) {
         infos.current.clear();
         infos.next.clear();
+        // Room for a blend tree's clips, made now rather than at the first blend in play.
+        infos.current.reserve(kClipInfosKept);
+        infos.next.reserve(kClipInfosKept);
     }
     if (!controller_) return;
     const auto& cl = controller_->compiledLayers();

@@ -362,6 +362,8 @@ private:
     struct ClipWeights {
         std::vector<AnimatorClipInfo> current, next;
     };
+    // Room kept for the clips one state blends and for the blend trees' weights, nested included.
+    static constexpr size_t kClipInfosKept = 16, kBlendWeightsKept = 64;
     std::vector<ClipWeights> clipInfos_, spareClipInfos_;
     std::vector<AnimatorClipInfo>* clipSink_ = nullptr;
 

@@ -138,10 +138,18 @@ void Animator::Bind() {
     pose_.assign(bones_.size(), Pose{});
     acc_.assign(bones_.size(), Acc{});
     // Emptied, not dropped: each layer's buffers keep their storage for the next blends.
+    // Sized for this rig now, so the first blend or interruption in play finds its room.
     ResizeKeeping(lastAcc_, spareAcc_, layers_.size());
-    for (std::vector<Acc>& a : lastAcc_) a.clear();
+    for (std::vector<Acc>& a : lastAcc_) {
+        a.clear();
+        a.reserve(bones_.size());
+    }
     ResizeKeeping(snapshot_, spareAcc_, layers_.size());
-    for (std::vector<Acc>& a : snapshot_) a.clear();
+    for (std::vector<Acc>& a : snapshot_) {
+        a.clear();
+        a.reserve(bones_.size());
+    }
+    scratch_.reserve(kBlendWeightsKept);
     for (LayerRun& run : layers_) run.fromSnapshot = false;
     static thread_local std::vector<Renderer*> found;
     found.clear();

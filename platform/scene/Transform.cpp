@@ -12,6 +12,8 @@ std::vector<Transform*>& MovedList(int channel) {
     static std::vector<Transform*>* lists = new std::vector<Transform*>[Transform::kWatchChannels];
     return lists[channel];
 }
+// Round 0 is never current, so a fresh transform is not taken as listed.
+uint32_t movedRound[Transform::kWatchChannels] = {1, 1};
 Transform::ReparentedHook reparentedHook = nullptr;
 }  // namespace
 
@@ -152,7 +154,11 @@ void Transform::LeaveParent() {
 }
 
 void Transform::CountWatched(int delta) {
-    for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ = static_cast<uint32_t>(static_cast<int>(t->watchedBelow_) + delta);
+    for (Transform* t = this; t; t = t->parent_) {
+        t->watchedBelow_ = static_cast<uint32_t>(static_cast<int>(t->watchedBelow_) + delta);
+        // What is newly watched here is not on the lists yet: the next change above must reach it.
+        for (uint32_t& round : t->markedRound_) round = 0;
+    }
 }
 
 void Transform::Watch(WatchChannel channel) {
@@ -172,15 +178,21 @@ void Transform::Unwatch(WatchChannel channel) {
     }
 }
 
-void Transform::MarkMoved() {
-    for (int c = 0; c < kWatchChannels; ++c)
+void Transform::MarkMovedOn(unsigned channels) {
+    unsigned todo = 0;
+    for (int c = 0; c < kWatchChannels; ++c) {
+        if (!(channels & (1u << c)) || markedRound_[c] == movedRound[c]) continue;
+        todo |= 1u << c;
+        markedRound_[c] = movedRound[c];
         if (watchers_[c] && movedSlot_[c] < 0) {
             auto& list = MovedList(c);
             movedSlot_[c] = static_cast<int32_t>(list.size());
             list.push_back(this);
         }
+    }
+    if (!todo) return;
     for (Transform* c : children_)
-        if (c->watchedBelow_) c->MarkMoved();
+        if (c->watchedBelow_) c->MarkMovedOn(todo);
 }
 
 void Transform::TakeMoved(std::vector<Transform*>& out, WatchChannel channel) {
@@ -189,6 +201,8 @@ void Transform::TakeMoved(std::vector<Transform*>& out, WatchChannel channel) {
     out.swap(MovedList(c));
     for (Transform* t : out)
         if (t) t->movedSlot_[c] = -1;
+    // A new round: every change from now on lists its transforms again.
+    if (++movedRound[c] == 0) movedRound[c] = 1;
 }
 
 void Transform::Renumber(size_t from) {

@@ -54,6 +54,8 @@ public:
     void SetParent(Transform* p, bool worldPositionStays = true);
     Transform* root() const;
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for `count` children, so adding up to that many later takes no memory.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
     // A direct child by name, or a path of names joined by "/".
@@ -122,7 +124,8 @@ private:
         localVersion_ = ++changeCount_;
         if (watchedBelow_) MarkMoved();
     }
-    void MarkMoved();
+    void MarkMoved() { MarkMovedOn((1u << kWatchChannels) - 1u); }
+    void MarkMovedOn(unsigned channels);
     // Adds `delta` watchers to this transform and every one above it.
     void CountWatched(int delta);
     // Leaves the parent's child list, taking this subtree's watchers out of the counts above.
@@ -142,6 +145,11 @@ private:
     uint32_t watchers_[kWatchChannels] = {};            // watching this transform, per channel
     uint32_t watchedBelow_ = 0;                          // watching this transform or one below it, any channel
     int32_t movedSlot_[kWatchChannels] = {-1, -1};       // place on each channel's moved list
+    // The channel's round (one per hand-over of its moved list) in which this transform and every
+    // watched one below it went on the list: a later change in the same round stops here instead of
+    // walking the subtree again (an animated rig changes every bone each frame). A new watcher below
+    // clears it up the chain.
+    uint32_t markedRound_[kWatchChannels] = {};
     bool hasChanged_ = true;
     // Every change anywhere takes the next number of one count, and a change of this transform or
     // of its parent link keeps its number: the largest number along the chain to the root is the

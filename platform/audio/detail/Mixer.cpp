@@ -33,12 +33,16 @@ uint32_t Mixer::CreateChannel() {
         slot = channels_.size();
         assert(slot < kSlotMask && "too many audio channels");
         channels_.emplace_back();
+        // A new slot comes with room for its one-shots and for its place on the free list, so
+        // sources enabled, played and released later in play take no memory.
+        channels_.back().shots.reserve(kShotsKept);
+        freeSlots_.reserve(channels_.capacity());
     }
     // Generation in the high bits, so an id of a released channel never names its successor.
     generation_ = (generation_ + 1) & 0xFFFFu;
     if (generation_ == 0) generation_ = 1;
     Channel& c = channels_[slot];
-    c = Channel{};
+    Clear(c);
     c.id = (generation_ << kSlotBits) | static_cast<uint32_t>(slot);
     c.used = true;
     return c.id;
@@ -49,8 +53,15 @@ void Mixer::ReleaseChannel(uint32_t id) {
     Channel* c = Find(id);
     if (!c) return;
     size_t slot = id & kSlotMask;
-    *c = Channel{};
+    Clear(*c);
     freeSlots_.push_back(static_cast<uint32_t>(slot));
+}
+
+void Mixer::Clear(Channel& c) {
+    std::vector<Voice> shots = std::move(c.shots);
+    shots.clear();
+    c = Channel{};
+    c.shots = std::move(shots);
 }
 
 void Mixer::SetParams(uint32_t id, const SourceParams& p) {

@@ -112,6 +112,9 @@ private:
         double pendingPos = 0.0;
         std::vector<Voice> shots;
     };
+    // Back to a fresh channel, keeping the one-shot list's storage.
+    static void Clear(Channel& c);
+    static constexpr size_t kShotsKept = 4;
     Channel* Find(uint32_t id);
     const Channel* Find(uint32_t id) const;
     void Gains(const SourceParams& p, float scale, float& l, float& r) const;

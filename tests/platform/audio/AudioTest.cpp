@@ -315,6 +315,29 @@ TEST(AudioMixerTest, PastTheAudibleLimitTheLeastImportantVoicesAreSilent) {
     EXPECT_FALSE(m.IsPlaying(ids[0]));
 }
 
+// A released channel keeps its one-shot list's storage for the next one in its slot, never its
+// sounds: the reused slot is silent until it plays, then plays only its own.
+TEST(AudioMixerTest, AChannelInAReusedSlotHearsNoneOfTheOldOnesSounds) {
+    audio_detail::Mixer m(kRate);
+    auto loud = Constant(0.5f, kRate)->Internal_Data();
+    auto soft = Constant(0.01f, kRate)->Internal_Data();
+    uint32_t old = m.CreateChannel();
+    m.Play(old, loud, 0.0, 0);
+    for (int i = 0; i < 3; ++i) m.PlayOneShot(old, loud, 1.0f);
+    std::vector<float> out(2 * 256);
+    m.Mix(out.data(), 256);
+    ASSERT_NEAR(out[20], 2.0f, 1e-4f);
+    m.ReleaseChannel(old);
+    uint32_t fresh = m.CreateChannel();
+    ASSERT_EQ(fresh & 0xFFFFu, old & 0xFFFFu) << "the slot is reused";
+    m.Mix(out.data(), 256);
+    EXPECT_FLOAT_EQ(out[20], 0.0f);
+    EXPECT_FALSE(m.IsPlaying(fresh));
+    m.PlayOneShot(fresh, soft, 1.0f);
+    m.Mix(out.data(), 256);
+    EXPECT_NEAR(out[20], 0.01f, 1e-5f);
+}
+
 // Advancing without samples (no device, no capture) must leave every voice where mixing would.
 TEST(AudioMixerTest, AdvancingWithoutSamplesKeepsVoicesWhereMixingWould) {
     auto shortClip = Constant(0.1f, 1000)->Internal_Data();  // ends inside the second block

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "tests/TestSupport.h"
@@ -123,6 +126,88 @@ TEST_F(TransformTest, WorldMatricesFollowEveryChangeAbove) {
     // A copy made under a parent is placed under it.
     GameObject* copy = Instantiate(c->gameObject(), other, false);
     ExpectNear(copy->transform()->localToWorldMatrix().GetPosition(), other->position() + Vector3(0, 0, 1));
+}
+
+
+// The moved lists a physics world or the merged meshes sync from: every watched transform below a
+// change is listed once per hand-over, however often things above it change in between.
+std::vector<Transform*> Taken(Transform::WatchChannel channel) {
+    std::vector<Transform*> out;
+    Transform::TakeMoved(out, channel);
+    std::erase(out, nullptr);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(TransformTest, EveryChangeAboveAWatchedTransformListsItOncePerHandOver) {
+    using Channel = Transform::WatchChannel;
+    struct Tree {
+        Transform *root, *arm, *hand, *spare;
+    };
+    const struct {
+        const char* what;
+        // Changes the tree; returns what the physics list must hold at the next hand-over.
+        std::vector<Transform*> (*run)(Tree& t);
+    } cases[] = {
+        {"a change after a hand-over lists again",
+         [](Tree& t) {
+             t.arm->set_localPosition(Vector3(1, 0, 0));
+             EXPECT_EQ(Taken(Channel::Physics), std::vector<Transform*>{t.hand});
+             t.arm->set_localPosition(Vector3(2, 0, 0));
+             return std::vector<Transform*>{t.hand};
+         }},
+        {"many changes in one round list it once",
+         [](Tree& t) {
+             for (int i = 0; i < 3; ++i) {
+                 t.root->set_position(Vector3(0, static_cast<float>(i), 0));
+                 t.arm->set_localRotation(Quaternion::Euler(0, 10.0f * static_cast<float>(i), 0));
+                 t.hand->set_localPosition(Vector3(0, 0, static_cast<float>(i)));
+             }
+             return std::vector<Transform*>{t.hand};
+         }},
+        {"watched after its parent was listed in the round",
+         [](Tree& t) {
+             t.arm->set_localPosition(Vector3(1, 0, 0));
+             t.spare->SetParent(t.arm, false);
+             Taken(Channel::Physics);
+             t.arm->set_localPosition(Vector3(2, 0, 0));
+             t.spare->Watch();
+             t.root->set_position(Vector3(5, 0, 0));
+             return std::vector<Transform*>{std::min(t.hand, t.spare), std::max(t.hand, t.spare)};
+         }},
+        {"watched again after being let go in the round",
+         [](Tree& t) {
+             t.arm->set_localPosition(Vector3(1, 0, 0));
+             t.hand->Unwatch();
+             t.hand->Watch();
+             t.root->set_position(Vector3(5, 0, 0));
+             return std::vector<Transform*>{t.hand};
+         }},
+        {"the other channel's hand-over starts no round for this one",
+         [](Tree& t) {
+             t.hand->Watch(Channel::Drawing);
+             t.arm->set_localPosition(Vector3(1, 0, 0));
+             EXPECT_EQ(Taken(Channel::Drawing), std::vector<Transform*>{t.hand});
+             t.arm->set_localPosition(Vector3(2, 0, 0));
+             EXPECT_EQ(Taken(Channel::Drawing), std::vector<Transform*>{t.hand}) << "the drawing list after its own hand-over";
+             t.hand->Unwatch(Channel::Drawing);
+             return std::vector<Transform*>{t.hand};
+         }},
+        {"nothing changed, nothing listed", [](Tree&) { return std::vector<Transform*>{}; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Tree t{GameObject::Create("root")->transform(), GameObject::Create("arm")->transform(), GameObject::Create("hand")->transform(),
+               GameObject::Create("spare")->transform()};
+        t.arm->SetParent(t.root, false);
+        t.hand->SetParent(t.arm, false);
+        t.hand->Watch();
+        Taken(Channel::Physics);
+        Taken(Channel::Drawing);
+        const std::vector<Transform*> expected = k.run(t);
+        EXPECT_EQ(Taken(Channel::Physics), expected);
+        EXPECT_TRUE(Taken(Channel::Physics).empty()) << "a hand-over empties the list";
+    }
 }
 
 }  // namespace
