@@ -12,6 +12,7 @@
 #include "missions/PickUp.h"
 #include "npc/BaseNPC.h"
 #include "npc/HumanoidStatusNPC.h"
+#include "npc/PedestrianHumanoidController.h"
 #include "npc/SmartHumanoidController.h"
 #include "npc/SmartHumanoidWeaponController.h"
 #include "platform/scene/Instantiate.h"
@@ -112,6 +113,65 @@ TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
     if (!cop->Dead) {
         EXPECT_EQ(copRoot->CurrentControllerType(), BaseNPC::NPCControllerType::Smart) << "and the officer fights back";
     }
+}
+
+// A timid walker hit by a gang member runs from it; once the gang member is dead and the fight over, the
+// walker goes back to walking the pavement.
+TEST_F(CombatInCityTest, AWalkerHitRunsAndWalksOnWhenTheFightIsOver) {
+    hero->Immortal = true;
+    Run(6.0f);
+    std::vector<BaseNPC*> all(512, nullptr);
+    all.resize(static_cast<size_t>(pool->GetItemInUse(all)));
+    // The nearest timid walker, well inside the ring where the traffic takes people back.
+    BaseNPC* walker = nullptr;
+    float nearest = Maths::Infinity;
+    for (BaseNPC* npc : all) {
+        const float d = Vector3::Distance(npc->transform()->position(), hero->transform()->position());
+        if (npc->CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian && npc->StatusNpc &&
+            npc->StatusNpc->Faction == Faction::Civilian && npc->CurrentController()->behaiviour == HumanoidBehaiviour::Walk &&
+            npc->SpecificNpcLinks && npc->SpecificNpcLinks->SmartActionType == ActionType::Coward && d < nearest) {
+            walker = npc;
+            nearest = d;
+        }
+    }
+    ASSERT_NE(walker, nullptr) << "the traffic spawns walkers around the hero";
+    BaseStatusNPC* status = walker->StatusNpc.get();
+    const Vector3 from = walker->transform()->position();
+    HumanoidStatusNPC* gang = Spawn("NPC/Gang", from + walker->transform()->right() * 4.0f);
+    ASSERT_NE(gang, nullptr);
+    status->OnHit(DamageType::MeleeHit, gang, 5.0f, from, Vector3::forward(), 0.0f);
+    ASSERT_EQ(walker->CurrentControllerType(), BaseNPC::NPCControllerType::Smart) << "a hit turns it to fight or flee";
+    auto* smart = dynamic_cast<SmartHumanoidController*>(walker->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    bool ran = false;
+    for (int i = 0; i < 6 && !ran; ++i) {
+        Run(0.5f);
+        ran = smart->CurrentActionState() == SmartHumanoidController::ActionState::RunOut;
+    }
+    EXPECT_TRUE(ran) << "a civilian runs from its attacker";
+    gang->OnHit(DamageType::Bullet, nullptr, 100000.0f, gang->transform()->position(), Vector3::forward(), 0.0f);
+    ASSERT_TRUE(gang->Dead);
+    // The grace and the search before handing back take about a quarter of a minute.
+    float waited = 0.0f;
+    while (waited < 30.0f && walker->CurrentControllerType() != BaseNPC::NPCControllerType::Pedestrian) {
+        Run(0.5f);
+        waited += 0.5f;
+    }
+    ASSERT_EQ(walker->CurrentControllerType(), BaseNPC::NPCControllerType::Pedestrian) << "back to walking after " << waited << " s";
+    EXPECT_FALSE(status->Dead);
+    const Vector3 handedBack = walker->transform()->position();
+    float walked = 0.0f;
+    Vector3 last = handedBack;
+    for (int i = 0; i < 24; ++i) {
+        Run(0.5f);
+        walked += Vector3::Distance(walker->transform()->position(), last);
+        last = walker->transform()->position();
+        EXPECT_NEAR(last.y, 0.16f, 0.35f) << "on the pavement";
+    }
+    EXPECT_GT(walked, 4.0f) << "it walks on";
+    auto* route = dynamic_cast<PedestrianHumanoidController*>(walker->CurrentController());
+    ASSERT_NE(route, nullptr);
+    EXPECT_NE(route->CurrentFromPoint(), nullptr) << "along the sidewalk graph";
 }
 
 // What a fighter leaves where it dies: beside its money (to its right), the bullets of the gun in its
