@@ -149,17 +149,38 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
 namespace {
 
-// Where the ray enters a tree node's box, as a fraction of the ray; false when it misses the box
-// or enters it past `limit`. The box is grown a little so that rounding never drops a shape the
-// narrow test would hit.
-bool EntersBox(const btDbvtVolume& v, const btVector3& from, const btVector3& inverse, btScalar limit, btScalar& enter) {
+// A ray's slab data, worked out once for all the boxes it is tested against: per axis the inverse
+// direction, which face of a box it meets first, and its start moved by the boxes' growth towards
+// each face.
+struct RaySlabs {
+    btScalar inverse[3];
+    btScalar nearStart[3], farStart[3];
+    bool towardsMin[3];  // running towards -: a box's maximum is met first
+};
+
+RaySlabs MakeSlabs(const btVector3& from, const btVector3& inverse) {
+    // The boxes are grown a little so that rounding never drops a shape the narrow test would hit.
     const btScalar grow = 1e-4f;
+    RaySlabs r;
+    for (int a = 0; a < 3; ++a) {
+        const bool down = inverse[a] < 0;
+        r.inverse[a] = inverse[a];
+        r.towardsMin[a] = down;
+        r.nearStart[a] = down ? from[a] - grow : from[a] + grow;
+        r.farStart[a] = down ? from[a] + grow : from[a] - grow;
+    }
+    return r;
+}
+
+// Where the ray enters a tree node's box, as a fraction of the ray; false when it misses the box
+// or enters it past `limit`.
+[[gnu::always_inline]] inline bool EntersBox(const btDbvtVolume& v, const RaySlabs& r, btScalar limit, btScalar& enter) {
     btScalar t0 = 0, t1 = limit;
     for (int a = 0; a < 3; ++a) {
-        btScalar ta = (v.Mins()[a] - grow - from[a]) * inverse[a], tb = (v.Maxs()[a] + grow - from[a]) * inverse[a];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
+        const btScalar lo = v.Mins()[a], hi = v.Maxs()[a];
+        const btScalar nearFace = r.towardsMin[a] ? hi : lo, farFace = r.towardsMin[a] ? lo : hi;
+        t0 = std::max(t0, (nearFace - r.nearStart[a]) * r.inverse[a]);
+        t1 = std::min(t1, (farFace - r.farStart[a]) * r.inverse[a]);
         if (t0 > t1) return false;
     }
     enter = t0;
@@ -175,11 +196,12 @@ bool EntersBox(const btDbvtVolume& v, const btVector3& from, const btVector3& in
 void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb) {
     btVector3 d = to - from, inverse;
     for (int a = 0; a < 3; ++a) inverse[a] = d[a] == 0 ? BT_LARGE_FLOAT : 1 / d[a];
+    const RaySlabs slabs = MakeSlabs(from, inverse);
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
     std::vector<RayStackEntry>& stack = rayStack_;
     for (const btDbvt& tree : broadphase_->m_sets) {
         btScalar enter;
-        if (!tree.m_root || !EntersBox(tree.m_root->volume, from, inverse, cb.m_closestHitFraction, enter)) continue;
+        if (!tree.m_root || !EntersBox(tree.m_root->volume, slabs, cb.m_closestHitFraction, enter)) continue;
         stack.clear();
         stack.push_back({tree.m_root, enter});
         while (!stack.empty()) {
@@ -189,9 +211,9 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
             if (top.enter > cb.m_closestHitFraction || cb.m_closestHitFraction <= 0) continue;
             const btDbvtNode* node = top.node;
             if (node->isinternal()) {
-                btScalar e0, e1;
-                bool h0 = EntersBox(node->childs[0]->volume, from, inverse, cb.m_closestHitFraction, e0);
-                bool h1 = EntersBox(node->childs[1]->volume, from, inverse, cb.m_closestHitFraction, e1);
+                btScalar e0 = 0, e1 = 0;
+                bool h0 = EntersBox(node->childs[0]->volume, slabs, cb.m_closestHitFraction, e0);
+                bool h1 = EntersBox(node->childs[1]->volume, slabs, cb.m_closestHitFraction, e1);
                 // The nearer child goes on top.
                 if (h0 && h1) {
                     if (e0 <= e1) {
