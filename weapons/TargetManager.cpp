@@ -116,7 +116,10 @@ void TargetManager::FindAutoAimTarget() {
     platform::Camera* cam = AimCamera();
     if (!cam) return;
     RaycastHit hit;
-    if (!Physics::Raycast(GetCameraScreenPointToRay(), hit, cam->farClipPlane(), AimingLayerMask)) return;
+    // The camera looks over the player's shoulder: the player himself, close in front of it in a
+    // narrow street, is looked through, never taken as his own target.
+    const platform::Ray ray = GetCameraScreenPointToRay();
+    if (!NearestNotOwned(ray.origin, ray.direction, cam->farClipPlane(), player.get(), hit, AimingLayerMask)) return;
     Transform* body = hit.transform();
     HitEntity* entity = body ? body->GetComponent<HitEntity>() : nullptr;
     if (!entity || entity->IsDead()) return;
@@ -168,7 +171,7 @@ Vector3 TargetManager::CrosshairAimPoint(HitEntity* owner, Transform* muzzle) {
         platform::Ray aim = cam->ScreenPointToRay(Vector3(s.x, s.y, 0.0f));
         // The camera looks past the shooter's own body: the aim point lies beyond it.
         RaycastHit hit;
-        return NearestNotOwned(aim.origin, aim.direction, far, owner, hit) ? hit.point() : aim.GetPoint(far);
+        return NearestNotOwned(aim.origin, aim.direction, far, owner, hit, ShootingLayerMask) ? hit.point() : aim.GetPoint(far);
     }
     if (muzzle) return muzzle->position() + muzzle->forward() * far;
     return Vector3::zero();
@@ -225,12 +228,12 @@ bool TargetManager::BelongsTo(const platform::Collider* collider, const HitEntit
 }
 
 bool TargetManager::NearestNotOwned(const Vector3& origin, const Vector3& direction, float maxDistance, const HitEntity* owner,
-                                    RaycastHit& best) {
-    bool found = Physics::Raycast(origin, direction, best, maxDistance, ShootingLayerMask);
+                                    RaycastHit& best, int mask) {
+    bool found = Physics::Raycast(origin, direction, best, maxDistance, mask);
     if (!found || !BelongsTo(best.collider(), owner)) return found;
     // The nearest hit is the shooter's own: take the nearest of the rest instead.
     found = false;
-    const int n = Physics::RaycastNonAlloc(origin, direction, hitBuffer, maxDistance, ShootingLayerMask);
+    const int n = Physics::RaycastNonAlloc(origin, direction, hitBuffer, maxDistance, mask);
     for (int i = 0; i < n; ++i) {
         const RaycastHit& h = hitBuffer[i];
         if (BelongsTo(h.collider(), owner)) continue;
@@ -253,7 +256,7 @@ const CastResult& TargetManager::CastWithRay(HitEntity* owner, const platform::R
     if (direction.sqrMagnitude() < 0.5f) return r;
 
     RaycastHit best;
-    if (!NearestNotOwned(ray.origin, direction, maxDistance, owner, best)) return r;
+    if (!NearestNotOwned(ray.origin, direction, maxDistance, owner, best, ShootingLayerMask)) return r;
 
     platform::Collider* collider = best.collider();
     r.TargetObject = collider->gameObject();

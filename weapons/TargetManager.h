@@ -102,9 +102,9 @@ private:
     platform::Camera* AimCamera() const;
     // Whether the collider is part of the shooter (its own body, body parts or anything under it).
     static bool BelongsTo(const platform::Collider* collider, const HitEntity* owner);
-    // The nearest hit along the ray that is not part of the owner.
+    // The nearest hit along the ray on the layers of `mask` that is not part of the owner.
     bool NearestNotOwned(const platform::Vector3& origin, const platform::Vector3& direction, float maxDistance,
-                         const HitEntity* owner, platform::RaycastHit& best);
+                         const HitEntity* owner, platform::RaycastHit& best, int mask);
 
     static platform::Ref<TargetManager> instance;
     static int characterLayer;

@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
+#include "player/Player.h"
 #include "tests/TestSupport.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/VehicleStatus.h"
@@ -280,6 +281,22 @@ TEST_F(TargetManagerTest, AutoAimChoosesTheLivingEntityUnderTheCrosshair) {
     under->Dead = true;
     Run(0.6f);
     EXPECT_EQ(tm->AutoAimTarget.get(), nullptr);
+}
+
+// The player between the camera and what he looks at (a camera close behind him in a narrow
+// street): the search looks through him, and with nothing beyond he is no target of his own.
+TEST_F(TargetManagerTest, AutoAimLooksThroughThePlayerHimself) {
+    AddCrosshair();
+    GameObject* body = Box("Hero", Vector3(0, 1, -7));
+    auto* hero = body->AddComponent<Player>();
+    hero->Initialization(true);
+    Frame();
+    tm->player = hero;
+    Run(0.6f);
+    EXPECT_EQ(tm->AutoAimTarget.get(), nullptr) << "not the player himself";
+    HitEntity* beyond = Entity("beyond", Vector3(0, 1, 10));
+    Run(0.6f);
+    EXPECT_EQ(tm->AutoAimTarget.get(), beyond->transform());
 }
 
 TEST_F(TargetManagerTest, AutoAimFindsNothingWhereNoEntityIsUnderTheCrosshair) {
