@@ -278,7 +278,8 @@ TEST_F(MetroRideWindow, TheFullMapShowsEveryStationWhereItIs) {
     ASSERT_TRUE(own && own->drawedIcon);
     // The hero's own mark lies flat on the map where he stands.
     const Vector3 me = map->MiniMapCamera->WorldToScreenPoint(own->drawedIcon->transform()->position());
-    const int mx = static_cast<int>(me.x) + 8, my = h - 1 - static_cast<int>(me.y);
+    // Sampled off the disc's centre lines, where the crosshair's cross may lie over it.
+    const int mx = static_cast<int>(me.x) + 8, my = h - 1 - static_cast<int>(me.y) + 8;
     ASSERT_TRUE(mx >= 0 && my >= 0 && mx < w && my < h);
     const size_t k = (static_cast<size_t>(my) * static_cast<size_t>(w) + static_cast<size_t>(mx)) * 4;
     EXPECT_GT(static_cast<int>(pixels[k]), 180) << "its yellow disc is drawn";
