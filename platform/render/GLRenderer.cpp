@@ -536,16 +536,18 @@ private:
         Camera::SetCurrent(nullptr);
         const auto& list = rs.renderers.items();
         for (size_t i = 0; i < list.size() && i < seen_.size(); ++i) list[i]->Internal_SetVisible(seen_[i] != 0);
-        // Merged members are seen with their piece; only a piece that changed tells its member.
+        // Merged members are seen with any of their pieces (which follow one another); only a
+        // member whose pieces changed is told.
         auto& groups = rs.statics.groups();
         for (size_t gi = 0; gi < groups.size() && gi < staticBase_.size(); ++gi) {
             StaticBatches::Group& g = groups[gi];
-            for (size_t pi = 0; pi < g.pieces.size(); ++pi) {
-                StaticBatches::Piece& piece = g.pieces[pi];
-                const bool seen = staticSeen_[staticBase_[gi] + pi] != 0;
-                if (seen == piece.visible) continue;
-                piece.visible = seen;
-                g.members[static_cast<size_t>(piece.member)]->Internal_SetVisible(seen);
+            for (size_t pi = 0, next = 0; pi < g.pieces.size(); pi = next) {
+                bool seen = false;
+                for (next = pi; next < g.pieces.size() && g.pieces[next].member == g.pieces[pi].member; ++next)
+                    seen = seen || staticSeen_[staticBase_[gi] + next] != 0;
+                if (seen == g.pieces[pi].visible) continue;
+                for (size_t k = pi; k < next; ++k) g.pieces[k].visible = seen;
+                g.members[static_cast<size_t>(g.pieces[pi].member)]->Internal_SetVisible(seen);
             }
         }
         GLuint out = effects.empty() ? fbo : ApplyEffects(effects, scene, post, w, h);

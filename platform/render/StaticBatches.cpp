@@ -1,6 +1,7 @@
 #include "platform/render/StaticBatches.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -39,6 +40,51 @@ struct Cover {
         return std::fabs(q.x) <= reach.x && std::fabs(q.y) <= reach.y && std::fabs(q.z) <= reach.z;
     }
 };
+
+// Appends the triangle (a, b, c) of `geo`, halving its longest side until no side is longer than
+// `maxEdge`. A side is always halved at its middle and only while it is too long, so two triangles
+// sharing a side cut it at the same points and no crack opens between them. `middles` holds the
+// middles made so far for this member, by the pair of corners.
+void AppendCut(StaticBatches::MemberGeometry& geo, int a, int b, int c, float maxEdge, std::unordered_map<std::uint64_t, int>& middles,
+               std::vector<std::array<int, 3>>& stack) {
+    const float limitSq = maxEdge * maxEdge;
+    stack.clear();
+    stack.push_back({a, b, c});
+    while (!stack.empty()) {
+        const std::array<int, 3> t = stack.back();
+        stack.pop_back();
+        size_t side = 0;
+        float longest = 0.0f;
+        for (size_t k = 0; k < 3; ++k) {
+            const Vector3& from = geo.vertices[static_cast<size_t>(t[k])];
+            const float l = (geo.vertices[static_cast<size_t>(t[(k + 1) % 3])] - from).sqrMagnitude();
+            if (l > longest) {
+                longest = l;
+                side = k;
+            }
+        }
+        if (!(longest > limitSq)) {
+            geo.triangles.insert(geo.triangles.end(), t.begin(), t.end());
+            continue;
+        }
+        const int p = t[side], q = t[(side + 1) % 3], r = t[(side + 2) % 3];
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(p, q))) << 32) | static_cast<std::uint32_t>(std::max(p, q));
+        auto [it, added] = middles.try_emplace(key, static_cast<int>(geo.vertices.size()));
+        if (added) {
+            const size_t i = static_cast<size_t>(p), j = static_cast<size_t>(q);
+            // Sums in either order give the same point, whichever triangle asks first.
+            geo.vertices.push_back((geo.vertices[i] + geo.vertices[j]) * 0.5f);
+            const Vector3 n = geo.normals[i] + geo.normals[j];
+            geo.normals.push_back(n.sqrMagnitude() > 0.0f ? n.normalized() : geo.normals[i]);
+            geo.uv.push_back((geo.uv[i] + geo.uv[j]) * 0.5f);
+        }
+        const int m = it->second;
+        // Both halves keep the winding of the whole.
+        stack.push_back({m, q, r});
+        stack.push_back({p, m, r});
+    }
+}
 
 }  // namespace
 
@@ -88,6 +134,14 @@ void StaticBatches::set_cellSize(float metres) {
     cellSize_ = metres;
     ForgetEmpty();
     set_enabled(was);
+}
+
+void StaticBatches::set_maxEdge(float metres) {
+    if (!(metres > 0.5f) || metres == maxEdge_) return;
+    maxEdge_ = metres;
+    // Every member is cut again.
+    for (const Group& g : groups_)
+        for (const MemberGeometry& geo : g.geometry) MarkCellDirty(geo.cell);
 }
 
 void StaticBatches::Combine(GameObject* root) {
@@ -178,7 +232,7 @@ void StaticBatches::Unplace(MeshRenderer* r) {
     // What it hid inside it shows again.
     MarkCellDirty(geo.cell);
     sourceTriangles_ -= geo.sourceTriangles;
-    mergedTriangles_ -= static_cast<long>(geo.triangles.size() / 3);
+    mergedTriangles_ -= geo.keptTriangles;
     if (i + 1 != g.members.size()) {
         g.members[i] = g.members.back();
         g.geometry[i] = std::move(g.geometry.back());
@@ -293,6 +347,10 @@ void StaticBatches::RebuildCells() {
         }
     }
 
+    std::unordered_map<std::uint64_t, int> middles;
+    std::vector<std::array<int, 3>> cutStack;
+    std::vector<std::pair<std::int64_t, int>> cutOrder;
+    std::vector<int> cutTriangles;
     for (Group& g : groups_) {
         const bool worldUV = g.material->HasProperty("_WorldTiling") && g.material->GetFloat("_WorldTiling") > 0.0f;
         for (size_t mi = 0; mi < g.members.size(); ++mi) {
@@ -303,7 +361,7 @@ void StaticBatches::RebuildCells() {
             MeshRenderer* r = g.members[mi];
             g.dirty = true;
             sourceTriangles_ -= geo.sourceTriangles;
-            mergedTriangles_ -= static_cast<long>(geo.triangles.size() / 3);
+            mergedTriangles_ -= geo.keptTriangles;
             geo.vertices.clear();
             geo.normals.clear();
             geo.uv.clear();
@@ -312,7 +370,7 @@ void StaticBatches::RebuildCells() {
             geo.bounds = r->bounds();
             MeshFilter* f = r->Filter();
             geo.source = f ? f->sharedMesh() : nullptr;
-            geo.sourceTriangles = 0;
+            geo.sourceTriangles = geo.keptTriangles = 0;
             if (!geo.source) continue;
             const Mesh& mesh = *geo.source;
             const Matrix4x4& m = r->localToWorld();
@@ -326,6 +384,8 @@ void StaticBatches::RebuildCells() {
             const float sign = Vector3::Dot(Vector3::Cross(a, b), c) < 0.0f ? -1.0f : 1.0f;
             const Vector3 size(a.magnitude(), b.magnitude(), c.magnitude());
             std::vector<int> remap(v.size(), -1);
+            middles.clear();
+            const bool wide = Wide(geo.bounds);
             for (size_t i = 0; i + 2 < t.size(); i += 3) {
                 Vector3 p[3];
                 for (int k = 0; k < 3; ++k) p[k] = m.MultiplyPoint3x4(v[static_cast<size_t>(t[i + static_cast<size_t>(k)])]);
@@ -341,6 +401,8 @@ void StaticBatches::RebuildCells() {
                     }
                 }
                 if (hidden) continue;
+                ++geo.keptTriangles;
+                int corner[3];
                 for (int k = 0; k < 3; ++k) {
                     const int src = t[i + static_cast<size_t>(k)];
                     int& dst = remap[static_cast<size_t>(src)];
@@ -361,13 +423,41 @@ void StaticBatches::RebuildCells() {
                         geo.normals.push_back(wn);
                         geo.uv.push_back(u);
                     }
-                    geo.triangles.push_back(dst);
+                    corner[k] = dst;
                 }
+                if (wide) AppendCut(geo, corner[0], corner[1], corner[2], maxEdge_, middles, cutStack);
+                else geo.triangles.insert(geo.triangles.end(), {corner[0], corner[1], corner[2]});
             }
+            SplitByCell(geo, cutOrder, cutTriangles);
             sourceTriangles_ += geo.sourceTriangles;
-            mergedTriangles_ += static_cast<long>(geo.triangles.size() / 3);
+            mergedTriangles_ += geo.keptTriangles;
         }
     }
+}
+
+bool StaticBatches::Wide(const Bounds& b) const { return b.size().x > cellSize_ || b.size().z > cellSize_; }
+
+void StaticBatches::SplitByCell(MemberGeometry& geo, std::vector<std::pair<std::int64_t, int>>& order, std::vector<int>& sorted) const {
+    geo.parts.clear();
+    if (geo.triangles.empty() || !Wide(geo.bounds)) return;
+    // A member wider than a cell (a street, the ground) becomes a part per cell its triangles lie
+    // in, so that only the parts in view are drawn.
+    order.clear();
+    for (size_t i = 0; i + 2 < geo.triangles.size(); i += 3) {
+        const Vector3 centre = (geo.vertices[static_cast<size_t>(geo.triangles[i])] + geo.vertices[static_cast<size_t>(geo.triangles[i + 1])] +
+                                geo.vertices[static_cast<size_t>(geo.triangles[i + 2])]) /
+                               3.0f;
+        order.emplace_back(CellOf(centre), static_cast<int>(i));
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted.clear();
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || order[k].first != order[k - 1].first) geo.parts.emplace_back(static_cast<int>(sorted.size()), order[k].first);
+        const size_t i = static_cast<size_t>(order[k].second);
+        sorted.insert(sorted.end(), {geo.triangles[i], geo.triangles[i + 1], geo.triangles[i + 2]});
+    }
+    geo.triangles.swap(sorted);
+    if (geo.parts.size() == 1) geo.parts.clear();
 }
 
 void StaticBatches::Assemble(Group& g) {
@@ -393,22 +483,29 @@ void StaticBatches::Assemble(Group& g) {
             g.sources.emplace_back(geo.source, geo.source->version());
         if (geo.triangles.empty()) continue;
         const int base = static_cast<int>(verts.size());
-        Piece piece;
-        piece.first = static_cast<int>(tris.size());
-        piece.count = static_cast<int>(geo.triangles.size());
-        piece.cell = CellIndex(geo.cell);
-        piece.member = static_cast<int>(mi);
-        piece.visible = g.members[mi]->isVisible();
-        piece.bounds = Bounds(geo.vertices[0], Vector3::zero());
-        for (const Vector3& p : geo.vertices) piece.bounds.Encapsulate(p);
+        const int start = static_cast<int>(tris.size());
         verts.insert(verts.end(), geo.vertices.begin(), geo.vertices.end());
         normals.insert(normals.end(), geo.normals.begin(), geo.normals.end());
         uvs.insert(uvs.end(), geo.uv.begin(), geo.uv.end());
         for (int t : geo.triangles) tris.push_back(base + t);
-        if (!any) g.bounds = piece.bounds;
-        else g.bounds.Encapsulate(piece.bounds);
-        any = true;
-        g.pieces.push_back(piece);
+        // One piece, or one per part, each with the bounds of its own triangles.
+        const size_t parts = std::max<size_t>(geo.parts.size(), 1);
+        for (size_t k = 0; k < parts; ++k) {
+            const int from = geo.parts.empty() ? 0 : geo.parts[k].first;
+            const int to = k + 1 < geo.parts.size() ? geo.parts[k + 1].first : static_cast<int>(geo.triangles.size());
+            Piece piece;
+            piece.first = start + from;
+            piece.count = to - from;
+            piece.cell = CellIndex(geo.parts.empty() ? geo.cell : geo.parts[k].second);
+            piece.member = static_cast<int>(mi);
+            piece.visible = g.members[mi]->isVisible();
+            piece.bounds = Bounds(geo.vertices[static_cast<size_t>(geo.triangles[static_cast<size_t>(from)])], Vector3::zero());
+            for (int i = from; i < to; ++i) piece.bounds.Encapsulate(geo.vertices[static_cast<size_t>(geo.triangles[static_cast<size_t>(i)])]);
+            if (!any) g.bounds = piece.bounds;
+            else g.bounds.Encapsulate(piece.bounds);
+            any = true;
+            g.pieces.push_back(piece);
+        }
     }
     if (!any) g.bounds = Bounds();
     g.mesh->Clear();

@@ -4,7 +4,8 @@
 // piece of that mesh: a range of its triangles with the member's bounds, so a drawing backend
 // culls pieces as it culled renderers and draws a look's visible pieces in one call, with nothing
 // per box to fill or upload each frame. Triangles hidden inside another merged box of the same
-// cell (a wall's foot on the ground slab, its top under the roof) are left out.
+// cell (a wall's foot on the ground slab, its top under the roof) are left out; a member wider
+// than a cell is cut into short triangles, a piece per cell.
 //
 // The mesh follows its members: one that moves, is disabled or destroyed, changes material or
 // mesh has its cell worked out again before the next drawn frame. Nothing is built while no
@@ -29,7 +30,8 @@ class Transform;
 
 class StaticBatches {
 public:
-    // A member's triangles in its group's mesh.
+    // A member's triangles in its group's mesh (a member wider than a cell has a piece per cell;
+    // its pieces follow one another).
     struct Piece {
         Bounds bounds;
         int first = 0, count = 0;  // indices
@@ -46,7 +48,9 @@ public:
         std::vector<Vector2> uv;
         std::vector<int> triangles;
         std::shared_ptr<Mesh> source;
-        long sourceTriangles = 0;
+        long sourceTriangles = 0, keptTriangles = 0;  // the source's, and those not hidden
+        // A member wider than a cell: where each cell's triangles start, and the cell; empty for one piece.
+        std::vector<std::pair<int, std::int64_t>> parts;
     };
     struct Group {
         std::shared_ptr<Material> material;
@@ -79,6 +83,12 @@ public:
     // Edge of a cell on the ground, in metres: the reach of hidden-face removal and of a rebuild.
     float cellSize() const { return cellSize_; }
     void set_cellSize(float metres);
+    // A member wider than a cell (a street, the ground) is cut into triangles with no side longer
+    // than this, in metres, and drawn as a piece per cell: fog and light are worked out at the
+    // corners and spread over a triangle, so a street a city long, kept whole, would take the fog
+    // of its far ends all along. Faces are halved along their longest side until short enough.
+    float maxEdge() const { return maxEdge_; }
+    void set_maxEdge(float metres);
 
     // Merges the renderers under `root` that became mergeable since they were enabled (objects
     // marked static after their renderer woke, as code that builds geometry does).
@@ -97,7 +107,8 @@ public:
     // The centre of each cell pieces refer to (ground level).
     const std::vector<Vector3>& cellCentres() const { return cellCentres_; }
     size_t memberCount() const { return members_; }
-    // Triangles of the members, and those left in the merged meshes (hidden ones left out).
+    // Triangles of the members, and those of them left in the merged meshes (hidden ones left
+    // out; a face cut into shorter triangles counts as one).
     long sourceTriangles() const { return sourceTriangles_; }
     long mergedTriangles() const { return mergedTriangles_; }
     // Cells worked out since the start.
@@ -121,10 +132,13 @@ private:
     void Unplace(MeshRenderer* renderer);
     void RebuildCells();
     void Assemble(Group& g);
+    bool Wide(const Bounds& b) const;
+    void SplitByCell(MemberGeometry& geo, std::vector<std::pair<std::int64_t, int>>& order, std::vector<int>& sorted) const;
     std::int32_t CellIndex(std::int64_t cell);
 
     bool enabled_ = true;
     float cellSize_ = 100.0f;
+    float maxEdge_ = 40.0f;
     std::vector<Group> groups_;
     std::unordered_map<Key, int, KeyHash> index_;
     std::vector<std::int64_t> dirtyCells_;

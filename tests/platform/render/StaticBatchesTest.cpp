@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include "tests/TestSupport.h"
 #include "platform/render/Material.h"
@@ -220,6 +224,101 @@ TEST_F(StaticBatchesTest, SwitchedOffEveryMemberIsDrawnOnItsOwn) {
     statics().Combine(late);
     EXPECT_FALSE(IsListed(late->GetComponent<MeshRenderer>()));
     EXPECT_NE(GroupOf(late->GetComponent<MeshRenderer>()), nullptr);
+}
+
+// Fog and light are worked out at triangle corners, so a street a city long is cut into short
+// triangles: the cut keeps the face whole (no gap, no crack along a shared side, the same area,
+// winding and texture placement), and the street is drawn cell by cell.
+TEST_F(StaticBatchesTest, LongFacesAreCutWholeAndWideMembersArePiecesPerCell) {
+    const float kept = statics().maxEdge();
+    MeshRenderer* small = Box(Vector3(30, 0.1f, 30), Vector3(1, 0.2f, 1), stone);  // flat, as the street: one look
+    MeshRenderer* street = Box(Vector3(0, 0.03f, 0), Vector3(14, 0.06f, 1000), stone);
+    for (float maxEdge : {kept, 10.0f}) {
+        SCOPED_TRACE(maxEdge);
+        statics().set_maxEdge(maxEdge);
+        statics().Update();
+        const auto* g = GroupOf(street);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(GroupOf(small), g);
+        const Mesh& m = *g->mesh;
+        const auto& v = m.vertices();
+        const auto& n = m.normals();
+        const auto& uv = m.uv();
+        const auto& t = m.triangles();
+        auto winding = [&](size_t i) {
+            const Vector3 a = v[static_cast<size_t>(t[i])], b = v[static_cast<size_t>(t[i + 1])], c = v[static_cast<size_t>(t[i + 2])];
+            return Vector3::Dot(Vector3::Cross(b - a, c - a), n[static_cast<size_t>(t[i])]) > 0.0f;
+        };
+        // The small box keeps its twelve triangles; its top's winding is the one every top keeps.
+        int smallTop = -1, smallTriangles = 0;
+        for (const auto& piece : g->pieces) {
+            if (g->members[static_cast<size_t>(piece.member)] != small) continue;
+            smallTriangles += piece.count / 3;
+            for (int i = piece.first; i < piece.first + piece.count; i += 3)
+                if (n[static_cast<size_t>(t[static_cast<size_t>(i)])].y > 0.5f) smallTop = i;
+        }
+        EXPECT_EQ(smallTriangles, 12);
+        ASSERT_GE(smallTop, 0);
+        const bool topWinding = winding(static_cast<size_t>(smallTop));
+
+        // The street's pieces follow one another, one per cell, each inside its cell.
+        int first = -1, end = -1, pieces = 0;
+        std::vector<std::int32_t> cells;
+        for (const auto& piece : g->pieces) {
+            if (g->members[static_cast<size_t>(piece.member)] != street) continue;
+            if (first < 0) first = piece.first;
+            else EXPECT_EQ(piece.first, end) << "pieces of one member follow one another";
+            end = piece.first + piece.count;
+            ++pieces;
+            EXPECT_EQ(std::count(cells.begin(), cells.end(), piece.cell), 0) << "one piece per cell";
+            cells.push_back(piece.cell);
+            const Vector3 centre = statics().cellCentres()[static_cast<size_t>(piece.cell)];
+            const float reach = statics().cellSize() * 0.5f + maxEdge;
+            EXPECT_LE(std::fabs(piece.bounds.center.z - centre.z) + piece.bounds.extents.z, reach + 1e-3f);
+            EXPECT_LE(std::fabs(piece.bounds.center.x - centre.x) + piece.bounds.extents.x, reach + 1e-3f);
+        }
+        EXPECT_GE(pieces, 10) << "the street crosses ten cells";
+
+        // Every side short enough; the top's area whole, its winding kept, and every side inside
+        // the top shared by two of its triangles (a side met once lies on the top's outline).
+        double topArea = 0.0;
+        std::map<std::pair<std::tuple<float, float, float>, std::tuple<float, float, float>>, int> sides;
+        auto key = [](const Vector3& p) { return std::make_tuple(p.x, p.y, p.z); };
+        for (size_t i = static_cast<size_t>(first); i + 2 < static_cast<size_t>(end); i += 3) {
+            for (size_t k = 0; k < 3; ++k) {
+                const Vector3 a = v[static_cast<size_t>(t[i + k])], b = v[static_cast<size_t>(t[i + (k + 1) % 3])];
+                EXPECT_LE(Vector3::Distance(a, b), maxEdge + 1e-3f);
+                if (n[static_cast<size_t>(t[i])].y > 0.5f) ++sides[std::minmax(key(a), key(b))];
+            }
+            if (n[static_cast<size_t>(t[i])].y < 0.5f) continue;
+            const Vector3 a = v[static_cast<size_t>(t[i])], b = v[static_cast<size_t>(t[i + 1])], c = v[static_cast<size_t>(t[i + 2])];
+            topArea += 0.5 * Vector3::Cross(b - a, c - a).magnitude();
+            EXPECT_EQ(winding(i), topWinding);
+        }
+        EXPECT_NEAR(topArea, 14.0 * 1000.0, 1.0);
+        auto onOutline = [](float x, float z) { return std::fabs(std::fabs(x) - 7.0f) < 1e-3f || std::fabs(std::fabs(z) - 500.0f) < 1e-3f; };
+        int outline = 0;
+        for (const auto& [side, count] : sides) {
+            const auto& [a, b] = side;
+            const bool edge = (onOutline(std::get<0>(a), std::get<2>(a)) && onOutline(std::get<0>(b), std::get<2>(b)) &&
+                               (std::get<0>(a) == std::get<0>(b) || std::get<2>(a) == std::get<2>(b)));
+            if (edge) ++outline;
+            EXPECT_EQ(count, edge ? 1 : 2) << "side (" << std::get<0>(a) << ", " << std::get<2>(a) << ") - (" << std::get<0>(b) << ", "
+                                          << std::get<2>(b) << ")";
+        }
+        EXPECT_GT(outline, 4);
+
+        // Texture coordinates run across the top as on the whole face: 0 to 1 from corner to corner.
+        for (size_t i = static_cast<size_t>(first); i + 2 < static_cast<size_t>(end); ++i) {
+            const size_t k = static_cast<size_t>(t[i]);
+            if (n[k].y < 0.5f) continue;
+            const float s = (v[k].x + 7.0f) / 14.0f, r = (v[k].z + 500.0f) / 1000.0f;
+            const bool uAlongX = std::fabs(uv[k].x - s) < 1e-3f && std::fabs(uv[k].y - r) < 1e-3f;
+            const bool uAlongZ = std::fabs(uv[k].x - r) < 1e-3f && std::fabs(uv[k].y - s) < 1e-3f;
+            EXPECT_TRUE(uAlongX || uAlongZ) << "uv (" << uv[k].x << ", " << uv[k].y << ") at (" << v[k].x << ", " << v[k].z << ")";
+        }
+    }
+    statics().set_maxEdge(kept);
 }
 
 }  // namespace

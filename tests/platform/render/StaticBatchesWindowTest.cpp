@@ -202,4 +202,50 @@ TEST_F(StaticBatchesWindowTest, TheLowestLevelDrawsNoLightMaps) {
     }
 }
 
+// Fog is worked out at the corners of triangles: a street or a ground a city long, kept as one
+// face, took the fog of its far ends (beyond the draw distance) all along, so the ground at the
+// viewer's feet was drawn in the fog's colour. Each case looks down at a point on it a few metres ahead.
+TEST_F(StaticBatchesWindowTest, ACityLongFaceTakesTheFogOfWhereItIsSeen) {
+    struct Case {
+        const char* what;
+        Vector3 centre, size, eye, ahead;
+    };
+    const Case cases[] = {
+        {"a street along z, seen from its middle", Vector3(0, 0.03f, 0), Vector3(14, 0.06f, 1000), Vector3(0, 3, 0), Vector3(0, -3, 12)},
+        {"a street along x, seen near one end", Vector3(0, 0.03f, 0), Vector3(1000, 0.06f, 14), Vector3(-420, 3, 0), Vector3(12, -3, 0)},
+        {"the ground under the whole city", Vector3(0, -0.5f, 0), Vector3(1000, 1, 1000), Vector3(130, 3, -260), Vector3(-8, -3, 9)},
+    };
+    const Color ground(0.45f, 0.3f, 0.2f, 1.0f), fog(0.7f, 0.8f, 0.95f, 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* camGo = GameObject::Create("cam");
+        camGo->transform()->set_position(c.eye);
+        camGo->transform()->LookAt(c.eye + c.ahead);
+        auto* cam = camGo->AddComponent<Camera>();
+        cam->set_clearFlags(CameraClearFlags::SolidColor);
+        cam->set_backgroundColor(fog);
+        cam->set_farClipPlane(200.0f);
+        auto mat = std::make_shared<Material>(Shader::Find("Unlit"));
+        mat->set_color(ground);
+        MeshRenderer* box = Box(c.centre, c.size, mat);
+        const Vector3 s = cam->WorldToScreenPoint(c.eye + c.ahead);
+        const size_t at = (static_cast<size_t>(160 - 1 - static_cast<int>(s.y)) * 240 + static_cast<size_t>(s.x)) * 4;
+        RenderSettings::fog = false;
+        const std::vector<std::uint8_t> clear = Picture();
+        // As the city's middle level has it: a long linear fog, closing in over the last fifth of the draw distance.
+        RenderSettings::fog = true;
+        RenderSettings::fogMode = FogMode::Linear;
+        RenderSettings::fogColor = fog;
+        RenderSettings::fogStartDistance = 250.0f;
+        RenderSettings::fogEndDistance = 1300.0f;
+        const std::vector<std::uint8_t> fogged = Picture();
+        ASSERT_LT(at + 2, fogged.size());
+        EXPECT_GT(int(clear[at]), int(clear[at + 2]) + 40) << "the ground's own colour (red over blue), not the fog's";
+        for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(fogged[at + k], clear[at + k], 6) << "channel " << k;
+        RenderSettings::fog = false;
+        GameObject::DestroyImmediate(box->gameObject());
+        GameObject::DestroyImmediate(camGo);
+    }
+}
+
 }  // namespace
