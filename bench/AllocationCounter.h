@@ -45,6 +45,7 @@ struct StackTable {
     long dropped = 0;
     bool inside = false;
     bool holding = false;
+    bool printing = false;
 
     static bool Enabled() {
         static const int on = std::getenv("HERO_ALLOC_TRACE") ? 1 : 0;
@@ -67,17 +68,27 @@ struct StackTable {
             found->depth = depth;
             found->count = 0;
             found->pending = 0;
-            if (used == 1) std::atexit([] { Table().Print(); });
+            if (!printing) {
+                printing = true;
+                std::atexit([] { Table().Print(); });
+            }
         }
         if (found) ++(holding ? found->pending : found->count);
         else ++dropped;
         inside = false;
     }
     void EndFrame(bool keep) {
+        int kept = 0;
         for (int i = 0; i < used; ++i) {
             if (keep) entries[i].count += entries[i].pending;
             entries[i].pending = 0;
+            // A stack met only in dropped frames gives its place back: the copies a pool makes
+            // would otherwise fill the table and leave the counted stacks out.
+            if (entries[i].count == 0) continue;
+            if (kept != i) entries[kept] = entries[i];
+            ++kept;
         }
+        used = kept;
         holding = false;
     }
     void Print() {
