@@ -310,6 +310,8 @@ private:
     std::shared_ptr<AnimatorController> pendingController_;
 
     std::vector<Bone> bones_;
+    // The bones of the last binding, kept through a rebind for their rest poses (and storage).
+    std::vector<Bone> boundBefore_;
     std::unordered_map<const AnimationClip*, ClipBinding> bindings_;
     std::array<int, kHumanBoneCount> humanBones_{};
     std::vector<std::vector<char>> layerMasks_;  // per layer, per bone; empty: every bone

@@ -37,6 +37,10 @@ Quaternion MirrorRotation(const Quaternion& q) { return {q.x, -q.y, -q.z, q.w}; 
 void Animator::Bind() {
     // A pooled person is bound again each time it is taken: the tables are refilled in the storage
     // of the last binding, so binding the same rig and controller again allocates nothing.
+    // A bone keeps the rest pose of its first binding: a rebind made while the body lies dead, sits
+    // or hangs in a ragdoll's pose would otherwise make that pose the rest of every bone no clip of
+    // the current states moves (a respawned hero walking with his head on his chest).
+    boundBefore_.assign(bones_.begin(), bones_.end());
     bones_.clear();
     renderers_.clear();
     humanBones_.fill(-1);
@@ -56,9 +60,16 @@ void Animator::Bind() {
         if (it != index.end()) return static_cast<int>(it - index.begin());
         Bone b;
         b.transform = Ref<Transform>(t);
-        b.defaultPosition = t->localPosition();
-        b.defaultRotation = t->localRotation();
-        b.defaultScale = t->localScale();
+        auto before = std::find_if(boundBefore_.begin(), boundBefore_.end(), [t](const Bone& o) { return o.transform.get() == t; });
+        if (before != boundBefore_.end()) {
+            b.defaultPosition = before->defaultPosition;
+            b.defaultRotation = before->defaultRotation;
+            b.defaultScale = before->defaultScale;
+        } else {
+            b.defaultPosition = t->localPosition();
+            b.defaultRotation = t->localRotation();
+            b.defaultScale = t->localScale();
+        }
         bones_.push_back(std::move(b));
         index.push_back(t);
         return static_cast<int>(bones_.size()) - 1;
@@ -156,8 +167,13 @@ void Animator::Bind() {
     if (gameObject()) gameObject()->GetComponentsInChildren<Renderer>(found, true);
     for (Renderer* r : found) renderers_.emplace_back(r);
     found.clear();
-    if (Transform* head = GetBoneTransform(HumanBone::Head))
+    // Taken once per head, like the rest poses: the face's direction from a slumped head would
+    // turn every later look-at off the mark.
+    if (Transform* head = GetBoneTransform(HumanBone::Head);
+        head && std::none_of(boundBefore_.begin(), boundBefore_.end(), [head](const Bone& o) { return o.transform.get() == head; }))
         headForwardLocal_ = Quaternion::Inverse(head->rotation()) * root->forward();
+    // Room for the next rebind's copy of this binding, made now rather than on that rebind.
+    boundBefore_.reserve(bones_.size());
     bound_ = true;
 }
 

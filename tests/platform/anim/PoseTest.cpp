@@ -131,6 +131,36 @@ TEST_F(PoseTest, TwoDimensionalTreeHitsEachChildAtItsPosition) {
     }
 }
 
+// A bone no clip of the current state moves takes its rest pose, and keeps the rest pose of its
+// first binding through a rebind made while something else holds it elsewhere (a body posed dead
+// or by a ragdoll when it is bound again).
+TEST_F(PoseTest, ABoneTheCurrentStateLeavesTakesItsFirstRestPoseEvenAfterARebind) {
+    auto c = std::make_shared<AnimatorController>();
+    AnimatorControllerLayer layer;
+    layer.stateMachine.states = {State("Stand", Hold("stand", 1.0f)), State("Reach", HoldTwo("reach", 5.0f, "arm"))};
+    c->layers.push_back(layer);
+    Rig r = MakeRig(c);
+    auto* arm = GameObject::Create("arm");
+    arm->transform()->SetParent(r.root->transform(), false);
+    arm->transform()->set_localPosition(Vector3(0.5f, 0.0f, 0.0f));
+    r.animator->Rebind();
+    Frame(0.1f);
+    EXPECT_NEAR(arm->transform()->localPosition().x, 0.5f, 1e-5f) << "standing, the arm is at rest";
+    r.animator->Play("Reach");
+    Frame(0.1f);
+    EXPECT_NEAR(arm->transform()->localPosition().x, 5.0f, 1e-5f);
+    for (const bool rebind : {false, true}) {
+        r.animator->Play("Stand");
+        Frame(0.1f);
+        // Something outside the animator holds the arm elsewhere, and the body is bound again there.
+        arm->transform()->set_localPosition(Vector3(7.0f, 0.0f, 0.0f));
+        if (rebind) r.animator->Rebind();
+        Frame(0.1f);
+        EXPECT_NEAR(arm->transform()->localPosition().x, 0.5f, 1e-5f) << (rebind ? "after a rebind" : "without one");
+        EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(PoseTest, OverrideLayerReplacesMaskedBonesByItsWeightAndAdditiveAdds) {
     auto c = std::make_shared<AnimatorController>();
     AnimatorControllerLayer base;
