@@ -15,6 +15,7 @@
 #include "foundation/PseudoDynamicObject.h"
 #include "frontend/UIGame.h"
 #include "npc/traffic/RoadPoint.h"
+#include "npc/traffic/TrafficLight.h"
 #include "platform/core/Serializer.h"
 #include "player/PlayerManager.h"
 #include "platform/core/Application.h"
@@ -148,6 +149,33 @@ TEST_F(CityGeneratorTest, TheCityHasTheServicePointsAndLayersTheGameNeeds) {
     EXPECT_GE(names["Building"], 300);
     for (const char* layer : {"SimpleStaticObject", "ComplexStaticObject", "Terrain", "Water"})
         EXPECT_GT(layers[LayerNames::NameToLayer(layer)], 0) << layer;
+}
+
+// What a traffic light switches on and off is drawn on its own: a switched lamp merged into the
+// street would have its part of the city merged and uploaded again every few seconds.
+TEST_F(CityGeneratorTest, TheTrafficLightsSwitchOnlyObjectsOutsideTheMergedStreet) {
+    auto out = Generate(1);
+    std::vector<SceneProblem> problems;
+    SceneFile::LoadTagsAndLayers(&problems);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    int lights = 0, drawn = 0, merged = 0;
+    std::function<void(GameObject*)> visit = [&](GameObject* go) {
+        if (auto* light = go->GetComponent<Game::Traffic::TrafficLight>()) {
+            ++lights;
+            for (const auto& signal : light->LightAndObjects)
+                for (const auto& o : signal.Objects) {
+                    if (!o || !o->GetComponent<MeshRenderer>()) continue;
+                    ++drawn;
+                    if (o->isStatic) ++merged;
+                }
+        }
+        for (Transform* c : go->transform()->children()) visit(c->gameObject());
+    };
+    for (GameObject* go : load.roots) visit(go);
+    EXPECT_EQ(lights, 9 * 9 * 4);
+    EXPECT_EQ(drawn, lights * 3) << "a red, a yellow and a green lamp each";
+    EXPECT_EQ(merged, 0) << "switched lamps merged into the street";
 }
 
 // Street props become bodies when hit; every building puts a player who got inside back out.

@@ -820,6 +820,9 @@ void City::TrafficLights() {
                 GameObject* red = Box(light, "Red", Vector3(0.0f, 4.6f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampRed", nullptr, false, "Sphere");
                 GameObject* yellow = Box(light, "Yellow", Vector3(0.0f, 4.2f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampYellow", nullptr, false, "Sphere");
                 GameObject* green = Box(light, "Green", Vector3(0.0f, 3.8f, -0.27f), Vector3(0.3f, 0.3f, 0.1f), "LampGreen", nullptr, false, "Sphere");
+                // The lamps switch on and off every few seconds: drawn on their own, not merged into
+                // the street, whose merged mesh would be made again at each switch.
+                for (GameObject* lamp : {red, yellow, green}) lamp->isStatic = false;
                 // The red light's blocker stands across the arriving lanes, short of the crossing.
                 GameObject* blocker = Child(light, "Blocker", Vector3(-(kRoadHalf * 0.5f + 0.8f), 1.0f, -2.0f));
                 blocker->isStatic = true;
