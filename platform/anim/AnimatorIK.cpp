@@ -56,12 +56,16 @@ void SolveLookAt(const LookAtChain& chain, Transform* face, const Vector3& faceF
                  float maxAngle) {
     if (!face) return;
     float budget = maxAngle;
+    // The face's world pose is followed through each turn instead of being read again up its chain:
+    // a turn of a bone about its own place turns the face below it about that place too.
+    Quaternion faceRotation = face->rotation();
+    Vector3 facePosition = face->position();
     for (int i = 0; i < 4; ++i) {
         Transform* bone = chain.bones[i];
         float share = std::clamp(chain.shares[i], 0.0f, 1.0f);
         if (!bone || share <= 0.0f || budget <= 0.0f) continue;
-        Vector3 forward = face->rotation() * faceForwardLocal;
-        Vector3 to = target - face->position();
+        Vector3 forward = faceRotation * faceForwardLocal;
+        Vector3 to = target - facePosition;
         if (to.sqrMagnitude() < 1e-10f) return;
         Quaternion turn = Quaternion::FromToRotation(forward, to);
         float angle;
@@ -70,7 +74,15 @@ void SolveLookAt(const LookAtChain& chain, Transform* face, const Vector3& faceF
         if (angle > 180.0f) angle -= 360.0f;
         float step = std::clamp(angle * share, -budget, budget);
         budget -= std::fabs(step);
-        if (std::fabs(step) > 1e-4f) RotateWorld(bone, Quaternion::AngleAxis(step, axis));
+        if (std::fabs(step) > 1e-4f) {
+            const Quaternion q = Quaternion::AngleAxis(step, axis);
+            const Vector3 pivot = bone->position();
+            RotateWorld(bone, q);
+            if (face->IsChildOf(bone)) {
+                facePosition = pivot + q * (facePosition - pivot);
+                faceRotation = q * faceRotation;
+            }
+        }
     }
 }
 

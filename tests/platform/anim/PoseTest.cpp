@@ -458,6 +458,47 @@ public:
     int calls = 0;
 };
 
+// A look-at chain: spine, chest, neck and head, the head's forward along its local z.
+TEST_F(PoseTest, TheLookAtChainTurnsTheHeadOntoTheTargetWithinItsLimit) {
+    struct Case {
+        float shares[4];
+        float maxAngle;
+        bool reaches;  // the head ends facing the target
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f, 1.0f}, 180.0f, true},
+        {{0.3f, 0.3f, 0.4f, 1.0f}, 180.0f, true},
+        {{0.5f, 0.5f, 0.5f, 1.0f}, 20.0f, false},
+    };
+    const Vector3 target(0.8f, 1.9f, 0.9f);  // near, so that where the head has moved to matters
+    for (const Case& c : cases) {
+        Transform* bones[4] = {};
+        const Vector3 offsets[4] = {{0, 1.0f, 0}, {0, 0.3f, 0.05f}, {0, 0.2f, 0}, {0, 0.15f, 0.02f}};
+        Transform* parent = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            bones[i] = GameObject::Create("Bone" + std::to_string(i))->transform();
+            if (parent) bones[i]->SetParent(parent, false);
+            bones[i]->set_localPosition(offsets[i]);
+            bones[i]->set_localRotation(Quaternion::Euler(5.0f * static_cast<float>(i), -10.0f, 3.0f));
+            parent = bones[i];
+        }
+        Transform* head = bones[3];
+        const Vector3 before = head->rotation() * Vector3::forward();
+        LookAtChain chain;
+        for (int i = 0; i < 4; ++i) chain.bones[i] = bones[i], chain.shares[i] = c.shares[i];
+        SolveLookAt(chain, head, Vector3::forward(), target, c.maxAngle);
+        const Vector3 facing = head->rotation() * Vector3::forward();
+        const float off = Vector3::Angle(facing, target - head->position());
+        if (c.reaches) {
+            EXPECT_LT(off, 0.2f) << "shares " << c.shares[0] << ": the head faces the target from where it is now";
+        } else {
+            EXPECT_GT(off, 1.0f);
+            EXPECT_LT(Vector3::Angle(before, facing), c.maxAngle + 0.5f) << "the whole turn stays within the limit";
+        }
+        Object::DestroyImmediate(bones[0]->gameObject());
+    }
+}
+
 TEST_F(PoseTest, TheIkCallbackMovesTheHandAfterSamplingAndLetsGoWhenItStops) {
     auto humanoidMap = std::make_shared<HumanoidMap>();
     humanoidMap->Set(HumanBone::RightUpperArm, "upper");
