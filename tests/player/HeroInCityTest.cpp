@@ -353,8 +353,12 @@ TEST_F(HeroInCityTest, TheSeaFloorAndTheEdgeWallsCloseTheWorldBelow) {
     const platform::Bounds floor = bounds("SeaFloor");
     // The fastest flight covers well under ten metres in one physics step.
     EXPECT_GT(floor.size().y, 10.0f) << "a flyer diving at full speed cannot pass through it in a step";
-    for (const char* edge : {"EdgeWest", "EdgeEast", "EdgeNorth", "EdgeSouth"})
+    for (const char* edge : {"EdgeWest", "EdgeEast", "EdgeNorth", "EdgeSouth"}) {
         EXPECT_LT(bounds(edge).min().y, floor.min().y) << edge << " leaves a gap under the sea floor";
+        // Solid but not drawn: past it the player sees the horizon, not a wall.
+        GameObject* go = GameObject::Find(edge);
+        EXPECT_TRUE(go && !go->GetComponent<platform::MeshRenderer>()) << edge;
+    }
 }
 
 // The sea wall is the end of the world, not a building: walking and jumping at it climbs nothing.

@@ -605,13 +605,12 @@ void City::Waterfront(GameObject* city) {
     const float t = 4.0f, bottom = -3.0f - kSeaFloorDepth - 5.0f, h = 400.0f - bottom, r = kHalf - 2.0f - t * 0.5f;
     // On the default layer: solid to everything, but no wall the hero climbs or hooks a rope to,
     // so no one climbs out of the sea and over the end of the world.
-    Box(edge, "EdgeWest", Vector3(-r, h * 0.5f + bottom, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
-    Box(edge, "EdgeEast", Vector3(r, h * 0.5f + bottom, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), "Quay", nullptr, true);
-    Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f + bottom, r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
-    Box(edge, "EdgeSouth", Vector3(0.0f, h * 0.5f + bottom, -r), Vector3(2 * kHalf, h, t), "Quay", nullptr, true);
-    // It stands for the horizon: its shadow, hundreds of metres long, would darken the whole city.
-    for (Transform* side : edge->transform()->children())
-        if (auto* r = side->gameObject()->GetComponent<MeshRenderer>()) r->shadowCastingMode = ShadowCastingMode::Off;
+    // Not drawn: past it the sky meets the sea and the ground at the horizon, where a wall would stand
+    // grey across the view (and throw a shadow hundreds of metres long).
+    Box(edge, "EdgeWest", Vector3(-r, h * 0.5f + bottom, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), nullptr, nullptr, true);
+    Box(edge, "EdgeEast", Vector3(r, h * 0.5f + bottom, 0.0f), Vector3(t, h, 2 * kHalf + 2 * t), nullptr, nullptr, true);
+    Box(edge, "EdgeNorth", Vector3(0.0f, h * 0.5f + bottom, r), Vector3(2 * kHalf, h, t), nullptr, nullptr, true);
+    Box(edge, "EdgeSouth", Vector3(0.0f, h * 0.5f + bottom, -r), Vector3(2 * kHalf, h, t), nullptr, nullptr, true);
     GameObject* piers = Child(city, "Piers", Vector3::zero());
     for (float x : {-300.0f, 0.0f, 300.0f})
         Box(piers, "Pier", Vector3(x, 0.0f, kShoreZ - 15.0f), Vector3(8.0f, 1.0f, 30.0f), "Quay", nullptr, true);
