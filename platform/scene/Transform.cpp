@@ -307,11 +307,7 @@ void Transform::RotateAround(const Vector3& point, const Vector3& axis, float an
 }
 
 // Compared for equality only: the low bits change with every change above.
-unsigned Transform::version() const {
-    std::uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, std::max(t->localVersion_, t->parentLinkVersion_));
-    return static_cast<unsigned>(v);
-}
+unsigned Transform::version() const { return versionBelow(nullptr); }
 
 unsigned Transform::versionBelow(const Transform* ancestor) const {
     std::uint64_t v = 0;
