@@ -424,6 +424,12 @@ bool TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     });
     Vector3 heading = Vector3::Normalize(end - start);
     if (heading.sqrMagnitude() > 0.0f) carObject->transform()->set_rotation(platform::Quaternion::LookRotation(heading));
+    // A car taken again from the pool still moves as it did when it went back: it starts at rest on
+    // its lane instead of sliding off it with the speed of its last drive.
+    if (platform::Rigidbody* body = vehicle->MainRigidbody()) {
+        body->set_velocity(Vector3::zero());
+        body->set_angularVelocity(Vector3::zero());
+    }
     if (pilot && robotDriver) {
         if (Game::Vehicle::VehicleStatus* status = vehicle->GetVehicleStatus())
             status->Faction = police ? ::Faction::Police : ::Faction::Transformer;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "camera/CameraManager.h"
 #include "camera/CameraRig.h"
@@ -176,6 +178,62 @@ TEST_F(CityGeneratorTest, TheTrafficLightsSwitchOnlyObjectsOutsideTheMergedStree
     EXPECT_EQ(lights, 9 * 9 * 4);
     EXPECT_EQ(drawn, lights * 3) << "a red, a yellow and a green lamp each";
     EXPECT_EQ(merged, 0) << "switched lamps merged into the street";
+}
+
+// Only a red light holds cars back: at no moment may two crossing ways both show another signal,
+// and the crossing stands clear for a while before the other way goes.
+TEST_F(CityGeneratorTest, CrossingWaysNeverGoTogetherAndTheCrossingClearsBetweenThem) {
+    auto out = Generate(1);
+    std::vector<SceneProblem> problems;
+    SceneFile::LoadTagsAndLayers(&problems);
+    SceneLoad load = SceneFile::Read(Files(out).at("Scenes/GamePlay.json"), "GamePlay", true);
+    ASSERT_TRUE(load.problems.empty()) << load.problems.front().Text();
+    using Game::Traffic::TrafficLight;
+    using Game::Traffic::TrafficLightColor;
+    // Each kind of light once: its phase and its signals' times.
+    std::map<std::tuple<bool, float, float, float>, int> kinds;
+    std::function<void(GameObject*)> visit = [&](GameObject* go) {
+        if (auto* light = go->GetComponent<TrafficLight>()) {
+            ASSERT_EQ(light->LightAndObjects.size(), 3u);
+            ++kinds[{light->RedFirst, light->LightAndObjects[0].ActiveTime, light->LightAndObjects[1].ActiveTime,
+                     light->LightAndObjects[2].ActiveTime}];
+        }
+        for (Transform* c : go->transform()->children()) visit(c->gameObject());
+    };
+    for (GameObject* go : load.roots) visit(go);
+    std::vector<TrafficLight*> ways[2];
+    for (const auto& [kind, n] : kinds) {
+        GameObject* go = GameObject::Create("Light");
+        go->SetActive(false);
+        auto* light = go->AddComponent<TrafficLight>();
+        light->RedFirst = std::get<0>(kind);
+        light->LightAndObjects = {{TrafficLightColor::Red, std::get<1>(kind), {}},
+                                  {TrafficLightColor::Yellow, std::get<2>(kind), {}},
+                                  {TrafficLightColor::Green, std::get<3>(kind), {}}};
+        // Switched on, it prepares its times as a light of the loaded city does.
+        go->SetActive(true);
+        ways[light->RedFirst ? 0 : 1].push_back(light);
+    }
+    ASSERT_FALSE(ways[0].empty());
+    ASSERT_FALSE(ways[1].empty());
+    const float cycle = ways[0].front()->CycleTime();
+    ASSERT_GT(cycle, 0.0f);
+    auto going = [&](TrafficLight* l, float clock) {
+        float left = 0.0f;
+        bool up = false;
+        const bool even = static_cast<long long>(std::floor(clock / cycle)) % 2 == 0;
+        return l->CalculateCurrentColor(std::fmod(clock, cycle), even, left, up) != TrafficLightColor::Red;
+    };
+    float clear = 0.0f;
+    for (float clock = 0.0f; clock < 2.0f * cycle; clock += 0.05f) {
+        bool go[2] = {false, false};
+        for (int w = 0; w < 2; ++w)
+            for (TrafficLight* l : ways[w]) go[w] = go[w] || going(l, clock);
+        EXPECT_FALSE(go[0] && go[1]) << "both ways go at " << clock << " s";
+        if (!go[0] && !go[1]) clear += 0.05f;
+    }
+    // Twice a period, a second or more each time.
+    EXPECT_GE(clear, 2.0f);
 }
 
 // Street props become bodies when hit; every building puts a player who got inside back out.

@@ -68,11 +68,11 @@ TEST_F(CityNavMeshTest, TheStreetsAndTheQuayRoadAreRoadAndThePavementsGround) {
         int area;
     };
     // Along the street at x = 0: its middle, a lane, the metre by the kerb, the pavement; the quay
-    // road at z = -417 and the quay beside it.
+    // road at z = -437 and the quay south of it.
     for (const Spot& s : {Spot{Vector3(0, 0, -350), NavigationMesh::kRoadArea}, Spot{Vector3(-5, 0, -350), NavigationMesh::kRoadArea},
                           Spot{Vector3(-6.6f, 0, -350), NavigationMesh::kGroundArea}, Spot{Vector3(-9, 0.1f, -350), NavigationMesh::kGroundArea},
-                          Spot{Vector3(0, 0, -300), NavigationMesh::kRoadArea}, Spot{Vector3(-70, 0, -417), NavigationMesh::kRoadArea},
-                          Spot{Vector3(-70, 0, -440), NavigationMesh::kGroundArea}}) {
+                          Spot{Vector3(0, 0, -300), NavigationMesh::kRoadArea}, Spot{Vector3(-70, 0, -437), NavigationMesh::kRoadArea},
+                          Spot{Vector3(-70, 0, -449), NavigationMesh::kGroundArea}}) {
         NavigationHit hit;
         ASSERT_TRUE(NavigationMesh::NearestPoint(s.at, 0.5f, NavigationMesh::kAllAreas, hit)) << s.at.x << " " << s.at.z;
         EXPECT_EQ(hit.area, s.area) << s.at.x << " " << s.at.z;

@@ -27,7 +27,7 @@ class HelicopterInCityTest : public testing_support::CityHeroTest {};
 // Before, his own animator kept putting the kinematic body back where it had been in the world, a
 // physics step behind the climbing helicopter: he sank out of the cabin and stood on the roofs below.
 TEST_F(HelicopterInCityTest, TheHeroStaysInHisSeatWhileTheHelicopterClimbsAndFlies) {
-    Body()->rigidbody->set_position(Vector3(24.0f, 0.5f, -424.0f));  // by the pad
+    Body()->rigidbody->set_position(Vector3(35.0f, 0.5f, -421.0f));  // by the pad
     Game::Vehicle::DrivableHelicopter* heli = nullptr;
     ASSERT_TRUE(RunUntil(
         [&] {

@@ -135,6 +135,9 @@ constexpr float kWalk = 4.0f;         // sidewalk width
 constexpr float kCorridor = kRoadHalf + kWalk;
 constexpr float kShoreZ = -455.0f;    // the sea south of the quay
 constexpr float kQuayZ = -411.0f;     // the quay's north edge
+// The quay road's middle: far enough south of the first street that the links between them hold a
+// queue of cars waiting at the street's lights clear of the quay road's own lanes.
+constexpr float kQuayRoadZ = kQuayZ - 26.0f;
 constexpr float kSeaFloorDepth = 20.0f;  // the sea floor's thickness under its top 3 m down
 constexpr int kStreets = kLines - 1;
 constexpr int kPoliceBlock = 5 * kLines + 2;  // the police station's block, in BlockRects' order
@@ -441,7 +444,7 @@ void City::Ground(GameObject* city) {
 
 void City::Streets(GameObject* city) {
     GameObject* streets = Child(city, "Streets", Vector3::zero());
-    float southEnd = kQuayZ - 6.0f, northEnd = kHalf - 2.0f;
+    float southEnd = kQuayRoadZ, northEnd = kHalf - 2.0f;
     float westEnd = -kHalf + 2.0f, eastEnd = kHalf - 2.0f;
     for (int i = 0; i < kStreets; ++i) {
         float c = StreetAt(i);
@@ -467,6 +470,12 @@ void City::Streets(GameObject* city) {
     }
     const float quayWest = StreetAt(0) - kRoadHalf, quayEast = StreetAt(kStreets - 1) + kRoadHalf;
     roadArea("Road Quay", Vector3((quayWest + quayEast) * 0.5f, 0.0f, southEnd), Vector3(quayEast - quayWest, 2.0f, kRoadArea));
+    // The quay road's asphalt, plain where the streets meet it.
+    LightMapped(Box(streets, "Street Quay", Vector3((quayWest + quayEast) * 0.5f, 0.035f, southEnd), Vector3(quayEast - quayWest, 0.06f, 2 * kRoadHalf),
+                   "RoadEW", "Terrain", false));
+    for (int i = 0; i < kStreets; ++i)
+        LightMapped(Box(streets, "Junction", Vector3(StreetAt(i), 0.04f, southEnd), Vector3(2 * kRoadHalf, 0.06f, 2 * kRoadHalf), "Junction",
+                       "Terrain", false));
     // Pavements between the crossings, with a kerb along the road; junctions without markings and
     // zebra crossings on each side of them.
     auto span = [&](float from, float to, bool alongZ, float at) {
@@ -487,7 +496,7 @@ void City::Streets(GameObject* city) {
     for (int i = 0; i < kStreets; ++i) cuts.push_back(StreetAt(i));
     for (int i = 0; i < kStreets; ++i) {
         float c = StreetAt(i);
-        float z0 = southEnd;
+        float z0 = southEnd + kRoadHalf;
         for (float cz : cuts) {
             span(z0, cz - kRoadHalf, true, c);
             z0 = cz + kRoadHalf;
@@ -830,12 +839,14 @@ void City::TrafficLights() {
                 box->set_size(Vector3(kRoadHalf, 2.0f, 1.0f));
                 box->set_isTrigger(true);
                 auto* signal = light->AddComponent<Game::Traffic::TrafficLight>();
-                // Crossing directions run opposite ends of the cycle.
+                // Crossing directions run opposite ends of the cycle. Only red holds cars back, so red
+                // outlasts the other way's green and yellow together: the crossing stands clear for 2 s
+                // before the other way goes, instead of both ways driving in on yellow.
                 signal->RedFirst = k < 2;
                 signal->LightAndObjects = {
-                    {Game::Traffic::TrafficLightColor::Red, 20.0f, {red, blocker}},
-                    {Game::Traffic::TrafficLightColor::Yellow, 4.0f, {yellow}},
-                    {Game::Traffic::TrafficLightColor::Green, 20.0f, {green}},
+                    {Game::Traffic::TrafficLightColor::Red, 24.0f, {red, blocker}},
+                    {Game::Traffic::TrafficLightColor::Yellow, 2.0f, {yellow}},
+                    {Game::Traffic::TrafficLightColor::Green, 16.0f, {green}},
                 };
             }
         }
@@ -869,7 +880,8 @@ void City::Services() {
     // The player's garage on the quay, between the first two ports, open towards the quay road.
     {
         GameObject* garage = Root("Garage");
-        garage->transform()->set_position(Vector3(150.0f, 0.04f, kQuayZ - 26.0f));
+        garage->transform()->set_position(Vector3(150.0f, 0.04f, kQuayZ - 11.0f));
+        garage->transform()->set_localRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
         constexpr float w = 6.4f, d = 8.4f, h = 3.4f, t = 0.3f;
         Box(garage, "BackWall", Vector3(0.0f, h * 0.5f, -d * 0.5f), Vector3(w + 2 * t, h, t), "Planter", "SimpleStaticObject", true);
         Box(garage, "WestWall", Vector3(-(w + t) * 0.5f, h * 0.5f, 0.0f), Vector3(t, h, d), "Planter", "SimpleStaticObject", true);
@@ -971,7 +983,7 @@ void City::Station(GameObject* st, GameObject* spawn) {
 }
 
 void City::Graphs() {
-    float southEnd = kQuayZ - 6.0f;
+    float southEnd = kQuayRoadZ;
     // Roads: every street is a two-way road of two lanes, points at most 50 m apart. Streets meet at
     // one shared point at every crossing (four links); the quay road meets the streets' southern ends
     // in T-junctions (three links); the other ends are dead ends.
@@ -1102,16 +1114,18 @@ void City::ParkedCars() {
         MakeParkedCarSpot(Stashed(bikes, "MetroBicycle", Vector3(StreetAt(st[0]) + kRoadHalf + kWalk + 6.2f, 0.1f, StreetAt(st[1]) + kRoadHalf + kWalk + 2.0f)),
                           kBicycleTemplate, 0.0f);
 
-    // The show row on the quay, south of the start: one of each kind, facing the city (the spider
-    // at the west end, where its legs have room).
+    // The show row on the quay, south-west of the start between the first street and the quay road,
+    // clear of the avenue's way down to it: one of each kind, facing the city (the spider at the west
+    // end, where its legs have room).
     GameObject* show = Root("VehicleShowRow");
     const char* row[] = {kMotorbikeTemplate, kBicycleTemplate, kTankTemplate, kMechTemplate};
-    MakeParkedCarSpot(Stashed(show, "ShowMechSpider", Vector3(-52.0f, 0.1f, -428.0f)), kMechSpiderTemplate, 0.0f);
+    constexpr float kShowZ = kQuayZ - 10.0f;
+    MakeParkedCarSpot(Stashed(show, "ShowMechSpider", Vector3(-72.0f, 0.1f, kShowZ)), kMechSpiderTemplate, 0.0f);
     for (size_t i = 0; i < std::size(row); ++i)
-        MakeParkedCarSpot(Stashed(show, std::string("Show") + row[i], Vector3(-40.0f + 10.0f * static_cast<float>(i), 0.1f, -428.0f)), row[i], 0.0f);
+        MakeParkedCarSpot(Stashed(show, std::string("Show") + row[i], Vector3(-60.0f + 10.0f * static_cast<float>(i), 0.1f, kShowZ)), row[i], 0.0f);
 
-    // The helicopter pad east of the show row: a dark deck with a yellow ring and H, a helicopter on it.
-    const Vector3 pad(24.0f, 0.0f, -432.0f);
+    // The helicopter pad east of the avenue: a dark deck with a yellow ring and H, a helicopter on it.
+    const Vector3 pad(24.0f, 0.0f, kShowZ);
     GameObject* heliPad = Child(show, "HeliPad", pad);
     Box(heliPad, "Deck", Vector3(0.0f, 0.06f, 0.0f), Vector3(16.0f, 0.12f, 16.0f), "HeliPad", "SimpleStaticObject", true);
     Box(heliPad, "Ring", Vector3(0.0f, 0.125f, 0.0f), Vector3(12.0f, 0.01f, 12.0f), "HeliPadMark", nullptr, false, "Cylinder");
@@ -1119,7 +1133,7 @@ void City::ParkedCars() {
     for (float x : {-1.6f, 1.6f}) Box(heliPad, "H", Vector3(x, 0.135f, 0.0f), Vector3(0.7f, 0.01f, 5.0f), "HeliPadMark", nullptr, false);
     Box(heliPad, "H", Vector3(0.0f, 0.135f, 0.0f), Vector3(2.5f, 0.01f, 0.7f), "HeliPadMark", nullptr, false);
     MakeParkedCarSpot(Stashed(show, "PadHelicopter", pad + Vector3(0.0f, 0.3f, 0.0f)), kHelicopterTemplate, 0.0f);
-    MakeParkedCarSpot(Stashed(show, "ShowRobotCar", Vector3(0.0f, 0.1f, -428.0f)), kParkedRobotCarTemplate, 0.0f);
+    MakeParkedCarSpot(Stashed(show, "ShowRobotCar", Vector3(-20.0f, 0.1f, kShowZ)), kParkedRobotCarTemplate, 0.0f);
 }
 
 // A picture named for a link in the scene file (the file itself is written with the art).
@@ -1563,7 +1577,12 @@ void Map(const City& city, CityOutput& out, std::vector<GameObject*>& roots) {
         const float x = -kHalf + (static_cast<float>(px) + 0.5f) * perPx;
         const float z = -kHalf + (static_cast<float>(py) + 0.5f) * perPx;  // rows run from the south
         if (z < kShoreZ) return Color32(46, 92, 150, 255);
-        if (z < kQuayZ) return Color32(150, 140, 120, 255);
+        if (z < kQuayZ) {
+            // The quay road, and the streets' ways down to it.
+            const bool road = (std::fabs(z - kQuayRoadZ) < kRoadHalf && std::fabs(x) < StreetAt(kStreets - 1) + kRoadHalf) ||
+                              (z > kQuayRoadZ && street(x) == 2);
+            return road ? Color32(58, 60, 66, 255) : Color32(150, 140, 120, 255);
+        }
         const int sx = street(x), sz = z > kQuayZ + 8.0f ? street(z) : 0;
         if (sx == 2 || sz == 2) return Color32(58, 60, 66, 255);
         if (sx == 1 || sz == 1) return Color32(170, 170, 165, 255);

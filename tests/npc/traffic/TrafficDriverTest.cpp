@@ -277,7 +277,7 @@ TEST(TrafficInCityTest, ParkedVehiclesStandClearOfTheLanes) {
     int spots = 0, nearStart = 0;
     for (ObjectRespawner* r : platform::FindObjectsOfType<ObjectRespawner>(true)) {
         const std::string& name = r->gameObject()->name();
-        if (name.rfind("Parked", 0) != 0 && name != "PoliceParking") continue;
+        if (name.rfind("Parked", 0) != 0 && name.rfind("Show", 0) != 0 && name != "PoliceParking") continue;
         const Vector3 at = r->transform()->position();
         ++spots;
         nearStart += Vector3::Distance(at, start) < 30.0f ? 1 : 0;
@@ -302,6 +302,41 @@ TEST(TrafficInCityTest, ParkedVehiclesStandClearOfTheLanes) {
     EXPECT_GT(spots, 40);
     // The start's car and robot car at the avenue's kerb are among them.
     EXPECT_GE(nearStart, 2);
+    Engine::Instance().Reset();
+}
+
+// A car goes back to its pool still moving; taken again at a lane's start, it must not slide off the
+// lane with the speed of its last drive (a car so spawned slid sideways over the kerb into a lamp post).
+TEST(TrafficInCityTest, ACarTakenAgainFromItsPoolStartsAtRest) {
+    Engine::Instance().Reset();
+    SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    ASSERT_FALSE(traffic.spawnedVehicle.empty());
+    DrivableVehicle* car = traffic.spawnedVehicle.front().get();
+    ASSERT_NE(car->MainRigidbody(), nullptr);
+    car->MainRigidbody()->set_velocity(Vector3(12.0f, 0.0f, 3.0f));
+    car->MainRigidbody()->set_angularVelocity(Vector3(0.0f, 2.0f, 0.0f));
+    ASSERT_TRUE(PoolManager::Instance()->ReturnToPool(car->gameObject()));
+    traffic.MaxCountVehicles = 1000;
+    // A point of the road near the hero, away from the crossings; the car lists pick a model at
+    // random, so spawn until that car comes back.
+    const Vector3 hero = PlayerManager::Instance()->Player->transform()->position();
+    RoadPoint* at = nullptr;
+    for (const auto& p : traffic.points)
+        if (p->RoadLinks.size() == 2 && (!at || Vector3::Distance(p->Point, hero) < Vector3::Distance(at->Point, hero))) at = p.get();
+    ASSERT_NE(at, nullptr);
+    bool again = false;
+    for (int i = 0; i < 200 && !again; ++i) {
+        if (!traffic.SpawnVehicleAtPoint(at)) continue;
+        DrivableVehicle* taken = traffic.spawnedVehicle.back().get();
+        again = taken == car;
+        if (!again) PoolManager::Instance()->ReturnToPool(taken->gameObject());
+    }
+    ASSERT_TRUE(again);
+    EXPECT_EQ(car->MainRigidbody()->velocity(), Vector3::zero());
+    EXPECT_EQ(car->MainRigidbody()->angularVelocity(), Vector3::zero());
     Engine::Instance().Reset();
 }
 
