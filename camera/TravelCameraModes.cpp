@@ -150,7 +150,7 @@ void TravelFollowMode::UpdateAutoReset() {
     bool steer = k > when || (autoCameraVelocityTurn && k > when * 0.1f);
     float g;
     if (steer) {
-        g = std::atan2(targetVelocity.x, targetVelocity.z);
+        g = TravelYaw();
         autoCameraVelocityTurn = true;
     } else {
         g = rotX;
@@ -173,6 +173,8 @@ void TravelFollowMode::UpdateAutoReset() {
     if (AngleOf(r) < kTiny) autoRotSpeed = config->GetFloat("AutoTurnMinSpeed");
     Math::ToSpherical(r * dir, rotX, rotY);
 }
+
+float TravelFollowMode::TravelYaw() const { return std::atan2(targetVelocity.x, targetVelocity.z); }
 
 void TravelFollowMode::UpdateCollision() { CollisionStep(config->GetFloat("Distance") + rollbackDistance); }
 
@@ -216,6 +218,16 @@ void FlyCameraMode::FixedStepUpdate() {
 }
 
 float VehicleCameraMode::GoalElevation() const { return -config->GetFloat("DefaultYRotation") * Maths::Deg2Rad; }
+
+float VehicleCameraMode::TravelYaw() const {
+    // A vehicle backing up keeps the camera behind it: turned to where it goes, the driver would
+    // look at its bonnet and steer by a mirrored view.
+    const platform::Transform* target = Target.get();
+    if (!target) return TravelFollowMode::TravelYaw();
+    const Vector3 f = target->forward();
+    if (targetVelocity.x * f.x + targetVelocity.z * f.z >= 0.0f) return TravelFollowMode::TravelYaw();
+    return std::atan2(f.x, f.z);
+}
 
 void VehicleCameraMode::UpdateTargetVelocity() {
     float dt = Dt();

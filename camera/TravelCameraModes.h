@@ -26,6 +26,8 @@ protected:
     virtual Config* FindConfig() const = 0;
     // The elevation the mode snaps and turns to, radians.
     virtual float GoalElevation() const = 0;
+    // The yaw the automatic turn steers to while the target travels, radians: where it goes.
+    virtual float TravelYaw() const;
     virtual bool KeepsLastTargetPos() const = 0;
     virtual platform::Transform* FollowTarget() { return Target.get(); }
     // Whether the desktop's mouse turns the view while the right stick is still.
@@ -57,6 +59,7 @@ public:
 protected:
     Config* FindConfig() const override;
     float GoalElevation() const override;
+    float TravelYaw() const override;
     bool KeepsLastTargetPos() const override { return false; }
     // At the wheel the mouse looks round: the tank's turret and the helicopter's nose follow the view.
     bool TurnsWithMouse() const override { return true; }

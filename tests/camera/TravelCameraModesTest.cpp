@@ -82,6 +82,37 @@ TEST_F(TravelCameraModesTest, VehicleBacksOffWithSpeed) {
     EXPECT_NEAR(car->rollbackDistance, 0.3f * distance, 0.02f);
 }
 
+// Where the vehicle camera ends up looking after a few seconds of travel at 36 km/h: behind the
+// vehicle whichever way it faces, also while it backs up.
+TEST_F(TravelCameraModesTest, VehicleCameraEndsBehindTheVehicleGoingForwardOrBackingUp) {
+    struct Row {
+        const char* what;
+        float facingYaw;
+        Vector3 velocity;
+        float expectedYaw;
+    };
+    const Row rows[] = {
+        {"backing up", 0.0f, Vector3(0, 0, -10), 0.0f},
+        {"driving off to the side", 90.0f, Vector3(10, 0, 0), 90.0f},
+        {"backing up after a turn", 90.0f, Vector3(-10, 0, 0), 90.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        target->transform()->set_position(Vector3::zero());
+        target->transform()->set_rotation(Quaternion::identity());
+        auto* car = static_cast<VehicleCameraMode*>(manager->SetMode(Modes::Type::ThirdPersonVehicle, false));
+        ASSERT_NE(car, nullptr);
+        Travel(Vector3(0, 0, 10), 1.5f);  // snapped behind a vehicle going up +z
+        EXPECT_NEAR(Yaw(), 0.0f, 5.0f);
+        target->transform()->set_rotation(Quaternion::Euler(0.0f, row.facingYaw, 0.0f));
+        Travel(row.velocity, 4.0f);
+        EXPECT_NEAR(std::remainder(Yaw() - row.expectedYaw, 360.0f), 0.0f, 10.0f);
+        const Vector3 behind = cam()->position() - target->transform()->position();
+        EXPECT_LT(Vector3::Dot(behind, target->transform()->forward()), -1.0f) << "the camera stands behind the vehicle";
+        manager->SetMode(Modes::Type::ThirdPerson, false);
+    }
+}
+
 TEST_F(TravelCameraModesTest, VehicleFollowsARigidBodyTarget) {
     target->AddComponent<platform::BoxCollider>();
     auto* body = target->AddComponent<platform::Rigidbody>();
