@@ -3,6 +3,7 @@
 #include "camera/CharacterControlPanel.h"
 #include "camera/ControlButtonManager.h"
 #include "camera/ControlsLayout.h"
+#include "camera/Modes.h"
 #include "camera/ControlsPanelManager.h"
 #include "camera/HoldButton.h"
 #include "camera/InputButton.h"
@@ -40,6 +41,12 @@
 platform::TypeInfo& DescribeType(platform::TypeTag<ControlsType>) {
     auto b = platform::TypeBuilder<ControlsType>("ControlsType");
     for (int i = 0; i <= static_cast<int>(ControlsType::Mech); ++i) b.Value(ControlsTypeName(static_cast<ControlsType>(i)), static_cast<ControlsType>(i));
+    return b.Info();
+}
+// A character's camera mode is named in its template.
+platform::TypeInfo& DescribeType(platform::TypeTag<Modes::Type>) {
+    auto b = platform::TypeBuilder<Modes::Type>("Modes+Type");
+    for (int i = 0; i <= static_cast<int>(Modes::Type::ThirdPersonBig); ++i) b.Value(Modes::Name(static_cast<Modes::Type>(i)), static_cast<Modes::Type>(i));
     return b.Info();
 }
 template <class E>

@@ -35,8 +35,9 @@
 #include "player/WaterSensor.h"
 #include "player/WingsFly.h"
 
-// Described with the on-screen controls.
+// Described with the on-screen controls and the camera modes.
 platform::TypeInfo& DescribeType(platform::TypeTag<ControlsType>);
+platform::TypeInfo& DescribeType(platform::TypeTag<Modes::Type>);
 
 platform::TypeInfo& DescribeType(platform::TypeTag<DamageType>) {
     using D = DamageType;
@@ -535,6 +536,7 @@ void RegisterPlayerTypes() {
         .Field("WeaponController", &PlayerSetuperHelper::WeaponController)
         .Field("AnimationController", &PlayerSetuperHelper::AnimationController)
         .Field("Initializer", &PlayerSetuperHelper::Initializer)
+        .Field("CameraModeType", &PlayerSetuperHelper::CameraModeType)
         .Field("CollisionConfigName", &PlayerSetuperHelper::CollisionConfigName)
         .Field("Rope", &PlayerSetuperHelper::Rope)
         .Field("SuperFly", &PlayerSetuperHelper::SuperFly)

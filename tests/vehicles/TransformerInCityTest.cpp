@@ -5,7 +5,11 @@
 #include <limits>
 #include <set>
 
+#include "camera/CameraManager.h"
+#include "camera/CameraMode.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
@@ -145,6 +149,47 @@ TEST_F(TransformerInCityTest, WhenTheRobotsTimeRunsOutTheHeroIsBack) {
     EXPECT_LT(Vector3::Distance(hero->transform()->position(), robotAt), 4.0f) << "the hero stands where the robot was";
     Run(1.0f);
     EXPECT_TRUE(hero->isActiveAndEnabled()) << "he walks";
+}
+
+// The robot is taller and broader than the hero: standing up from its car, the camera backs off far
+// enough to show the whole robot, head to feet, instead of its back filling the view; the hero gets
+// his own closer camera back when the robot's time is over.
+TEST_F(TransformerInCityTest, TheStandingRobotIsSeenWholeAndTheHeroGetsHisOwnCameraBack) {
+    Game::Vehicle::ParkedTransformer* parked = NearestParked();
+    ASSERT_NE(parked, nullptr);
+    auto* changer = Game::Items::GameItemPlayerChanger::ForCharacter(parked->PlayerPrefab.get());
+    ASSERT_NE(changer, nullptr);
+    changer->Duration = 12;
+    Player* hero = Body();
+    CameraManager* cameras = CameraManager::Instance();
+    ASSERT_NE(cameras, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BecomeTheRobotIn(parked->GetComponent<Game::Vehicle::DrivableVehicle>()));
+    Transformer* robot = Robot();
+    ASSERT_NE(robot, nullptr);
+    Run(2.5f);
+    Tap(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { return robot->currentForm == TransformerForm::Robot && !robot->transformating; }, 6.0f));
+    Run(1.5f);
+    auto* body = robot->GetComponentInChildren<platform::SkinnedMeshRenderer>();
+    ASSERT_NE(body, nullptr);
+    const platform::Bounds b = body->bounds();
+    platform::Camera* view = cameras->ViewCamera.get();
+    ASSERT_NE(view, nullptr);
+    // The body's bounds reach past the skin (a margin for its poses): its top is above the head. The feet
+    // stand where the robot does.
+    for (const Vector3& point : {Vector3(b.center.x, b.max().y, b.center.z), robot->transform()->position()}) {
+        const Vector3 v = view->WorldToViewportPoint(point);
+        EXPECT_GT(v.z, 0.0f) << "in front of the camera";
+        EXPECT_GT(v.y, 0.0f) << "not below the frame";
+        EXPECT_LT(v.y, 1.0f) << "not above the frame";
+    }
+    ASSERT_TRUE(RunUntil([&] { return !Body()->IsTransformer; }, 14.0f)) << "the robot's time ran out";
+    ASSERT_EQ(Body(), hero);
+    Run(1.5f);
+    ASSERT_NE(cameras->GetCurrentCameraMode(), nullptr);
+    EXPECT_EQ(cameras->GetCurrentCameraMode()->Type(), Modes::Type::ThirdPerson);
+    const Vector3 toCamera = view->transform()->position() - hero->transform()->position();
+    EXPECT_LT(Vector3(toCamera.x, 0.0f, toCamera.z).magnitude(), 3.0f) << "the hero's camera is close behind him again";
 }
 
 }  // namespace

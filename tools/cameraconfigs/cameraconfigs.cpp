@@ -26,8 +26,15 @@ static void TuneOnFoot(Config& config) {
 }
 
 // The big walkers (the mechs) stand about 5 m tall: the camera orbits their cockpit from farther back.
+// The on-foot sets serve the robot, half as tall again as the hero and twice as broad: at the hero's
+// 2 m its back would fill the view.
 static void TuneBig(Config& config) {
     TuneOnFoot(config);
+    for (const char* set : {"Default", "Aim", "Sprint", "Ragdoll", "MeleeAim", "WallClimb", "SuperFly", "SuperFlySprint", "SuperFlyNearWalls"}) {
+        config.SetFloat(set, "Distance", 4.0f);
+        config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 2.2f, 0.0f));
+    }
+    config.SetFloat("Crouch", "Distance", 4.0f);
     for (const char* set : {"BigFoot", "MechSpider"}) {
         config.SetFloat(set, "Distance", 9.0f);
         config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 4.2f, 0.0f));
