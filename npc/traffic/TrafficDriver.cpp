@@ -12,6 +12,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneLinks.h"
 #include "platform/scene/Time.h"
+#include "player/HitEntity.h"
 #include "vehicles/SteeringWheels.h"
 #include "vehicles/VehicleSpecific.h"
 
@@ -94,6 +95,11 @@ void TrafficDriver::Init(platform::Rigidbody* rb, platform::Transform* initialPo
         cruiseVel = std::min(drivableVehicle->MaxSpeed * static_cast<float>(r) * 0.01f, SpeedLimit);
     }
     roadBlocked = false;
+    heldTime = 0.0f;
+    holdPoint = rb ? rb->worldCenterOfMass() : Vector3::zero();
+    holdLimit = platform::Random::Range(StuckHoldMin, StuckHoldMax);
+    backOffTimeLeft = 0.0f;
+    holder_ = nullptr;
     lastVehicle = nullptr;
     pseudoObsacleObject = nullptr;
     StartRoutine(StartSpeed(CalculateStartSpeedTime));
@@ -184,9 +190,72 @@ void TrafficDriver::OnTriggerStay(platform::Collider* other) {
     if (owner && owner == own) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
+    if (heldTime >= 1.0f) holder_ = other;
     if (calculateStartSpeed) {
         lastVehicle = owner;
         pseudoObsacleObject = lightBlocker ? other->gameObject() : nullptr;
+    }
+}
+
+bool TrafficDriver::WaitsBehind(platform::Collider* blocker) const {
+    if (!blocker) return true;
+    platform::GameObject* go = blocker->gameObject();
+    if (go->layer() == PseudoObstacleLayerNumber) return true;
+    if (DrivableVehicle* car = go->GetComponentInParent<DrivableVehicle>()) {
+        if (!car->CurrentDriver || !RootBody) return false;
+        return Vector3::Dot(car->transform()->forward(), RootBody->transform()->forward()) > 0.7f;
+    }
+    // People step out of the way; the horn tells them to.
+    return go->GetComponentInParent<HitEntity>() != nullptr;
+}
+
+// Held, a car stands or edges up to what holds it (its sensor shrinks as it slows, so the block
+// comes and goes): what counts is how long it has stayed at one spot.
+void TrafficDriver::WatchForAStuckHold(float dt, const Vector3& at) {
+    if (Vector3::Distance(at, holdPoint) > StuckDistance) {
+        holdPoint = at;
+        heldTime = 0.0f;
+        holder_ = nullptr;
+        return;
+    }
+    heldTime += dt;
+    if (heldTime < holdLimit) return;
+    // Nothing in its way and still not moving (caught on something below its sensor): back off too.
+    const bool waits = holder_ && WaitsBehind(holder_.get());
+    heldTime = 0.0f;
+    holder_ = nullptr;
+    holdLimit = platform::Random::Range(StuckHoldMin, StuckHoldMax);
+    if (waits) return;
+    backOffTimeLeft = BackOffTime;
+    // Another lane may lead past what stands in this one.
+    if (toPoint && toPoint->LineCount > 1 && fromPoint && TrafficManager::InstanceOrNull()) {
+        line = line % toPoint->LineCount + 1;
+        TrafficManager::Instance().CalcTargetPoint(fromPoint, toPoint, line, startLine, target);
+    }
+}
+
+// Reverses with the wheels turned away from the lane's end, so the nose swings round towards it and
+// clear of what held the car.
+void TrafficDriver::BackOff(platform::Rigidbody* body, float dt) {
+    backOffTimeLeft -= dt;
+    platform::Transform* bt = body->transform();
+    speed = Vector3::Dot(body->velocity(), bt->forward());
+    const float a = speed > -BackOffSpeed ? -1.0f : 0.0f;
+    body->AddRelativeForce(Vector3(0.0f, 0.0f, 1.0f) * (a * static_cast<float>(pullForce) * dt));
+    for (auto& w : wheels)
+        if (w) {
+            w->set_brakeTorque(0.0f);
+            w->set_motorTorque(dt * a * static_cast<float>(engineTorque) / static_cast<float>(wheels.size()));
+        }
+    steer = Vector3::Normalize(bt->InverseTransformDirection(Vector3::Normalize(target - body->worldCenterOfMass()))).x;
+    body->AddRelativeTorque(kUp * (steer * static_cast<float>(rotateForce) * dt));
+    if (steeringWheels)
+        for (auto& w : steeringWheels->Wheels)
+            if (w) w->set_steerAngle(-steer * static_cast<float>(steerMaxAngle));
+    if (drivableVehicle) drivableVehicle->ApplyStabilization(dt * StabilizationForce);
+    if (backOffTimeLeft <= 0.0f) {
+        backOffTimeLeft = 0.0f;
+        accelerationImitation = 0.0f;
     }
 }
 
@@ -212,7 +281,9 @@ void TrafficDriver::Update() {
     } else if (stayTimeout > 0.0f) {
         stayTimeout -= dt;
     }
-    if (RootBody) {
+    if (RootBody && backOffTimeLeft > 0.0f) {
+        BackOff(RootBody.get(), dt);
+    } else if (RootBody) {
         platform::Rigidbody* body = RootBody.get();
         platform::Transform* bt = body->transform();
         TrafficManager* traffic = TrafficManager::InstanceOrNull();
@@ -269,6 +340,7 @@ void TrafficDriver::Update() {
                 if (w) w->set_steerAngle(k * steer * static_cast<float>(steerMaxAngle));
         }
         drivableVehicle->ApplyStabilization(dt * StabilizationForce);
+        WatchForAStuckHold(dt, at);
     }
     slowUpdateProc->ProceedOnFixedUpdate();
 }

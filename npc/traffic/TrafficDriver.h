@@ -47,6 +47,14 @@ public:
     static constexpr float MaxPitch = 1.1f;
     static constexpr float CalculateStartSpeedTime = 1.0f;
     static constexpr const char* PseudoObstaclesLayerName = "TrafficPseudoObstacles";
+    // Held this long at rest by what no light or queue explains (a pole, a car across the way or
+    // nose to nose, a car nobody drives), the car backs off for a while and tries again; the hold
+    // is drawn per stop so that two cars holding each other do not back off together.
+    static constexpr float StuckHoldMin = 5.0f;
+    static constexpr float StuckHoldMax = 9.0f;
+    static constexpr float BackOffTime = 2.5f;
+    static constexpr float BackOffSpeed = 2.5f;  // m/s
+    static constexpr float StuckDistance = 1.5f;  // m: a car that moved less is held where it was
     // The layer number of the red-light blockers, looked up when the first driver is made.
     static inline int PseudoObstacleLayerNumber = -1;
 
@@ -82,6 +90,12 @@ public:
     platform::Ref<platform::GameObject> pseudoObsacleObject;
     bool calculateStartSpeed = false;
     float onBrakeForceMultiplier = OnBrakeForceMultiplier;
+    // Where the car stands held and for how long, the hold that makes it back off, and the
+    // back-off's time left.
+    platform::Vector3 holdPoint;
+    float heldTime = 0.0f;
+    float holdLimit = StuckHoldMin;
+    float backOffTimeLeft = 0.0f;
 
     TrafficDriver();
     TrafficDriver(const TrafficDriver& o);
@@ -92,6 +106,9 @@ public:
     void DestroyVehicle();
     // m/s: 0 while blocked, else the cruise speed held to the next point's limit within 30 m of it.
     float CalcCurrentCruiseVel() const;
+    // Whether what holds the car explains the wait: a red light's blocker, a person, or a car ahead
+    // going the same way with someone at its wheel. Anything else would hold it for good.
+    bool WaitsBehind(platform::Collider* blocker) const;
 
     static void Describe();
 
@@ -101,6 +118,10 @@ protected:
 
 private:
     platform::Routine StartSpeed(float seconds);
+    void WatchForAStuckHold(float dt, const platform::Vector3& at);
+    void BackOff(platform::Rigidbody* body, float dt);
+    // What held the car last, kept only once the hold has lasted long enough to be judged.
+    platform::Ref<platform::Collider> holder_;
     void Klaxon();
     void SlowUpdate();
     std::unique_ptr<SlowUpdateProc> slowUpdateProc;

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "foundation/PoolManager.h"
 #include "player/Player.h"
+#include "player/HitEntity.h"
 #include "player/PlayerManager.h"
 #include "foundation/SectorManager.h"
 #include "npc/traffic/TrafficDriver.h"
 #include "npc/traffic/TrafficLight.h"
 #include "npc/traffic/TrafficManager.h"
+#include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
@@ -165,14 +168,92 @@ TEST_F(TrafficDriverTest, OnlySolidThingsAndRedLightBlockersStopTheCar) {
         auto* box = thing->AddComponent<BoxCollider>();
         box->set_size({3, 2, 1});
         box->set_isTrigger(c.trigger);
-        Run(10.0f);
         if (c.stops) {
+            // Seen at rest before it has waited long enough to back off from a solid thing.
+            for (float t = 0.0f; t < 10.0f && !(d->roadBlocked && body->velocity().magnitude() < 0.3f); t += 0.02f) Frame();
             EXPECT_LT(body->position().z, thingZ - 1.0f);
             EXPECT_TRUE(d->roadBlocked);
         } else {
+            Run(10.0f);
             EXPECT_GT(body->position().z, thingZ + 5.0f);
         }
         GameObject::Destroy(thing);
+        pools->ReturnToPool(d->drivableVehicle->gameObject());
+        Run(0.1f);
+    }
+}
+
+// Held at rest for good by what no signal or queue explains, a car backs off and tries the other
+// lane (past a pole it goes on); behind a red light, a person or a driven car going its way it waits
+// as long as it takes.
+TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtARedLightOrInAQueue) {
+    enum class Thing { RedLight, Pole, CarNobodyDrives, DrivenCarAhead, Person };
+    struct Case {
+        const char* what;
+        Thing thing;
+        bool backsOff, getsPast;
+    } cases[] = {
+        {"a red light's blocker", Thing::RedLight, false, false},
+        {"a pole in its lane", Thing::Pole, true, true},
+        // A whole car's width in the next lane is more than the sensor lets by at this spacing: it
+        // backs off and tries the other lane, again and again, instead of waiting for good.
+        {"a car nobody drives, standing in its lane", Thing::CarNobodyDrives, true, false},
+        {"a driven car ahead going its way", Thing::DrivenCarAhead, false, false},
+        {"a person standing in its lane", Thing::Person, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficDriver* d = Drive(road[1], road[2]);
+        Rigidbody* body = d->RootBody.get();
+        const float thingZ = body->position().z + 35.0f;
+        GameObject* thing = nullptr;
+        GameObject* standing = nullptr;
+        if (c.thing == Thing::CarNobodyDrives || c.thing == Thing::DrivenCarAhead) {
+            standing = pools->GetFromPool(SceneFile::FindTemplate("Car"), {2.0f, 0.5f, thingZ + 2.0f}, Quaternion::identity());
+            auto* car = standing->GetComponent<DrivableVehicle>();
+            ASSERT_NE(car, nullptr);
+            car->CurrentDriver = nullptr;
+            if (c.thing == Thing::DrivenCarAhead) {
+                thing = GameObject::Create("Driver");
+                car->CurrentDriver = thing->AddComponent<HitEntity>();
+            }
+            // Held where it stands, as a car with its brakes on.
+            car->MainRigidbody()->set_isKinematic(true);
+        } else {
+            thing = GameObject::Create("Thing");
+            thing->transform()->set_position({2.0f, 1.0f, thingZ});
+            auto* box = thing->AddComponent<BoxCollider>();
+            box->set_size({2.5f, 2, c.thing == Thing::Pole ? 0.3f : 1.0f});
+            if (c.thing == Thing::RedLight) {
+                thing->set_layer(LayerNames::NameToLayer(TrafficLight::TrafficObstaclesLayerName));
+                box->set_isTrigger(true);
+            }
+            if (c.thing == Thing::Person) thing->AddComponent<HitEntity>();
+        }
+        // At rest in front of it first.
+        for (float t = 0.0f; t < 10.0f && !(d->roadBlocked && body->velocity().magnitude() < 0.3f); t += 0.02f) Frame();
+        ASSERT_TRUE(d->roadBlocked);
+        const float stopZ = body->position().z;
+        float lowest = stopZ;
+        bool otherLane = false;
+        for (float t = 0.0f; t < 25.0f && body->position().z < thingZ + 8.0f; t += 0.02f) {
+            Frame();
+            lowest = std::min(lowest, body->position().z);
+            otherLane = otherLane || d->line == 2;
+        }
+        if (c.backsOff) {
+            EXPECT_LT(lowest, stopZ - 0.5f) << "it backs off";
+            EXPECT_TRUE(otherLane);
+        } else {
+            EXPECT_GT(lowest, stopZ - 0.3f) << "it never backed off";
+            EXPECT_FALSE(otherLane);
+        }
+        if (c.getsPast)
+            EXPECT_GT(body->position().z, thingZ + 8.0f);
+        else
+            EXPECT_LT(body->position().z, thingZ - 1.0f);
+        if (standing) pools->ReturnToPool(standing);
+        if (thing) Object::DestroyImmediate(thing);
         pools->ReturnToPool(d->drivableVehicle->gameObject());
         Run(0.1f);
     }
@@ -302,6 +383,46 @@ TEST(TrafficInCityTest, ParkedVehiclesStandClearOfTheLanes) {
     EXPECT_GT(spots, 40);
     // The start's car and robot car at the avenue's kerb are among them.
     EXPECT_GE(nearStart, 2);
+    Engine::Instance().Reset();
+}
+
+// In dense traffic (twice the settings' most), cars hold each other in crossings (turning across each
+// other, nose to nose) or stand nose to a pole: none may stand for half a minute or more. The seed is
+// one where crossings locked for good with ten cars in them before held cars backed off.
+TEST(TrafficInCityTest, InDenseTrafficNoCarStandsHalfAMinute) {
+    Engine::Instance().Reset();
+    SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(0.1f, 1.0f / 60.0f);
+    Random::InitState(4);
+    TrafficManager& traffic = TrafficManager::Instance();
+    traffic.MaxCountVehicles = 20;
+    struct Standing {
+        Vector3 at;
+        float since;
+    };
+    std::map<const DrivableVehicle*, Standing> standing;
+    int longest = 0;
+    for (float t = 0.0f; t < 150.0f; t += 0.5f) {
+        Engine::Instance().Run(0.5f, 1.0f / 60.0f);
+        std::map<const DrivableVehicle*, Standing> now;
+        for (const auto& v : traffic.spawnedVehicle) {
+            if (!v) continue;
+            auto* driver = v->GetComponentInChildren<TrafficDriver>();
+            if (!driver || !driver->IsControlled) continue;
+            const Vector3 p = v->transform()->position();
+            auto it = standing.find(v.get());
+            Standing s{p, t};
+            if (it != standing.end() && Vector3::Distance(it->second.at, p) < 1.0f) s = it->second;
+            EXPECT_LT(t - s.since, 30.0f) << "a car stands at (" << p.x << ", " << p.z << ") since " << s.since << " s";
+            longest = std::max(longest, static_cast<int>(t - s.since));
+            now[v.get()] = s;
+        }
+        standing = std::move(now);
+        if (testing::Test::HasFailure()) break;
+    }
+    // Some waited at red lights.
+    EXPECT_GT(longest, 5);
     Engine::Instance().Reset();
 }
 
