@@ -97,9 +97,10 @@ void TrafficDriver::Init(platform::Rigidbody* rb, platform::Transform* initialPo
     roadBlocked = false;
     heldTime = 0.0f;
     holdPoint = rb ? rb->worldCenterOfMass() : Vector3::zero();
-    holdLimit = platform::Random::Range(StuckHoldMin, StuckHoldMax);
+    holdLimit = NextHoldLimit();
     backOffTimeLeft = 0.0f;
     holder_ = nullptr;
+    heldBySomething_ = false;
     lastVehicle = nullptr;
     pseudoObsacleObject = nullptr;
     StartRoutine(StartSpeed(CalculateStartSpeedTime));
@@ -190,7 +191,10 @@ void TrafficDriver::OnTriggerStay(platform::Collider* other) {
     if (owner && owner == own) return;
     stayTimeout = StayTimeout;
     roadBlocked = true;
-    if (heldTime >= 1.0f) holder_ = other;
+    if (heldTime >= 0.5f) {
+        holder_ = other;
+        heldBySomething_ = true;
+    }
     if (calculateStartSpeed) {
         lastVehicle = owner;
         pseudoObsacleObject = lightBlocker ? other->gameObject() : nullptr;
@@ -209,6 +213,13 @@ bool TrafficDriver::WaitsBehind(platform::Collider* blocker) const {
     return go->GetComponentInParent<HitEntity>() != nullptr;
 }
 
+// Drawn from the driver's own sequence, so the game's shared random numbers (spawns, fights) run as
+// they would without it.
+float TrafficDriver::NextHoldLimit() {
+    holdDraw_ = holdDraw_ * 1664525u + 1013904223u + static_cast<uint32_t>(GetInstanceID());
+    return StuckHoldMin + (StuckHoldMax - StuckHoldMin) * static_cast<float>(holdDraw_ >> 8) / 16777216.0f;
+}
+
 // Held, a car stands or edges up to what holds it (its sensor shrinks as it slows, so the block
 // comes and goes): what counts is how long it has stayed at one spot.
 void TrafficDriver::WatchForAStuckHold(float dt, const Vector3& at) {
@@ -216,15 +227,18 @@ void TrafficDriver::WatchForAStuckHold(float dt, const Vector3& at) {
         holdPoint = at;
         heldTime = 0.0f;
         holder_ = nullptr;
+        heldBySomething_ = false;
         return;
     }
     heldTime += dt;
     if (heldTime < holdLimit) return;
-    // Nothing in its way and still not moving (caught on something below its sensor): back off too.
-    const bool waits = holder_ && WaitsBehind(holder_.get());
+    // Judged by what was in the way in this hold: one gone since (the thing ahead taken away) lets
+    // the car move off; nothing at all, and it is caught on something below its sensor.
+    const bool waits = heldBySomething_ ? !holder_ || WaitsBehind(holder_.get()) : false;
+    heldBySomething_ = false;
     heldTime = 0.0f;
     holder_ = nullptr;
-    holdLimit = platform::Random::Range(StuckHoldMin, StuckHoldMax);
+    holdLimit = NextHoldLimit();
     if (waits) return;
     backOffTimeLeft = BackOffTime;
     // Another lane may lead past what stands in this one.
@@ -241,13 +255,19 @@ void TrafficDriver::BackOff(platform::Rigidbody* body, float dt) {
     platform::Transform* bt = body->transform();
     speed = Vector3::Dot(body->velocity(), bt->forward());
     const float a = speed > -BackOffSpeed ? -1.0f : 0.0f;
-    body->AddRelativeForce(Vector3(0.0f, 0.0f, 1.0f) * (a * static_cast<float>(pullForce) * dt));
+    body->AddRelativeForce(Vector3(0.0f, 0.0f, 1.0f) * (a * static_cast<float>(pullForce) * dt * OnBrakeForceMultiplier));
     for (auto& w : wheels)
         if (w) {
             w->set_brakeTorque(0.0f);
             w->set_motorTorque(dt * a * static_cast<float>(engineTorque) / static_cast<float>(wheels.size()));
         }
-    steer = Vector3::Normalize(bt->InverseTransformDirection(Vector3::Normalize(target - body->worldCenterOfMass()))).x;
+    // Towards a point a few metres along the lane, so the nose swings into it well before it ends.
+    const Vector3 at = body->worldCenterOfMass();
+    const Vector3 lane = target - startLine;
+    const Vector3 dir = Vector3::Normalize(lane);
+    const float along = std::clamp(Vector3::Dot(at - startLine, dir), 0.0f, lane.magnitude());
+    const Vector3 aim = startLine + dir * (along + 8.0f);
+    steer = Vector3::Normalize(bt->InverseTransformDirection(Vector3::Normalize(aim - at))).x;
     body->AddRelativeTorque(kUp * (steer * static_cast<float>(rotateForce) * dt));
     if (steeringWheels)
         for (auto& w : steeringWheels->Wheels)

@@ -4,6 +4,7 @@
 // behind whatever stands in the box trigger ahead (cars, the player, red-light blockers) and honks
 // while blocked, picks the next segment at each lane's end, and hands the car back to the pool once
 // it is out of the active sectors and out of view. Pooled; the traffic manager starts it with Init.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -119,9 +120,12 @@ protected:
 private:
     platform::Routine StartSpeed(float seconds);
     void WatchForAStuckHold(float dt, const platform::Vector3& at);
+    float NextHoldLimit();
+    uint32_t holdDraw_ = 0;
     void BackOff(platform::Rigidbody* body, float dt);
     // What held the car last, kept only once the hold has lasted long enough to be judged.
     platform::Ref<platform::Collider> holder_;
+    bool heldBySomething_ = false;
     void Klaxon();
     void SlowUpdate();
     std::unique_ptr<SlowUpdateProc> slowUpdateProc;

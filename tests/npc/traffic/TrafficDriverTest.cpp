@@ -183,9 +183,8 @@ TEST_F(TrafficDriverTest, OnlySolidThingsAndRedLightBlockersStopTheCar) {
     }
 }
 
-// Held at rest for good by what no signal or queue explains, a car backs off and tries the other
-// lane (past a pole it goes on); behind a red light, a person or a driven car going its way it waits
-// as long as it takes.
+// Held at rest for good by what no signal or queue explains, a car backs off, takes the other lane
+// and goes on; behind a red light, a person or a driven car going its way it waits as long as it takes.
 TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtARedLightOrInAQueue) {
     enum class Thing { RedLight, Pole, CarNobodyDrives, DrivenCarAhead, Person };
     struct Case {
@@ -195,9 +194,7 @@ TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtA
     } cases[] = {
         {"a red light's blocker", Thing::RedLight, false, false},
         {"a pole in its lane", Thing::Pole, true, true},
-        // A whole car's width in the next lane is more than the sensor lets by at this spacing: it
-        // backs off and tries the other lane, again and again, instead of waiting for good.
-        {"a car nobody drives, standing in its lane", Thing::CarNobodyDrives, true, false},
+        {"a car nobody drives, standing in its lane", Thing::CarNobodyDrives, true, true},
         {"a driven car ahead going its way", Thing::DrivenCarAhead, false, false},
         {"a person standing in its lane", Thing::Person, false, false},
     };
@@ -234,18 +231,21 @@ TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtA
         for (float t = 0.0f; t < 10.0f && !(d->roadBlocked && body->velocity().magnitude() < 0.3f); t += 0.02f) Frame();
         ASSERT_TRUE(d->roadBlocked);
         const float stopZ = body->position().z;
-        float lowest = stopZ;
+        // How far it ever went back from the furthest it had come.
+        float furthest = stopZ, back = 0.0f;
         bool otherLane = false;
         for (float t = 0.0f; t < 25.0f && body->position().z < thingZ + 8.0f; t += 0.02f) {
             Frame();
-            lowest = std::min(lowest, body->position().z);
+            furthest = std::max(furthest, body->position().z);
+            back = std::max(back, furthest - body->position().z);
             otherLane = otherLane || d->line == 2;
         }
         if (c.backsOff) {
-            EXPECT_LT(lowest, stopZ - 0.5f) << "it backs off";
+            EXPECT_GT(back, 1.0f) << "it backs off";
             EXPECT_TRUE(otherLane);
         } else {
-            EXPECT_GT(lowest, stopZ - 0.3f) << "it never backed off";
+            // It may rock as it edges up, but never reverses away.
+            EXPECT_LT(back, 0.6f) << "it never backed off";
             EXPECT_FALSE(otherLane);
         }
         if (c.getsPast)
