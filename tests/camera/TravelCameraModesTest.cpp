@@ -82,8 +82,8 @@ TEST_F(TravelCameraModesTest, VehicleBacksOffWithSpeed) {
     EXPECT_NEAR(car->rollbackDistance, 0.3f * distance, 0.02f);
 }
 
-// Where the vehicle camera ends up looking after a few seconds of travel at 36 km/h: behind the
-// vehicle whichever way it faces, also while it backs up.
+// Where the vehicle camera ends up looking after a few seconds of travel: behind the vehicle
+// whichever way it faces, also while it backs up or turns off slowly.
 TEST_F(TravelCameraModesTest, VehicleCameraEndsBehindTheVehicleGoingForwardOrBackingUp) {
     struct Row {
         const char* what;
@@ -95,6 +95,7 @@ TEST_F(TravelCameraModesTest, VehicleCameraEndsBehindTheVehicleGoingForwardOrBac
         {"backing up", 0.0f, Vector3(0, 0, -10), 0.0f},
         {"driving off to the side", 90.0f, Vector3(10, 0, 0), 90.0f},
         {"backing up after a turn", 90.0f, Vector3(-10, 0, 0), 90.0f},
+        {"turning off at 14 km/h", 90.0f, Vector3(4, 0, 0), 90.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -103,6 +104,7 @@ TEST_F(TravelCameraModesTest, VehicleCameraEndsBehindTheVehicleGoingForwardOrBac
         auto* car = static_cast<VehicleCameraMode*>(manager->SetMode(Modes::Type::ThirdPersonVehicle, false));
         ASSERT_NE(car, nullptr);
         Travel(Vector3(0, 0, 10), 1.5f);  // snapped behind a vehicle going up +z
+        Travel(Vector3::zero(), 1.0f);    // then standing: it moves off from rest
         EXPECT_NEAR(Yaw(), 0.0f, 5.0f);
         target->transform()->set_rotation(Quaternion::Euler(0.0f, row.facingYaw, 0.0f));
         Travel(row.velocity, 4.0f);

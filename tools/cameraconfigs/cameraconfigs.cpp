@@ -50,6 +50,9 @@ static void TuneFlight(Config& config) {
 // tank's turret and the helicopter's rotor want more room. The tank's view stays where the mouse
 // turns it (its turret follows the view), instead of swinging back behind the hull.
 static void TuneVehicle(Config& config) {
+    // A car or bike turning out of a kerb or round a corner goes slower than the tables' 20 km/h:
+    // from a walking pace on the camera swings in behind it, instead of showing its side.
+    for (const char* set : {"Default", "Bike"}) config.SetFloat(set, "WhenRotateSpeed", 8.0f);
     config.SetFloat("Default", "Distance", 7.0f);
     config.SetVector3("Default", "TargetOffset", platform::Vector3(0.0f, 1.5f, 0.0f));
     config.SetFloat("Bike", "Distance", 4.5f);
