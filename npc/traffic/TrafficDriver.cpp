@@ -13,6 +13,7 @@
 #include "platform/scene/SceneLinks.h"
 #include "platform/scene/Time.h"
 #include "player/HitEntity.h"
+#include "vehicles/Autopilot.h"
 #include "vehicles/SteeringWheels.h"
 #include "vehicles/VehicleSpecific.h"
 
@@ -201,12 +202,22 @@ void TrafficDriver::OnTriggerStay(platform::Collider* other) {
     }
 }
 
+namespace {
+// Someone drives it: the player, its traffic driver, a police or robot autopilot. A car whose
+// driver was shot at the wheel or fell off goes nowhere, seated body or not.
+bool Driven(DrivableVehicle* car) {
+    if (car->controller) return true;
+    if (TrafficDriver* traffic = car->GetComponentInChildren<TrafficDriver>(); traffic && traffic->IsControlled) return true;
+    return car->GetComponentInChildren<Game::Vehicle::Autopilot>() != nullptr;
+}
+}  // namespace
+
 bool TrafficDriver::WaitsBehind(platform::Collider* blocker) const {
     if (!blocker) return true;
     platform::GameObject* go = blocker->gameObject();
     if (go->layer() == PseudoObstacleLayerNumber) return true;
     if (DrivableVehicle* car = go->GetComponentInParent<DrivableVehicle>()) {
-        if (!car->CurrentDriver || !RootBody) return false;
+        if (!RootBody || !Driven(car)) return false;
         return Vector3::Dot(car->transform()->forward(), RootBody->transform()->forward()) > 0.7f;
     }
     // People step out of the way; the horn tells them to.

@@ -108,7 +108,7 @@ public:
     // m/s: 0 while blocked, else the cruise speed held to the next point's limit within 30 m of it.
     float CalcCurrentCruiseVel() const;
     // Whether what holds the car explains the wait: a red light's blocker, a person, or a car ahead
-    // going the same way with someone at its wheel. Anything else would hold it for good.
+    // going the same way that someone drives. Anything else would hold it for good.
     bool WaitsBehind(platform::Collider* blocker) const;
 
     static void Describe();

@@ -194,7 +194,7 @@ TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtA
     } cases[] = {
         {"a red light's blocker", Thing::RedLight, false, false},
         {"a pole in its lane", Thing::Pole, true, true},
-        {"a car nobody drives, standing in its lane", Thing::CarNobodyDrives, true, true},
+        {"a car whose driver was shot at the wheel, standing in its lane", Thing::CarNobodyDrives, true, true},
         {"a driven car ahead going its way", Thing::DrivenCarAhead, false, false},
         {"a person standing in its lane", Thing::Person, false, false},
     };
@@ -205,14 +205,18 @@ TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtA
         const float thingZ = body->position().z + 35.0f;
         GameObject* thing = nullptr;
         GameObject* standing = nullptr;
+        GameObject* atWheel = nullptr;
         if (c.thing == Thing::CarNobodyDrives || c.thing == Thing::DrivenCarAhead) {
             standing = pools->GetFromPool(SceneFile::FindTemplate("Car"), {2.0f, 0.5f, thingZ + 2.0f}, Quaternion::identity());
             auto* car = standing->GetComponent<DrivableVehicle>();
             ASSERT_NE(car, nullptr);
-            car->CurrentDriver = nullptr;
+            // Someone sits at its wheel either way: a dead body, or its traffic driver at work.
+            thing = GameObject::Create("Driver");
+            car->CurrentDriver = thing->AddComponent<HitEntity>();
             if (c.thing == Thing::DrivenCarAhead) {
-                thing = GameObject::Create("Driver");
-                car->CurrentDriver = thing->AddComponent<HitEntity>();
+                atWheel = GameObject::Create("TrafficDriver");
+                atWheel->AddComponent<TrafficDriver>();
+                atWheel->transform()->SetParent(car->transform(), false);
             }
             // Held where it stands, as a car with its brakes on.
             car->MainRigidbody()->set_isKinematic(true);
@@ -252,6 +256,7 @@ TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtA
             EXPECT_GT(body->position().z, thingZ + 8.0f);
         else
             EXPECT_LT(body->position().z, thingZ - 1.0f);
+        if (atWheel) Object::DestroyImmediate(atWheel);
         if (standing) pools->ReturnToPool(standing);
         if (thing) Object::DestroyImmediate(thing);
         pools->ReturnToPool(d->drivableVehicle->gameObject());
