@@ -39,6 +39,13 @@ void SimpleWheelController::Update() {
     if (!w || !model) return;
     Vector3 pos;
     Quaternion rot;
+    // A model right below its wheel takes the pose in the wheel's space: the same place without the
+    // world poses up the car's chain, every frame for every wheel.
+    if (model->parent() == w->transform() && !(IsBikeWheel && WheelPoint)) {
+        w->GetLocalPose(pos, rot);
+        model->SetLocalPositionAndRotation(pos, rot);
+        return;
+    }
     w->GetWorldPose(pos, rot);
     if (IsBikeWheel && WheelPoint) {
         const Vector3 fork = WheelPoint->position();

@@ -11,13 +11,25 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
+float WheelCollider::Drop() const {
+    return grounded_ ? std::clamp(hitDistance_ - wheelSettings_.radius, 0.0f, wheelSettings_.suspensionDistance) : wheelSettings_.suspensionDistance;
+}
+
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     Transform* t = transform();
-    Vector3 up = t->up();
+    const Quaternion wheelRotation = t->rotation();
+    Vector3 up = wheelRotation * Vector3::up();
     Vector3 top = t->TransformPoint(wheelSettings_.center);
-    float drop = grounded_ ? std::clamp(hitDistance_ - wheelSettings_.radius, 0.0f, wheelSettings_.suspensionDistance) : wheelSettings_.suspensionDistance;
-    position = top - up * drop;
-    rotation = t->rotation() * Quaternion::AngleAxis(wheelSettings_.steerAngle, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
+    position = top - up * Drop();
+    rotation = wheelRotation * Quaternion::AngleAxis(wheelSettings_.steerAngle, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
+}
+
+void WheelCollider::GetLocalPose(Vector3& position, Quaternion& rotation) const {
+    // The drop is in world units along the wheel's up axis, so in local units it is divided by the
+    // scale on that axis.
+    const float scaleY = transform()->lossyScale().y;
+    position = wheelSettings_.center - Vector3::up() * (scaleY != 0.0f ? Drop() / scaleY : 0.0f);
+    rotation = Quaternion::AngleAxis(wheelSettings_.steerAngle, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
 }
 
 void PhysicsWorld::WakeWheelBody(Rigidbody* rb) {
@@ -71,7 +83,8 @@ void PhysicsWorld::UpdateWheels(float dt) {
         float bodyShare = rb->settings_.mass / static_cast<float>(std::max(rb->wheelShare_, 1));
         w->sprungMass_ = bodyShare;
         Transform* t = w->transform();
-        Vector3 up = t->up();
+        const Quaternion wheelRotation = t->rotation();
+        Vector3 up = wheelRotation * Vector3::up();
         Vector3 top = t->TransformPoint(w->wheelSettings_.center);
         float rayLength = w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius;
         RaycastHit hit;
@@ -103,7 +116,7 @@ void PhysicsWorld::UpdateWheels(float dt) {
         load = std::max(0.0f, load);
 
         Vector3 n = hit.normal();
-        Vector3 forward = t->rotation() * (Quaternion::AngleAxis(w->wheelSettings_.steerAngle, Vector3::up()) * Vector3::forward());
+        Vector3 forward = wheelRotation * (Quaternion::AngleAxis(w->wheelSettings_.steerAngle, Vector3::up()) * Vector3::forward());
         forward = forward - n * Vector3::Dot(forward, n);
         if (forward.sqrMagnitude() < 1e-8f) forward = t->forward();
         forward = forward.normalized();

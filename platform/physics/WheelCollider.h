@@ -42,6 +42,9 @@ public:
     float sprungMass() const { return sprungMass_; }
     bool GetGroundHit(WheelHit& hit) const;
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    // The same pose in the space of the wheel's own transform: a model below that transform is
+    // placed without working out the world poses up the chain.
+    void GetLocalPose(Vector3& position, Quaternion& rotation) const;
     void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold) {}
 
 protected:
@@ -60,6 +63,8 @@ private:
         WheelFrictionCurve sideways{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
         float motorTorque = 0.0f, brakeTorque = 0.0f, steerAngle = 0.0f;
     } wheelSettings_;
+    // How far the wheel hangs below its top along the local up axis, in world units.
+    float Drop() const;
 
     // Simulation state.
     bool grounded_ = false;
