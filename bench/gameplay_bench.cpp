@@ -77,6 +77,7 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
     PoolManager* pools = PoolManager::InstanceOrNull();
     long filledFrames = 0, filledAllocations = 0;
     double mainCpuMs = 0.0;  // the main thread's own processor time (the driver's rasterising runs elsewhere)
+    double procCpuMs = 0.0;
     long frame = 0;
     double walked = 0.0;
     int walks = 0;
@@ -90,6 +91,9 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
             state.ResumeTiming();
         }
         const double cpu0 = ThreadCpuMs();
+        timespec pt{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &pt);
+        const double pcpu0 = static_cast<double>(pt.tv_sec) * 1e3 + static_cast<double>(pt.tv_nsec) * 1e-6;
         const auto t0 = std::chrono::steady_clock::now();
         // A pool at its cap keeps its fill request queued, so a frame counts as filled when no pool
         // made a copy in it.
@@ -108,6 +112,8 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
         const auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         mainCpuMs += ThreadCpuMs() - cpu0;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &pt);
+        procCpuMs += static_cast<double>(pt.tv_sec) * 1e3 + static_cast<double>(pt.tv_nsec) * 1e-6 - pcpu0;
         const platform::RenderStats& r = platform::RenderSystem::Instance().lastFrameStats();
         drawn.draws += r.draws;
         drawn.instances += r.instances;
@@ -129,6 +135,8 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
         state.counters["max_ms"] = sorted.back();
         state.counters["fps"] = 1000.0 * static_cast<double>(frameMs.size()) / sum;
         state.counters["main_cpu_ms"] = mainCpuMs / static_cast<double>(frameMs.size());
+        // All threads: the driver's rasterising with the main thread.
+        state.counters["process_cpu_ms"] = procCpuMs / static_cast<double>(frameMs.size());
         if (platform::RenderSystem::Instance().hasBackend()) {
             const double n = static_cast<double>(frameMs.size());
             state.counters["draws"] = static_cast<double>(drawn.draws) / n;

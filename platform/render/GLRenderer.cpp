@@ -481,6 +481,15 @@ public:
     }
 
 private:
+    // Each renderer's world placement and bounds, worked out once a drawn frame (by its place in
+    // the renderer list): the cameras' culling, their instances and the shadow pass read these.
+    struct Placed {
+        const Renderer* who = nullptr;
+        std::uint64_t frame = 0;
+        const Matrix4x4* world = nullptr;  // the renderer's own cached matrix
+        Bounds bounds;
+    };
+
     // Fills `effects_` (kept across frames).
     void CollectEffects() {
         effects_.clear();
@@ -523,6 +532,9 @@ private:
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         seen_.assign(rs.renderers.size(), 0);
+        ++placedFrame_;
+        skinning_.NewFrame();
+        if (placed_.size() < rs.renderers.size()) placed_.resize(rs.renderers.size());
         // One flag per merged piece, groups one after another.
         staticBase_.clear();
         size_t pieces = 0;
@@ -662,11 +674,12 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             Renderer* rd = list[i];
             if (!rd->IsRunning() || !LayerSeen(mask, rd->gameObject())) continue;
-            Bounds b = rd->bounds();
+            const Placed& placed = PlacedOf(i, rd);
+            const Bounds& b = placed.bounds;
             if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
             if (rd->kind() == Renderer::Kind::Mesh && b.extents.sqrMagnitude() < tinySq * (b.center - camPos).sqrMagnitude()) continue;
             seen_[i] = 1;
-            CollectRenderer(rd, b, camPos, camFwd);
+            CollectRenderer(rd, b, placed.world, camPos, camFwd);
         }
         for (ParticleSystem* ps : rs.particleSystems.items())
             if (ps->IsRunning() && !ps->particles().empty() && LayerSeen(mask, ps->gameObject())) CollectParticles(ps, camPos, cam);
@@ -912,9 +925,12 @@ private:
         shadowSkinned_.clear();
         lastShadowBatch_ = SIZE_MAX;
         RenderSystem& rs = RenderSystem::Instance();
-        for (Renderer* rd : rs.renderers.items()) {
+        const auto& list = rs.renderers.items();
+        for (size_t i = 0; i < list.size(); ++i) {
+            Renderer* rd = list[i];
             if (rd->shadowCastingMode == ShadowCastingMode::Off || !rd->IsRunning() || !LayerSeen(cameraMask, rd->gameObject())) continue;
-            Bounds b = rd->bounds();
+            const Placed& placed = PlacedOf(i, rd);
+            const Bounds& b = placed.bounds;
             // Flat things (streets, pavements, markings) throw no shadow worth drawing.
             if (b.size().y < 0.3f || !GeometryUtility::TestPlanesAABB(planes, b)) continue;
             if (rd->kind() == Renderer::Kind::SkinnedMesh) {
@@ -931,7 +947,7 @@ private:
             GpuMesh* gm = Upload(filter->sharedMesh());
             if (!gm || gm->count == 0) continue;
             Instance in;
-            std::memcpy(in.m, rd->localToWorld().m, sizeof in.m);
+            std::memcpy(in.m, placed.world ? placed.world->m : rd->localToWorld().m, sizeof in.m);
             ShadowBatchFor(gm).push_back(in);
         }
         EnsureShadowMap(size);
@@ -1210,8 +1226,32 @@ private:
         BindInstances(&in, 1);
     }
 
-    // `b` is the renderer's bounds, worked out once for the frame's culling.
-    void CollectRenderer(Renderer* rd, const Bounds& b, const Vector3& camPos, const Vector3& camFwd) {
+    // Renderer `i` of the list as this frame places it. The chain of transforms above a mesh is
+    // walked once: its bounds come from the matrix found.
+    const Placed& PlacedOf(size_t i, const Renderer* rd) {
+        if (i >= placed_.size()) {
+            // Added since the frame began (a script woken by a renderer coming into view).
+            spare_.who = rd;
+            spare_.world = nullptr;
+            spare_.bounds = rd->bounds();
+            return spare_;
+        }
+        Placed& p = placed_[i];
+        if (p.frame == placedFrame_ && p.who == rd) return p;
+        p.who = rd;
+        p.frame = placedFrame_;
+        if (rd->kind() == Renderer::Kind::Mesh) {
+            p.world = &rd->localToWorld();
+            p.bounds = static_cast<const MeshRenderer*>(rd)->WorldBounds(*p.world);
+        } else {
+            p.bounds = rd->bounds();
+            p.world = nullptr;
+        }
+        return p;
+    }
+
+    // `b` is the renderer's bounds and `world` its placement, worked out once for the frame.
+    void CollectRenderer(Renderer* rd, const Bounds& b, const Matrix4x4* world, const Vector3& camPos, const Vector3& camFwd) {
         // By reference and by kind: no shared-pointer copies or type tests per renderer.
         const auto& mats = rd->sharedMaterials();
         const Material* mat = mats.empty() ? nullptr : mats[0].get();
@@ -1245,7 +1285,7 @@ private:
                 ShadowsFor(look, rd->receiveShadows, b, b.max().y < 1.0f, shading);
             }
             Instance in;
-            FillInstance(in, rd->localToWorld(), look.color, look.scale, look.offset, look.emission, lightmapST);
+            FillInstance(in, world ? *world : rd->localToWorld(), look.color, look.scale, look.offset, look.emission, lightmapST);
             if (look.transparent) {
                 TransparentItem t{};
                 t.distance = (b.center - camPos).sqrMagnitude();
@@ -1720,6 +1760,9 @@ private:
     GLSkinnedDrawer skinning_;
     std::vector<Vertex> imm_;
     std::vector<char> seen_, staticSeen_;
+    std::vector<Placed> placed_;
+    Placed spare_;
+    std::uint64_t placedFrame_ = 0;
     std::vector<size_t> staticBase_;
     struct StaticRun {
         float distance;

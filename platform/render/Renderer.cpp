@@ -185,6 +185,11 @@ Bounds MeshRenderer::bounds() const {
     if (!m) return Renderer::bounds();
     return TransformBounds(m->bounds(), localToWorld());
 }
+Bounds MeshRenderer::WorldBounds(const Matrix4x4& localToWorld) const {
+    Mesh* m = DrawnMesh();
+    if (!m) return Renderer::bounds();
+    return TransformBounds(m->bounds(), localToWorld);
+}
 
 bool SkinnedMeshRenderer::isSkinned() const {
     return sharedMesh && !bones.empty() && sharedMesh->bindposes().size() == bones.size() &&

@@ -129,6 +129,8 @@ public:
     MeshRenderer() : Renderer(Kind::Mesh) {}
     MeshRenderer(const MeshRenderer& o) : Renderer(o) {}
     Bounds bounds() const override;
+    // The bounds with the object at `localToWorld` (what `bounds()` gives for `localToWorld()`).
+    Bounds WorldBounds(const Matrix4x4& localToWorld) const;
     // The mesh of the object's filter, or null.
     Mesh* DrawnMesh() const;
     // The object's first filter, found once and kept while it lives.

@@ -404,11 +404,30 @@ int GLSkinnedDrawer::TrianglesOf(const std::shared_ptr<Mesh>& mesh, int level) {
     return n;
 }
 
-void GLSkinnedDrawer::DrawParts(const GpuSkin& g, int level, GLint bonesLoc) {
+void GLSkinnedDrawer::NewFrame() {
+    posed_.clear();
+    poses_.clear();
+    posedCursor_ = 0;
+}
+
+const Matrix4x4* GLSkinnedDrawer::PosesOf(const SkinnedMeshRenderer& r) {
+    // Bodies come in the renderer list's order in both passes, so the search mostly ends at once.
+    for (size_t k = 0; k < posed_.size(); ++k) {
+        const size_t i = (posedCursor_ + k) % posed_.size();
+        if (posed_[i].who != &r) continue;
+        if (posed_[i].count != r.bones.size()) break;
+        posedCursor_ = i + 1;
+        return &poses_[posed_[i].first];
+    }
+    r.BoneMatrices(bones_);
+    return bones_.data();
+}
+
+void GLSkinnedDrawer::DrawParts(const GpuSkin& g, int level, GLint bonesLoc, const Matrix4x4* bones) {
     for (const Part& p : g.parts[level]) {
         palette_.assign(static_cast<size_t>(kPaletteSize) * 16, 0.0f);
         for (size_t i = 0; i < p.palette.size(); ++i)
-            std::copy(bones_[static_cast<size_t>(p.palette[i])].m, bones_[static_cast<size_t>(p.palette[i])].m + 16, &palette_[i * 16]);
+            std::copy(bones[static_cast<size_t>(p.palette[i])].m, bones[static_cast<size_t>(p.palette[i])].m + 16, &palette_[i * 16]);
         glUniformMatrix4fv(bonesLoc, kPaletteSize, GL_FALSE, palette_.data());
         glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(static_cast<size_t>(p.first) * sizeof(unsigned)));
         RenderStats& s = RenderSystem::Instance().Internal_Counting();
@@ -436,6 +455,8 @@ void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, c
             regionLoc_ = glGetUniformLocation(program.id, "uRegionColor");
         }
         r->BoneMatrices(bones_);
+        posed_.push_back(Posed{r, poses_.size(), bones_.size()});
+        poses_.insert(poses_.end(), bones_.begin(), bones_.end());
         std::shared_ptr<Material> mat = r->sharedMaterial();
         Color c = mat ? mat->color() : Color::white();
         glUniform4f(colorLoc_, c.r, c.g, c.b, c.a);
@@ -458,7 +479,7 @@ void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, c
         const int level = LevelFor(r->sharedMesh->bounds().size().y * place.lossyScale().y, distance, pixelsPerUnit);
         glBindVertexArray(g->vao);
         ++RenderSystem::Instance().Internal_Counting().skinnedBodies;
-        DrawParts(*g, level, bonesLoc_);
+        DrawParts(*g, level, bonesLoc_, bones_.data());
         glBindVertexArray(0);
     }
 }
@@ -477,10 +498,10 @@ void GLSkinnedDrawer::DrawDepth(const std::vector<SkinnedMeshRenderer*>& rendere
     for (SkinnedMeshRenderer* r : renderers) {
         GpuSkin* g = Upload(r->sharedMesh);
         if (!g) continue;
-        r->BoneMatrices(bones_);
+        const Matrix4x4* bones = PosesOf(*r);
         glBindVertexArray(g->vao);
         ++RenderSystem::Instance().Internal_Counting().skinnedBodies;
-        DrawParts(*g, kLevels - 1, depthBonesLoc_);
+        DrawParts(*g, kLevels - 1, depthBonesLoc_, bones);
         glBindVertexArray(0);
     }
     glEnable(GL_CULL_FACE);

@@ -37,7 +37,9 @@ public:
     // `pixelsPerUnit` is the screen height of one unit at unit distance (0: always the full mesh).
     void Draw(const std::vector<SkinnedMeshRenderer*>& renderers, const detail::SceneFrame& frame, unsigned features,
               float pixelsPerUnit);
-    // Their depth alone, for a shadow map.
+    // Forgets the poses kept from the last frame's draws; call before a frame's first Draw.
+    void NewFrame();
+    // Their depth alone, for a shadow map (bodies drawn since NewFrame keep the poses drawn).
     void DrawDepth(const std::vector<SkinnedMeshRenderer*>& renderers, const Matrix4x4& viewProj);
     // Frees GPU copies of meshes that no longer exist.
     void Purge();
@@ -64,7 +66,7 @@ private:
     GpuSkin* Upload(const std::shared_ptr<Mesh>& mesh);
     void Build(GpuSkin& g, const Mesh& mesh);
     void Unuse(MeshEntry& e);
-    void DrawParts(const GpuSkin& g, int level, GLint bonesLoc);
+    void DrawParts(const GpuSkin& g, int level, GLint bonesLoc, const Matrix4x4* bones);
     static void Release(GpuSkin& g);
 
     std::unique_ptr<detail::ScenePrograms> programs_;
@@ -76,6 +78,16 @@ private:
     std::unordered_map<std::uint64_t, GpuSkin> skins_;     // by content key
     std::vector<Matrix4x4> bones_;
     std::vector<float> palette_;
+    // The bone matrices of each body drawn this frame, so its shadow need not walk its bones again.
+    struct Posed {
+        const SkinnedMeshRenderer* who = nullptr;
+        size_t first = 0, count = 0;
+    };
+    std::vector<Posed> posed_;
+    std::vector<Matrix4x4> poses_;
+    size_t posedCursor_ = 0;
+    // The bones of `r` as drawn this frame, else worked out now.
+    const Matrix4x4* PosesOf(const SkinnedMeshRenderer& r);
 };
 
 }  // namespace platform

@@ -105,6 +105,38 @@ TEST_P(ShadowLevelsWindow, TheShadowOfABoxFallsWhereTheSunPutsIt) {
 }
 INSTANTIATE_TEST_SUITE_P(Levels, ShadowLevelsWindow, ::testing::Values(7, 9));
 
+// The shadow follows a caster moved between frames, and a caster the camera does not see (behind
+// it) still throws its shadow into the view.
+TEST_F(LightingWindowTest, AMovedCasterAndOneOutOfViewShadowWhereTheyStandNow) {
+    QualitySettings::SetQualityLevel(7);
+    MakeCamera(Vector3(0, 14, -9), Vector3(1, 0, 0));
+    MakeSun(Vector3(1, -1, 0));
+    RenderSettings::ambientLight = Color(0.3f, 0.3f, 0.3f, 1.0f);
+    Box(Vector3(0, -0.1f, 0), Vector3(80, 0.2f, 80), Color(0.8f, 0.8f, 0.8f, 1.0f));
+    MeshRenderer* box = Box(Vector3(0, 1, 0), Vector3(2, 2, 2), Color(0.8f, 0.3f, 0.2f, 1.0f));
+    Frame();
+    Frame();
+    const float litGround = Luma(Vector3(2.0f, 0.0f, 3.0f));
+    ASSERT_LT(Luma(Vector3(2.0f, 0.0f, 0.0f)), litGround * 0.75f);
+    box->transform()->set_position(Vector3(0, 1, 3));
+    Frame();
+    Frame();
+    EXPECT_LT(Luma(Vector3(2.0f, 0.0f, 3.0f)), litGround * 0.75f) << "the shadow moved with the box";
+    EXPECT_GT(Luma(Vector3(2.0f, 0.0f, 0.0f)), litGround * 0.9f) << "and left its old place";
+
+    // A wall behind the camera, out of its view, with the sun now travelling north: the wall's
+    // shadow reaches the ground in view.
+    box->transform()->set_position(Vector3(30, 1, 30));
+    RenderSettings::sun->transform()->set_rotation(Quaternion::LookRotation(Vector3(0, -1, 1).normalized(), Vector3::up()));
+    MeshRenderer* wall = Box(Vector3(0, 8, -16), Vector3(8, 16, 1), Color(0.5f, 0.5f, 0.5f, 1.0f));
+    Frame();
+    Frame();
+    ASSERT_FALSE(wall->isVisible()) << "the wall must stand out of the camera's view";
+    const float open = Luma(Vector3(8.0f, 0.0f, -3.0f));
+    ASSERT_GT(open, 0.0f);
+    EXPECT_LT(Luma(Vector3(0.0f, 0.0f, -3.0f)), open * 0.75f) << "the unseen wall's shadow";
+}
+
 TEST_F(LightingWindowTest, LowDrawsNoShadow) {
     QualitySettings::SetQualityLevel(6);
     MakeCamera(Vector3(0, 14, -9), Vector3(1, 0, 0));

@@ -119,6 +119,49 @@ TEST_F(SkinnedDrawTest, AnArmBentNinetyDegreesIsDrawnBent) {
     EXPECT_GT(PixelAt(cam, upperArm).r, 200) << "the upper arm stays";
 }
 
+// The shadow of a body follows its pose from frame to frame.
+TEST_F(SkinnedDrawTest, AnArmsShadowFollowsItsBend) {
+    const int level = QualitySettings::GetQualityLevel();
+    QualitySettings::SetQualityLevel(7);
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->set_tag("MainCamera");
+    camGo->transform()->set_position(Vector3(1, 8, -0.5f));
+    camGo->transform()->LookAt(Vector3(1, 0, 0));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::black());
+    GameObject* sunGo = GameObject::Create("sun");
+    sunGo->transform()->set_rotation(Quaternion::LookRotation(Vector3(0, -1, 0.4f).normalized(), Vector3::up()));
+    auto* sun = sunGo->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Hard;
+    RenderSettings::sun = sun;
+    RenderSettings::ambientLight = Color(0.3f, 0.3f, 0.3f, 1.0f);
+    GameObject* floor = CreatePrimitive(PrimitiveType::Cube);
+    floor->transform()->set_position(Vector3(0, -0.1f, 0));
+    floor->transform()->set_localScale(Vector3(30, 0.2f, 30));
+    auto floorMat = std::make_shared<Material>(Shader::Find("Lit"));
+    floorMat->set_color(Color(0.8f, 0.8f, 0.8f, 1.0f));
+    floor->GetComponent<MeshRenderer>()->set_sharedMaterial(floorMat);
+    Arm a = MakeArm();
+    a.root->transform()->set_position(Vector3(0, 2, 0));
+    auto luma = [&](const Vector3& p) {
+        Color32 c = PixelAt(cam, p);
+        return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    };
+    // Where the straight forearm's shadow lies, north of the arm (the sun leans that way), and open ground.
+    const Vector3 forearmShadow(1.7f, 0.0f, 0.8f), open(1.7f, 0.0f, 2.5f);
+    Frame(0.02f);
+    Frame(0.02f);
+    ASSERT_GT(luma(open), 20.0f);
+    EXPECT_LT(luma(forearmShadow), luma(open) * 0.75f) << "the straight forearm's shadow";
+    a.elbow->set_localRotation(Quaternion::Euler(0, 0, 90));
+    Frame(0.02f);
+    Frame(0.02f);
+    EXPECT_GT(luma(forearmShadow), luma(open) * 0.9f) << "the bent forearm points up: its old shadow is gone";
+    QualitySettings::SetQualityLevel(level);
+}
+
 TEST_F(SkinnedDrawTest, TheGeneratedHumanoidWalksOnScreen) {
     GameObject* camGo = GameObject::Create("cam");
     camGo->set_tag("MainCamera");
