@@ -35,6 +35,13 @@ public:
         }
         value = sum / wsum;
     }
+    // Back to the state of a fresh WeightedSamples(samplesNum, coef), in the same storage.
+    void Restart(int samplesNum, float coef) {
+        samples.assign(static_cast<size_t>(samplesNum > 1 ? samplesNum : 1), V{});
+        weightCoef = coef;
+        numSamples = static_cast<int>(samples.size());
+        value = V{};
+    }
     const V& GetValue() const { return value; }
     const std::vector<V>& GetSamples() const { return samples; }
 

@@ -29,6 +29,9 @@ float CloudSpawner::Roll(float from, float to) {
 }
 
 platform::Routine CloudSpawner::Fill() {
+    // Every cloud passes between the two lists; room for all of them in each up front.
+    CloudsPool.reserve(static_cast<size_t>(std::max(0, poolSize)));
+    CloudsPool_Spawned.reserve(static_cast<size_t>(std::max(0, poolSize)));
     while (static_cast<int>(CloudsPool.size()) < poolSize) {
         co_await platform::WaitForEndOfFrame();
         if (Clouds.empty()) co_return;

@@ -12,6 +12,7 @@
 #include "npc/RagdollMark.h"
 #include "player/CharacterWaterSensor.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/ScratchList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "player/EntityManager.h"
@@ -137,8 +138,10 @@ void RagdollWakeUper::LateUpdate() {
         Vector3 p = animated ? rootTransform->position() + (rdHipPosition - animatedHips->position()) : rdHipPosition;
         float best = -1000.0f;
         bool found = false;
-        for (const platform::RaycastHit& hit :
-             platform::Physics::RaycastAll(p + Vector3(0, 0.2f, 0), Vector3::down(), platform::Maths::Infinity, RayLayerMask)) {
+        platform::ScratchList<platform::RaycastHit> hits;
+        platform::Physics::RaycastAll(platform::Ray(p + Vector3(0, 0.2f, 0), Vector3::down()), *hits, platform::Maths::Infinity,
+                                      RayLayerMask);
+        for (const platform::RaycastHit& hit : hits) {
             Transform* t = hit.collider() ? hit.collider()->transform() : nullptr;
             if (t && t->IsChildOf(rootTransform.get())) continue;
             best = std::max(best, hit.point().y);

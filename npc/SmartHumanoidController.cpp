@@ -132,7 +132,7 @@ void SmartHumanoidController::Init(BaseNPC* npc) {
     enemyTarget = nullptr;
     smoothedSpeed = 0.0f;
     moveSpeed = RunSpeed;
-    velocityFilter = detail::WeightedSamples<Vector2>(10, 1.0f);
+    velocityFilter.Restart(10, 1.0f);
 }
 
 void SmartHumanoidController::DeInit() {
@@ -605,6 +605,7 @@ void NPCSensor::OnEnable() {
     // A look keeps at most MaxSeen, so these never grow in play.
     seen.reserve(MaxSeen);
     now.reserve(MaxSeen);
+    buffer.reserve(MaxSeen);
     if (mask == 0) mask = platform::LayerNames::GetMask({"Character", "BigDynamic"});
     // Spread over the frames, so a crowd does not look all at once.
     nextLook = platform::Time::time() + platform::Random::Range(0.0f, LookPeriod);

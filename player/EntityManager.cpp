@@ -6,6 +6,7 @@
 #include "npc/BaseStatusNPC.h"
 #include "npc/FactionsManager.h"
 #include "npc/RagdollStatus.h"
+#include "platform/core/ScratchList.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
@@ -40,8 +41,8 @@ bool EntityManager::LinkSet<T>::Contains(const T* item) const {
 }
 
 template <class T>
-std::vector<T*> EntityManager::LinkSet<T>::Live() {
-    std::vector<T*> out;
+void EntityManager::LinkSet<T>::Live(std::vector<T*>& out) {
+    out.clear();
     out.reserve(items_.size());
     size_t w = 0;
     for (size_t r = 0; r < items_.size(); ++r) {
@@ -54,7 +55,6 @@ std::vector<T*> EntityManager::LinkSet<T>::Live() {
         }
     }
     items_.resize(w);
-    return out;
 }
 
 EntityManager& EntityManager::Instance() {
@@ -94,7 +94,9 @@ bool EntityManager::IsLivingRagdoll(const RagdollStatus* ragdoll) const {
 }
 
 HitEntity* EntityManager::Player() const {
-    for (HitEntity* p : const_cast<LinkSet<HitEntity>&>(players).Live()) {
+    platform::ScratchList<HitEntity*> live;
+    const_cast<LinkSet<HitEntity>&>(players).Live(*live);
+    for (HitEntity* p : live) {
         auto* human = dynamic_cast<Human*>(p);
         if (human && !human->Remote && human->gameObject()) return human;
     }
@@ -140,7 +142,9 @@ void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, const 
     }
     if (now - it->second.lastAlarm < CallOverallReloadTime) return;
     auto& factions = *Game::Factions::FactionsManager::Instance();
-    for (BaseStatusNPC* npc : FindAllClosestNPCs(position, range, true)) {
+    platform::ScratchList<BaseStatusNPC*> near;
+    FindAllClosestNPCs(position, range, true, *near);
+    for (BaseStatusNPC* npc : near) {
         if (npc == disturber) continue;
         if (npc->SmartActionType == BaseStatusNPC::SmartActionType::Coward || npc->Faction == Faction::Police)
             npc->OnStatusAlarm(disturber);
@@ -153,7 +157,16 @@ void EntityManager::OverallAlarm(HitEntity* disturber, HitEntity* victim, const 
 std::vector<BaseStatusNPC*> EntityManager::FindAllClosestNPCs(const Vector3& aroundPosition, float radius,
                                                               bool onPlayerSignlineOnly) {
     std::vector<BaseStatusNPC*> out;
-    for (HitEntity* e : enemies.Live()) {
+    FindAllClosestNPCs(aroundPosition, radius, onPlayerSignlineOnly, out);
+    return out;
+}
+
+void EntityManager::FindAllClosestNPCs(const Vector3& aroundPosition, float radius, bool onPlayerSignlineOnly,
+                                       std::vector<BaseStatusNPC*>& out) {
+    out.clear();
+    platform::ScratchList<HitEntity*> live;
+    enemies.Live(*live);
+    for (HitEntity* e : live) {
         auto* npc = dynamic_cast<BaseStatusNPC*>(e);
         if (!npc || !npc->gameObject()->activeInHierarchy() || npc->Faction == Faction::Player) continue;
         if (Vector3::Distance(npc->transform()->position(), aroundPosition) > radius) continue;
@@ -163,13 +176,14 @@ std::vector<BaseStatusNPC*> EntityManager::FindAllClosestNPCs(const Vector3& aro
         }
         out.push_back(npc);
     }
-    return out;
 }
 
 HitEntity* EntityManager::Find(const Vector3& pos, float radius, const std::string& ignoreTag) const {
     HitEntity* best = nullptr;
     float bestSqr = radius * radius;
-    for (HitEntity* e : const_cast<LinkSet<HitEntity>&>(enemies).Live()) {
+    platform::ScratchList<HitEntity*> live;
+    const_cast<LinkSet<HitEntity>&>(enemies).Live(*live);
+    for (HitEntity* e : live) {
         if (e->CompareTag(ignoreTag)) continue;
         float sqr = (e->transform()->position() - pos).sqrMagnitude();
         if (sqr < bestSqr) {
@@ -182,7 +196,9 @@ HitEntity* EntityManager::Find(const Vector3& pos, float radius, const std::stri
 
 void EntityManager::ReturnToPoolAllEnemiesAroundPoint(const Vector3& point, float radius) {
     PoolManager* pool = PoolManager::Instance();
-    for (HitEntity* e : enemies.Live()) {
+    platform::ScratchList<HitEntity*> live;
+    enemies.Live(*live);
+    for (HitEntity* e : live) {
         if (!e->gameObject()->activeInHierarchy()) continue;
         if (Vector3::Distance(e->transform()->position(), point) > radius) continue;
         if (dynamic_cast<BaseStatusNPC*>(e)) {
@@ -202,7 +218,9 @@ platform::Routine EndRagdollLater(platform::Ref<RagdollStatus> ragdoll) {
 }  // namespace
 
 void EntityManager::ReturnAllLivingRagdollsAroundPoint(const Vector3& point, float radius) {
-    for (RagdollStatus* r : livingRagdolls.Live()) {
+    platform::ScratchList<RagdollStatus*> live;
+    livingRagdolls.Live(*live);
+    for (RagdollStatus* r : live) {
         if (!r->gameObject()->activeInHierarchy()) continue;
         if (Vector3::Distance(r->transform()->position(), point) > radius) continue;
         r->StartRoutine(EndRagdollLater(platform::Ref<RagdollStatus>(r)));

@@ -37,6 +37,9 @@ public:
     void OverallAlarm(HitEntity* disturber, HitEntity* victim, const platform::Vector3& position, float range);
     std::vector<BaseStatusNPC*> FindAllClosestNPCs(const platform::Vector3& aroundPosition, float radius,
                                                    bool onPlayerSignlineOnly);
+    // The same into the caller's list (emptied first), which keeps its storage from call to call.
+    void FindAllClosestNPCs(const platform::Vector3& aroundPosition, float radius, bool onPlayerSignlineOnly,
+                            std::vector<BaseStatusNPC*>& out);
     HitEntity* Find(const platform::Vector3& pos, float radius, const std::string& ignoreTag) const;
     void ReturnToPoolAllEnemiesAroundPoint(const platform::Vector3& point, float radius);
     void ReturnAllLivingRagdollsAroundPoint(const platform::Vector3& point, float radius);
@@ -58,8 +61,8 @@ private:
         bool Add(T* item);
         bool Remove(const T* item);
         bool Contains(const T* item) const;
-        // Live members in order; prunes the dead.
-        std::vector<T*> Live();
+        // Live members in order into `out` (emptied first); prunes the dead.
+        void Live(std::vector<T*>& out);
         void Clear() {
             items_.clear();
             ids_.clear();

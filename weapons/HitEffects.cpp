@@ -54,7 +54,13 @@ void BloodHitEffect::Emit(const Vector3& pos) {
     if (!SpawnSplash(BloodSFXPrefabs, pos, DestructPrefabTime)) PlayAll(emmiters);
 }
 
-void SparksHitEffect::Awake() { instance = this; }
+// One shared emitter takes every hit's burst, so hits close together pile up to its cap: room for
+// that at once instead of growing in the middle of a fight.
+void SparksHitEffect::Awake() {
+    instance = this;
+    for (auto& ps : m_Particles)
+        if (ps) ps->ReserveParticles(ps->maxParticles);
+}
 
 void SparksHitEffect::Emit(const Vector3& pos) {
     transform()->set_position(pos);

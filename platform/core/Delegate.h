@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -209,7 +210,8 @@ private:
 // it began: one removed during it still runs in it, one added during it runs from the next raise
 // on (a raise nested inside a listener begins later, so it sees the add and not the removed one).
 // Listeners live in a deque, so adding during a raise never moves the one that is running, and a
-// raise allocates nothing.
+// raise allocates nothing. The deque is made at the first add: an event nobody listens to (most of
+// those on a component added in play) takes no memory.
 template <class... Args>
 class Event {
 public:
@@ -217,7 +219,8 @@ public:
 
     void Add(Handler h) {
         if (!h) return;
-        slots_.push_back(Slot{std::move(h), true, 0});
+        if (!slots_) slots_.emplace();
+        slots_->push_back(Slot{std::move(h), true, 0});
     }
     // "Remove, then add": a listener is in the list once.
     void AddUnique(Handler h) {
@@ -226,7 +229,8 @@ public:
     }
     // The last matching listener goes.
     void Remove(const Handler& h) {
-        for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
+        if (!slots_) return;
+        for (auto it = slots_->rbegin(); it != slots_->rend(); ++it)
             if (it->live && it->handler == h) {
                 Retire(*it);
                 break;
@@ -234,19 +238,22 @@ public:
         if (depth_ == 0) Compact();
     }
     bool Contains(const Handler& h) const {
-        for (auto& s : slots_)
+        if (!slots_) return false;
+        for (auto& s : *slots_)
             if (s.live && s.handler == h) return true;
         return false;
     }
     void Clear() {
-        for (auto& s : slots_)
+        if (!slots_) return;
+        for (auto& s : *slots_)
             if (s.live) Retire(s);
         if (depth_ == 0) Compact();
     }
     bool Empty() const { return Count() == 0; }
     size_t Count() const {
         size_t n = 0;
-        for (auto& s : slots_) n += s.live;
+        if (slots_)
+            for (auto& s : *slots_) n += s.live;
         return n;
     }
     explicit operator bool() const { return !Empty(); }
@@ -254,6 +261,7 @@ public:
     // Raises the event. An exception from a listener passes to the caller.
     void Invoke(Args... args) {
         const unsigned long long raise = ++raises_;
+        if (!slots_) return;
         ++depth_;
         struct Guard {
             Event* e;
@@ -261,9 +269,10 @@ public:
                 if (--e->depth_ == 0) e->Compact();
             }
         } guard{this};
-        const size_t n = slots_.size();
+        std::deque<Slot>& slots = *slots_;
+        const size_t n = slots.size();
         for (size_t i = 0; i < n; ++i) {
-            Slot& s = slots_[i];
+            Slot& s = slots[i];
             if (s.live || s.removedDuring >= raise) s.handler(args...);
         }
     }
@@ -292,10 +301,11 @@ private:
     }
     void Compact() {
         if (!dirty_) return;
-        std::erase_if(slots_, [](const Slot& s) { return !s.live; });
+        std::erase_if(*slots_, [](const Slot& s) { return !s.live; });
         dirty_ = false;
     }
-    std::deque<Slot> slots_;
+    // Empty until the first add; once made it stays (with its storage) for the event's life.
+    std::optional<std::deque<Slot>> slots_;
     unsigned long long raises_ = 0;
     int depth_ = 0;
     bool dirty_ = false;

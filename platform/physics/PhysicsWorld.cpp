@@ -18,12 +18,15 @@ constexpr btScalar kBroadphaseMargin = 0.3f;
 // touching compound bodies) goes back to small lists per size instead of the heap, so a body or
 // collider leaving the world and joining again (a pooled copy given back and taken) reuses the same
 // memory. Every freed block is kept: a crowd of pooled copies leaves the world together and comes
-// back a few at a time, so a cap would hand most of them back to the heap. The lists hold at most
-// the peak of what Bullet had out at once. Fresh memory comes from operator new, where allocation
-// counters see it.
+// back a few at a time, so a cap would hand most of them back to the heap. A size whose list runs
+// dry gets a slab of blocks at once, a quarter of what is out of that size (at least 16): a city
+// whose touching pairs creep to new peaks now and then finds their blocks waiting instead of taking
+// one from the heap each time. Slabs are never freed (their blocks stay in the lists). Fresh memory
+// comes from operator new, where allocation counters see it.
 namespace bullet_memory {
 constexpr size_t kGranule = 16;
-constexpr size_t kClasses = 64;  // blocks up to 1 KB are kept
+constexpr size_t kClasses = 128;  // blocks up to 2 KB (every joint Bullet builds) are kept
+constexpr size_t kSmallestSlab = 16;
 struct alignas(16) Header {
     size_t sizeClass;
 };
@@ -32,18 +35,36 @@ struct FreeBlock {
 };
 std::mutex lock;
 FreeBlock* kept[kClasses];
+size_t out[kClasses];  // blocks of each size now held by Bullet
+
+// Carves `count` blocks of class `cls` from one allocation; all but the returned one are kept.
+Header* TakeSlab(size_t cls, size_t count) {
+    const size_t stride = sizeof(Header) + std::max<size_t>(cls, 1) * kGranule;  // keeps every block 16-aligned
+    char* slab = static_cast<char*>(::operator new(stride * count));
+    for (size_t i = 1; i < count; ++i) {
+        auto* h = reinterpret_cast<Header*>(slab + i * stride);
+        h->sizeClass = cls;
+        auto* b = reinterpret_cast<FreeBlock*>(h + 1);
+        b->next = kept[cls];
+        kept[cls] = b;
+    }
+    auto* first = reinterpret_cast<Header*>(slab);
+    first->sizeClass = cls;
+    return first;
+}
 
 void* Allocate(size_t bytes) {
     size_t cls = (bytes + kGranule - 1) / kGranule;
     if (cls < kClasses) {
         std::lock_guard<std::mutex> hold(lock);
+        ++out[cls];
         if (FreeBlock* b = kept[cls]) {
             kept[cls] = b->next;
             return b;
         }
+        return TakeSlab(cls, std::max(kSmallestSlab, out[cls] / 4)) + 1;
     }
-    size_t size = cls < kClasses ? cls * kGranule : bytes;
-    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + std::max<size_t>(size, sizeof(FreeBlock))));
+    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + bytes));
     h->sizeClass = cls;
     return h + 1;
 }
@@ -54,6 +75,7 @@ void Release(void* p) {
     size_t cls = h->sizeClass;
     if (cls < kClasses) {
         std::lock_guard<std::mutex> hold(lock);
+        --out[cls];
         auto* b = static_cast<FreeBlock*>(p);
         b->next = kept[cls];
         kept[cls] = b;
@@ -480,20 +502,28 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
         world_->updateSingleAabb(o);
         return;
     }
-    std::unique_ptr<physics_detail::BuiltShape> fresh = MakeShape(c);
-    if (!fresh) return;
+    // A change that leaves a box, sphere or capsule as it was (a capsule's centre moved) keeps the
+    // built shape: only its place in the object or the body changes. A mesh is built again, as its
+    // vertices may have been edited in place.
+    const ColliderShape d = c->DescribeShape(Vector3(std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)));
+    const bool primitive = d.kind == ColliderShape::Kind::Box || d.kind == ColliderShape::Kind::Sphere || d.kind == ColliderShape::Kind::Capsule;
+    std::unique_ptr<physics_detail::BuiltShape> fresh;
+    if (!primitive || !c->shape_ || !SameShape(d, c->shape_->description)) {
+        fresh = physics_detail::BuildShape(d);
+        if (!fresh) return;
+    }
     c->syncedScale_ = scale;
     if (c->object_) {
         btCollisionObject* o = c->object_.get();
-        o->setCollisionShape(fresh->shape.get());
+        o->setCollisionShape(fresh ? fresh->shape.get() : c->shape_->shape.get());
         o->setWorldTransform(ColliderPose(c));
         if (o->getBroadphaseHandle())
             world_->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
         world_->updateSingleAabb(o);
-        c->shape_ = std::move(fresh);
+        if (fresh) c->shape_ = std::move(fresh);
     } else if (c->inCompound_ && c->body_) {
         // The body is taken out of the world while its compound changes, so no stale child is used.
-        std::swap(c->shape_, fresh);
+        if (fresh) std::swap(c->shape_, fresh);
         RebuildBody(c->body_);
     }
 }

@@ -24,6 +24,10 @@ void ParticleSystem::Internal_Awake() {
     const float steady = std::ceil(std::max(0.0f, emissionRate) * std::max(0.0f, startLifetime)) + 1.0f;
     particles_.reserve(static_cast<size_t>(std::min(steady, static_cast<float>(std::max(0, maxParticles)))));
 }
+void ParticleSystem::ReserveParticles(int count) {
+    particles_.reserve(static_cast<size_t>(std::max(0, std::min(count, maxParticles))));
+}
+
 // A system that plays on awake starts afresh each time its object becomes active, so a pooled effect
 // plays again on every take.
 void ParticleSystem::Internal_Enable() {

@@ -32,6 +32,9 @@ public:
     void Pause(bool withChildren = true);
     // Adds `count` particles at once, playing or not.
     void Emit(int count);
+    // Room for `count` live particles (at most maxParticles), for a system fed by bursts from outside
+    // whose peak its own emission rate does not tell.
+    void ReserveParticles(int count);
     void Clear(bool withChildren = true);
     // Advances by `t` seconds at once (from the start when restarting).
     void Simulate(float t, bool withChildren = true, bool restart = true);

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScratchList.h"
 #include "platform/core/TypeInfo.h"
 #include "platform/math/Random.h"
 #include "platform/scene/RoutineState.h"
@@ -30,7 +32,14 @@ Engine& Engine::Instance() {
     return *engine;
 }
 
-Engine::Engine() = default;
+// Room for what a busy city has going at once (honks, impacts and knock-downs start routines and
+// queue destroys in bursts), so its first peaks in play do not grow the lists.
+Engine::Engine() {
+    routines_.reserve(1024);
+    delayedDestroys_.reserve(128);
+    destroyQueue_.reserve(256);
+    destroyBatch_.reserve(256);
+}
 
 void Engine::Guard(const char* where, const std::function<void()>& fn) {
     try {
@@ -318,7 +327,8 @@ void Engine::ProcessDestroys() {
     if (!delayedDestroys_.empty()) {
         auto due = std::partition(delayedDestroys_.begin(), delayedDestroys_.end(),
                                   [&](auto& d) { return d.at > time.time; });
-        std::vector<DelayedDestroy> run(due, delayedDestroys_.end());
+        ScratchList<DelayedDestroy> run;
+        run->assign(std::make_move_iterator(due), std::make_move_iterator(delayedDestroys_.end()));
         delayedDestroys_.erase(due, delayedDestroys_.end());
         for (auto& d : run)
             if (d.life->alive) ScheduleDestroy(d.object, 0.0f);

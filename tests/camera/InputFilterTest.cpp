@@ -74,4 +74,24 @@ TEST(InputFilterTest, ResetFillsTheHistoryAndOnlyThePositionFilterTakesTheValueA
     EXPECT_EQ(p.GetSamples().size(), 10u);
 }
 
+TEST(InputFilterTest, ARestartedFilterFollowsTheSameSamplesAsAFreshOne) {
+    // From a longer history with another weight, down to a shorter one, and up again.
+    detail::WeightedSamples<Vector2> used(4, 0.3f);
+    for (int i = 0; i < 6; ++i) used.AddSample(Vector2(5.0f * static_cast<float>(i), -1.0f));
+    for (int n : {3, 10}) {
+        used.Restart(n, 0.7f);
+        detail::WeightedSamples<Vector2> fresh(n, 0.7f);
+        EXPECT_EQ(used.GetValue().x, fresh.GetValue().x);
+        ASSERT_EQ(used.GetSamples().size(), fresh.GetSamples().size()) << n;
+        for (int i = 0; i < 12; ++i) {
+            const Vector2 s(static_cast<float>(i * i), 2.0f - static_cast<float>(i));
+            used.AddSample(s);
+            fresh.AddSample(s);
+            EXPECT_EQ(used.GetValue().x, fresh.GetValue().x) << n << " sample " << i;
+            EXPECT_EQ(used.GetValue().y, fresh.GetValue().y) << n << " sample " << i;
+        }
+        for (int i = 0; i < 12; ++i) used.AddSample(Vector2(9.0f, 9.0f));
+    }
+}
+
 }  // namespace

@@ -17,6 +17,14 @@ public:
     std::vector<HitEntity*> alarms;
     void OnStatusAlarm(HitEntity* disturber) override { alarms.push_back(disturber); }
 };
+// Raises an area alarm of its own at its first alarm, from inside the one that reached it.
+class PanickingNpc : public AlarmedNpc {
+public:
+    void OnStatusAlarm(HitEntity* disturber) override {
+        AlarmedNpc::OnStatusAlarm(disturber);
+        if (alarms.size() == 1) EntityManager::Instance().OverallAlarm(this, nullptr, transform()->position(), 20.0f);
+    }
+};
 }  // namespace
 
 class EntityRegistryTest : public PlayerTest {
@@ -147,6 +155,34 @@ TEST_F(EntityRegistryTest, WhoIsAlarmed) {
     EXPECT_TRUE(far->alarms.empty());
     EXPECT_EQ(victim->alarms.size(), 1u);  // only as a coward, not as its own friend
     EXPECT_EQ(police->alarms[0], player);
+}
+
+TEST_F(EntityRegistryTest, AnAreaAlarmRaisedFromInsideAnotherStillReachesEveryoneTheOuterOneFound) {
+    std::vector<AlarmedNpc*> cowards;
+    for (int i = 0; i < 5; ++i) {
+        AlarmedNpc* n = i == 1 ? Make<PanickingNpc>("panic", Vector3(static_cast<float>(i + 1), 0, 0))
+                               : Make<AlarmedNpc>("npc", Vector3(static_cast<float>(i + 1), 0, 0));
+        n->Faction = Faction::Civilian;
+        n->Initialization(true);
+        n->SmartActionType = BaseStatusNPC::SmartActionType::Coward;
+        cowards.push_back(n);
+    }
+    auto& em = EntityManager::Instance();
+    std::vector<BaseStatusNPC*> near{cowards[3]};  // a list with an entry left in it is emptied first
+    em.FindAllClosestNPCs(Vector3(), 20.0f, false, near);
+    EXPECT_EQ(near, (std::vector<BaseStatusNPC*>(cowards.begin(), cowards.end())));
+    em.OverallAlarm(player, nullptr, Vector3(), 20.0f);
+    for (size_t i = 0; i < cowards.size(); ++i) {
+        const std::vector<HitEntity*>& got = cowards[i]->alarms;
+        // The panicking one alarms the others (inner alarm) before the outer one reaches those after it.
+        if (i == 1) {
+            EXPECT_EQ(got, (std::vector<HitEntity*>{player}));
+        } else if (i == 0) {
+            EXPECT_EQ(got, (std::vector<HitEntity*>{player, cowards[1]}));
+        } else {
+            EXPECT_EQ(got, (std::vector<HitEntity*>{cowards[1], player}));
+        }
+    }
 }
 
 TEST_F(EntityRegistryTest, DestroyedEntityNeverAnswersForANewOne) {

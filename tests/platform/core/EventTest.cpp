@@ -190,4 +190,31 @@ TEST(EventTest, AnEmptyFunctionMakesAnEmptyDelegate) {
     EXPECT_TRUE(e.Empty());
 }
 
+TEST(EventTest, AnEventNeverListenedToBehavesAsAnEmptyOneThroughCopiesAndLaterListeners) {
+    std::vector<int> out;
+    Listener a{&out, 1}, b{&out, 2};
+    using D = Delegate<void(int)>;
+    Event<int> never;
+    never.Invoke(1);
+    never.Remove(D::Bind(&a, &Listener::On));
+    never.Clear();
+    EXPECT_TRUE(never.Empty());
+    EXPECT_FALSE(never.Contains(D::Bind(&a, &Listener::On)));
+    Event<int> copy = never;
+    copy.Add(D::Bind(&a, &Listener::On));
+    never.Add(D::Bind(&b, &Listener::On));
+    copy.Invoke(3);
+    never.Invoke(4);
+    EXPECT_EQ(out, (std::vector<int>{103, 204}));
+    // A copy of a listened event has the same listeners and goes on apart.
+    Event<int> second = copy;
+    second.Remove(D::Bind(&a, &Listener::On));
+    out.clear();
+    copy.Invoke(5);
+    second.Invoke(6);
+    EXPECT_EQ(out, (std::vector<int>{105}));
+    EXPECT_EQ(copy.Count(), 1u);
+    EXPECT_TRUE(second.Empty());
+}
+
 }  // namespace

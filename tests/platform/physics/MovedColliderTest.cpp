@@ -173,6 +173,41 @@ TEST_F(MovedColliderTest, AResizedBoxIsSeenAtItsNewSizeEveryTime) {
     EXPECT_NEAR(HitAlongZ(0.3f), 9.5f, 1e-3f);
 }
 
+// A capsule on a moving body whose centre moves (a rider getting off his board) is found at its new
+// place, and one that grows with it at its new size, by the next query and after a step.
+TEST_F(MovedColliderTest, ABodysCapsuleIsFoundWhereItsCentreAndSizeNowPutIt) {
+    GameObject* person = GameObject::Create("person");
+    person->transform()->set_position(Vector3(0, 0, 20));
+    auto* capsule = person->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.5f);
+    capsule->set_height(2.0f);
+    auto* body = person->AddComponent<Rigidbody>();
+    body->set_isKinematic(true);
+    Frame();
+    box->SetActive(false);
+    ASSERT_NEAR(HitAlongZ(), 19.5f, 1e-3f);
+    struct Case {
+        Vector3 center;
+        float radius;
+        float expected;
+    };
+    const Case cases[] = {
+        {Vector3(0, 0, -4), 0.5f, 15.5f},
+        {Vector3(0, 0, -4), 0.5f, 15.5f},  // set again unchanged
+        {Vector3(0, 0, 2), 0.5f, 21.5f},
+        {Vector3(0, 0, 2), 0.8f, 21.2f},
+        {Vector3::zero(), 0.5f, 19.5f},
+    };
+    for (const Case& c : cases) {
+        capsule->set_center(c.center);
+        capsule->set_radius(c.radius);
+        // A ray meets a round shape within Bullet's convex-cast tolerance (a few millimetres).
+        EXPECT_NEAR(HitAlongZ(), c.expected, 5e-3f) << c.center.z << " " << c.radius;
+        Frame();
+        EXPECT_NEAR(HitAlongZ(), c.expected, 5e-3f) << "after a step";
+    }
+}
+
 // A body's trigger box that grows and shrinks is found where it reaches each time.
 TEST_F(MovedColliderTest, ABodysTriggerBoxIsFoundWhereItReachesAfterEachResize) {
     GameObject* sensor = GameObject::Create("sensor");
