@@ -25,7 +25,8 @@ enum SceneFeature : unsigned {
     kWorldUV = 16u,    // box faces tiled by their size in metres
     kSkinned = 32u,    // vertices blended by bones
     kExactGamma = 64u, // sRGB decoded and encoded exactly rather than by a gamma of 2
-    kFeatureSets = 128u,
+    kTwoBones = 128u,  // skinned vertices of at most two bones each
+    kFeatureSets = 256u,
 };
 
 // The scene's lighting (a sky and ground hemisphere, a fill opposite the sun, the sun apart so

@@ -34,9 +34,15 @@ uniform vec4 uRegionColor[8];
 out vec2 vUV;
 out vec4 vColor;
 )";
+// A mesh whose vertices take at most two bones reads two matrices a vertex, not four: the other
+// two weigh nothing, so the sum is the same.
 const char* kSkinVSBody = R"(void main() {
+#ifdef TWO_BONES
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y;
+#else
     mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
                 uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+#endif
     vec4 w = skin * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(skin) * aNormal + vec3(1e-8));
     Shade(n, w.xyz);
@@ -48,15 +54,19 @@ const char* kSkinVSBody = R"(void main() {
 }
 )";
 
-const char* kSkinDepthVS = R"(#version 330 core
+const char* kSkinDepthVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 aBones;
 layout(location = 4) in vec4 aWeights;
 uniform mat4 uBones[32];
 uniform mat4 uViewProj;
 void main() {
+#ifdef TWO_BONES
+    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y;
+#else
     mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
                 uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+#endif
     gl_Position = uViewProj * (skin * vec4(aPos, 1.0));
 }
 )";
@@ -196,8 +206,9 @@ SkinSource Coarser(const SkinSource& s, float cell) {
 
 // The triangles in order, cut into parts whose bones fit one palette, their vertices appended to
 // `data` and their corners to `idx`.
+// `influences` grows to the number of bone slots a vertex uses (2 at least).
 template <class Part>
-void AppendParts(const SkinSource& s, std::vector<float>& data, std::vector<unsigned>& idx, std::vector<Part>& parts) {
+void AppendParts(const SkinSource& s, std::vector<float>& data, std::vector<unsigned>& idx, std::vector<Part>& parts, int& influences) {
     constexpr size_t kPalette = static_cast<size_t>(GLSkinnedDrawer::kPaletteSize);
     parts.clear();
     std::vector<int> local(s.position.size(), -1);
@@ -248,6 +259,8 @@ void AppendParts(const SkinSource& s, std::vector<float>& data, std::vector<unsi
                 const Color& c = s.color[vi];
                 data.insert(data.end(), {v.x, v.y, v.z, nn.x, nn.y, nn.z, slots[0], slots[1], slots[2], slots[3], in.weight[0], in.weight[1],
                                          in.weight[2], in.weight[3], c.r, c.g, c.b, c.a});
+                for (int j = 2; j < 4; ++j)
+                    if (in.weight[j] > 0.0f) influences = std::max(influences, j + 1);
             }
             idx.push_back(static_cast<unsigned>(local[vi]));
             ++part.count;
@@ -309,7 +322,8 @@ GLSkinnedDrawer::GLSkinnedDrawer() : programs_(std::make_unique<detail::ScenePro
 
 GLSkinnedDrawer::~GLSkinnedDrawer() {
     for (auto& [key, g] : skins_) Release(g);
-    if (depthProgram_) glDeleteProgram(depthProgram_);
+    for (DepthProgram& d : depth_)
+        if (d.id) glDeleteProgram(d.id);
 }
 
 void GLSkinnedDrawer::Release(GpuSkin& g) {
@@ -381,10 +395,12 @@ void GLSkinnedDrawer::Build(GpuSkin& g, const Mesh& mesh) {
     const float extent = std::max(size.x, std::max(size.y, size.z));
     std::vector<float> data;
     std::vector<unsigned> idx;
-    AppendParts(full, data, idx, g.parts[0]);
+    int influences = 2;
+    AppendParts(full, data, idx, g.parts[0], influences);
     SkinSource mid = Coarser(full, extent / 40.0f);
-    AppendParts(mid, data, idx, g.parts[1]);
-    AppendParts(Coarser(mid, extent / 16.0f), data, idx, g.parts[2]);
+    AppendParts(mid, data, idx, g.parts[1], influences);
+    AppendParts(Coarser(mid, extent / 16.0f), data, idx, g.parts[2], influences);
+    g.twoBones = influences <= 2;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
@@ -447,7 +463,8 @@ void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, c
     for (SkinnedMeshRenderer* r : renderers) {
         GpuSkin* g = Upload(r->sharedMesh);
         if (!g) continue;
-        detail::SceneProgram& program = programs_->Use(r->receiveShadows ? features : 0u, frame);
+        detail::SceneProgram& program =
+            programs_->Use((r->receiveShadows ? features : 0u) | (g->twoBones ? detail::kTwoBones : 0u), frame);
         if (program.id != lastProgram_) {
             lastProgram_ = program.id;
             bonesLoc_ = glGetUniformLocation(program.id, "uBones");
@@ -486,22 +503,28 @@ void GLSkinnedDrawer::Draw(const std::vector<SkinnedMeshRenderer*>& renderers, c
 
 void GLSkinnedDrawer::DrawDepth(const std::vector<SkinnedMeshRenderer*>& renderers, const Matrix4x4& viewProj) {
     if (renderers.empty()) return;
-    if (!depthProgram_) {
-        depthProgram_ = detail::LinkProgram(kSkinDepthVS, kSkinDepthFS, "Skinned shadow depth");
-        depthBonesLoc_ = glGetUniformLocation(depthProgram_, "uBones");
-        depthViewProjLoc_ = glGetUniformLocation(depthProgram_, "uViewProj");
-    }
-    glUseProgram(depthProgram_);
-    glUniformMatrix4fv(depthViewProjLoc_, 1, GL_FALSE, viewProj.m);
     // Bodies are not closed boxes: both sides go into the map.
     glDisable(GL_CULL_FACE);
+    int current = -1;
     for (SkinnedMeshRenderer* r : renderers) {
         GpuSkin* g = Upload(r->sharedMesh);
         if (!g) continue;
+        DepthProgram& depth = depth_[g->twoBones ? 1 : 0];
+        if (!depth.id) {
+            const std::string source = std::string("#version 330 core\n") + (g->twoBones ? "#define TWO_BONES 1\n" : "") + kSkinDepthVS;
+            depth.id = detail::LinkProgram(source.c_str(), kSkinDepthFS, "Skinned shadow depth");
+            depth.bones = glGetUniformLocation(depth.id, "uBones");
+            depth.viewProj = glGetUniformLocation(depth.id, "uViewProj");
+        }
+        if (current != (g->twoBones ? 1 : 0)) {
+            current = g->twoBones ? 1 : 0;
+            glUseProgram(depth.id);
+            glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, viewProj.m);
+        }
         const Matrix4x4* bones = PosesOf(*r);
         glBindVertexArray(g->vao);
         ++RenderSystem::Instance().Internal_Counting().skinnedBodies;
-        DrawParts(*g, kLevels - 1, depthBonesLoc_, bones);
+        DrawParts(*g, kLevels - 1, depth.bones, bones);
         glBindVertexArray(0);
     }
     glEnable(GL_CULL_FACE);

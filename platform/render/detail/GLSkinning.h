@@ -56,6 +56,7 @@ private:
     struct GpuSkin {
         GLuint vao = 0, vbo = 0, ibo = 0;
         int users = 0;                 // meshes drawn with this copy
+        bool twoBones = false;         // no vertex takes a third bone
         std::vector<Part> parts[kLevels];
     };
     struct MeshEntry {
@@ -72,8 +73,12 @@ private:
     std::unique_ptr<detail::ScenePrograms> programs_;
     GLuint lastProgram_ = 0;
     GLint bonesLoc_ = -1, colorLoc_ = -1, regionLoc_ = -1;
-    GLuint depthProgram_ = 0;
-    GLint depthBonesLoc_ = -1, depthViewProjLoc_ = -1;
+    // Depth programs for four and for two bones a vertex.
+    struct DepthProgram {
+        GLuint id = 0;
+        GLint bones = -1, viewProj = -1;
+    };
+    DepthProgram depth_[2];
     std::unordered_map<std::uint64_t, MeshEntry> meshes_;  // by mesh id
     std::unordered_map<std::uint64_t, GpuSkin> skins_;     // by content key
     std::vector<Matrix4x4> bones_;

@@ -17,8 +17,9 @@ using namespace platform;
 
 namespace {
 
-// A bar along +x from 0 to 2, 0.4 thick: the first half follows bone 0, the second bone 1.
-std::shared_ptr<Mesh> ArmMesh() {
+// A bar along +x from 0 to 2, 0.4 thick: the first half follows bone 0, the second bone 1 (named
+// in weight slot `forearmSlot` of its vertices, the other slots weighing nothing).
+std::shared_ptr<Mesh> ArmMesh(int forearmSlot = 0) {
     auto cube = Mesh::Primitive(PrimitiveType::Cube);
     std::vector<Vector3> v, n;
     std::vector<int> t;
@@ -30,8 +31,16 @@ std::shared_ptr<Mesh> ArmMesh() {
             v.push_back(Vector3(p.x + 0.5f + seg, p.y * 0.4f, p.z * 0.4f));
             n.push_back(cube->normals()[i]);
             BoneWeight bw;
-            bw.boneIndex0 = seg;
-            bw.weight0 = 1.0f;
+            if (seg == 0 || forearmSlot == 0) {
+                bw.boneIndex0 = seg;
+                bw.weight0 = 1.0f;
+            } else if (forearmSlot == 2) {
+                bw.boneIndex2 = seg;
+                bw.weight2 = 1.0f;
+            } else {
+                bw.boneIndex3 = seg;
+                bw.weight3 = 1.0f;
+            }
             w.push_back(bw);
         }
         for (int i : cube->triangles()) t.push_back(base + i);
@@ -50,7 +59,7 @@ struct Arm {
     SkinnedMeshRenderer* renderer;
 };
 
-Arm MakeArm() {
+Arm MakeArm(int forearmSlot = 0) {
     Arm a;
     a.root = GameObject::Create("arm");
     auto* s = GameObject::Create("shoulder");
@@ -60,7 +69,7 @@ Arm MakeArm() {
     e->transform()->set_localPosition({1, 0, 0});
     a.shoulder = s->transform();
     a.elbow = e->transform();
-    auto mesh = ArmMesh();
+    auto mesh = ArmMesh(forearmSlot);
     mesh->set_bindposes({a.shoulder->worldToLocalMatrix(), a.elbow->worldToLocalMatrix()});
     a.renderer = a.root->AddComponent<SkinnedMeshRenderer>();
     a.renderer->sharedMesh = mesh;
@@ -118,6 +127,25 @@ TEST_F(SkinnedDrawTest, AnArmBentNinetyDegreesIsDrawnBent) {
     EXPECT_GT(PixelAt(cam, forearmBent).r, 200) << "the forearm points up";
     EXPECT_GT(PixelAt(cam, upperArm).r, 200) << "the upper arm stays";
 }
+
+// A forearm whose vertices name their bone in the third or fourth weight slot follows that bone:
+// a mesh of more than two bones a vertex is drawn with all four.
+class SkinnedWeightSlotTest : public SkinnedDrawTest, public ::testing::WithParamInterface<int> {};
+TEST_P(SkinnedWeightSlotTest, AForearmWeightedInALaterSlotIsDrawnBent) {
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->set_tag("MainCamera");
+    camGo->transform()->set_position(Vector3(1, 0.5f, -6));
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::blue());
+    Arm a = MakeArm(GetParam());
+    a.elbow->set_localRotation(Quaternion::Euler(0, 0, 90));
+    Frame(0.02f);
+    EXPECT_GT(PixelAt(cam, Vector3(1.0f, 0.7f, 0.0f)).r, 200) << "the forearm points up";
+    EXPECT_LT(PixelAt(cam, Vector3(1.7f, 0.0f, 0.0f)).r, 50);
+    EXPECT_GT(PixelAt(cam, Vector3(0.4f, 0.0f, 0.0f)).r, 200) << "the upper arm stays";
+}
+INSTANTIATE_TEST_SUITE_P(Slots, SkinnedWeightSlotTest, ::testing::Values(0, 2, 3));
 
 // The shadow of a body follows its pose from frame to frame.
 TEST_F(SkinnedDrawTest, AnArmsShadowFollowsItsBend) {
