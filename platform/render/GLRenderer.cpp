@@ -60,7 +60,15 @@ out vec2 vLightmapUV;
 out vec3 vEmission;
 #endif
 )";
+// The merged city's vertices are in world space already: what the identity matrix would give,
+// without the products.
 const char* kSceneVSBody = R"(void main() {
+#ifdef WORLD_SPACE
+    vec4 w = vec4(aPos, 1.0);
+    vec3 n = normalize(aNormal + vec3(1e-8));
+    Shade(n, w.xyz);
+    vUV = aUV * iST.xy + iST.zw;
+#else
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vec3 a = iM0.xyz, b = iM1.xyz, c = iM2.xyz;
@@ -75,6 +83,7 @@ const char* kSceneVSBody = R"(void main() {
     vUV = aUV * dims * iST.xy + iST.zw;
 #else
     vUV = aUV * iST.xy + iST.zw;
+#endif
 #endif
     vColor = vec4(ToLinear(iColor.rgb), iColor.a);
 #ifdef LIGHTMAP
@@ -1175,7 +1184,7 @@ private:
             runCounts_.clear();
             runOffsets_.clear();
             for (size_t i = call.first; i < call.first + call.runs; ++i) AppendRun(staticRuns_[i].first, staticRuns_[i].count);
-            detail::SceneProgram& p = programs_.Use(shading.features | GammaFeature(), frame3d_);
+            detail::SceneProgram& p = programs_.Use(shading.features | GammaFeature() | detail::kWorldSpace, frame3d_);
             glUniform1i(p.loc.uLit, shading.lit ? 1 : 0);
             glUniform1i(p.loc.uUseTex, shading.tex ? 1 : 0);
             glUniform1i(p.loc.uUseEmissionMap, shading.emissionTex ? 1 : 0);

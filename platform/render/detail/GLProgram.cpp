@@ -19,6 +19,7 @@ std::string Defines(unsigned features) {
     if (features & kSkinned) d += "#define SKINNED 1\n";
     if (features & kExactGamma) d += "#define EXACT_GAMMA 1\n";
     if (features & kTwoBones) d += "#define TWO_BONES 1\n";
+    if (features & kWorldSpace) d += "#define WORLD_SPACE 1\n";
     return d;
 }
 

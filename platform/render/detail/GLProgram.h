@@ -26,7 +26,8 @@ enum SceneFeature : unsigned {
     kSkinned = 32u,    // vertices blended by bones
     kExactGamma = 64u, // sRGB decoded and encoded exactly rather than by a gamma of 2
     kTwoBones = 128u,  // skinned vertices of at most two bones each
-    kFeatureSets = 256u,
+    kWorldSpace = 256u, // vertices already in world space (the merged city): no instance matrix
+    kFeatureSets = 512u,
 };
 
 // The scene's lighting (a sky and ground hemisphere, a fill opposite the sun, the sun apart so
