@@ -3,6 +3,9 @@
 // animators all run). Fights: 15 gang members and 15 police officers fight each other across the
 // avenue (sight, choice, paths, sensors, weapons, animation) while 50 pedestrians walk the pavements
 // around them. The frame is timed with and without them; the counter is the difference per NPC.
+// The work each round did is counted beside its time (people fighting, walking and on the combat
+// controller, bodies awake, builds of the physics world's still tree in the timed frames), so
+// rounds and repetitions that differ in time can be told apart from rounds that differ in work.
 #include <benchmark/benchmark.h>
 
 #include "bench/GamePlayScene.h"
@@ -21,9 +24,11 @@
 #include "npc/SmartHumanoidController.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
@@ -124,7 +129,7 @@ void Fights(benchmark::State& state) {
     for (Game::Traffic::RoadPoint* p : traffic->listPointsSidewalk)
         if (Vector3::Distance(p->Point, hero->transform()->position()) < 70.0f && !p->RoadLinks.empty()) walks.push_back(p);
     double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0;
-    long rounds = 0, fighting = 0, walking = 0;
+    long rounds = 0, fighting = 0, walking = 0, combat = 0, awake = 0, builds = 0;
     for (auto _ : state) {
         baseMs += MeanFrameMs(engine, 60, baseCpu);
         std::vector<platform::GameObject*> people;
@@ -147,9 +152,15 @@ void Fights(benchmark::State& state) {
             people.push_back(go);
         }
         engine.Run(2.0f, 1.0f / 60.0f);  // the fight starts, the walkers set off
+        const long buildsBefore = platform::Physics::Counts().stillTreeBuilds;
         bench::PerfEnable();
         withMs += MeanFightFrameMs(engine, 120, withCpu);
         bench::PerfDisable();
+        builds += platform::Physics::Counts().stillTreeBuilds - buildsBefore;
+        for (BaseNPC* npc : platform::FindObjectsOfType<BaseNPC>())
+            if (dynamic_cast<SmartHumanoidController*>(npc->CurrentController())) ++combat;
+        for (platform::Rigidbody* body : platform::FindObjectsOfType<platform::Rigidbody>())
+            if (!body->isKinematic() && !body->IsSleeping()) ++awake;
         for (platform::GameObject* p : people) {
             auto* npc = p->GetComponent<BaseNPC>();
             if (!npc || !p->activeSelf()) continue;
@@ -170,6 +181,9 @@ void Fights(benchmark::State& state) {
     state.counters["cpu_frame_ms_without"] = baseCpu / static_cast<double>(rounds);
     state.counters["fighting"] = static_cast<double>(fighting) / static_cast<double>(rounds);
     state.counters["walking"] = static_cast<double>(walking) / static_cast<double>(rounds);
+    state.counters["on_combat_controller"] = static_cast<double>(combat) / static_cast<double>(rounds);
+    state.counters["awake_bodies"] = static_cast<double>(awake) / static_cast<double>(rounds);
+    state.counters["still_tree_builds"] = static_cast<double>(builds) / static_cast<double>(rounds);
 }
 
 }  // namespace

@@ -123,6 +123,37 @@ void BM_StepStaticBoxesAnd100Moving(benchmark::State& state) {
 }
 BENCHMARK(BM_StepStaticBoxesAnd100Moving)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMicrosecond);
 
+// The still tree is built again once a quarter of it has come in since its last build, and people
+// stopping and setting off in a crowd count as comings: in a city of 2,000 still boxes that is a
+// build every half minute or so. The time of the one step that builds it, after 700 boxes arrived.
+void BM_StepThatBuildsTheStillTreeOf2000Boxes(benchmark::State& state) {
+    Engine& e = Engine::Instance();
+    e.Reset();
+    for (int i = 0; i < 2000; ++i) Box(StaticBoxAt(i, 45), Vector3(3, 1, 3), 0);
+    for (int i = 0; i < 10; ++i) e.StepFrame(0.02f);
+    for (auto _ : state) {
+        std::vector<GameObject*> arrivals;
+        for (int i = 0; i < 700; ++i) arrivals.push_back(Box(StaticBoxAt(i, 45) + Vector3(1.6f, 1.0f, 0.0f), Vector3(0.2f, 1, 0.2f), 0));
+        double ms = 0.0;
+        const long before = Physics::Counts().stillTreeBuilds;
+        for (int i = 0; i < 10 && Physics::Counts().stillTreeBuilds == before; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            e.StepFrame(0.02f);
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        if (Physics::Counts().stillTreeBuilds == before) {
+            state.SkipWithError("the still tree was not built again");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        for (GameObject* go : arrivals) Object::DestroyImmediate(go);
+        for (int i = 0; i < 5; ++i) e.StepFrame(0.02f);
+    }
+    e.Reset();
+}
+
+BENCHMARK(BM_StepThatBuildsTheStillTreeOf2000Boxes)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
 void BM_StepStaticBoxesAnd100MovingRawBullet(benchmark::State& state) {
     RawBulletWorld raw;
     const int n = static_cast<int>(state.range(0)), side = static_cast<int>(std::sqrt(static_cast<double>(n)));

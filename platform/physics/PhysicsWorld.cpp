@@ -205,7 +205,10 @@ namespace {
 // tree of still ones, one insertion at a time; a city loaded that way left the still tree so
 // unbalanced that a half-metre ray down to the pavement opened 80 of its boxes. Once a quarter of
 // the still tree has come in since its last build, it is built again from the top down (its blocks
-// are recycled, so this allocates nothing once warm).
+// are recycled, so this allocates nothing once warm). People stopping and setting off count as
+// arrivals too, so in a crowd this comes every half minute or so: the groups at the bottom that
+// are built pair by pair (a cost that grows with the cube of their size) hold 32 boxes, not
+// Bullet's 128, which made each build of the city's tree cost as much as a whole busy frame.
 class StillTreeRebuildingBroadphase final : public btDbvtBroadphase {
 public:
     explicit StillTreeRebuildingBroadphase(long& builds) : builds_(builds) {}
@@ -216,7 +219,7 @@ public:
         btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
         btDbvt& still = m_sets[1];
         if (arrived_ >= kMinArrivals && arrived_ * 4 >= still.m_leaves) {
-            still.optimizeTopDown();
+            still.optimizeTopDown(kBottomUpGroup);
             arrived_ = 0;
             ++builds_;
         }
@@ -224,6 +227,7 @@ public:
 
 private:
     static constexpr int kMinArrivals = 64;
+    static constexpr int kBottomUpGroup = 32;
     int arrived_ = 0;
     long& builds_;
 };
