@@ -89,7 +89,11 @@ void Player::EnterToVehicleInstantly(DrivableVehicle* vehicle) {
         transform()->set_position(points[0]->position());
         transform()->set_rotation(Quaternion::identity());
     }
-    if (vehicle->IsControlsPlayerAnimations()) return;
+    // A bike carries its rider on its own rig and the robot sits hidden in its car form. The hero at
+    // the wheel of the robot's car (while the robot cools down) takes its driver seat like at any car,
+    // instead of riding along outside its door.
+    const bool seatsItself = vehicle->IsControlsPlayerAnimations() && (IsTransformer || vehicle->GetVehicleType() != VehicleType::Car);
+    if (seatsItself) return;
     if (motor) {
         motor->SetGetInTrigger(vehicle);
         if (motor->MainAnimator) motor->MainAnimator->set_enabled(false);
@@ -106,6 +110,10 @@ void Player::EnterToVehicleInstantly(DrivableVehicle* vehicle) {
         if (pim) pim->MovePlayerToVehicle = false;
         transform()->set_position(seat->position());
         transform()->set_rotation(seat->rotation());
+        if (platform::Rigidbody* rb = rigidbody.get()) {
+            rb->set_position(seat->position());
+            rb->set_rotation(seat->rotation());
+        }
     }
 }
 

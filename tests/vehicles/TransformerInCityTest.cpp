@@ -2,6 +2,7 @@
 // the robot takes his place at the wheel; F stands the robot up beside the car, F turns it back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -21,6 +22,7 @@
 #include "tests/CityTest.h"
 #include "vehicles/DrivableCarForTransformer.h"
 #include "economy/GameItemPowerUp.h"
+#include "economy/ShopManager.h"
 #include "frontend/InGameLogManager.h"
 #include "vehicles/VehicleList.h"
 #include "vehicles/ParkedTransformer.h"
@@ -190,6 +192,38 @@ TEST_F(TransformerInCityTest, TheStandingRobotIsSeenWholeAndTheHeroGetsHisOwnCam
     EXPECT_EQ(cameras->GetCurrentCameraMode()->Type(), Modes::Type::ThirdPerson);
     const Vector3 toCamera = view->transform()->position() - hero->transform()->position();
     EXPECT_LT(Vector3(toCamera.x, 0.0f, toCamera.z).magnitude(), 3.0f) << "the hero's camera is close behind him again";
+}
+
+// While the robot cools down its car stays a car that the hero drives himself: he sits at its wheel
+// like at any car's, not carried along outside its door.
+TEST_F(TransformerInCityTest, WhileTheRobotCoolsDownTheHeroDrivesItsCarFromTheDriverSeat) {
+    Game::Vehicle::ParkedTransformer* parked = NearestParked();
+    ASSERT_NE(parked, nullptr);
+    auto* changer = Game::Items::GameItemPlayerChanger::ForCharacter(parked->PlayerPrefab.get());
+    ASSERT_NE(changer, nullptr);
+    // The robot's time has just been used up: it is back to the hero and the changer cools down.
+    Game::Shop::ShopManager::Give(changer, true);
+    changer->RemainingDuration = 0;
+    changer->Activate();
+    changer->Deactivate();
+    ASSERT_FALSE(changer->GameItemPowerUp::CanBeEquiped()) << "on its cooldown";
+    Player* hero = Body();
+    ASSERT_TRUE(players->IsOriginalPlayer());
+    auto* car = parked->GetComponent<Game::Vehicle::DrivableVehicle>();
+    hero->rigidbody->set_position(car->transform()->position() - car->transform()->right() * 2.2f);
+    Run(0.5f);
+    ASSERT_TRUE(RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 3.0f));
+    Tap(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 8.0f));
+    InputEvents::KeyDown(KeyCode::W);
+    Run(1.5f);
+    InputEvents::KeyUp(KeyCode::W);
+    Run(1.0f);
+    EXPECT_EQ(Body(), hero) << "the hero drives it himself";
+    auto* drawn = hero->gameObject()->GetComponentInChildren<platform::SkinnedMeshRenderer>();
+    ASSERT_NE(drawn, nullptr);
+    const Vector3 seated = car->transform()->InverseTransformPoint(drawn->bounds().center);
+    EXPECT_LT(std::fabs(seated.x), 0.7f) << "the body's middle stands " << seated.x << " m to the side of the car's";
 }
 
 }  // namespace
