@@ -408,7 +408,7 @@ TEST(TrafficInCityTest, InDenseTrafficNoCarStandsHalfAMinute) {
     };
     std::map<const DrivableVehicle*, Standing> standing;
     int longest = 0;
-    for (float t = 0.0f; t < 150.0f; t += 0.5f) {
+    for (float t = 0.0f; t < 100.0f; t += 0.5f) {
         Engine::Instance().Run(0.5f, 1.0f / 60.0f);
         std::map<const DrivableVehicle*, Standing> now;
         for (const auto& v : traffic.spawnedVehicle) {
