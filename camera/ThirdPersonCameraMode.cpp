@@ -61,7 +61,7 @@ void ThirdPersonFollowMode::Init() {
     targetVelocity = 0.0f;
     if (dbgRing && !debugRing) debugRing = CameraFramework::RingPrimitive::Create(3, 3, 0.1f, 50, platform::Color::red());
     if (debugRing) debugRing->SetActive(dbgRing);
-    targetFilter = PositionFilter(10, 1.0f);
+    targetFilter.Restart(10, 1.0f);
     targetFilter.Reset(target ? target->position() : targetPos);
     resetTimeout = 0.0f;
 }

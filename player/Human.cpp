@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScratchList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
@@ -344,8 +345,8 @@ void Human::CopyPose(Transform* source, Transform* target) {
 }
 
 void Human::CopyTransformRecurse(Transform* source, GameObject* ragdoll) {
-    std::vector<Rigidbody*> bodies;
-    ragdoll->GetComponentsInChildren<Rigidbody>(bodies, true);
+    platform::ScratchList<Rigidbody*> bodies;
+    ragdoll->GetComponentsInChildren<Rigidbody>(*bodies, true);
     for (Rigidbody* b : bodies) b->set_isKinematic(false);
     CopyPose(source, ragdoll->transform());
 }
@@ -361,8 +362,8 @@ void Human::ClearCurrentRagdoll() {
         ragdoll->SetActive(false);
     }
     if (ragdollDrowning) platform::Object::Destroy(ragdollDrowning.get());
-    std::vector<Rigidbody*> bodies;
-    ragdoll->GetComponentsInChildren<Rigidbody>(bodies, true);
+    platform::ScratchList<Rigidbody*> bodies;
+    ragdoll->GetComponentsInChildren<Rigidbody>(*bodies, true);
     for (Rigidbody* b : bodies) b->set_isKinematic(true);
     currentRagdoll = nullptr;
 }

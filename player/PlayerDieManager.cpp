@@ -138,14 +138,19 @@ platform::Routine PlayerDieManager::DeathScreen() {
 
     for (size_t i = 0; i < DeadMessage.size();) {
         const size_t n = CharLength(static_cast<unsigned char>(DeadMessage[i]));
-        if (Links.DeadMessageText) Links.DeadMessageText->set_text(Links.DeadMessageText->text() + DeadMessage.substr(i, n));
+        if (Links.DeadMessageText) {
+            shownMessage_ = Links.DeadMessageText->text();
+            shownMessage_.append(DeadMessage, i, n);
+            Links.DeadMessageText->set_text(shownMessage_);
+        }
         i += n;
         co_await platform::WaitForSecondsRealtime(TextTypingDelay);
     }
     co_await platform::WaitForSecondsRealtime(WaitingTime);
     while (Links.DeadMessageText && !Links.DeadMessageText->text().empty()) {
-        const std::string& shown = Links.DeadMessageText->text();
-        Links.DeadMessageText->set_text(shown.substr(0, LastCharStart(shown)));
+        shownMessage_ = Links.DeadMessageText->text();
+        shownMessage_.resize(LastCharStart(shownMessage_));
+        Links.DeadMessageText->set_text(shownMessage_);
         co_await platform::WaitForSecondsRealtime(TextTypingDelay * 0.5f);
     }
     deadEventTriggered = false;

@@ -90,6 +90,8 @@ public:
     platform::GameObject* NearestPort(const platform::Vector3& position) const;
 
 private:
+    // The death message as it is typed and taken back, edited in storage that stays.
+    std::string shownMessage_;
     platform::Routine DeathScreen();
     // Tells the mission hub how the player died.
     void TellDeath(SuicideAchievment::DethType cause);

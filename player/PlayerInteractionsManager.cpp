@@ -60,6 +60,8 @@ AnimationController* PlayerInteractionsManager::animationController() const {
 }
 
 void PlayerInteractionsManager::Awake() {
+    // Room for the cars beside the hero on a crowded kerb, so meeting them grows nothing in play.
+    nearestVehicles.reserve(16);
     if (!instance) instance = this;
 }
 
