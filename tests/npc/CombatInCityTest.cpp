@@ -262,12 +262,12 @@ TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFightOnThePavementA
                 // How far off the hero's way: off the pavement line, or behind the crossing.
                 nearestFight = std::min(nearestFight, std::fabs(at.x - crossing.x) + std::max(0.0f, crossing.z - at.z));
             }
-            // Still facing someone a second after falling to 30 % of its health, it must be running.
+            // Badly hurt (30 % of its health or less) it runs; still facing someone a second after
+            // falling that low, it stayed to fight.
             if (status->Dead || status->Health.Current > status->Health.Max * 0.3f) continue;
             const float since = badlyHurtSince.try_emplace(npc, now).first->second;
-            if (now - since < 1.0f) continue;
             if (smart->CurrentActionState() == SmartHumanoidController::ActionState::RunOut) fled = true;
-            else stayed = true;
+            else if (now - since >= 1.0f) stayed = true;
         }
     }
     EXPECT_TRUE(fighting) << "a gang member fights an officer";
