@@ -2,6 +2,15 @@
 
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define RECYCLED_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define RECYCLED_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define RECYCLED_POISON(p, n) ((void)(p), (void)(n))
+#define RECYCLED_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace platform {
 namespace {
 
@@ -26,6 +35,8 @@ Lists& Kept() {
 }
 
 std::size_t SizeIndex(std::size_t bytes) { return (bytes + kGranule - 1) / kGranule; }
+// The bytes a block of list `s` really has.
+std::size_t BlockBytes(std::size_t s) { return s == 0 ? kGranule : s * kGranule; }
 
 }  // namespace
 
@@ -36,12 +47,13 @@ void* RecycledBlocks::Take(std::size_t bytes) {
     {
         std::lock_guard<std::mutex> hold(lists.lock);
         if (FreeBlock* b = lists.head[s]) {
+            RECYCLED_UNPOISON(b, BlockBytes(s));
             lists.head[s] = b->next;
             --lists.count[s];
             return b;
         }
     }
-    return ::operator new(s == 0 ? kGranule : s * kGranule);
+    return ::operator new(BlockBytes(s));
 }
 
 void RecycledBlocks::Give(void* block, std::size_t bytes) noexcept {
@@ -55,6 +67,10 @@ void RecycledBlocks::Give(void* block, std::size_t bytes) noexcept {
             b->next = lists.head[s];
             lists.head[s] = b;
             ++lists.count[s];
+            // Poisoned for the address sanitizer until taken again, so a use after it was given
+            // back is reported as one on the heap would be. The list's link stays readable: the
+            // leak checker follows it to the blocks behind.
+            RECYCLED_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), BlockBytes(s) - sizeof(FreeBlock));
             return;
         }
     }

@@ -9,6 +9,10 @@
 #include "platform/core/Log.h"
 #include "platform/scene/GameBehaviour.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -23,6 +27,13 @@ constexpr btScalar kBroadphaseMargin = 0.3f;
 // whose touching pairs creep to new peaks now and then finds their blocks waiting instead of taking
 // one from the heap each time. Slabs are never freed (their blocks stay in the lists). Fresh memory
 // comes from operator new, where allocation counters see it.
+#if defined(__SANITIZE_ADDRESS__)
+#define BULLET_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define BULLET_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define BULLET_POISON(p, n) ((void)(p), (void)(n))
+#define BULLET_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 namespace bullet_memory {
 constexpr size_t kGranule = 16;
 constexpr size_t kClasses = 128;  // blocks up to 2 KB (every joint Bullet builds) are kept
@@ -59,6 +70,7 @@ void* Allocate(size_t bytes) {
         std::lock_guard<std::mutex> hold(lock);
         ++out[cls];
         if (FreeBlock* b = kept[cls]) {
+            if (cls * kGranule > sizeof(FreeBlock)) BULLET_UNPOISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), cls * kGranule - sizeof(FreeBlock));
             kept[cls] = b->next;
             return b;
         }
@@ -79,6 +91,10 @@ void Release(void* p) {
         auto* b = static_cast<FreeBlock*>(p);
         b->next = kept[cls];
         kept[cls] = b;
+        // Poisoned for the address sanitizer until taken again: our code reaching into Bullet
+        // memory that was given back is then reported. The list's link stays readable for the
+        // leak checker.
+        if (cls * kGranule > sizeof(FreeBlock)) BULLET_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), cls * kGranule - sizeof(FreeBlock));
         return;
     }
     ::operator delete(h);

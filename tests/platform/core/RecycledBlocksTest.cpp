@@ -6,6 +6,10 @@
 
 #include "platform/core/RecycledBlocks.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using platform::RecycledAllocator;
 using platform::RecycledBlocks;
 
@@ -34,7 +38,7 @@ TEST(RecycledBlocksTest, LargeBlocksGoStraightToTheHeap) {
     constexpr std::size_t kLarge = RecycledBlocks::kLargestKept + 64;
     void* big = RecycledBlocks::Take(kLarge);
     ASSERT_NE(big, nullptr);
-    static_cast<char*>(big)[kLarge - 1] = 1;  // the whole block is usable
+    static_cast<char*>(big)[kLarge - 1] = 1;  // the whole block is size
     RecycledBlocks::Give(big, kLarge);
     EXPECT_EQ(RecycledBlocks::KeptFor(kLarge), 0);
 }
@@ -66,5 +70,26 @@ TEST(RecycledBlocksTest, AContainerReusesItsBufferSizes) {
     next.reserve(17);
     EXPECT_EQ(static_cast<const void*>(next.data()), buffer);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A block given back stays out of the heap, so only its poisoning lets the address sanitizer
+// report a routine frame or a record used after it was freed.
+TEST(RecycledBlocksTest, AGivenBackBlockIsPoisonedUntilTakenAgain) {
+    for (std::size_t size : {std::size_t(16), std::size_t(72), std::size_t(1000)}) {
+        SCOPED_TRACE(size);
+        auto* a = static_cast<unsigned char*>(RecycledBlocks::Take(size));
+        EXPECT_EQ(__asan_region_is_poisoned(a, size), nullptr) << "a taken block is usable";
+        RecycledBlocks::Give(a, size);
+        // All but the list's link word, which the leak checker reads.
+        EXPECT_TRUE(__asan_address_is_poisoned(a + sizeof(void*)));
+        EXPECT_TRUE(__asan_address_is_poisoned(a + size - 1));
+        auto* again = static_cast<unsigned char*>(RecycledBlocks::Take(size));
+        ASSERT_EQ(again, a);
+        EXPECT_EQ(__asan_region_is_poisoned(again, size), nullptr) << "taken again, the whole block is usable";
+        again[size - 1] = 1;
+        RecycledBlocks::Give(again, size);
+    }
+}
+#endif
 
 }  // namespace
