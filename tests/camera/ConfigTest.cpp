@@ -7,6 +7,7 @@
 
 #include "camera/Configs.h"
 #include "platform/core/Application.h"
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Resources.h"
@@ -74,6 +75,20 @@ TEST_F(ConfigTest, DefaultTablesHoldTheDesignValues) {
     auto* col = Make<CollisionConfig>();
     EXPECT_EQ(col->GetSelection("CollisionAlgorithm"), "Simple");
     EXPECT_EQ(col->GetString("TransparentCollisionTag"), "CameraTransparent");
+}
+
+// S walks backwards and reverses a car: a test that presses it, in a debug build too, writes no
+// tuning file into the data folder.
+TEST_F(ConfigTest, TheSaveKeyWritesNoTuningFileInATestRun) {
+    Make<ThirdPersonConfig>();
+    Make<CarConfig>();
+    engine().StepFrame(0.02f);
+    platform::InputEvents::KeyDown(platform::KeyCode::S);
+    engine().StepFrame(0.02f);
+    platform::InputEvents::KeyUp(platform::KeyCode::S);
+    engine().StepFrame(0.02f);
+    platform::InputEvents::Reset();
+    EXPECT_FALSE(fs::exists(dir / "Prefabs")) << "a tuning file was saved into the data folder";
 }
 
 TEST_F(ConfigTest, SwitchBlendsAlongTheCurveOverTheTransitionTime) {
