@@ -9,6 +9,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/detail/ComponentCast.h"
 #include "platform/scene/detail/SmallBlocks.h"
 
 namespace platform {
@@ -73,7 +74,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::CachedCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -85,7 +86,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::CachedCast<T>(c.get())) out.push_back(t);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
