@@ -25,6 +25,11 @@ public:
     void OnHit(DamageType damageType, HitEntity* owner, float damage, const platform::Vector3& hitPos,
                const platform::Vector3& hitVector, float defenceReduction) override;
     void OnDie(DamageType damageType) override;
+    // A seated driver's damage is listened to by each vehicle it is seated in.
+    void Awake() override {
+        HitEntity::Awake();
+        DamageEvent.Prepare();
+    }
 
 private:
     bool isPlayer_ = false;

@@ -8,6 +8,7 @@
 #include "npc/HumanoidStatusNPC.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/ScratchList.h"
 #include "platform/core/Serializer.h"
 #include "platform/math/Random.h"
 #include "platform/nav/NavigationMesh.h"
@@ -137,7 +138,9 @@ void Autopilot::Init(Tactic t, Rigidbody* vehicleBody) {
     steeringWheels = nullptr;
     if (DrivableVehicle* v = drivableVehicle.get()) {
         steeringWheels = v->gameObject()->GetComponentInChildren<SteeringWheels>(true);
-        for (platform::WheelCollider* w : v->gameObject()->GetComponentsInChildren<platform::WheelCollider>(true)) wheels.emplace_back(w);
+        platform::ScratchList<platform::WheelCollider*> found;
+        v->gameObject()->GetComponentsInChildren<platform::WheelCollider>(*found, true);
+        for (platform::WheelCollider* w : found) wheels.emplace_back(w);
         auto* car = dynamic_cast<CarSpecific*>(v->VehicleSpecificPrefab.get());
         if (engineAudioSource && car && !car->EngineSounds.empty() && car->EngineSounds.front()) {
             engineAudioSource->set_clip(car->EngineSounds.front());

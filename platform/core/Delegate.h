@@ -222,6 +222,10 @@ public:
         if (!slots_) slots_.emplace();
         slots_->push_back(Slot{std::move(h), true, 0});
     }
+    // Makes the list ahead (as a pooled copy is made), so the first listener in play takes no memory.
+    void Prepare() {
+        if (!slots_) slots_.emplace();
+    }
     // "Remove, then add": a listener is in the list once.
     void AddUnique(Handler h) {
         Remove(h);

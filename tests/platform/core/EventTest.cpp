@@ -217,4 +217,19 @@ TEST(EventTest, AnEventNeverListenedToBehavesAsAnEmptyOneThroughCopiesAndLaterLi
     EXPECT_TRUE(second.Empty());
 }
 
+TEST(EventTest, PreparingAnEventAheadKeepsItsListenersAndChangesNoRaise) {
+    std::vector<int> out;
+    Listener a{&out, 1};
+    using D = Delegate<void(int)>;
+    Event<int> e;
+    e.Prepare();
+    e.Invoke(1);
+    EXPECT_TRUE(e.Empty());
+    e.Add(D::Bind(&a, &Listener::On));
+    e.Prepare();  // again, with a listener in it
+    e.Invoke(2);
+    EXPECT_EQ(out, (std::vector<int>{102}));
+    EXPECT_EQ(e.Count(), 1u);
+}
+
 }  // namespace
