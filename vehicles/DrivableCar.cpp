@@ -46,9 +46,7 @@ void DrivableCar::ApplyStabilization(float force) {
     for (const auto& ref : wheels) {
         platform::WheelCollider* w = ref.get();
         if (!w || w->suspensionDistance() <= 0.0f) continue;
-        Vector3 pose;
-        Quaternion rot;
-        w->GetWorldPose(pose, rot);
+        const Vector3 pose = w->WorldCentre();
         const Vector3 at = w->transform()->position();
         const float extension = Vector3::Distance(pose, at) / w->suspensionDistance();
         const float lever = Vector3::Dot(anchor - at, right);

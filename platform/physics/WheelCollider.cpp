@@ -24,6 +24,12 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     rotation = wheelRotation * Quaternion::AngleAxis(wheelSettings_.steerAngle, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
 }
 
+Vector3 WheelCollider::WorldCentre() const {
+    Transform* t = transform();
+    const Vector3 up = t->rotation() * Vector3::up();
+    return t->TransformPoint(wheelSettings_.center) - up * Drop();
+}
+
 void WheelCollider::GetLocalPose(Vector3& position, Quaternion& rotation) const {
     // The drop is in world units along the wheel's up axis, so in local units it is divided by the
     // scale on that axis.

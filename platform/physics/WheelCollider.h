@@ -42,6 +42,8 @@ public:
     float sprungMass() const { return sprungMass_; }
     bool GetGroundHit(WheelHit& hit) const;
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    // The position GetWorldPose gives, without working out the turn.
+    Vector3 WorldCentre() const;
     // The same pose in the space of the wheel's own transform: a model below that transform is
     // placed without working out the world poses up the chain.
     void GetLocalPose(Vector3& position, Quaternion& rotation) const;

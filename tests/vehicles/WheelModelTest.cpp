@@ -75,6 +75,11 @@ TEST_F(WheelModelTest, TheModelStandsWhereTheWheelsWorldPoseSays) {
             Vector3 pos;
             Quaternion rot;
             collider->GetWorldPose(pos, rot);
+            // The centre alone is the pose's, to the bit (the car's roll is steered by it).
+            const Vector3 centre = collider->WorldCentre();
+            EXPECT_EQ(centre.x, pos.x);
+            EXPECT_EQ(centre.y, pos.y);
+            EXPECT_EQ(centre.z, pos.z);
             // The pose of the frame the model was placed in: nothing moved since.
             EXPECT_LT(Vector3::Distance(models[i]->transform()->position(), pos), 1e-4f);
             EXPECT_LT(Quaternion::Angle(models[i]->transform()->rotation(), rot), 0.05f);
