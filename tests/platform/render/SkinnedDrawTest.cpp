@@ -97,6 +97,16 @@ TEST_F(SkinnedBoundsTest, BoundsFollowTheSkeleton) {
 
 class SkinnedDrawTest : public testing_support::WindowTest {
 protected:
+    // The main camera at `at`, clearing to one plain colour.
+    Camera* MakeCamera(const Vector3& at, const Color& background) {
+        GameObject* camGo = GameObject::Create("cam");
+        camGo->set_tag("MainCamera");
+        camGo->transform()->set_position(at);
+        auto* cam = camGo->AddComponent<Camera>();
+        cam->set_clearFlags(CameraClearFlags::SolidColor);
+        cam->set_backgroundColor(background);
+        return cam;
+    }
     Color32 PixelAt(Camera* cam, const Vector3& world) {
         Vector3 s = cam->WorldToScreenPoint(world);
         int w = 0, h = 0;
@@ -110,12 +120,7 @@ protected:
 };
 
 TEST_F(SkinnedDrawTest, AnArmBentNinetyDegreesIsDrawnBent) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->set_tag("MainCamera");
-    camGo->transform()->set_position(Vector3(1, 0.5f, -6));
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color::blue());
+    auto* cam = MakeCamera(Vector3(1, 0.5f, -6), Color::blue());
     Arm a = MakeArm();
     Frame(0.02f);
     Vector3 forearmStraight(1.7f, 0.0f, 0.0f), forearmBent(1.0f, 0.7f, 0.0f), upperArm(0.4f, 0.0f, 0.0f);
@@ -132,12 +137,7 @@ TEST_F(SkinnedDrawTest, AnArmBentNinetyDegreesIsDrawnBent) {
 // a mesh of more than two bones a vertex is drawn with all four.
 class SkinnedWeightSlotTest : public SkinnedDrawTest, public ::testing::WithParamInterface<int> {};
 TEST_P(SkinnedWeightSlotTest, AForearmWeightedInALaterSlotIsDrawnBent) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->set_tag("MainCamera");
-    camGo->transform()->set_position(Vector3(1, 0.5f, -6));
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color::blue());
+    auto* cam = MakeCamera(Vector3(1, 0.5f, -6), Color::blue());
     Arm a = MakeArm(GetParam());
     a.elbow->set_localRotation(Quaternion::Euler(0, 0, 90));
     Frame(0.02f);
@@ -151,13 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Slots, SkinnedWeightSlotTest, ::testing::Values(0, 2, 3
 TEST_F(SkinnedDrawTest, AnArmsShadowFollowsItsBend) {
     const int level = QualitySettings::GetQualityLevel();
     QualitySettings::SetQualityLevel(7);
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->set_tag("MainCamera");
-    camGo->transform()->set_position(Vector3(1, 8, -0.5f));
-    camGo->transform()->LookAt(Vector3(1, 0, 0));
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color::black());
+    auto* cam = MakeCamera(Vector3(1, 8, -0.5f), Color::black());
+    cam->transform()->LookAt(Vector3(1, 0, 0));
     GameObject* sunGo = GameObject::Create("sun");
     sunGo->transform()->set_rotation(Quaternion::LookRotation(Vector3(0, -1, 0.4f).normalized(), Vector3::up()));
     auto* sun = sunGo->AddComponent<Light>();
@@ -191,13 +186,8 @@ TEST_F(SkinnedDrawTest, AnArmsShadowFollowsItsBend) {
 }
 
 TEST_F(SkinnedDrawTest, TheGeneratedHumanoidWalksOnScreen) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->set_tag("MainCamera");
-    camGo->transform()->set_position(Vector3(3, 1, 0));
-    camGo->transform()->LookAt(Vector3(0, 1, 0));
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color::blue());
+    auto* cam = MakeCamera(Vector3(3, 1, 0), Color::blue());
+    cam->transform()->LookAt(Vector3(0, 1, 0));
     GameObject* sun = GameObject::Create("sun");
     sun->transform()->set_rotation(Quaternion::Euler(30, -90, 0));
     sun->AddComponent<Light>()->type = LightType::Directional;
@@ -227,11 +217,7 @@ TEST_F(SkinnedDrawTest, TheGeneratedHumanoidWalksOnScreen) {
 // The same person near the camera and far away: far off he costs a fraction of the triangles, yet
 // still covers his chest's pixel, so nobody vanishes or turns into a smear of spikes.
 TEST_F(SkinnedDrawTest, AFarAwayPersonCostsFewerTrianglesAndStillShows) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->set_tag("MainCamera");
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color::blue());
+    auto* cam = MakeCamera(Vector3::zero(), Color::blue());
     cam->set_farClipPlane(500.0f);
     std::string problem;
     GameObject* body = AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "body", &problem);
@@ -248,8 +234,8 @@ TEST_F(SkinnedDrawTest, AFarAwayPersonCostsFewerTrianglesAndStillShows) {
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].what);
         // The camera looks at the chest along -z from the given distance.
-        camGo->transform()->set_position(chest->position() + Vector3(0.0f, 0.0f, -cases[i].distance));
-        camGo->transform()->LookAt(chest->position());
+        cam->transform()->set_position(chest->position() + Vector3(0.0f, 0.0f, -cases[i].distance));
+        cam->transform()->LookAt(chest->position());
         Frame(0.02f);
         const RenderStats& drawn = RenderSystem::Instance().lastFrameStats();
         EXPECT_EQ(drawn.skinnedBodies, 1);
@@ -267,12 +253,7 @@ TEST_F(SkinnedDrawTest, AFarAwayPersonCostsFewerTrianglesAndStillShows) {
 // copy: each still takes its own pose, and a mesh whose content then changes is drawn changed while
 // its twin keeps the old shape.
 TEST_F(SkinnedDrawTest, BodiesOfEqualMeshesTakeTheirOwnPosesAndChanges) {
-    GameObject* camGo = GameObject::Create("cam");
-    camGo->set_tag("MainCamera");
-    camGo->transform()->set_position(Vector3(1.5f, -0.6f, -6));
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->set_clearFlags(CameraClearFlags::SolidColor);
-    cam->set_backgroundColor(Color::blue());
+    auto* cam = MakeCamera(Vector3(1.5f, -0.6f, -6), Color::blue());
     Arm upper = MakeArm();
     Arm lower = MakeArm();
     lower.root->transform()->set_position(Vector3(0, -1.2f, 0));
