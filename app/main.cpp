@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FrameTimes.h"
 #include "app/GameScenes.h"
 #include "app/RegisterTypes.h"
 #include "app/StartScene.h"
@@ -55,6 +56,24 @@ void PrintHelp() {
         "the run needs does not read.\n");
 }
 
+// Each played frame's wall time. A scene load is left out, with the frame after it, which wakes
+// and starts the new scene's objects: both measure the load, not play.
+game_app::FrameTimes g_frameTimes;
+bool g_inStep = false;
+int g_framesToLeaveOut = 0;
+
+void OnSceneLoaded(platform::Scene, platform::LoadSceneMode) { g_framesToLeaveOut = g_inStep ? 2 : 1; }
+
+void TimedStep(platform::Engine& engine, float dt) {
+    using clock = std::chrono::steady_clock;
+    const auto begin = clock::now();
+    g_inStep = true;
+    engine.StepFrame(dt);
+    g_inStep = false;
+    if (g_framesToLeaveOut > 0) --g_framesToLeaveOut;
+    else g_frameTimes.Add(std::chrono::duration<double, std::milli>(clock::now() - begin).count());
+}
+
 // Runs in real time until the window closes, the game quits or `seconds` pass (0 = no limit).
 void RunWindowed(platform::Engine& engine, float seconds) {
     using clock = std::chrono::steady_clock;
@@ -66,7 +85,7 @@ void RunWindowed(platform::Engine& engine, float seconds) {
         // A stall (window dragged, debugger) must not become one giant step.
         float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
-        engine.StepFrame(dt);
+        TimedStep(engine, dt);
         elapsed += dt;
         int target = platform::Application::targetFrameRate;
         if (target > 0) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / target));
@@ -76,7 +95,7 @@ void RunWindowed(platform::Engine& engine, float seconds) {
 // Fixed steps of simulated time: a capture shows the same frame on every machine.
 void RunHeadless(platform::Engine& engine, float seconds, float dt) {
     const double end = platform::Time::realtimeSinceStartup() + seconds;
-    while (platform::Time::realtimeSinceStartup() + 1e-9 < end && !Stopping()) engine.StepFrame(dt);
+    while (platform::Time::realtimeSinceStartup() + 1e-9 < end && !Stopping()) TimedStep(engine, dt);
 }
 
 }  // namespace
@@ -118,6 +137,7 @@ int main(int argc, char** argv) {
     bool sound = windowed && AudioSystem::Instance().OpenDevice();
     const std::string first = game_app::FirstScene(options);
     game_app::StartSceneWatch watch(first);
+    SceneManager::sceneLoaded.Add(Delegate<void(Scene, LoadSceneMode)>(&OnSceneLoaded));
     SceneManager::LoadScene(first);
     Engine& engine = Engine::Instance();
     const auto started = std::chrono::steady_clock::now();
@@ -148,6 +168,13 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::snprintf(buf, sizeof buf, "%.1f per second of real time", wall > 0.0 ? static_cast<double>(engine.Stats().frames) / wall : 0.0);
     add("frame rate", buf);
+    if (g_frameTimes.count() > 0) {
+        const double median = g_frameTimes.Percentile(0.5);
+        std::snprintf(buf, sizeof buf, "median %.2f ms (%.0f fps), 99th percentile %.2f ms, slowest %.1f ms, over %ld frames",
+                      median, median > 0.0 ? 1000.0 / median : 0.0, g_frameTimes.Percentile(0.99), g_frameTimes.slowest(),
+                      g_frameTimes.count());
+        add("frame time", buf);
+    }
     add("frames drawn", std::to_string(RenderSystem::Instance().framesDrawn()));
     if (long drawn = RenderSystem::Instance().framesDrawn(); drawn > 0) {
         const RenderStats& t = RenderSystem::Instance().totalStats();

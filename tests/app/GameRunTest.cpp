@@ -178,6 +178,9 @@ TEST_F(GameRun, DebugLinesShowOnlyWithVerbose) {
     EXPECT_EQ(quiet.err.find(debugLine), std::string::npos) << quiet.err;
     EXPECT_NE(quiet.out.find("debug lines, shown with --verbose"), std::string::npos) << quiet.out;
     EXPECT_NE(quiet.out.find("frame rate"), std::string::npos) << quiet.out;
+    // The played frames' times: 0.5 s at 60 frames a second, less the frame that starts the scene.
+    EXPECT_NE(quiet.out.find("frame time       median "), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("over 29 frames"), std::string::npos) << quiet.out;
     RunResult loud = Run({"--headless", "--seconds", "0.5", "--scene", "GamePlay", "--verbose"});
     ASSERT_EQ(loud.exitCode, 0) << loud.out << loud.err;
     EXPECT_NE(loud.err.find(debugLine), std::string::npos) << loud.err;
