@@ -215,6 +215,34 @@ TEST_F(HeroInCityTest, AHighFallLaysTheHeroDownAndHeGetsUp) {
     WalksAndIsSeen();
 }
 
+// Knocked down by a fall, the hero lies in the view: the camera follows the lying body's hips, and
+// the body is neither below the frame nor behind the camera while it lies there.
+TEST_F(HeroInCityTest, TheKnockedDownHeroLiesInTheView) {
+    OnTheAvenue(18.0f);
+    int frames = 0;
+    while (!hero->CurrentRagdoll() && frames++ < 300) Frame();
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the landing knocks the hero down";
+    platform::Transform* hips = hero->GetRagdollHips();
+    ASSERT_NE(hips, nullptr);
+    CameraManager* cm = CameraManager::Instance();
+    ASSERT_NE(cm, nullptr);
+    platform::Camera* cam = cm->ViewCamera.get();
+    ASSERT_NE(cam, nullptr);
+    float lying = 0.0f;
+    for (float mark : {0.4f, 1.0f, 2.0f}) {
+        for (; lying < mark; lying += 0.02f) Frame();
+        ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "still lying at " << mark << " s";
+        EXPECT_EQ(cm->CameraTarget.get(), hips) << "the camera follows the lying body";
+        const Vector3 onScreen = cam->WorldToViewportPoint(hips->position());
+        EXPECT_GT(onScreen.z, 0.3f) << mark << " s: in front of the camera";
+        EXPECT_LT(onScreen.z, 8.0f) << mark << " s: and near it";
+        EXPECT_GT(onScreen.x, 0.1f) << mark << " s";
+        EXPECT_LT(onScreen.x, 0.9f) << mark << " s";
+        EXPECT_GT(onScreen.y, 0.1f) << mark << " s: not below the frame";
+        EXPECT_LT(onScreen.y, 0.9f) << mark << " s";
+    }
+}
+
 TEST_F(HeroInCityTest, AFatalFallLeavesADeadBodyThatNeverStandsUpBeforeTheRespawn) {
     hero->Health.Current = 5.0f;
     OnTheAvenue(25.0f);

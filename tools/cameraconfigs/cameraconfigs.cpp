@@ -23,6 +23,10 @@ static void TuneOnFoot(Config& config) {
                             "SuperFlySprint", "SuperFlyNearWalls"})
         config.SetVector3(set, "TargetOffset", platform::Vector3(0.0f, 1.6f, 0.0f));
     config.SetVector3("Crouch", "TargetOffset", platform::Vector3(0.0f, 1.1f, 0.0f));
+    // A knocked-down body is followed by its hips, which lie on the ground: the camera orbits a point
+    // just above them and backs off a little, so the whole lying body is in view instead of below it.
+    config.SetVector3("Ragdoll", "TargetOffset", platform::Vector3(0.0f, 0.6f, 0.0f));
+    config.SetFloat("Ragdoll", "Distance", 3.0f);
 }
 
 // The big walkers (the mechs) stand about 5 m tall: the camera orbits their cockpit from farther back.
