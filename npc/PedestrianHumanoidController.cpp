@@ -1,6 +1,7 @@
 #include "npc/PedestrianHumanoidController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "npc/traffic/RoadPoint.h"
 #include "npc/traffic/TrafficManager.h"
@@ -14,7 +15,25 @@ using Game::Traffic::RoadPoint;
 using Game::Traffic::TrafficManager;
 using platform::Vector3;
 
-PedestrianHumanoidController::PedestrianHumanoidController() : slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {}
+namespace {
+// A corner counts as passed this close (horizontally): the walk turns at a finite rate, so a
+// smaller reach would have the walker circle the corner.
+constexpr float kCornerReach = 0.6f;
+// How far a way's corner moves out from the building it turns round.
+constexpr float kCornerClearance = 1.0f;
+// Farther than this from the mesh the walker stands off it (against a wall).
+constexpr float kOffMesh = 0.15f;
+float FlatDistance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+// Room for the corners of a way round a block or two.
+constexpr size_t kWayCorners = 32;
+}  // namespace
+
+PedestrianHumanoidController::PedestrianHumanoidController() : slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {
+    way.corners.reserve(kWayCorners);
+}
 
 PedestrianHumanoidController::PedestrianHumanoidController(const PedestrianHumanoidController& o)
     : SimpleHumanoidController(o),
@@ -24,7 +43,9 @@ PedestrianHumanoidController::PedestrianHumanoidController(const PedestrianHuman
       leftFoot(o.leftFoot),
       rightFoot(o.rightFoot),
       footRotation(o.footRotation),
-      slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {}
+      slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {
+    way.corners.reserve(kWayCorners);
+}
 
 void PedestrianHumanoidController::Init(BaseNPC* npc) {
     SimpleHumanoidController::Init(npc);
@@ -39,6 +60,8 @@ void PedestrianHumanoidController::Init(BaseNPC* npc) {
                     currentToPoint = to;
                     currentLine = platform::Random::Range(1, std::max(1, from->LineCount) + 1);
                     CalcMovePoint();
+                    // Handed back where a fight left it: the nearest point may lie behind a building.
+                    PlanWayToMovePoint();
                 }
             }
     SetUpProp(npc);
@@ -59,7 +82,64 @@ void PedestrianHumanoidController::CalcMovePoint() {
         traffic->CalcTargetSidewalkPoint(currentFromPoint, currentToPoint, currentLine, start, end);
         MovePoint = end;
     }
+    headForWayPoint = false;
     stayingTime = 0.0f;
+}
+
+void PedestrianHumanoidController::PlanWayToMovePoint() {
+    headForWayPoint = false;
+    nextCorner = 0;
+    const BaseNPC* npc = CurrentControlledNpc.get();
+    if (!npc || !platform::NavigationMesh::IsLoaded()) return;
+    using platform::NavigationMesh;
+    const Vector3 from = npc->transform()->position();
+    constexpr int kGround = 1 << NavigationMesh::kGroundArea;
+    constexpr int kDry = NavigationMesh::kAllAreas & ~(1 << NavigationMesh::kWaterArea);
+    platform::NavigationHit hit;
+    // Pressed against a wall the walker stands off the mesh, whose rim keeps a body's width from
+    // walls: a straight way from the rim may still graze the wall beside it.
+    const bool onMesh = NavigationMesh::NearestPoint(from, 1.0f, kDry, hit) && FlatDistance(hit.position, from) < kOffMesh;
+    if (onMesh && !NavigationMesh::CastRay(from, MovePoint, kGround, hit)) return;
+    // Pavements and yards first; a lane's end across a street needs the road too.
+    if (!NavigationMesh::FindPath(from, MovePoint, kGround, way) || way.status != platform::NavigationPath::Status::Complete)
+        if (!NavigationMesh::FindPath(from, MovePoint, kDry, way)) return;
+    // Two corners are the straight way itself.
+    if (way.corners.size() < 3) return;
+    // Each corner moves out from the building it turns round, so the walker (who turns at a finite
+    // rate, with its obstacle sensor a step ahead) clears the building's edge.
+    for (size_t i = 1; i + 1 < way.corners.size(); ++i) {
+        const Vector3 c = way.corners[i];
+        Vector3 in = c - way.corners[i - 1], out = way.corners[i + 1] - c;
+        in.y = out.y = 0.0f;
+        if (in.sqrMagnitude() < 1e-6f || out.sqrMagnitude() < 1e-6f) continue;
+        Vector3 push = in.normalized() - out.normalized();
+        if (push.sqrMagnitude() < 1e-6f) continue;
+        const Vector3 to = c + push.normalized() * kCornerClearance;
+        way.corners[i] = NavigationMesh::CastRay(c, to, kDry, hit) ? c + (hit.position - c) * 0.8f : to;
+    }
+    nextCorner = 1;
+    wayPoint = way.corners[nextCorner];
+    headForWayPoint = true;
+}
+
+void PedestrianHumanoidController::FollowWay() {
+    if (!headForWayPoint) return;
+    const BaseNPC* npc = CurrentControlledNpc.get();
+    if (!npc) return;
+    const Vector3 at = npc->transform()->position();
+    auto reached = [&at](const Vector3& corner) { return FlatDistance(corner, at) < kCornerReach; };
+    // The last corner is the move point's place on the mesh: from the one before it the way is straight.
+    while (nextCorner + 1 < way.corners.size() && reached(way.corners[nextCorner])) ++nextCorner;
+    if (nextCorner + 1 >= way.corners.size()) {
+        headForWayPoint = false;
+        return;
+    }
+    wayPoint = way.corners[nextCorner];
+}
+
+void PedestrianHumanoidController::Update() {
+    if (IsInited()) FollowWay();
+    SimpleHumanoidController::Update();
 }
 
 void PedestrianHumanoidController::FixedUpdate() {
@@ -81,6 +161,8 @@ void PedestrianHumanoidController::SlowUpdate() {
     if (stayingTime > StayTimeout) {
         std::swap(currentFromPoint, currentToPoint);
         CalcMovePoint();
+        // Stuck at a wall off the pavement, the way back may lead round it.
+        PlanWayToMovePoint();
     }
     if (!isMoving) stayingTime += slowUpdateProc.DeltaTime();
     else stayingTime = 0.0f;
@@ -124,6 +206,7 @@ void PedestrianHumanoidController::SetUpProp(BaseNPC* npc) {
 
 void PedestrianHumanoidController::DeInit() {
     currentFromPoint = currentToPoint = nullptr;
+    nextCorner = 0;
     currentLine = 0;
     stayingTime = 0.0f;
     SimpleHumanoidController::DeInit();

@@ -5,6 +5,7 @@
 #include "foundation/SlowUpdateProc.h"
 #include "npc/SimpleHumanoidController.h"
 #include "platform/anim/Animator.h"
+#include "platform/nav/NavigationMesh.h"
 #include "platform/scene/Ref.h"
 
 namespace Game::Traffic {
@@ -30,6 +31,7 @@ public:
     void Init(BaseNPC* npc) override;
     void DeInit() override;
     void FixedUpdate() override;
+    void Update() override;
     // The segment and lane to walk; traffic calls it right after spawning a pedestrian.
     void InitPedestrianPath(Game::Traffic::RoadPoint* from, Game::Traffic::RoadPoint* to, int line);
     // The 0.5 s routing step (the tick's work).
@@ -41,9 +43,16 @@ public:
     Game::Traffic::RoadPoint* CurrentToPoint() const { return currentToPoint; }
     int CurrentLine() const { return currentLine; }
     float StayingTime() const { return stayingTime; }
+    // On its way round a building back to its lane (the corner it heads for is `wayPoint`).
+    bool OnDetour() const { return headForWayPoint; }
 
 private:
     void CalcMovePoint();
+    // A walker that is not on its lane (handed back from a fight in a yard, turned back at a
+    // wall) walks the navigation mesh's way to its move point instead of a straight line into the
+    // building between; on the pavement the way is straight and nothing changes.
+    void PlanWayToMovePoint();
+    void FollowWay();
     void SetUpProp(BaseNPC* npc);
 
     // The sidewalk graph's points belong to the traffic manager, which outlives its pedestrians.
@@ -52,4 +61,7 @@ private:
     int currentLine = 0;
     float stayingTime = 0.0f;
     SlowUpdateProc slowUpdateProc;
+    // The corners of the way round, kept so a new way reuses their room; `nextCorner` indexes them.
+    platform::NavigationPath way;
+    size_t nextCorner = 0;
 };

@@ -37,6 +37,7 @@ void SimpleHumanoidController::DeInit() {
             status->OnHitEvent.Remove(HitEntity::HealthChagedEvent::Handler::Bind(this, &SimpleHumanoidController::BecomeSmartOnHit));
     isMoving = false;
     walkSet = false;
+    headForWayPoint = false;
     BaseControllerNPC::DeInit();
 }
 
@@ -51,7 +52,8 @@ void SimpleHumanoidController::Update() {
     // Turn at a roughly constant rate: the step shrinks as the heading closes in. Facing the point
     // to about a tenth of a degree the turn is over: writing the same heading again every frame
     // would count as a move and keep a standing person's body awake for ever.
-    Vector3 d(to.x, 0.0f, to.z);
+    const Vector3 heading = headForWayPoint ? wayPoint - t->position() : to;
+    Vector3 d(heading.x, 0.0f, heading.z);
     if (d.sqrMagnitude() > kNoHeadingDistance * kNoHeadingDistance) {
         d = d.normalized();
         const float b = 0.5f - 0.5f * Vector3::Dot(d, t->forward());

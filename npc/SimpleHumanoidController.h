@@ -44,6 +44,10 @@ protected:
     // millimetre would turn the NPC round and keep the body from ever falling asleep.
     static constexpr float kNoHeadingDistance = 0.01f;
     bool isMoving = false;
+    // Where the NPC heads on its way to `MovePoint` when the way is not straight (a corner round a
+    // building); otherwise it heads for the move point itself.
+    bool headForWayPoint = false;
+    platform::Vector3 wayPoint;
     // The animator's walk bool as last set (it starts false).
     bool walkSet = false;
 };

@@ -2,13 +2,17 @@
 // and they walk the pavements from point to point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "foundation/PoolManager.h"
 #include "npc/BaseNPC.h"
 #include "npc/PedestrianHumanoidController.h"
+#include "npc/traffic/TrafficManager.h"
+#include "platform/nav/NavigationMesh.h"
 #include "platform/physics/Collider.h"
+#include "platform/math/Maths.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
@@ -137,6 +141,71 @@ TEST_F(PedestriansInCityTest, RidersRideTheirPropsAlongThePavement) {
         Run(5.0f);
         EXPECT_GT(Vector3::Distance(go->transform()->position(), start), 3.0f) << "it rides on";
         EXPECT_NEAR(go->transform()->position().y, 0.3f, 0.45f) << "on the pavement";
+        pool->ReturnToPool(go);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Distance from `p` to the segment a-b, on the ground plane.
+float FlatDistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+    Vector3 ab = b - a, ap = p - a;
+    ab.y = ap.y = 0.0f;
+    const float t = ab.sqrMagnitude() > 1e-6f ? std::clamp(Vector3::Dot(ap, ab) / ab.sqrMagnitude(), 0.0f, 1.0f) : 0.0f;
+    Vector3 d = ap - ab * t;
+    d.y = 0.0f;
+    return d.magnitude();
+}
+
+// A walker handed back to walking where a fight left it, in the yard or alley between a block's
+// buildings, finds its way out round them to its lane and walks on along the pavement, instead of
+// standing against the wall between it and the nearest sidewalk point.
+TEST_F(PedestriansInCityTest, AWalkerHandedBackInAYardWalksRoundTheBuildingsToItsLane) {
+    auto& traffic = Game::Traffic::TrafficManager::Instance();
+    const Vector3 hero = PlayerManager::Instance()->Player->transform()->position();
+    const int buildings = LayerNames::GetMask({"ComplexStaticObject", "SimpleStaticObject"});
+    // Open ground on the mesh from which a building stands between the walker and its nearest point.
+    std::vector<Vector3> yards;
+    for (float x = -60.0f; x <= 60.0f; x += 2.0f)
+        for (float z = -60.0f; z <= 60.0f; z += 2.0f) {
+            RaycastHit ground;
+            const Vector3 p = hero + Vector3(x, 0.0f, z);
+            if (!Physics::Raycast(p + Vector3::up() * 3.0f, Vector3::down(), ground, 4.0f)) continue;
+            if (Physics::CheckSphere(ground.point() + Vector3::up(), 0.6f)) continue;
+            NavigationHit onMesh;
+            if (!NavigationMesh::NearestPoint(ground.point(), 0.3f, NavigationMesh::kAllAreas, onMesh)) continue;
+            Game::Traffic::RoadPoint* nearest = traffic.FindClosestPedestrianPoint(ground.point());
+            if (!nearest || Vector3::Distance(nearest->Point, ground.point()) < 8.0f) continue;
+            if (Physics::Linecast(ground.point() + Vector3::up(), nearest->Point + Vector3::up(), buildings)) yards.push_back(ground.point());
+        }
+    ASSERT_GE(yards.size(), 20u) << "the blocks round the start have yards and alleys";
+    GameObject* civilian = SceneFile::FindTemplate("NPC/Civilian1");
+    ASSERT_NE(civilian, nullptr);
+    for (size_t k = 0; k < yards.size(); k += yards.size() / 4) {
+        const Vector3 at = yards[k] + Vector3::up() * 0.05f;
+        SCOPED_TRACE(testing::Message() << "handed back at " << at.x << ", " << at.z);
+        GameObject* go = pool->GetFromPool(civilian, at, Quaternion::identity());
+        auto* npc = go->GetComponent<BaseNPC>();
+        BaseControllerNPC* c = nullptr;
+        // What the combat controller's hand-back does once the fight is over.
+        npc->ChangeController(BaseNPC::NPCControllerType::Pedestrian, c);
+        auto* walker = dynamic_cast<PedestrianHumanoidController*>(c);
+        ASSERT_NE(walker, nullptr);
+        ASSERT_NE(walker->CurrentFromPoint(), nullptr);
+        // Round a block takes up to about a minute's walk.
+        float farthest = 0.0f, offLane = Maths::Infinity;
+        for (int i = 0; i < 60 && !(farthest > 10.0f && offLane < 1.0f); ++i) {
+            Run(1.0f);
+            const Vector3 now = go->transform()->position();
+            farthest = std::max(farthest, Vector3::Distance(now, at));
+            Vector3 a, b;
+            traffic.CalcTargetSidewalkPoint(walker->CurrentFromPoint(), walker->CurrentToPoint(), walker->CurrentLine(), a, b);
+            offLane = FlatDistanceToSegment(now, a, b);
+        }
+        EXPECT_GT(farthest, 10.0f) << "it walks away from the wall";
+        EXPECT_LT(offLane, 1.0f) << "to its lane on the pavement";
         pool->ReturnToPool(go);
     }
 }
