@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "camera/CameraManager.h"
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "npc/FactionsManager.h"
@@ -153,6 +154,7 @@ void TrafficManager::DrawLanes() {
 void TrafficManager::SlowUpdate() {
     int p = std::max(0, currentPedestrianCount);
     currentPedestrianCount = p;
+    if (MaxCountVehicles > 0 && MaxCountVehicles - currentVehicleCount <= 0 && CheckCopsSpawn()) MakeRoomForPolice();
     if (MaxCountVehicles - currentVehicleCount > 0)
         currentVehicleCount += SpawnTraffic(1, sectorToRoadPoints, [this](RoadPoint* at) { return SpawnVehicleAtPoint(at); });
     if (MaxCountPedestrians - p > 0)
@@ -260,6 +262,30 @@ void TrafficManager::CalmDownCops() {
 void TrafficManager::TrafficVehicleOutOfRange(DrivableVehicle* vehicle, TrafficDriver*) {
     if (!vehicle) return;
     if (PoolManager* pools = PoolManager::InstanceOrNull()) pools->ReturnToPool(vehicle->gameObject());
+}
+
+bool TrafficManager::MakeRoomForPolice() {
+    SectorManager* sectors = SectorManager::InstanceOrNull();
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    if (!sectors || !pools) return false;
+    const Vector3 centre = sectors->DynamicWorldCenter();
+    const CameraManager* cameras = CameraManager::Instance();
+    DrivableVehicle* farthest = nullptr;
+    float farthestDistance = SpawnRingMin;
+    for (const auto& v : spawnedVehicle) {
+        // Only a car its traffic driver still drives: not the player's, not a police or robot car.
+        if (!v || v->controller || !v->gameObject()->activeInHierarchy()) continue;
+        TrafficDriver* driver = v->GetComponentInChildren<TrafficDriver>();
+        if (!driver || !driver->IsControlled) continue;
+        const Vector3 at = v->transform()->position();
+        const float d = Vector3::Distance(at, centre);
+        if (d < farthestDistance || (cameras && cameras->IsInCameraFrustrum(at))) continue;
+        farthest = v.get();
+        farthestDistance = d;
+    }
+    if (!farthest) return false;
+    pools->ReturnToPool(farthest->gameObject());
+    return true;
 }
 
 bool TrafficManager::CheckCopsSpawn() {

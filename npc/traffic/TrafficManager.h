@@ -166,6 +166,11 @@ public:
     void TrafficVehicleOutOfRange(DrivableVehicle* vehicle, TrafficDriver* trafficDriver);
     // Whether a police car may come now; updates the stars and the police quota.
     bool CheckCopsSpawn();
+    // With every vehicle slot taken, a police car that is due would wait for a traffic car to drive
+    // out of the active sectors, which at the low limits can take longer than the stars last: the
+    // ordinary traffic car farthest from the viewer, out of view and outside the ring's inner edge,
+    // goes back to its pool to give the police its slot. Returns whether one went.
+    bool MakeRoomForPolice();
     // Visits the active sectors' points in the ring around the viewer, from random starts, until
     // `countToSpawn` spawns succeeded; returns how many did.
     int SpawnTraffic(int countToSpawn, std::map<int, std::vector<RoadPoint*>>& sectorToPoints, const SpawnAtPoint& spawnAtPoint);

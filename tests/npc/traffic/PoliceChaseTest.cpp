@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
+#include "camera/CameraManager.h"
+#include "foundation/SectorManager.h"
 #include "npc/FactionsManager.h"
 #include "npc/BaseNPC.h"
 #include "npc/HumanoidStatusNPC.h"
+#include "npc/traffic/TrafficDriver.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -68,6 +72,72 @@ TEST(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOff
     EXPECT_LT(closest, 20.0f);
     EXPECT_LT(closest, firstDistance);
     EXPECT_TRUE(officerOut);
+    Engine::Instance().Reset();
+}
+
+// At the low quality's five cars the city soon has every vehicle slot taken, and a traffic car gives
+// its slot back only once it drives out of the active sectors: the police would come long after
+// the stars went out. A police car that is due takes the slot of an ordinary car out of view.
+TEST(PoliceChaseInCityTest, WithEveryCarSlotTakenAOneStarHeroStillBringsAPoliceCarAtOnce) {
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(0.1f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    traffic.MaxCountVehicles = 5;
+    CameraManager* cameras = CameraManager::Instance();
+    ASSERT_NE(cameras, nullptr);
+    for (int step = 0; step < 60 * 30 && traffic.currentVehicleCount < traffic.MaxCountVehicles; ++step)
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+    ASSERT_EQ(traffic.currentVehicleCount, traffic.MaxCountVehicles);
+    auto policeCars = [&] {
+        int n = 0;
+        for (const auto& v : traffic.spawnedVehicle) {
+            Autopilot* pilot = v ? v->GetComponentInChildren<Autopilot>() : nullptr;
+            if (pilot && !dynamic_cast<Game::Vehicle::TransformerAutopilot*>(pilot)) ++n;
+        }
+        return n;
+    };
+    ASSERT_EQ(policeCars(), 0);
+    // Two people attacked: one star.
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    factions->CommitedACrime();
+    factions->CommitedACrime();
+    ASSERT_EQ(factions->WantedStars(), 1);
+    struct Seen {
+        DrivableVehicle* car;
+        bool inView;
+        float distance;
+    };
+    std::vector<Seen> before;
+    int police = 0;
+    for (int step = 0; step < 90 && police == 0; ++step) {
+        before.clear();
+        const Vector3 centre = SectorManager::Instance()->DynamicWorldCenter();
+        for (const auto& v : traffic.spawnedVehicle)
+            if (v && v->GetComponentInChildren<TrafficDriver>())
+                before.push_back({v.get(), cameras->IsInCameraFrustrum(v->transform()->position()),
+                                  Vector3::Distance(v->transform()->position(), centre)});
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+        police = policeCars();
+        EXPECT_LE(traffic.currentVehicleCount, traffic.MaxCountVehicles);
+    }
+    ASSERT_EQ(police, 1) << "no police car within 1.5 s";
+    // The car that gave its slot was neither in view nor near.
+    int gone = 0;
+    for (const Seen& s : before) {
+        const bool still = std::any_of(traffic.spawnedVehicle.begin(), traffic.spawnedVehicle.end(),
+                                       [&](const auto& v) { return v.get() == s.car; });
+        if (still) continue;
+        ++gone;
+        EXPECT_FALSE(s.inView);
+        EXPECT_GE(s.distance, TrafficManager::SpawnRingMin);
+    }
+    EXPECT_EQ(gone, 1);
+    // With the quota full, no more traffic cars are taken away.
+    Engine::Instance().Run(5.0f, 1.0f / 60.0f);
+    EXPECT_EQ(policeCars(), 1);
     Engine::Instance().Reset();
 }
 
