@@ -1,9 +1,15 @@
 // The headless GamePlay frame with the city's traffic around the standing hero: at the highest
 // quality level's limits (ten cars and ten pedestrians, filled by the traffic itself), and with
 // sixty cars and a hundred people spawned by the traffic on the lanes and pavements of the ring
-// around him. Also the cost of one car with its driver taken from a filled pool. Heap allocations
-// are counted per frame once the pools have stopped growing; a frame in which a pool still made a
-// copy (a pool at its cap keeps asking, one copy a frame by design) is counted apart.
+// around him. Also the cost of one car with its driver, and of one pedestrian, taken from a filled
+// pool. Heap allocations are counted per frame once the pools have stopped growing; a frame in which
+// a pool still made a copy (a pool at its cap keeps asking, one copy a frame by design) is counted
+// apart.
+//
+// Each run is the same simulation: the tiles obstacles carve are rebuilt in the frame they change
+// (as in test runs), not within a share of wall time. The traffic sends no robot cars: a robot hunts
+// the standing hero down within a few minutes, and the city then empties and refills round his
+// respawn point, which is a fight and a scene change, not traffic (the fight bench measures fights).
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -11,13 +17,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <vector>
 
 #include "foundation/PoolManager.h"
 #include "foundation/SectorManager.h"
 #include "frontend/QualityManager.h"
+#include "npc/BaseNPC.h"
 #include "npc/traffic/TrafficManager.h"
+#include "vehicles/DrivableVehicle.h"
 #include "platform/math/Vector3.h"
+#include "platform/nav/NavigationMesh.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -28,6 +39,26 @@ using Game::Traffic::TrafficManager;
 using platform::Vector3;
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// GamePlay loaded and settled a second, rebuilding carved tiles without a time share, with the
+// traffic's robot cars off; null when the scene has no traffic manager.
+TrafficManager* LoadTheCity(platform::Engine*& engine) {
+    engine = &bench::LoadGamePlay(0.0f);
+    platform::NavigationMesh::SetRebuildBudget(std::numeric_limits<double>::infinity());
+    TrafficManager* traffic = TrafficManager::InstanceOrNull();
+    // A robot spawn interval below a second turns them off (kept whether or not the manager has started).
+    if (traffic) traffic->TransformerSpawnCooldown = traffic->deffTransformerSpawnTime = 0.0f;
+    engine->Run(1.0f, kDt);
+    return traffic;
+}
+
+// Traffic cars going faster than walking pace.
+int CarsMoving(TrafficManager& traffic) {
+    int moving = 0;
+    for (const auto& car : traffic.spawnedVehicle)
+        if (platform::Rigidbody* body = car ? car->MainRigidbody() : nullptr; body && body->velocity().sqrMagnitude() > 1.0f) ++moving;
+    return moving;
+}
 
 // The points of `buckets` inside the spawn ring around the viewer.
 std::vector<RoadPoint*> RingPoints(const std::map<int, std::vector<RoadPoint*>>& buckets) {
@@ -82,7 +113,8 @@ int Fill(const RingSpots& ring, int count, Spawn spawn) {
     return made;
 }
 
-// Runs until no pool has grown for ten seconds (at most `limit` seconds); the seconds it took.
+// Runs until no pool has made a copy for ten seconds (at most `limit` seconds); the seconds it took.
+// A pool at its cap keeps a fill request open for good, so open requests do not hold the wait.
 float RunUntilPoolsSettle(platform::Engine& engine, float limit) {
     PoolManager* pools = PoolManager::InstanceOrNull();
     float t = 0.0f, still = 0.0f;
@@ -91,7 +123,7 @@ float RunUntilPoolsSettle(platform::Engine& engine, float limit) {
         engine.Run(1.0f, kDt);
         t += 1.0f;
         const int now = pools ? pools->TotalItemsCount : 0;
-        still = now == size && (!pools || pools->PendingFillRequests() == 0) ? still + 1.0f : 0.0f;
+        still = now == size ? still + 1.0f : 0.0f;
         size = now;
     }
     return t;
@@ -110,8 +142,9 @@ void Report(benchmark::State& state, std::vector<double>& frameMs, long allocati
 }
 
 void Frames(benchmark::State& state, bool crowded) {
-    platform::Engine& engine = bench::LoadGamePlay(1.0f);
-    TrafficManager* traffic = TrafficManager::InstanceOrNull();
+    platform::Engine* enginePtr = nullptr;
+    TrafficManager* traffic = LoadTheCity(enginePtr);
+    platform::Engine& engine = *enginePtr;
     if (!traffic) {
         state.SkipWithError("the GamePlay scene has no traffic manager");
         return;
@@ -131,14 +164,14 @@ void Frames(benchmark::State& state, bool crowded) {
         traffic->MaxCountPedestrians = Game::GlobalComponent::Quality::QualityManager::MaxCountPedestrians;
     }
     // Long enough for the traffic to reach its limits and the pools to stop growing.
-    state.counters["warm_s"] = RunUntilPoolsSettle(engine, 600.0f);
+    state.counters["warm_s"] = RunUntilPoolsSettle(engine, 300.0f);
     PoolManager* pools = PoolManager::InstanceOrNull();
     const int poolSize = pools ? pools->TotalItemsCount : 0;
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
     bench::AllocationCounter allocations;
     allocations.Pause();
-    long filledFrames = 0, filledAllocations = 0;
+    long filledFrames = 0, filledAllocations = 0, movingSeen = 0;
     for (auto _ : state) {
         const int copies = pools ? pools->TotalItemsCount : 0;
         const long before = allocations.Count();
@@ -155,8 +188,10 @@ void Frames(benchmark::State& state, bool crowded) {
             filledAllocations += allocations.Count() - before;
         }
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        movingSeen += CarsMoving(*traffic);
     }
     Report(state, frameMs, filledAllocations, filledFrames);
+    if (!frameMs.empty()) state.counters["cars_moving"] = static_cast<double>(movingSeen) / static_cast<double>(frameMs.size());
     // What the measured frames carried at their end, and copies the pools had to make meanwhile.
     state.counters["cars"] = traffic->currentVehicleCount;
     state.counters["people"] = traffic->currentPedestrianCount;
@@ -170,47 +205,88 @@ BENCHMARK(BM_TrafficFrameAtTheHighestQualityLimits)->Iterations(3000)->Unit(benc
 void BM_TrafficFrameSixtyCarsAndAHundredPeople(benchmark::State& state) { Frames(state, true); }
 BENCHMARK(BM_TrafficFrameSixtyCarsAndAHundredPeople)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
-// One car with its traffic driver and seated driver from filled pools, and its return.
-void BM_TrafficCarSpawnFromThePool(benchmark::State& state) {
-    platform::Engine& engine = bench::LoadGamePlay(1.0f);
-    TrafficManager* traffic = TrafficManager::InstanceOrNull();
-    PoolManager* pools = PoolManager::InstanceOrNull();
-    if (!traffic || !pools) {
-        state.SkipWithError("the GamePlay scene has no traffic manager");
-        return;
+// The ring's points of `buckets` in turn, from `next`, until `spawn` takes one; the spawned object
+// (the last of `spawned`) or null.
+template <class List, class Spawn>
+platform::GameObject* SpawnOnTheRing(const std::vector<RoadPoint*>& points, size_t& next, const List& spawned, Spawn spawn) {
+    for (size_t tries = 0; tries < points.size(); ++tries) {
+        RoadPoint* p = points[next++ % points.size()];
+        const size_t before = spawned.size();
+        if (spawn(p) && spawned.size() > before && spawned.back()) return spawned.back()->gameObject();
     }
-    traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
-    std::vector<RoadPoint*> points = RingPoints(traffic->sectorToRoadPoints);
-    // Warm the pools: a car out and back once.
-    size_t next = 0;
-    auto spawn = [&]() -> platform::GameObject* {
-        for (size_t tries = 0; tries < points.size(); ++tries) {
-            RoadPoint* p = points[next++ % points.size()];
-            const size_t before = traffic->spawnedVehicle.size();
-            if (traffic->SpawnVehicleAtPoint(p) && traffic->spawnedVehicle.size() > before) {
-                ++traffic->currentVehicleCount;
-                return traffic->spawnedVehicle.back()->gameObject();
-            }
-        }
-        return nullptr;
-    };
-    if (platform::GameObject* warm = spawn()) pools->ReturnToPool(warm);
+    return nullptr;
+}
+
+// One spawn at a time from filled pools (every template the traffic draws from has a vacant copy),
+// each returned before the next frame; `worst_ms` is the slowest spawn.
+template <class Spawn>
+void SpawnFromThePool(benchmark::State& state, Spawn spawn) {
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    platform::Engine& engine = platform::Engine::Instance();
+    // Warm the pools: a crowd of spawns out and back, so each template drawn has made its copies.
+    std::vector<platform::GameObject*> warm;
+    for (int i = 0; i < 100; ++i)
+        if (platform::GameObject* o = spawn()) warm.push_back(o);
+    for (platform::GameObject* o : warm) pools->ReturnToPool(o);
     engine.Run(0.5f, kDt);
     double worst = 0.0;
+    long copies = 0;
     for (auto _ : state) {
+        const int size = pools->TotalItemsCount;
         const auto t0 = std::chrono::steady_clock::now();
-        platform::GameObject* car = spawn();
+        platform::GameObject* made = spawn();
         const auto t1 = std::chrono::steady_clock::now();
         worst = std::max(worst, std::chrono::duration<double, std::milli>(t1 - t0).count());
         state.PauseTiming();
-        if (car) pools->ReturnToPool(car);
+        copies += pools->TotalItemsCount - size;
+        if (made) pools->ReturnToPool(made);
+        else state.SkipWithError("no spawn point on the ring took one");
         engine.StepFrame(kDt);
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = worst;
+    // Copies made during the timed spawns (0 when the pools were filled).
+    state.counters["copies"] = static_cast<double>(copies);
     engine.Reset();
 }
+
+// One car with its traffic driver and seated driver.
+void BM_TrafficCarSpawnFromThePool(benchmark::State& state) {
+    platform::Engine* engine = nullptr;
+    TrafficManager* traffic = LoadTheCity(engine);
+    if (!traffic || !PoolManager::InstanceOrNull()) {
+        state.SkipWithError("the GamePlay scene has no traffic manager");
+        return;
+    }
+    traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
+    const std::vector<RoadPoint*> points = RingPoints(traffic->sectorToRoadPoints);
+    size_t next = 0;
+    SpawnFromThePool(state, [&]() -> platform::GameObject* {
+        platform::GameObject* car = SpawnOnTheRing(points, next, traffic->spawnedVehicle, [&](RoadPoint* p) { return traffic->SpawnVehicleAtPoint(p); });
+        if (car) ++traffic->currentVehicleCount;
+        return car;
+    });
+}
 BENCHMARK(BM_TrafficCarSpawnFromThePool)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// One pedestrian on a pavement, walking.
+void BM_TrafficPedestrianSpawnFromThePool(benchmark::State& state) {
+    platform::Engine* engine = nullptr;
+    TrafficManager* traffic = LoadTheCity(engine);
+    if (!traffic || !PoolManager::InstanceOrNull()) {
+        state.SkipWithError("the GamePlay scene has no traffic manager");
+        return;
+    }
+    traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
+    const std::vector<RoadPoint*> points = RingPoints(traffic->sectorToSidewalkPoints);
+    size_t next = 0;
+    SpawnFromThePool(state, [&]() -> platform::GameObject* {
+        platform::GameObject* person = SpawnOnTheRing(points, next, traffic->spawnedNpcs, [&](RoadPoint* p) { return traffic->SpawnPedestrtianAtPoint(p); });
+        if (person) ++traffic->currentPedestrianCount;
+        return person;
+    });
+}
+BENCHMARK(BM_TrafficPedestrianSpawnFromThePool)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

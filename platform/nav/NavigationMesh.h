@@ -44,6 +44,10 @@ public:
     // The cost of crossing a unit of the area (1 for ground and road, 2 for water until changed).
     static float AreaCost(int area);
     static void SetAreaCost(int area, float cost);
+    // Milliseconds a frame may spend rebuilding the tiles obstacles carve (0.75, or no limit in test
+    // runs, until changed; a scene reset restores it). With no limit a frame's work does not depend
+    // on how busy the machine is.
+    static void SetRebuildBudget(double milliseconds);
 
     // Loads a baked mesh from a data file ("Navigation/GamePlay.navmesh", below either data folder)
     // in place of the current one. A missing or damaged file logs one error line, and false leaves
