@@ -1,6 +1,7 @@
 #include "npc/traffic/TrafficDriver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "camera/CameraManager.h"
@@ -259,10 +260,39 @@ void TrafficDriver::WatchForAStuckHold(float dt, const Vector3& at) {
     }
 }
 
+bool TrafficDriver::SomethingBehind(platform::Rigidbody* body) const {
+    const DrivableVehicle* own = drivableVehicle.get();
+    const Game::Vehicle::VehicleSpecific* spec = own ? own->VehicleSpecificPrefab.get() : nullptr;
+    const float halfLength = spec ? spec->MaxLength * 0.5f : 2.25f;
+    const float halfWidth = spec ? spec->MaxWidth * 0.5f : 0.95f;
+    platform::Transform* bt = body->transform();
+    const Vector3 back = -bt->forward();
+    const Vector3 side = bt->right() * std::max(0.0f, halfWidth - 0.2f);
+    const Vector3 at = body->worldCenterOfMass();
+    // Farther while the car still rolls back, so it comes to rest within the clearance's end.
+    const float reach = halfLength + RearClearance + std::max(0.0f, Vector3::Dot(body->velocity(), back)) * RearLookAheadTime;
+    std::array<platform::RaycastHit, 8> hits;
+    for (const Vector3& from : {at, at + side, at - side}) {
+        const int n = platform::Physics::RaycastNonAlloc(from, back, hits, reach, platform::Physics::DefaultRaycastLayers,
+                                                         platform::QueryTriggerInteraction::Ignore);
+        for (int i = 0; i < n; ++i) {
+            const platform::Collider* c = hits[static_cast<size_t>(i)].collider();
+            if (c && !(own && c->transform()->IsChildOf(own->transform()))) return true;
+        }
+    }
+    return false;
+}
+
 // Reverses with the wheels turned away from the lane's end, so the nose swings round towards it and
-// clear of what held the car.
+// clear of what held the car; it ends short of what stands behind the car.
 void TrafficDriver::BackOff(platform::Rigidbody* body, float dt) {
     backOffTimeLeft -= dt;
+    // The lane's drive takes over at once and brakes the car out of its reverse.
+    if (SomethingBehind(body)) {
+        backOffTimeLeft = 0.0f;
+        accelerationImitation = 0.0f;
+        return;
+    }
     platform::Transform* bt = body->transform();
     speed = Vector3::Dot(body->velocity(), bt->forward());
     const float a = speed > -BackOffSpeed ? -1.0f : 0.0f;

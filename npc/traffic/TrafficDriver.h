@@ -56,6 +56,9 @@ public:
     static constexpr float BackOffTime = 2.5f;
     static constexpr float BackOffSpeed = 2.5f;  // m/s
     static constexpr float StuckDistance = 1.5f;  // m: a car that moved less is held where it was
+    // m behind the car's tail: a back-off ends when something solid stands this near.
+    static constexpr float RearClearance = 1.0f;
+    static constexpr float RearLookAheadTime = 0.5f;  // s of the reverse speed added to it
     // The layer number of the red-light blockers, looked up when the first driver is made.
     static inline int PseudoObstacleLayerNumber = -1;
 
@@ -123,6 +126,9 @@ private:
     float NextHoldLimit();
     uint32_t holdDraw_ = 0;
     void BackOff(platform::Rigidbody* body, float dt);
+    // Whether something solid (not the car's own) stands within the clearance behind the car's
+    // tail, looked for along its middle and both sides.
+    bool SomethingBehind(platform::Rigidbody* body) const;
     // What held the car last, kept only once the hold has lasted long enough to be judged.
     platform::Ref<platform::Collider> holder_;
     bool heldBySomething_ = false;

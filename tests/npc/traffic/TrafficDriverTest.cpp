@@ -264,6 +264,49 @@ TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtA
     }
 }
 
+// Held by a pole with something standing close behind it, a car backs off only as far as the room
+// behind allows: it never backs into what stands there, be it a car, a person or a bin.
+TEST_F(TrafficDriverTest, ACarBackingOffStopsShortOfWhatStandsBehindIt) {
+    for (float gap : {1.5f, 4.0f}) {
+        SCOPED_TRACE(gap);
+        TrafficDriver* d = Drive(road[1], road[2]);
+        Rigidbody* body = d->RootBody.get();
+        const float poleZ = body->position().z + 35.0f;
+        GameObject* pole = GameObject::Create("Pole");
+        pole->transform()->set_position({2.0f, 1.0f, poleZ});
+        pole->AddComponent<BoxCollider>()->set_size({2.5f, 2, 0.3f});
+        for (float t = 0.0f; t < 10.0f && !(d->roadBlocked && body->velocity().magnitude() < 0.3f); t += 0.02f) Frame();
+        ASSERT_TRUE(d->roadBlocked);
+        // A light crate that any touch would push, `gap` metres behind the car's tail.
+        const float tail = body->position().z - d->drivableVehicle->VehicleSpecificPrefab->MaxLength * 0.5f;
+        GameObject* crate = GameObject::Create("Crate");
+        crate->transform()->set_position({body->position().x, 0.6f, tail - gap - 0.5f});
+        crate->AddComponent<BoxCollider>()->set_size({1.5f, 1.2f, 1.0f});
+        auto* crateBody = crate->AddComponent<Rigidbody>();
+        crateBody->set_mass(20.0f);
+        Run(0.5f);
+        const Vector3 crateAt = crate->transform()->position();
+        const float stopZ = body->position().z;
+        float nearest = stopZ;
+        bool otherLane = false;
+        for (float t = 0.0f; t < 12.0f; t += 0.02f) {
+            Frame();
+            nearest = std::min(nearest, body->position().z);
+            otherLane = otherLane || d->line == 2;
+        }
+        EXPECT_TRUE(otherLane) << "it was judged held for good";
+        EXPECT_LT(Vector3::Distance(crate->transform()->position(), crateAt), 0.05f) << "the crate was bumped";
+        // With room behind it still backs off.
+        if (gap > 3.0f) {
+            EXPECT_GT(stopZ - nearest, 1.0f);
+        }
+        Object::DestroyImmediate(crate);
+        Object::DestroyImmediate(pole);
+        pools->ReturnToPool(d->drivableVehicle->gameObject());
+        Run(0.1f);
+    }
+}
+
 // What touches the car's sensor blocks it, unless it is a part of the car itself (a seat, a door
 // that has a body of its own).
 TEST_F(TrafficDriverTest, TheCarsOwnPartsInItsSensorNeverBlockIt) {
