@@ -159,14 +159,12 @@ float FlatDistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b
     return d.magnitude();
 }
 
-// A walker handed back to walking where a fight left it, in the yard or alley between a block's
-// buildings, finds its way out round them to its lane and walks on along the pavement, instead of
-// standing against the wall between it and the nearest sidewalk point.
-TEST_F(PedestriansInCityTest, AWalkerHandedBackInAYardWalksRoundTheBuildingsToItsLane) {
+// Open ground on the mesh near the hero from which a building stands between a walker and its
+// nearest sidewalk point: the yards and alleys between a block's buildings.
+std::vector<Vector3> YardsNearTheHero() {
     auto& traffic = Game::Traffic::TrafficManager::Instance();
     const Vector3 hero = PlayerManager::Instance()->Player->transform()->position();
     const int buildings = LayerNames::GetMask({"ComplexStaticObject", "SimpleStaticObject"});
-    // Open ground on the mesh from which a building stands between the walker and its nearest point.
     std::vector<Vector3> yards;
     for (float x = -60.0f; x <= 60.0f; x += 2.0f)
         for (float z = -60.0f; z <= 60.0f; z += 2.0f) {
@@ -180,12 +178,25 @@ TEST_F(PedestriansInCityTest, AWalkerHandedBackInAYardWalksRoundTheBuildingsToIt
             if (!nearest || Vector3::Distance(nearest->Point, ground.point()) < 8.0f) continue;
             if (Physics::Linecast(ground.point() + Vector3::up(), nearest->Point + Vector3::up(), buildings)) yards.push_back(ground.point());
         }
+    return yards;
+}
+
+// A walker off its lane in a yard finds its way out round the buildings to its lane and walks on
+// along the pavement, instead of standing against the wall between it and its lane's end: handed
+// back to walking where a fight left it, or sent straight into the wall and turning back after
+// standing there 4 s.
+class YardWalkerTable : public PedestriansInCityTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(YardWalkerTable, WalksRoundTheBuildingsToItsLane) {
+    const bool sentIntoTheWall = GetParam();
+    auto& traffic = Game::Traffic::TrafficManager::Instance();
+    const std::vector<Vector3> yards = YardsNearTheHero();
     ASSERT_GE(yards.size(), 20u) << "the blocks round the start have yards and alleys";
     GameObject* civilian = SceneFile::FindTemplate("NPC/Civilian1");
     ASSERT_NE(civilian, nullptr);
     for (size_t k = 0; k < yards.size(); k += yards.size() / 4) {
         const Vector3 at = yards[k] + Vector3::up() * 0.05f;
-        SCOPED_TRACE(testing::Message() << "handed back at " << at.x << ", " << at.z);
+        SCOPED_TRACE(testing::Message() << "in the yard at " << at.x << ", " << at.z);
         GameObject* go = pool->GetFromPool(civilian, at, Quaternion::identity());
         auto* npc = go->GetComponent<BaseNPC>();
         BaseControllerNPC* c = nullptr;
@@ -194,9 +205,11 @@ TEST_F(PedestriansInCityTest, AWalkerHandedBackInAYardWalksRoundTheBuildingsToIt
         auto* walker = dynamic_cast<PedestrianHumanoidController*>(c);
         ASSERT_NE(walker, nullptr);
         ASSERT_NE(walker->CurrentFromPoint(), nullptr);
+        // The same lane given as traffic gives a new walker's: its end lies straight through the wall.
+        if (sentIntoTheWall) walker->InitPedestrianPath(walker->CurrentFromPoint(), walker->CurrentToPoint(), walker->CurrentLine());
         // Round a block takes up to about a minute's walk.
         float farthest = 0.0f, offLane = Maths::Infinity;
-        for (int i = 0; i < 60 && !(farthest > 10.0f && offLane < 1.0f); ++i) {
+        for (int i = 0; i < 70 && !(farthest > 10.0f && offLane < 1.0f); ++i) {
             Run(1.0f);
             const Vector3 now = go->transform()->position();
             farthest = std::max(farthest, Vector3::Distance(now, at));
@@ -209,5 +222,8 @@ TEST_F(PedestriansInCityTest, AWalkerHandedBackInAYardWalksRoundTheBuildingsToIt
         pool->ReturnToPool(go);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(HandedBackOrStuck, YardWalkerTable, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "SentIntoTheWall" : "HandedBack"; });
 
 }  // namespace
