@@ -184,6 +184,10 @@ void TrafficDriver::OnTriggerStay(platform::Collider* other) {
     // other for good. Of the triggers, only a red light's blockers stop the car.
     const bool lightBlocker = other->gameObject()->layer() == PseudoObstacleLayerNumber;
     if (other->isTrigger() && !lightBlocker) return;
+    // A red light holds the traffic arriving on its lanes (the blocker faces their way), not a car
+    // already in the crossing that turns across them: that one would stand in the crossing until the
+    // other way's green and hold everyone behind it.
+    if (lightBlocker && Vector3::Dot(other->transform()->forward(), transform()->forward()) < ArrivingAtLightDot) return;
     // The car's own parts (its sound source volume, a rider's seat) never block it. Only what sits
     // below the car can be one, so the search for the other's vehicle (through every component
     // above it) runs for those, and for the others only while the start speed is worked out.

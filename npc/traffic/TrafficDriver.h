@@ -48,6 +48,9 @@ public:
     static constexpr float MaxPitch = 1.1f;
     static constexpr float CalculateStartSpeedTime = 1.0f;
     static constexpr const char* PseudoObstaclesLayerName = "TrafficPseudoObstacles";
+    // A red light's blocker stops a car heading within 60 degrees of the blocker's forward, the way
+    // of the traffic its light faces.
+    static constexpr float ArrivingAtLightDot = 0.5f;
     // Held this long at rest by what no light or queue explains (a pole, a car across the way or
     // nose to nose, a car nobody drives), the car backs off for a while and tries again; the hold
     // is drawn per stop so that two cars holding each other do not back off together.

@@ -151,9 +151,15 @@ TEST_F(TrafficDriverTest, OnlySolidThingsAndRedLightBlockersStopTheCar) {
         const char* layer;
         bool trigger;
         bool stops;
+        float yaw = 0.0f;  // degrees: a blocker faces the way of the traffic its light holds
     } cases[] = {
         {"a red light's blocker", TrafficLight::TrafficObstaclesLayerName, true, true},
+        {"a red light's blocker a little askew to the car", TrafficLight::TrafficObstaclesLayerName, true, true, 40.0f},
+        // A car turning in a crossing meets the lanes that arrive from the side.
+        {"a red light's blocker for the traffic from the side", TrafficLight::TrafficObstaclesLayerName, true, false, 90.0f},
+        {"a red light's blocker for the oncoming traffic", TrafficLight::TrafficObstaclesLayerName, true, false, 180.0f},
         {"a solid box", "Default", false, true},
+        {"a solid box across the way", "Default", false, true, 90.0f},
         {"a sensor volume", "Ignore Raycast", true, false},
         {"a trigger on the default layer", "Default", true, false},
     };
@@ -165,8 +171,9 @@ TEST_F(TrafficDriverTest, OnlySolidThingsAndRedLightBlockersStopTheCar) {
         GameObject* thing = GameObject::Create("Thing");
         thing->set_layer(LayerNames::NameToLayer(c.layer));
         thing->transform()->set_position({body->position().x, 1.0f, thingZ});
+        thing->transform()->set_rotation(Quaternion::Euler(0.0f, c.yaw, 0.0f));
         auto* box = thing->AddComponent<BoxCollider>();
-        box->set_size({3, 2, 1});
+        box->set_size({3, 2, 3});
         box->set_isTrigger(c.trigger);
         if (c.stops) {
             // Seen at rest before it has waited long enough to back off from a solid thing.
@@ -198,6 +205,8 @@ TEST_F(TrafficDriverTest, ACarHeldForGoodBacksOffAndTakesTheOtherLaneButWaitsAtA
         {"a driven car ahead going its way", Thing::DrivenCarAhead, false, false},
         {"a person standing in its lane", Thing::Person, false, false},
     };
+    // The cars' cruise speeds come from the shared numbers: drawn the same whatever ran before.
+    Random::InitState(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrafficDriver* d = Drive(road[1], road[2]);
@@ -437,40 +446,46 @@ TEST(TrafficInCityTest, ParkedVehiclesStandClearOfTheLanes) {
 // In dense traffic (twice the settings' most), cars hold each other in crossings (turning across each
 // other, nose to nose) or stand nose to a pole: none may stand for half a minute or more. The seed is
 // one where crossings locked for good with ten cars in them before held cars backed off.
+// Seed 1 once locked a crossing for 40 s: a car turning in it stopped at the red light of the lanes
+// it was turning across.
 TEST(TrafficInCityTest, InDenseTrafficNoCarStandsHalfAMinute) {
-    Engine::Instance().Reset();
-    SettingsStore::OpenInMemory();
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Engine::Instance().Run(0.1f, 1.0f / 60.0f);
-    Random::InitState(4);
-    TrafficManager& traffic = TrafficManager::Instance();
-    traffic.MaxCountVehicles = 20;
-    struct Standing {
-        Vector3 at;
-        float since;
-    };
-    std::map<const DrivableVehicle*, Standing> standing;
-    int longest = 0;
-    for (float t = 0.0f; t < 100.0f; t += 0.5f) {
-        Engine::Instance().Run(0.5f, 1.0f / 60.0f);
-        std::map<const DrivableVehicle*, Standing> now;
-        for (const auto& v : traffic.spawnedVehicle) {
-            if (!v) continue;
-            auto* driver = v->GetComponentInChildren<TrafficDriver>();
-            if (!driver || !driver->IsControlled) continue;
-            const Vector3 p = v->transform()->position();
-            auto it = standing.find(v.get());
-            Standing s{p, t};
-            if (it != standing.end() && Vector3::Distance(it->second.at, p) < 1.0f) s = it->second;
-            EXPECT_LT(t - s.since, 30.0f) << "a car stands at (" << p.x << ", " << p.z << ") since " << s.since << " s";
-            longest = std::max(longest, static_cast<int>(t - s.since));
-            now[v.get()] = s;
+    for (int seed : {4, 1}) {
+        SCOPED_TRACE(seed);
+        Engine::Instance().Reset();
+        SettingsStore::OpenInMemory();
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Engine::Instance().Run(0.1f, 1.0f / 60.0f);
+        Random::InitState(seed);
+        TrafficManager& traffic = TrafficManager::Instance();
+        traffic.MaxCountVehicles = 20;
+        struct Standing {
+            Vector3 at;
+            float since;
+        };
+        std::map<const DrivableVehicle*, Standing> standing;
+        int longest = 0;
+        for (float t = 0.0f; t < 100.0f; t += 0.5f) {
+            Engine::Instance().Run(0.5f, 1.0f / 60.0f);
+            std::map<const DrivableVehicle*, Standing> now;
+            for (const auto& v : traffic.spawnedVehicle) {
+                if (!v) continue;
+                auto* driver = v->GetComponentInChildren<TrafficDriver>();
+                if (!driver || !driver->IsControlled) continue;
+                const Vector3 p = v->transform()->position();
+                auto it = standing.find(v.get());
+                Standing s{p, t};
+                if (it != standing.end() && Vector3::Distance(it->second.at, p) < 1.0f) s = it->second;
+                EXPECT_LT(t - s.since, 30.0f) << "a car stands at (" << p.x << ", " << p.z << ") since " << s.since << " s";
+                longest = std::max(longest, static_cast<int>(t - s.since));
+                now[v.get()] = s;
+            }
+            standing = std::move(now);
+            if (testing::Test::HasFailure()) break;
         }
-        standing = std::move(now);
+        // Some waited at red lights.
+        EXPECT_GT(longest, 5);
         if (testing::Test::HasFailure()) break;
     }
-    // Some waited at red lights.
-    EXPECT_GT(longest, 5);
     Engine::Instance().Reset();
 }
 
