@@ -384,6 +384,8 @@ class GLRendererImpl final : public GLRenderer {
 public:
     GLRendererImpl(void (*present)(void*), void* arg, void (*size)(void*, int&, int&))
         : present_(present), presentArg_(arg), drawableSize_(size) {
+        spareBatches_.reserve(kSpareBatches);
+        imm_.reserve(8192);  // particles, sky points and lines: room for a sky full of clouds
         postProg_ = detail::LinkProgram(kPostVS, kPostFS, "Post effect");
         postLoc_.Find(postProg_);
         depthProg_ = detail::LinkProgram(kDepthVS, kDepthFS, "Shadow depth");
@@ -540,10 +542,17 @@ private:
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        seen_.assign(rs.renderers.size(), 0);
+        // With room to spare: renderers come and go with people and cars, a new peak should not
+        // cost a copy each time.
+        const size_t renderers = rs.renderers.size();
+        if (seen_.capacity() < renderers) seen_.reserve(renderers + renderers / 4 + 64);
+        seen_.assign(renderers, 0);
         ++placedFrame_;
         skinning_.NewFrame();
-        if (placed_.size() < rs.renderers.size()) placed_.resize(rs.renderers.size());
+        if (placed_.size() < renderers) {
+            if (placed_.capacity() < renderers) placed_.reserve(renderers + renderers / 4 + 64);
+            placed_.resize(renderers);
+        }
         // One flag per merged piece, groups one after another.
         staticBase_.clear();
         size_t pieces = 0;
@@ -1655,30 +1664,63 @@ private:
             batches_[lastBatch_].lastUsed = frame_;
             return batches_[lastBatch_].instances;
         }
-        auto [it, added] = batchIndex_.try_emplace(key, batches_.size());
-        if (added) batches_.push_back(Batch{key, {}, frame_});
+        auto it = batchIndex_.find(key);
+        if (it == batchIndex_.end()) {
+            // A batch seen again after a purge takes a dropped one's index entry and instance
+            // storage, so walking back and forth through the city allocates nothing.
+            std::vector<Instance> storage;
+            if (spareBatches_.empty()) {
+                it = batchIndex_.emplace(key, batches_.size()).first;
+            } else {
+                // Its own storage if it was dropped, else the roomiest.
+                size_t pick = 0;
+                for (size_t i = 0; i < spareBatches_.size(); ++i) {
+                    if (spareBatches_[i].node.key() == key) {
+                        pick = i;
+                        break;
+                    }
+                    if (spareBatches_[i].instances.capacity() > spareBatches_[pick].instances.capacity()) pick = i;
+                }
+                SpareBatch& spare = spareBatches_[pick];
+                spare.node.key() = key;
+                spare.node.mapped() = batches_.size();
+                it = batchIndex_.insert(std::move(spare.node)).position;
+                storage = std::move(spare.instances);
+                if (pick + 1 != spareBatches_.size()) spareBatches_[pick] = std::move(spareBatches_.back());
+                spareBatches_.pop_back();
+            }
+            batches_.push_back(Batch{key, std::move(storage), frame_});
+        }
         lastBatch_ = it->second;
         Batch& b = batches_[it->second];
         b.lastUsed = frame_;
         return b.instances;
     }
 
-    // Batches of meshes about to be freed, or unused since the last purge, are dropped.
+    // Batches of meshes about to be freed, or unused since the last purge, are dropped; the
+    // index entries and storage of the unused ones are kept for the batches seen next.
     void PurgeBatches() {
         size_t w = 0;
         for (size_t r = 0; r < batches_.size(); ++r) {
             Batch& b = batches_[r];
-            bool keep = b.lastUsed + 300 > frame_ && !b.key.mesh->source.expired();
-            if (keep) {
-                if (w != r) batches_[w] = std::move(b);
+            const bool gone = b.key.mesh->source.expired();
+            if (b.lastUsed + 300 > frame_ && !gone) {
+                if (w != r) {
+                    batchIndex_.find(b.key)->second = w;
+                    batches_[w] = std::move(b);
+                }
                 ++w;
+                continue;
+            }
+            auto node = batchIndex_.extract(b.key);
+            if (!gone && spareBatches_.size() < kSpareBatches) {
+                b.instances.clear();
+                spareBatches_.push_back(SpareBatch{std::move(node), std::move(b.instances)});
             }
         }
         if (w == batches_.size()) return;
         lastBatch_ = SIZE_MAX;
         batches_.resize(w);
-        batchIndex_.clear();
-        for (size_t i = 0; i < batches_.size(); ++i) batchIndex_.emplace(batches_[i].key, i);
     }
 
     static void ReleaseMesh(GpuMesh& m) {
@@ -1757,6 +1799,12 @@ private:
     GpuMesh* lastMesh_ = nullptr;
     std::uint64_t lastMeshId_ = 0;
     std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex_;
+    struct SpareBatch {
+        std::unordered_map<BatchKey, size_t, BatchKeyHash>::node_type node;
+        std::vector<Instance> instances;
+    };
+    static constexpr size_t kSpareBatches = 256;
+    std::vector<SpareBatch> spareBatches_;
     std::vector<ImageEffect*> effects_, effectScratch_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

@@ -73,6 +73,9 @@ struct UiDrawPass::Impl {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
+        // Room for a full interface, so a menu or message shown for the first time in play finds it.
+        list.vertices.reserve(8192);
+        list.batches.reserve(256);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glEnableVertexAttribArray(0);

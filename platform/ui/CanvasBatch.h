@@ -39,6 +39,7 @@ struct UiDrawList {
 
 class CanvasBatcher {
 public:
+    CanvasBatcher() { scratch_.vertices.reserve(2048); }  // one graphic's quads: a long message fits
     // Root overlays (and camera canvases without a camera), lowest sort order first.
     void BuildOverlays(UiDrawList& out);
     // Canvases placed in front of `camera` and world canvases on layers it sees.

@@ -40,6 +40,8 @@ Vector2 Font::WhiteUv(const Texture2D* t) {
 }
 
 Font::Font(std::unique_ptr<FontSource> source, std::string name) : source_(std::move(source)), name_(std::move(name)) {
+    sizes_.reserve(64);
+    bitmap_.coverage.reserve(64 * 64);
     atlas_ = std::make_shared<Texture2D>(kAtlasWidth, 256);
     atlas_->name = "Font atlas " + name_;
     atlas_->filterMode = FilterMode::Bilinear;
@@ -76,28 +78,49 @@ std::shared_ptr<Font> Font::Default() {
 
 bool Font::CheckDefault() { return Default()->hasPictures(); }
 
+Font::SizeGlyphs& Font::SizeOf(int size) {
+    if (lastSize_ && lastSize_->size == size) return *lastSize_;
+    for (auto& t : sizes_)
+        if (t->size == size) return *(lastSize_ = t.get());
+    sizes_.push_back(std::make_unique<SizeGlyphs>());
+    lastSize_ = sizes_.back().get();
+    lastSize_->size = size;
+    return *lastSize_;
+}
+
 FontSource::LineMetrics Font::Metrics(int size) {
-    if (auto it = metrics_.find(size); it != metrics_.end()) return it->second;
-    FontSource::LineMetrics m;
-    if (source_) m = source_->Metrics(size);
-    else m = {0.8f * size, -0.2f * size, 1.2f * size};
-    metrics_[size] = m;
-    return m;
+    SizeGlyphs& t = SizeOf(size);
+    if (!t.hasMetrics) {
+        if (source_) t.metrics = source_->Metrics(size);
+        else t.metrics = {0.8f * size, -0.2f * size, 1.2f * size};
+        t.hasMetrics = true;
+    }
+    return t.metrics;
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
-    std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(size)) << 32) | c;
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    SizeGlyphs& t = SizeOf(size);
+    if (c < t.ascii.size()) {
+        if (t.known[c]) return t.ascii[c];
+    } else if (auto it = t.other.find(c); it != t.other.end()) {
+        return it->second;
+    }
     Glyph g;
-    FontSource::GlyphBitmap bm;
-    if (source_ && source_->Render(c, size, bm)) {
-        g.advance = bm.advance;
-        g.box = Rect(bm.left, bm.top - static_cast<float>(bm.height), static_cast<float>(bm.width), static_cast<float>(bm.height));
-        if (bm.width > 0 && bm.height > 0) Place(bm, g);
+    if (source_ && source_->Render(c, size, bitmap_)) {
+        g.advance = bitmap_.advance;
+        g.box = Rect(bitmap_.left, bitmap_.top - static_cast<float>(bitmap_.height), static_cast<float>(bitmap_.width),
+                     static_cast<float>(bitmap_.height));
+        if (bitmap_.width > 0 && bitmap_.height > 0) Place(bitmap_, g);
     } else {
         g.advance = c == U' ' ? 0.3f * size : 0.6f * size;
     }
-    return glyphs_.emplace(key, g).first->second;
+    // Placing may have started a fresh atlas: that forgets glyphs, never the size's table.
+    if (c < t.ascii.size()) {
+        t.ascii[c] = g;
+        t.known.set(c);
+        return t.ascii[c];
+    }
+    return t.other.emplace(c, g).first->second;
 }
 
 void Font::Grow() {
@@ -107,10 +130,15 @@ void Font::Grow() {
     atlas_->Resize(w, h * 2);
     atlas_->SetPixels32(std::move(pixels));
     float fw = static_cast<float>(w), fh = static_cast<float>(h * 2);
-    for (auto& [key, g] : glyphs_) {
-        if (!g.visible) continue;
+    auto rescale = [fw, fh](Glyph& g) {
+        if (!g.visible) return;
         g.uvMin = Vector2(g.atlasX / fw, g.atlasY / fh);
         g.uvMax = Vector2((g.atlasX + g.box.width) / fw, (g.atlasY + g.box.height) / fh);
+    };
+    for (auto& t : sizes_) {
+        for (size_t c = 0; c < t->ascii.size(); ++c)
+            if (t->known[c]) rescale(t->ascii[c]);
+        for (auto& [c, g] : t->other) rescale(g);
     }
     Moved();
 }
@@ -118,7 +146,10 @@ void Font::Grow() {
 void Font::Clear() {
     atlas_->Resize(kAtlasWidth, 256);
     atlas_->SetPixels32(ClearPixels(kAtlasWidth, 256));
-    glyphs_.clear();
+    for (auto& t : sizes_) {
+        t->known.reset();
+        t->other.clear();
+    }
     penX_ = 5;
     penY_ = 1;
     rowHeight_ = 4;

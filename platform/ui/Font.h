@@ -2,6 +2,8 @@
 // A typeface at any pixel size: glyph metrics for layout and glyph pictures packed into one atlas
 // texture for drawing. The pictures come from a rasteriser (FreeType, in platform/font); without a
 // font file a font still lays text out with plain fixed metrics and draws nothing.
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,14 +76,27 @@ public:
     static constexpr int kMaxAtlasHeight = 4096;
 
 private:
+    // One pixel size's glyphs: ASCII in a table made with the size, so the first use of a letter
+    // or digit in play takes no memory; other characters by map.
+    struct SizeGlyphs {
+        int size = 0;
+        bool hasMetrics = false;
+        FontSource::LineMetrics metrics;
+        std::array<Glyph, 128> ascii{};
+        std::bitset<128> known;
+        std::unordered_map<char32_t, Glyph> other;
+    };
+    // Kept for the font's life, through a fresh atlas too: a size asked for once is asked again.
+    SizeGlyphs& SizeOf(int size);
     void Place(const FontSource::GlyphBitmap& bm, Glyph& g);
     void Grow();
     void Clear();
     void Moved();
     std::unique_ptr<FontSource> source_;
     std::string name_;
-    std::unordered_map<std::uint64_t, Glyph> glyphs_;
-    std::unordered_map<int, FontSource::LineMetrics> metrics_;
+    std::vector<std::unique_ptr<SizeGlyphs>> sizes_;
+    SizeGlyphs* lastSize_ = nullptr;
+    FontSource::GlyphBitmap bitmap_;  // its storage serves every glyph rasterised
     std::shared_ptr<Texture2D> atlas_;
     int penX_ = 5, penY_ = 1, rowHeight_ = 4;
     std::uint64_t generation_ = 1;

@@ -183,7 +183,14 @@ void Text::PopulateMesh(UiMesh& out) const {
     out.vertices.insert(out.vertices.end(), cache_.vertices.begin(), cache_.vertices.end());
 }
 
+void Text::ReserveForText() const {
+    // Four corners a character at most: a text shown for the first time in play finds its room.
+    if (cache_.vertices.capacity() < 4 * text_.size()) cache_.vertices.reserve(4 * text_.size());
+    if (lines_.capacity() < 4) lines_.reserve(4);
+}
+
 void Text::BuildQuads(const Rect& r, float scale) const {
+    ReserveForText();
     cache_.Clear();
     Font& f = usedFont();
     int size = resizeTextForBestFit ? SizeThatFits(r.width, r.height, scale) : fontSize;

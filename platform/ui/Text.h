@@ -29,6 +29,7 @@ public:
         if (t == text_) return;
         text_ = t;
         textHash_ = std::hash<std::string>()(text_);
+        ReserveForText();
         SetAllDirty();
     }
     // Null uses the default font.
@@ -72,6 +73,7 @@ private:
     float PixelScale() const;
     int SizeThatFits(float width, float height, float scale) const;
     void BuildQuads(const Rect& r, float scale) const;
+    void ReserveForText() const;
 
     std::string text_;
     std::uint64_t textHash_ = std::hash<std::string>()(std::string());  // kept with the text: the layout check reads it every frame

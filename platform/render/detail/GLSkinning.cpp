@@ -318,7 +318,9 @@ std::uint64_t ContentKey(const Mesh& mesh) {
 
 }  // namespace
 
-GLSkinnedDrawer::GLSkinnedDrawer() : programs_(std::make_unique<detail::ScenePrograms>(kSkinVSHead, kSkinVSBody, "Skinning")) {}
+GLSkinnedDrawer::GLSkinnedDrawer() : programs_(std::make_unique<detail::ScenePrograms>(kSkinVSHead, kSkinVSBody, "Skinning")) {
+    spareEntries_.reserve(kSpareEntries);
+}
 
 GLSkinnedDrawer::~GLSkinnedDrawer() {
     for (auto& [key, g] : skins_) Release(g);
@@ -347,7 +349,12 @@ void GLSkinnedDrawer::Purge() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
             Unuse(it->second);
-            it = meshes_.erase(it);
+            // The entry is kept for the next body's mesh: people and their ragdolls come and go.
+            auto node = meshes_.extract(it++);
+            if (spareEntries_.size() < kSpareEntries) {
+                node.mapped() = MeshEntry{};
+                spareEntries_.push_back(std::move(node));
+            }
         } else {
             ++it;
         }
@@ -355,7 +362,17 @@ void GLSkinnedDrawer::Purge() {
 }
 
 GLSkinnedDrawer::GpuSkin* GLSkinnedDrawer::Upload(const std::shared_ptr<Mesh>& mesh) {
-    MeshEntry& e = meshes_[mesh->id()];
+    auto found = meshes_.find(mesh->id());
+    if (found == meshes_.end()) {
+        if (spareEntries_.empty()) {
+            found = meshes_.try_emplace(mesh->id()).first;
+        } else {
+            spareEntries_.back().key() = mesh->id();
+            found = meshes_.insert(std::move(spareEntries_.back())).position;
+            spareEntries_.pop_back();
+        }
+    }
+    MeshEntry& e = found->second;
     if (e.skin && e.version == mesh->version()) return e.skin;
     e.source = mesh;
     e.version = mesh->version();

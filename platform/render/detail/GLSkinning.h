@@ -80,6 +80,8 @@ private:
     };
     DepthProgram depth_[2];
     std::unordered_map<std::uint64_t, MeshEntry> meshes_;  // by mesh id
+    static constexpr size_t kSpareEntries = 128;
+    std::vector<std::unordered_map<std::uint64_t, MeshEntry>::node_type> spareEntries_;  // emptied, for new ids
     std::unordered_map<std::uint64_t, GpuSkin> skins_;     // by content key
     std::vector<Matrix4x4> bones_;
     std::vector<float> palette_;

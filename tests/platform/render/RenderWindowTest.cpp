@@ -100,6 +100,60 @@ TEST_F(RenderWindowTest, CulledBoxIsInvisibleAndTransparentBoxBlends) {
     ExpectColor(Pixel(cx, cy), Color(0.5f, 0.0f, 0.5f));
 }
 
+// Batches unused for a while are dropped and their room given to the batches seen next: boxes
+// that come back into view after many frames unseen, and one never seen before, each show their
+// own picture, and a box seen throughout keeps its own.
+TEST_F(RenderWindowTest, BoxesBackInViewAfterLongUnseenShowTheirOwnPictures) {
+    MeshRenderer* first = BuildScene();
+    first->gameObject()->SetActive(false);
+    const Color colours[] = {Color::red(), Color::green(), Color::blue(), Color(1, 1, 0)};
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* box = CreatePrimitive(PrimitiveType::Cube);
+        box->transform()->set_position(Vector3(-4.5f + 3.0f * static_cast<float>(i), 0, 0));
+        box->transform()->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
+        auto picture = std::make_shared<Texture2D>(2, 2);
+        picture->SetPixels32(std::vector<Color32>(4, Color32(colours[i])));
+        auto mat = std::make_shared<Material>(Shader::Find("Unlit"));
+        mat->set_mainTexture(picture);
+        auto* r = box->GetComponent<MeshRenderer>();
+        r->set_sharedMaterial(mat);
+        boxes.push_back(r);
+    }
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto expectShown = [&](const std::vector<bool>& shown, const char* when) {
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::string(when) + ", box " + std::to_string(i));
+            Vector3 p = cam->WorldToScreenPoint(boxes[static_cast<size_t>(i)]->transform()->position());
+            ExpectColor(Pixel(static_cast<int>(p.x), static_cast<int>(p.y)), shown[static_cast<size_t>(i)] ? colours[i] : Color::blue());
+        }
+    };
+    boxes[3]->gameObject()->SetActive(false);
+    Frame();
+    expectShown({true, true, true, false}, "all but the last");
+    // The first two unseen for longer than the renderer keeps unused batches; the third drawn throughout.
+    boxes[0]->gameObject()->SetActive(false);
+    boxes[1]->gameObject()->SetActive(false);
+    for (int f = 0; f < 700; ++f) Frame();
+    expectShown({false, false, true, false}, "two long unseen");
+    // One comes back to its own batch's room, one never seen takes the other's, then that one comes back.
+    boxes[3]->gameObject()->SetActive(true);
+    boxes[1]->gameObject()->SetActive(true);
+    Frame();
+    expectShown({false, true, true, true}, "one back, one new");
+    boxes[0]->gameObject()->SetActive(true);
+    Frame();
+    expectShown({true, true, true, true}, "back in view");
+    // Now the third goes unseen long enough to be dropped, and comes back among the others.
+    boxes[2]->gameObject()->SetActive(false);
+    for (int f = 0; f < 700; ++f) Frame();
+    expectShown({true, true, false, true}, "third long unseen");
+    boxes[2]->gameObject()->SetActive(true);
+    Frame();
+    expectShown({true, true, true, true}, "all back");
+}
+
 TEST_F(RenderWindowTest, ImageEffectTintsTheWholeFrameAndCaptureScales) {
     BuildScene();
     auto fx = Camera::main()->gameObject()->AddComponent<ImageEffect>();

@@ -316,6 +316,58 @@ TEST_F(GraphicsMeshTest, AGlyphThatGrowsTheAtlasMidFrameLeavesTheTextsBeforeItIn
     ExpectQuadsShowGlyphs(*font, "NO", 20, list.vertices, 0, [](const UiDrawVertex& v) { return Vector2(v.u, v.v); });
 }
 
+// Glyphs are kept per pixel size and character: asked for in any order, at several sizes, letters
+// and characters beyond ASCII, each is the rasteriser's own glyph at that size and its atlas block
+// holds its picture; again after the atlas started afresh.
+TEST_F(GraphicsMeshTest, EachGlyphIsItsCharacterAtItsSizeBeforeAndAfterAFreshAtlas) {
+    auto font = Font::LoadFile(Font::kDefaultPath);
+    ASSERT_TRUE(font);
+    std::string error;
+    auto source = OpenFreeTypeFont(Font::kDefaultPath, &error);
+    ASSERT_TRUE(source) << error;
+    struct Case {
+        char32_t c;
+        int size;
+    };
+    const Case cases[] = {{U'A', 12}, {U'A', 20}, {U'\u00e9', 12}, {U'g', 20}, {U'\u20ac', 20}, {U'\u20ac', 12}, {U'7', 12}, {U'g', 33}};
+    auto expectOwnGlyphs = [&](const char* when) {
+        const Texture2D* atlas = font->atlas();
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(when) + ", U+" + std::to_string(static_cast<unsigned>(k.c)) + " at " + std::to_string(k.size));
+            const Font::Glyph& g = font->GetGlyph(k.c, k.size);
+            FontSource::GlyphBitmap bm;
+            ASSERT_TRUE(source->Render(k.c, k.size, bm));
+            EXPECT_EQ(g.advance, bm.advance);
+            EXPECT_EQ(g.box.width, static_cast<float>(bm.width));
+            EXPECT_EQ(g.box.height, static_cast<float>(bm.height));
+            EXPECT_EQ(g.box.x, bm.left);
+            ASSERT_TRUE(g.visible);
+            int differ = 0;
+            for (int y = 0; y < bm.height; ++y)
+                for (int x = 0; x < bm.width; ++x)
+                    if (atlas->GetPixel32(g.atlasX + x, g.atlasY + bm.height - 1 - y).a != bm.coverage[static_cast<size_t>(y) * bm.width + x])
+                        ++differ;
+            EXPECT_EQ(differ, 0);
+            EXPECT_NEAR(g.uvMin.x * static_cast<float>(atlas->width()), static_cast<float>(g.atlasX), 1e-3f);
+            EXPECT_NEAR(g.uvMin.y * static_cast<float>(atlas->height()), static_cast<float>(g.atlasY), 1e-3f);
+        }
+    };
+    expectOwnGlyphs("first use");
+    expectOwnGlyphs("kept");
+    EXPECT_EQ(font->Metrics(20).lineHeight, source->Metrics(20).lineHeight);
+    const std::uint64_t generation = font->atlasGeneration();
+    const int height = font->atlas()->height();
+    for (int size = 40; font->atlasGeneration() == generation; ++size)
+        for (char c = 'A'; c <= 'Z'; ++c) font->GetGlyph(static_cast<char32_t>(c), size);
+    EXPECT_GT(font->atlas()->height(), height);
+    expectOwnGlyphs("grown atlas");
+    for (int size = 40, sizes = 0; sizes < 2000 && font->atlas()->height() >= height * 2; ++size, ++sizes)
+        for (char c = 'A'; c <= 'Z'; ++c) font->GetGlyph(static_cast<char32_t>(c), 40 + size % 160);
+    ASSERT_LT(font->atlas()->height(), height * 2) << "the atlas never started afresh";
+    expectOwnGlyphs("fresh atlas");
+    EXPECT_EQ(font->Metrics(12).ascender, source->Metrics(12).ascender);
+}
+
 TEST_F(GraphicsMeshTest, AnAtlasThatWouldPassItsLimitStartsAfreshAndTextsStillShow) {
     auto font = Font::LoadFile(Font::kDefaultPath);
     ASSERT_TRUE(font);
