@@ -7,6 +7,7 @@
 #include "foundation/PointSoundManager.h"
 #include "foundation/PoolManager.h"
 #include "foundation/VerdanSerializier.h"
+#include "platform/core/ScratchList.h"
 #include "frontend/InGameLogManager.h"
 #include "frontend/UIMarkManager.h"
 #include "frontend/UIGame.h"
@@ -44,8 +45,10 @@ void QwestProfile::set_QwestArrow(bool value) { BaseProfile::StoreValue(value, "
 
 template <class F>
 void GameEventManager::GameEvent::ToTasks(F&& call) {
-    // A copy: a task may start, end or fail missions while it is told.
-    std::vector<std::shared_ptr<Qwest>> active = hub->ActiveQwests;
+    // A copy: a task may start, end or fail missions while it is told. In a lent list, since
+    // every death and pick-up tells them.
+    platform::ScratchList<std::shared_ptr<Qwest>> active;
+    active->assign(hub->ActiveQwests.begin(), hub->ActiveQwests.end());
     std::shared_ptr<Qwest> timed = hub->CurrentTimeQwest;
     for (const auto& qwest : active) {
         if (timed && qwest != timed) continue;
@@ -55,7 +58,8 @@ void GameEventManager::GameEvent::ToTasks(F&& call) {
 
 template <class F>
 void GameEventManager::GameEvent::ToAchievements(F&& call) {
-    std::vector<platform::Ref<Achievement>> active = hub->activeAchievements;
+    platform::ScratchList<platform::Ref<Achievement>> active;
+    active->assign(hub->activeAchievements.begin(), hub->activeAchievements.end());
     for (const auto& a : active)
         if (Achievement* achievement = a.get()) call(*achievement);
 }

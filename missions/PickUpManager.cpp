@@ -26,6 +26,9 @@ PickUpManager* PickUpManager::Instance() {
 void PickUpManager::Awake() {
     if (!instance) instance = this;
     BuildTables();
+    // The cap's room (and one over it while the oldest goes), so drops in play take no heap.
+    dropedPickup.reserve(MaxPlacedPickups + 1);
+    takedPickup.reserve(2 * MaxPlacedPickups);
 }
 
 void PickUpManager::BuildTables() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "missions/PickUp.h"
+#include "platform/core/RecycledBlocks.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Ref.h"
 
@@ -47,6 +48,7 @@ private:
     std::vector<platform::Ref<Game::PickUps::HealthPickup>> healthPackPrefabs;
     std::vector<platform::Ref<Game::PickUps::EnergyPickup>> energyPackPrefabs;
     std::vector<platform::Ref<Game::PickUps::PickUp>> dropedPickup;
-    // Instance ids: a pooled pick-up keeps its identity for the scene's life.
-    std::unordered_set<int> takedPickup;
+    // Instance ids: a pooled pick-up keeps its identity for the scene's life. Nodes are recycled,
+    // since every drop and take adds or drops one.
+    std::unordered_set<int, std::hash<int>, std::equal_to<int>, platform::RecycledAllocator<int>> takedPickup;
 };

@@ -97,6 +97,12 @@ Faction SmartHumanoidController::OwnFaction() const {
 
 // ---- attachment ----
 
+void SmartHumanoidController::Awake() {
+    constexpr size_t kTargetsKept = 16;
+    for (auto* list : {&personalTargets, &targetInSightSensor, &secondaryTargetInSightSensor}) list->reserve(kTargetsKept);
+    for (auto* list : {&personalTargetsToAttack, &targetsToAttack, &secondaryTargetsToAttack}) list->reserve(kTargetsKept);
+}
+
 void SmartHumanoidController::Init(BaseNPC* npc) {
     BaseControllerNPC::Init(npc);
     if (!npc) return;

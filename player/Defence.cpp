@@ -26,21 +26,21 @@ void Defence::Set(const Defence& other) {
     MinLimit = other.MinLimit;
     MaxLimit = other.MaxLimit;
     // Copy first: `other` may be this record.
-    std::vector<DefencePrimitive> src = other.defencePrimitives;
+    Primitives src = other.defencePrimitives;
     for (const auto& p : src) SetValue(p.DamageType, p.DefenceMultiplier);
 }
 
 void Defence::Add(const Defence& other) {
     MinLimit += other.MinLimit;
     MaxLimit += other.MaxLimit;
-    std::vector<DefencePrimitive> src = other.defencePrimitives;
+    Primitives src = other.defencePrimitives;
     for (const auto& p : src) SetValue(p.DamageType, GetValue(p.DamageType) + p.DefenceMultiplier);
 }
 
 void Defence::Sub(const Defence& other) {
     MinLimit += other.MinLimit;
     MaxLimit += other.MaxLimit;
-    std::vector<DefencePrimitive> src = other.defencePrimitives;
+    Primitives src = other.defencePrimitives;
     for (const auto& p : src) SetValue(p.DamageType, GetValue(p.DamageType) - p.DefenceMultiplier);
 }
 
@@ -61,7 +61,7 @@ Defence operator-(const Defence& a, const Defence& b) {
 Defence operator*(const Defence& a, float k) {
     Defence r;
     r.Set(a);
-    std::vector<Defence::DefencePrimitive> src = r.defencePrimitives;
+    Defence::Primitives src = r.defencePrimitives;
     for (const auto& p : src) r.SetValue(p.DamageType, r.GetValue(p.DamageType) * k);
     return r;
 }

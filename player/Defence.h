@@ -2,6 +2,7 @@
 // The share of each kind of hit that an entity absorbs.
 #include <vector>
 
+#include "platform/core/RecycledBlocks.h"
 #include "player/DamageType.h"
 
 class Defence {
@@ -16,8 +17,11 @@ public:
 
     Defence() = default;
 
+    // Recycled: a ragdoll's bones each make a record at every knock-down.
+    using Primitives = std::vector<DefencePrimitive, platform::RecycledAllocator<DefencePrimitive>>;
+
     // Designer data may hold several primitives of one type; reads take the last.
-    std::vector<DefencePrimitive> defencePrimitives;
+    Primitives defencePrimitives;
     float MinLimit = 0.0f;
     float MaxLimit = 1.0f;
 

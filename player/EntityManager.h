@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Delegate.h"
+#include "platform/core/RecycledBlocks.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Ref.h"
 
@@ -58,6 +59,11 @@ private:
     template <class T>
     class LinkSet {
     public:
+        // Room for a full city's people and cars, so a new peak of registrations takes no heap.
+        LinkSet() {
+            items_.reserve(512);
+            ids_.reserve(512);
+        }
         bool Add(T* item);
         bool Remove(const T* item);
         bool Contains(const T* item) const;
@@ -70,7 +76,8 @@ private:
 
     private:
         std::vector<std::pair<int, platform::Ref<T>>> items_;
-        std::unordered_set<int> ids_;
+        // Nodes recycled: people and cars register at every spawn from a pool.
+        std::unordered_set<int, std::hash<int>, std::equal_to<int>, platform::RecycledAllocator<int>> ids_;
     };
 
     LinkSet<HitEntity> enemies;
@@ -81,5 +88,6 @@ private:
         platform::Ref<HitEntity> entity;
         float lastAlarm;
     };
-    std::unordered_map<int, Caller> overallCallers;
+    std::unordered_map<int, Caller, std::hash<int>, std::equal_to<int>, platform::RecycledAllocator<std::pair<const int, Caller>>>
+        overallCallers;
 };

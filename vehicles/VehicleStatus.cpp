@@ -6,6 +6,7 @@
 #include "camera/Configs.h"
 #include "foundation/PoolManager.h"
 #include "npc/FactionsManager.h"
+#include "platform/core/ScratchList.h"
 #include "platform/core/Serializer.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
@@ -126,7 +127,9 @@ void VehicleStatus::UpdateSmokeState() {
     copy->transform()->set_localPosition(Vector3::zero());
     copy->transform()->set_localRotation(Quaternion::identity());
     currentSmoke = copy;
-    for (platform::ParticleSystem* ps : copy->GetComponentsInChildren<platform::ParticleSystem>(true)) {
+    platform::ScratchList<platform::ParticleSystem*> systems;
+    copy->GetComponentsInChildren<platform::ParticleSystem>(*systems, true);
+    for (platform::ParticleSystem* ps : systems) {
         currentSmokeParticleSystems.emplace_back(ps);
         ps->Play(false);
     }

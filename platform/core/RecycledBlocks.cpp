@@ -1,5 +1,6 @@
 #include "platform/core/RecycledBlocks.h"
 
+#include <algorithm>
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -21,10 +22,38 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// A size whose list runs dry takes a slab of blocks in one allocation: records made at a new peak
+// (more routines waiting than ever before, a second person knocked down) then cost one heap
+// allocation for several. Slab blocks are never freed, so a size's cap counts only single blocks.
+// The address sanitizer's builds take single blocks, so each stays its own heap block to it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlabsKept = 0;
+#else
+constexpr int kSlabsKept = 512;
+#endif
+constexpr int kFewestInSlab = 8;
+constexpr std::size_t kLargestSlab = 64 * 1024;
+
+struct Slab {
+    const char* begin;
+    const char* end;
+};
+
 struct Lists {
     std::mutex lock;
     FreeBlock* head[kSizes] = {};
     int count[kSizes] = {};
+    int out[kSizes] = {};  // taken and not yet given back
+    Slab slabs[kSlabsKept > 0 ? kSlabsKept : 1] = {};
+    int slabCount = 0;
+
+    bool InSlab(const void* block) const {
+        const char* p = static_cast<const char*>(block);
+        for (int i = 0; i < slabCount; ++i)
+            if (p >= slabs[i].begin && p < slabs[i].end) return true;
+        return false;
+    }
+    void Push(std::size_t s, FreeBlock* b);
 };
 
 // Made on first use and never destroyed: blocks are given back from other statics' destructors
@@ -44,16 +73,25 @@ void* RecycledBlocks::Take(std::size_t bytes) {
     const std::size_t s = SizeIndex(bytes);
     if (s >= kSizes) return ::operator new(bytes);
     Lists& lists = Kept();
-    {
-        std::lock_guard<std::mutex> hold(lists.lock);
-        if (FreeBlock* b = lists.head[s]) {
-            RECYCLED_UNPOISON(b, BlockBytes(s));
-            lists.head[s] = b->next;
-            --lists.count[s];
-            return b;
-        }
+    std::lock_guard<std::mutex> hold(lists.lock);
+    if (FreeBlock* b = lists.head[s]) {
+        RECYCLED_UNPOISON(b, BlockBytes(s));
+        lists.head[s] = b->next;
+        --lists.count[s];
+        ++lists.out[s];
+        return b;
     }
-    return ::operator new(BlockBytes(s));
+    ++lists.out[s];
+    const std::size_t block = BlockBytes(s);
+    // A quarter of what is out of this size, so slabs grow with the peak; one block when the
+    // slab table is full.
+    const std::size_t wanted = std::max<std::size_t>(kFewestInSlab, static_cast<std::size_t>(lists.out[s]) / 4);
+    const std::size_t n = std::min(wanted, std::max<std::size_t>(1, kLargestSlab / block));
+    if (lists.slabCount >= kSlabsKept || n < 2) return ::operator new(block);
+    char* slab = static_cast<char*>(::operator new(n * block));
+    lists.slabs[lists.slabCount++] = Slab{slab, slab + n * block};
+    for (std::size_t i = n - 1; i >= 1; --i) lists.Push(s, reinterpret_cast<FreeBlock*>(slab + i * block));
+    return slab;
 }
 
 void RecycledBlocks::Give(void* block, std::size_t bytes) noexcept {
@@ -62,19 +100,23 @@ void RecycledBlocks::Give(void* block, std::size_t bytes) noexcept {
     if (s < kSizes) {
         Lists& lists = Kept();
         std::lock_guard<std::mutex> hold(lists.lock);
-        if (lists.count[s] < kKeptPerSize) {
-            auto* b = static_cast<FreeBlock*>(block);
-            b->next = lists.head[s];
-            lists.head[s] = b;
-            ++lists.count[s];
-            // Poisoned for the address sanitizer until taken again, so a use after it was given
-            // back is reported as one on the heap would be. The list's link stays readable: the
-            // leak checker follows it to the blocks behind.
-            RECYCLED_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), BlockBytes(s) - sizeof(FreeBlock));
+        --lists.out[s];
+        if (lists.count[s] < kKeptPerSize || lists.InSlab(block)) {
+            lists.Push(s, static_cast<FreeBlock*>(block));
             return;
         }
     }
     ::operator delete(block);
+}
+
+void Lists::Push(std::size_t s, FreeBlock* b) {
+    b->next = head[s];
+    head[s] = b;
+    ++count[s];
+    // Poisoned for the address sanitizer until taken again, so a use after it was given back is
+    // reported as one on the heap would be. The list's link stays readable: the leak checker
+    // follows it to the blocks behind.
+    RECYCLED_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), BlockBytes(s) - sizeof(FreeBlock));
 }
 
 int RecycledBlocks::KeptFor(std::size_t bytes) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <new>
 
+#include "platform/core/RecycledBlocks.h"
+
 namespace platform::detail {
 
 // Whether `size` bytes come from the store (sanitizer builds use the global heap throughout, so
@@ -20,11 +22,21 @@ inline bool FitsSmallBlock(std::size_t size) { return kSmallBlocksOn && size <= 
 void* TakeSmallBlock(std::size_t size);
 void GiveSmallBlock(void* p, std::size_t size) noexcept;
 
-inline void* AllocateSmall(std::size_t size) { return FitsSmallBlock(size) ? TakeSmallBlock(size) : ::operator new(size); }
+// Larger ones (a person's hit entities, animators) go back to the recycled lists, so a component
+// added and removed in play (a ragdoll bone's hit receiver) costs no heap after the first.
+inline bool FitsRecycledBlock(std::size_t size) { return kSmallBlocksOn && size <= RecycledBlocks::kLargestKept; }
+
+inline void* AllocateSmall(std::size_t size) {
+    if (FitsSmallBlock(size)) return TakeSmallBlock(size);
+    if (FitsRecycledBlock(size)) return RecycledBlocks::Take(size);
+    return ::operator new(size);
+}
 inline void FreeSmall(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (FitsSmallBlock(size))
         GiveSmallBlock(p, size);
+    else if (FitsRecycledBlock(size))
+        RecycledBlocks::Give(p, size);
     else
         ::operator delete(p);
 }

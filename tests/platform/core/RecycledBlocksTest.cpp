@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,9 +19,10 @@ namespace {
 TEST(RecycledBlocksTest, AGivenBlockIsTakenAgainForTheSameSizeOnly) {
     // Sizes no other code in this program recycles, so the lists start empty.
     constexpr std::size_t kSize = 1000, kOther = 2000;
-    const int before = RecycledBlocks::KeptFor(kSize);
     void* a = RecycledBlocks::Take(kSize);
     ASSERT_NE(a, nullptr);
+    // Counted after the take: a dry list is filled from a slab by it.
+    const int before = RecycledBlocks::KeptFor(kSize);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
     RecycledBlocks::Give(a, kSize);
     EXPECT_EQ(RecycledBlocks::KeptFor(kSize), before + 1);
@@ -32,6 +34,32 @@ TEST(RecycledBlocksTest, AGivenBlockIsTakenAgainForTheSameSizeOnly) {
     EXPECT_EQ(RecycledBlocks::KeptFor(kSize), before);
     RecycledBlocks::Give(again, kSize - 3);
     RecycledBlocks::Give(other, kOther);
+}
+
+TEST(RecycledBlocksTest, BlocksOfADryListAreSeparateAndComeBackLastInFirstOut) {
+    // A size no other code in this program recycles.
+    constexpr std::size_t kSize = 3000;
+    std::vector<unsigned char*> taken;
+    for (int i = 0; i < 40; ++i) {
+        auto* b = static_cast<unsigned char*>(RecycledBlocks::Take(kSize));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
+        std::fill(b, b + kSize, static_cast<unsigned char>(i));
+        taken.push_back(b);
+#if !defined(__SANITIZE_ADDRESS__)
+        if (i == 0) {
+            EXPECT_GT(RecycledBlocks::KeptFor(kSize), 0) << "a size that ran dry keeps the rest of its slab";
+        }
+#endif
+    }
+    // No block overlaps another: each still holds its own fill.
+    for (size_t i = 0; i < taken.size(); ++i)
+        for (size_t k = 0; k < kSize; k += 499) ASSERT_EQ(taken[i][k], static_cast<unsigned char>(i)) << "block " << i;
+    const int kept = RecycledBlocks::KeptFor(kSize);
+    for (unsigned char* b : taken) RecycledBlocks::Give(b, kSize);
+    EXPECT_EQ(RecycledBlocks::KeptFor(kSize), kept + 40);
+    for (size_t i = taken.size(); i-- > 0;) EXPECT_EQ(RecycledBlocks::Take(kSize), taken[i]);
+    for (unsigned char* b : taken) RecycledBlocks::Give(b, kSize);
 }
 
 TEST(RecycledBlocksTest, LargeBlocksGoStraightToTheHeap) {
