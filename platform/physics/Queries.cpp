@@ -405,19 +405,83 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 1e-4f) return 0;
+        if (cp.getDistance() > kTouching) return 0;
         bool probeFirst = w0->getCollisionObject() == probe;
         const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        Collider* c = PhysicsWorld::ColliderOf(other, probeFirst ? index1 : index0);
-        if (!c || PhysicsWorld::StampOf(c) == stamp || !world.AcceptForQuery(c, mask, triggers)) return 0;
-        if (!out && !stopAtFirst && count >= static_cast<int>(span.size())) return 0;
+        Report(other, probeFirst ? index1 : index0);
+        return 0;
+    }
+
+    // A shape counts as met when Bullet's contact test finds it this close or closer.
+    static constexpr btScalar kTouching = 1e-4f;
+
+    void Report(const btCollisionObject* other, int index) {
+        Collider* c = PhysicsWorld::ColliderOf(other, index);
+        if (!c || PhysicsWorld::StampOf(c) == stamp || !world.AcceptForQuery(c, mask, triggers)) return;
+        if (!out && !stopAtFirst && count >= static_cast<int>(span.size())) return;
         PhysicsWorld::StampOf(c) = stamp;
         if (out)
             out->push_back(c);
         else if (!stopAtFirst)
             span[static_cast<size_t>(count)] = c;
         ++count;
-        return 0;
+    }
+};
+
+// A sphere's overlap test, shape by shape in the order Bullet's own contact test takes them. Bullet
+// runs a full contact generation (GJK and its point) for each shape in the sphere's box; a single
+// box, sphere or capsule needs only the distance from the sphere's centre, which is exact. Shapes
+// within a few millimetres of touching, and every other kind of shape, still go through Bullet's
+// test, so the answer is Bullet's wherever the two could differ.
+struct SphereOverlapWalk : btBroadphaseAabbCallback {
+    // Hands Bullet's points for the other shape to the collector as its contact test does (the
+    // other side's part index is the one the pair's second wrapper was given).
+    struct ToCollector : btManifoldResult {
+        OverlapCollector& collector;
+        const btCollisionObject* other;
+        ToCollector(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1, OverlapCollector& c, const btCollisionObject* o)
+            : btManifoldResult(w0, w1), collector(c), other(o) {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            if (depth <= OverlapCollector::kTouching) collector.Report(other, m_index1);
+        }
+    };
+
+    btCollisionWorld& world;
+    OverlapCollector& collector;
+    btCollisionObject& probe;
+    btVector3 centre;
+    btScalar radius;
+    btScalar doubt;
+
+    SphereOverlapWalk(btCollisionWorld& w, OverlapCollector& c, btCollisionObject& p, btScalar r)
+        : world(w), collector(c), probe(p), centre(p.getWorldTransform().getOrigin()), radius(r),
+          doubt(1e-3f + 1e-4f * r) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == &probe || !collector.needsCollision(other->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = other->getCollisionShape();
+        btScalar gap;
+        if (shape->getLocalScaling() == btVector3(1, 1, 1) &&
+            physics_detail::GapToPoint(shape, other->getWorldTransform(), centre, gap)) {
+            const btScalar apart = gap - radius - OverlapCollector::kTouching;
+            if (apart < -doubt) {
+                collector.Report(other, -1);
+                return true;
+            }
+            if (apart > doubt) return true;
+        }
+        // What Bullet's contact test does for this one shape.
+        btCollisionObjectWrapper w0(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper w1(nullptr, shape, other, other->getWorldTransform(), -1, -1);
+        btCollisionAlgorithm* algorithm = world.getDispatcher()->findAlgorithm(&w0, &w1, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (algorithm) {
+            ToCollector result(&w0, &w1, collector, other);
+            algorithm->processCollision(&w0, &w1, world.getDispatchInfo(), &result);
+            algorithm->~btCollisionAlgorithm();
+            world.getDispatcher()->freeCollisionAlgorithm(algorithm);
+        }
+        return true;
     }
 };
 
@@ -429,7 +493,14 @@ int PhysicsWorld::OverlapQuery(const btConvexShape& shape, const btTransform& po
     probe.setWorldTransform(pose);
     probe.setUserIndex(kProbe);
     OverlapCollector cb(*this, &probe, mask, HitTriggers(q), out, span, stopAtFirst);
-    world_->contactTest(&probe, cb);
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btVector3 lo, hi;
+        shape.getAabb(pose, lo, hi);
+        SphereOverlapWalk walk(*world_, cb, probe, static_cast<const btSphereShape&>(shape).getRadius());
+        world_->getBroadphase()->aabbTest(lo, hi, walk);
+    } else {
+        world_->contactTest(&probe, cb);
+    }
     return cb.count;
 }
 

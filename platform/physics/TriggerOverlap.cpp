@@ -171,6 +171,27 @@ bool PrimitivesOverlap(const btCollisionShape* a, const btTransform& poseA, cons
     return true;
 }
 
+bool GapToPoint(const btCollisionShape* shape, const btTransform& pose, const btVector3& point, btScalar& gap) {
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            // Bullet rounds a box's edges by its margin: the inner box grown by the margin.
+            auto* box = static_cast<const btBoxShape*>(shape);
+            const btVector3 local = pose.invXform(point);
+            gap = std::sqrt(SegmentBox2(local, local, box->getHalfExtentsWithoutMargin())) - box->getMargin();
+            return true;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            Primitive round;
+            Describe(shape, pose, round);
+            gap = std::sqrt(SegmentSegment2(point, point, round.a, round.b)) - round.radius;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool IsPrimitive(const btCollisionShape* shape) {
     const int type = shape->getShapeType();
     return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;

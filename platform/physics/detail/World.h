@@ -58,6 +58,9 @@ bool IsPrimitive(const btCollisionShape* shape);
 // Whether the two shapes at their poses overlap (touching counts); false when either is no primitive.
 bool PrimitivesOverlap(const btCollisionShape* a, const btTransform& poseA, const btCollisionShape* b, const btTransform& poseB,
                        bool& overlap);
+// The distance from a point to the surface of a box, sphere or capsule at its pose (0 or less
+// inside, as Bullet's own shape with its margin sees it); false when the shape is no primitive.
+bool GapToPoint(const btCollisionShape* shape, const btTransform& pose, const btVector3& point, btScalar& gap);
 
 }  // namespace physics_detail
 

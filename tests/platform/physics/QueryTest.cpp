@@ -159,6 +159,71 @@ TEST_F(PhysicsQueryTest, SphereCastFindsTheNearestAndSkipsWhatItStartsIn) {
 
 std::set<Collider*> AsSet(const std::vector<Collider*>& v) { return {v.begin(), v.end()}; }
 
+// Each case: a shape on its own, a sphere round a point near it, and whether they meet. The
+// distances keep a centimetre or more from touching, except where the case is about touching.
+TEST_F(PhysicsQueryTest, ASphereMeetsABoxASphereOrACapsuleExactlyWhereBulletsRoundedShapesSayItDoes) {
+    enum Kind { Box, Ball, Pill };
+    struct Case {
+        const char* what;
+        Kind kind;
+        Vector3 offset;  // the sphere's centre from the shape's centre
+        float radius;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"box face, inside", Box, Vector3(1.4f, 0, 0), 0.5f, true},
+        {"box face, 10 cm off", Box, Vector3(1.6f, 0, 0), 0.5f, false},
+        {"box face, just touching", Box, Vector3(1.5f, 0.3f, 0), 0.5f, true},
+        {"box face, half a millimetre off", Box, Vector3(1.5005f, 0.3f, 0), 0.5f, false},
+        {"centre inside the box", Box, Vector3(0.2f, 0.1f, 0), 0.05f, true},
+        {"box corner, sharp would meet", Box, Vector3(1.28f, 1.28f, 1.28f), 0.5f, false},
+        {"box corner, rounded meets", Box, Vector3(1.2f, 1.2f, 1.2f), 0.5f, true},
+        {"turned box's edge, meets", Box, Vector3(1.8f, 0, 0), 0.5f, true},
+        {"turned box's edge, misses", Box, Vector3(1.95f, 0, 0), 0.5f, false},
+        {"ball, overlapping", Ball, Vector3(0, 0, 1.45f), 0.5f, true},
+        {"ball, 5 cm off", Ball, Vector3(0, 0, 1.55f), 0.5f, false},
+        {"capsule side", Pill, Vector3(0.75f, 0.4f, 0), 0.5f, true},
+        {"capsule side, 5 cm off", Pill, Vector3(0.85f, -0.4f, 0), 0.5f, false},
+        {"capsule cap", Pill, Vector3(0, 1.45f, 0), 0.5f, true},
+        {"capsule cap, 5 cm off", Pill, Vector3(0, 1.55f, 0), 0.5f, false},
+        {"capsule cap's rim, off", Pill, Vector3(0.6f, 1.3f, 0), 0.3f, false},
+        {"a wide sphere round the capsule", Pill, Vector3(10, 3, 0), 11.0f, true},
+        {"a wide sphere just short of it", Pill, Vector3(10, 0, 0), 9.65f, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const Vector3 at(40.0f * static_cast<float>(index++), 0, 0);
+        GameObject* go = GameObject::Create(c.what);
+        go->transform()->set_position(at);
+        if (c.kind == Box) {
+            // The edge cases turn the box 45 degrees, so its edge reaches 1.41 m along x.
+            if (std::string(c.what).find("turned") != std::string::npos) go->transform()->set_rotation(Quaternion::Euler(0, 45, 0));
+            go->AddComponent<BoxCollider>()->set_size(Vector3(2, 2, 2));
+        } else if (c.kind == Ball) {
+            go->AddComponent<SphereCollider>()->set_radius(1.0f);
+        } else {
+            auto* capsule = go->AddComponent<CapsuleCollider>();
+            capsule->set_radius(0.3f);
+            capsule->set_height(2.0f);
+        }
+        Collider* shape = go->GetComponent<Collider>();
+        const std::vector<Collider*> found = Physics::OverlapSphere(at + c.offset, c.radius);
+        EXPECT_EQ(std::count(found.begin(), found.end(), shape), c.meets ? 1 : 0) << c.what;
+        EXPECT_EQ(Physics::CheckSphere(at + c.offset, c.radius), c.meets) << c.what;
+        Collider* buffer[2] = {nullptr, nullptr};
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(at + c.offset, c.radius, buffer), c.meets ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(PhysicsQueryTest, ASphereOverlapListsShapesInTheSameOrderAsAnOverlapOfAnotherShape) {
+    // A box query goes through Bullet's own test: both walk the same tree the same way.
+    for (int i = 0; i < 12; ++i) MakeBox("Row" + std::to_string(i), Vector3(1.5f * static_cast<float>(i) - 8.0f, 0, 30), Vector3::one());
+    std::vector<Collider*> bySphere = Physics::OverlapSphere(Vector3(0, 0, 30), 9.0f);
+    std::vector<Collider*> byBox = Physics::OverlapBox(Vector3(0, 0, 30), Vector3(9.0f, 0.2f, 0.2f));
+    ASSERT_EQ(bySphere.size(), 12u);
+    EXPECT_EQ(bySphere, byBox);
+}
+
 TEST_F(PhysicsQueryTest, OverlapsFindExactlyTheOverlappingSet) {
     Collider* c0 = boxes[0]->GetComponent<Collider>();
     Collider* c1 = boxes[1]->GetComponent<Collider>();
