@@ -1,5 +1,7 @@
 #include "platform/physics/detail/World.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -201,18 +203,128 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
 // Colliders with objects of their own are placed, and their boxes in the broadphase updated, by
 // SyncTransforms when they move; inside a step only the bodies move. So the step's box pass looks
 // at the awake bodies alone instead of every object in the world.
+//
+// Bullet also walks every object in the world three times a step to number the simulation islands
+// and to note kinematic bodies' poses, writing to each. The city's static colliders (thousands, cold
+// in memory) take no part in either: Bullet only rewrites the same values into them. So those walks
+// go over the other objects alone, kept in the world's order (island numbers, and so the solver's
+// order, depend on it), and the static colliders are given once, as they join, what Bullet would
+// keep writing.
 class PhysicsWorld::DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
+        : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(*this);
+    }
 
     void updateAabbs() override {
         for (Rigidbody* rb : owner_.bodies_)
             if (rb->body_->isActive()) updateSingleAabb(rb->body_.get());
     }
 
+    void saveKinematicState(btScalar timeStep) override {
+        for (const Member& m : Members()) {
+            btRigidBody* body = btRigidBody::upcast(m.object);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+        }
+    }
+
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        ++changes_;
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+        ++changes_;
+    }
+    void addRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        ++changes_;
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        ++changes_;
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        ++changes_;
+    }
+
 private:
+    // An object that is not a static collider, with its place in the world's object list.
+    struct Member {
+        int index;
+        btCollisionObject* object;
+    };
+
+    // Static colliders never change kind in place (they leave and join again), so once given the
+    // values Bullet writes into every static object they can be left out.
+    static bool StaticCollider(const btCollisionObject* o) {
+        return o->getUserIndex() == kColliderObject && (o->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) != 0;
+    }
+
+    const std::vector<Member>& Members() {
+        if (builtAt_ != changes_) {
+            builtAt_ = changes_;
+            members_.clear();
+            for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                if (StaticCollider(o)) {
+                    o->setIslandTag(-1);
+                    o->setCompanionId(-2);
+                    o->setHitFraction(1);
+                } else {
+                    members_.push_back({i, o});
+                }
+            }
+        }
+        return members_;
+    }
+
+    // Bullet's numbering of the islands, over the members alone.
+    class Islands final : public btSimulationIslandManager {
+    public:
+        explicit Islands(DynamicsWorld& world) : world_(world) {}
+
+        void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+            int index = 0;
+            for (const Member& m : world_.Members()) {
+                btCollisionObject* o = m.object;
+                if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+                o->setCompanionId(-1);
+                o->setHitFraction(1);
+            }
+            initUnionFind(index);
+            findUnions(dispatcher, colWorld);
+        }
+
+        void storeIslandActivationState(btCollisionWorld*) override {
+            int index = 0;
+            for (const Member& m : world_.Members()) {
+                btCollisionObject* o = m.object;
+                if (!o->isStaticOrKinematicObject()) {
+                    o->setIslandTag(getUnionFind().find(index));
+                    // Where the object sits in the world's list, for the island builder.
+                    getUnionFind().getElement(index).m_sz = m.index;
+                    o->setCompanionId(-1);
+                    ++index;
+                } else {
+                    o->setIslandTag(-1);
+                    o->setCompanionId(-2);
+                }
+            }
+        }
+
+    private:
+        DynamicsWorld& world_;
+    };
+
     PhysicsWorld& owner_;
+    std::vector<Member> members_;
+    long changes_ = 0;
+    long builtAt_ = -1;
 };
 
 namespace {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
@@ -55,6 +56,44 @@ public:
         rb->MovePosition(rb->position() + velocity * Time::fixedDeltaTime());
     }
 };
+
+TEST_F(PhysicsBodyTest, AfterObjectsLeaveAndJoinADroppedBallWakesOnlyTheBoxItLandsOn) {
+    // Bodies leaving and joining reorder the world's list of objects; the islands that decide who
+    // sleeps and who is woken must still name the right bodies.
+    MakeGround();
+    std::vector<GameObject*> clutter, extras;
+    for (int i = 0; i < 6; ++i) clutter.push_back(MakeBox("Wall" + std::to_string(i), Vector3(-30.0f + 12.0f * static_cast<float>(i), 1, 40), Vector3(2, 2, 2)));
+    GameObject* left = MakeBox("Left", Vector3(-5, 0.5f, 0), Vector3::one(), 1.0f);
+    for (int i = 0; i < 3; ++i) extras.push_back(MakeBox("Extra" + std::to_string(i), Vector3(20.0f + 3.0f * static_cast<float>(i), 0.5f, 20), Vector3::one(), 1.0f));
+    GameObject* right = MakeBox("Right", Vector3(5, 0.5f, 0), Vector3::one(), 1.0f);
+    // A ball waits on a shelf above the left box.
+    GameObject* shelf = MakeBox("Shelf", Vector3(-5, 3, 0), Vector3(1, 0.2f, 1));
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->set_position(Vector3(-5, 3.35f, 0));
+    ball->AddComponent<SphereCollider>()->set_radius(0.25f);
+    ball->AddComponent<Rigidbody>()->set_mass(5.0f);
+    Run(3.0f);
+    auto* leftBody = left->GetComponent<Rigidbody>();
+    auto* rightBody = right->GetComponent<Rigidbody>();
+    ASSERT_TRUE(leftBody->IsSleeping());
+    ASSERT_TRUE(rightBody->IsSleeping());
+
+    // Only leaving from here on: each one moves the last object of the list into its place.
+    Object::DestroyImmediate(clutter[1]);
+    Object::DestroyImmediate(extras[0]);
+    Object::DestroyImmediate(clutter[4]);
+    Object::DestroyImmediate(shelf);
+    ball->GetComponent<Rigidbody>()->WakeUp();
+    bool leftWoke = false;
+    for (int i = 0; i < 50; ++i) {
+        Run(0.02f);
+        leftWoke = leftWoke || !leftBody->IsSleeping();
+        EXPECT_TRUE(rightBody->IsSleeping()) << "step " << i;
+    }
+    EXPECT_TRUE(leftWoke);
+    EXPECT_NEAR(ball->transform()->position().x, -5.0f, 0.6f);
+    EXPECT_GT(ball->transform()->position().y, 0.9f);  // it came to lie on the box, not through it
+}
 
 TEST_F(PhysicsBodyTest, KinematicPlatformCarriesWhatRestsOnIt) {
     GameObject* platform = MakeBox("Platform", Vector3(0, 0, 0), Vector3(6, 0.5f, 6), 1.0f);
