@@ -110,6 +110,7 @@ void GameObject::AdoptTransform(Transform* t) {
     t->localPosition_ = old->localPosition_;
     t->localRotation_ = old->localRotation_;
     t->localScale_ = old->localScale_;
+    t->ForgetWorldPose();
     t->parent_ = old->parent_;
     // It takes the plain transform's place among its siblings, index included (hit tests order by it).
     t->siblingIndex_ = old->siblingIndex_;

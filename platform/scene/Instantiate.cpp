@@ -57,6 +57,7 @@ public:
                 dt->localPosition_ = t->localPosition_;
                 dt->localRotation_ = t->localRotation_;
                 dt->localScale_ = t->localScale_;
+                dt->ForgetWorldPose();
                 cp.Note(t, dt);
                 continue;
             }

@@ -30,8 +30,20 @@ Transform::~Transform() {
         if (movedSlot_[c] >= 0) MovedList(c)[static_cast<size_t>(movedSlot_[c])] = nullptr;
 }
 
+std::uint64_t Transform::ChainVersion() const {
+    std::uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, std::max(t->localVersion_, t->parentLinkVersion_));
+    return v;
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    const std::uint64_t key = ChainVersion();
+    if (key != positionKey_) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        positionKey_ = key;
+    }
+    return worldPosition_;
 }
 
 void Transform::set_position(const Vector3& p) {
@@ -40,9 +52,15 @@ void Transform::set_position(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    Quaternion q = localRotation_;
-    for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-    return q;
+    if (!parent_) return localRotation_;
+    const std::uint64_t key = ChainVersion();
+    if (key != rotationKey_) {
+        Quaternion q = localRotation_;
+        for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+        worldRotation_ = q;
+        rotationKey_ = key;
+    }
+    return worldRotation_;
 }
 
 void Transform::set_rotation(const Quaternion& q) {
@@ -75,13 +93,15 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    Vector3 r = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(r) : r;
+    Vector3 r = p;
+    for (const Transform* t = this; t; t = t->parent_) r = t->localRotation_ * Vector3::Scale(t->localScale_, r) + t->localPosition_;
+    return r;
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    Vector3 r = localRotation_ * Vector3::Scale(localScale_, v);
-    return parent_ ? parent_->TransformVector(r) : r;
+    Vector3 r = v;
+    for (const Transform* t = this; t; t = t->parent_) r = t->localRotation_ * Vector3::Scale(t->localScale_, r);
+    return r;
 }
 
 namespace {
@@ -151,6 +171,8 @@ void Transform::LeaveParent() {
     if (watchedBelow_) parent_->CountWatched(-static_cast<int>(watchedBelow_));
     parent_->RemoveChild(this);
     parent_ = nullptr;
+    // A new number for this subtree's chains, whose placements no longer hold.
+    parentLinkVersion_ = ++changeCount_;
 }
 
 void Transform::CountWatched(int delta) {

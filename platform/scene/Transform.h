@@ -135,6 +135,10 @@ private:
     void AddChild(Transform* child);
     void RemoveChild(Transform* child);
     void Renumber(size_t from);
+    // The largest change number from this transform to the root: it is new after any change on the
+    // way, so a world placement worked out at one number holds while the number stays.
+    std::uint64_t ChainVersion() const;
+    void ForgetWorldPose() { positionKey_ = rotationKey_ = 0; }
 
     Vector3 localPosition_ = Vector3::zero();
     Quaternion localRotation_ = Quaternion::identity();
@@ -158,6 +162,13 @@ private:
     static inline std::uint64_t changeCount_ = 1;
     std::uint64_t localVersion_ = 1;
     std::uint64_t parentLinkVersion_ = 0;
+    // The world position and rotation last worked out (the same sums as anew, so the same bits) and
+    // the chain's change number each holds for; 0 holds for none. A frame reads the placement of the
+    // same object many times between its changes.
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable std::uint64_t positionKey_ = 0;
+    mutable std::uint64_t rotationKey_ = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -128,6 +129,93 @@ TEST_F(TransformTest, WorldMatricesFollowEveryChangeAbove) {
     ExpectNear(copy->transform()->localToWorldMatrix().GetPosition(), other->position() + Vector3(0, 0, 1));
 }
 
+
+// The world placement worked out anew from the local values up the chain, with the same sums.
+Vector3 FreshPosition(const Transform* t) { return t->parent() ? t->parent()->TransformPoint(t->localPosition()) : t->localPosition(); }
+Quaternion FreshRotation(const Transform* t) {
+    Quaternion q = t->localRotation();
+    for (const Transform* p = t->parent(); p; p = p->parent()) q = p->localRotation() * q;
+    return q;
+}
+void ExpectSameBits(const Vector3& a, const Vector3& b) {
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+}
+void ExpectSameBits(const Quaternion& a, const Quaternion& b) {
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+    EXPECT_EQ(a.w, b.w);
+}
+
+// A placement read once and read again after a change anywhere on the chain (or none) is what the
+// chain gives now, to the bit; the objects' placements are read before every change.
+TEST_F(TransformTest, APlacementReadAgainFollowsEveryChangeOnTheChain) {
+    struct Chain {
+        Transform *top, *middle, *leaf, *other;
+    };
+    const struct {
+        const char* change;
+        void (*apply)(Chain& c);
+    } cases[] = {
+        {"nothing", [](Chain&) {}},
+        {"top moved", [](Chain& c) { c.top->set_position(Vector3(3, 0, -2)); }},
+        {"top turned", [](Chain& c) { c.top->set_rotation(Quaternion::Euler(10, 70, 0)); }},
+        {"top scaled", [](Chain& c) { c.top->set_localScale(Vector3(2, 1, 0.5f)); }},
+        {"middle moved and turned", [](Chain& c) { c.middle->SetLocalPositionAndRotation(Vector3(0, 4, 1), Quaternion::Euler(0, 0, 30)); }},
+        {"leaf moved in the world", [](Chain& c) { c.leaf->set_position(Vector3(7, 7, 7)); }},
+        {"a sibling moved", [](Chain& c) { c.other->set_localPosition(Vector3(9, 0, 0)); }},
+        {"middle re-parented, placement kept", [](Chain& c) { c.middle->SetParent(c.other, true); }},
+        {"middle re-parented, local values kept", [](Chain& c) { c.middle->SetParent(c.other, false); }},
+        {"middle let go of", [](Chain& c) { c.top->DetachChildren(); }},
+        {"top put under the other", [](Chain& c) { c.top->SetParent(c.other, false); }},
+        {"middle given a rect transform", [](Chain& c) { c.middle->gameObject()->AddComponent<RectTransform>(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        Chain c{GameObject::Create("top")->transform(), GameObject::Create("middle")->transform(),
+                GameObject::Create("leaf")->transform(), GameObject::Create("other")->transform()};
+        c.top->SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(0, 33, 5));
+        c.other->SetPositionAndRotation(Vector3(-4, 0, 6), Quaternion::Euler(20, -50, 0));
+        c.middle->SetParent(c.top, false);
+        c.middle->SetLocalPositionAndRotation(Vector3(0.3f, 1.7f, -0.9f), Quaternion::Euler(15, 0, 40));
+        c.middle->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
+        c.leaf->SetParent(c.middle, false);
+        c.leaf->SetLocalPositionAndRotation(Vector3(0.1f, 0.2f, 2.3f), Quaternion::Euler(-5, 12, 0));
+        for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
+            (void)t->position();
+            (void)t->rotation();
+        }
+        k.apply(c);
+        // The middle may have a new transform in its place.
+        c.middle = c.leaf->parent() ? c.leaf->parent() : c.middle;
+        for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
+            SCOPED_TRACE(t->gameObject()->name());
+            ExpectSameBits(t->position(), FreshPosition(t));
+            ExpectSameBits(t->rotation(), FreshRotation(t));
+        }
+    }
+}
+
+// A copy made of a placed chain is placed by its own chain, not by what its original last read.
+TEST_F(TransformTest, ACopyIsPlacedByItsOwnChain) {
+    Transform* top = GameObject::Create("top")->transform();
+    Transform* leaf = GameObject::Create("leaf")->transform();
+    Transform* elsewhere = GameObject::Create("elsewhere")->transform();
+    top->SetPositionAndRotation(Vector3(5, 0, 0), Quaternion::Euler(0, 90, 0));
+    elsewhere->SetPositionAndRotation(Vector3(0, 0, -8), Quaternion::Euler(0, -30, 0));
+    leaf->SetParent(top, false);
+    leaf->set_localPosition(Vector3(0, 1, 2));
+    const Vector3 original = leaf->position();
+    GameObject* copy = Instantiate(top->gameObject(), elsewhere, false);
+    Transform* copiedLeaf = copy->transform()->GetChild(0);
+    ASSERT_NE(copiedLeaf, nullptr);
+    ExpectSameBits(copiedLeaf->position(), FreshPosition(copiedLeaf));
+    ExpectSameBits(copiedLeaf->rotation(), FreshRotation(copiedLeaf));
+    ExpectNear(copiedLeaf->position(), elsewhere->TransformPoint(top->localPosition() + top->localRotation() * Vector3(0, 1, 2)));
+    ExpectSameBits(leaf->position(), original);
+}
 
 // The moved lists a physics world or the merged meshes sync from: every watched transform below a
 // change is listed once per hand-over, however often things above it change in between.
