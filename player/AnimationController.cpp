@@ -598,6 +598,9 @@ void AnimationController::OnAnimatorMove() {
     } else {
         // The body's rotation now (after any aim turn) carried on by this pass's root turn.
         rbody->set_rotation(t->rotation() * a->deltaRotation());
+        // The body turns only by the input and the animation: a spin a blow or a shove left about
+        // the free upright axis would turn a standing hero round for half a minute.
+        if (AnimOnGround || IsSwimming) rbody->set_angularVelocity(Vector3::zero());
         if ((AnimOnGround || IsSwimming) && dt > 0.0f) {
             const Vector3 d = a->deltaPosition();
             rbody->set_velocity(Vector3(d.x, 0.0f, d.z) * moveSpeedMultiplier / dt);

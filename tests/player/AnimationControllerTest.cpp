@@ -437,6 +437,22 @@ TEST_F(MotorTest, AScriptedBodyWalksRunsSprintsCrouchesJumpsAndLands) {
     EXPECT_EQ(b.motor->CurAnimState(), AnimState::Move);
 }
 
+// A blow or a shove leaves the body spinning about its upright axis, which is free once it has moved:
+// standing, it must keep facing where it looks instead of turning round by itself.
+TEST_F(MotorTest, AStandingBodyLeftSpinningByAPushStopsTurning) {
+    Body b = Standing();
+    b.driver->in = Forward(1.0f);
+    Run(0.5f);
+    b.driver->in = Forward(0.0f);
+    Run(0.5f);
+    const float yaw0 = b.go->transform()->eulerAngles().y;
+    b.rb->set_angularVelocity(Vector3(0, 3.0f, 0));
+    Run(1.0f);
+    const float turned = std::fabs(platform::Maths::DeltaAngle(yaw0, b.go->transform()->eulerAngles().y));
+    EXPECT_LT(turned, 5.0f) << "a 3 rad/s spin left alone turns it round";
+    EXPECT_LT(std::fabs(b.rb->angularVelocity().y), 0.01f);
+}
+
 TEST_F(MotorTest, AMotorWithoutAPlayerNeverReadsThePlayersValues) {
     Ground();
     Body npc = Make(Vector3(0, 0, 0));
