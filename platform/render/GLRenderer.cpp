@@ -384,7 +384,16 @@ class GLRendererImpl final : public GLRenderer {
 public:
     GLRendererImpl(void (*present)(void*), void* arg, void (*size)(void*, int&, int&))
         : present_(present), presentArg_(arg), drawableSize_(size) {
+        // Spare batches made ahead, so the first meshes seen in play find an index entry and room.
         spareBatches_.reserve(kSpareBatches);
+        batches_.reserve(kSpareBatches);
+        for (size_t i = 0; i < kSpareBatches / 4; ++i) {
+            // Placeholder keys, replaced when a spare is taken.
+            auto placeholder = batchIndex_.emplace(BatchKey{reinterpret_cast<GpuMesh*>(i + 1), Shading{}}, 0).first;
+            SpareBatch spare{batchIndex_.extract(placeholder), {}};
+            spare.instances.reserve(kSpareInstances);
+            spareBatches_.push_back(std::move(spare));
+        }
         imm_.reserve(8192);  // particles, sky points and lines: room for a sky full of clouds
         postProg_ = detail::LinkProgram(kPostVS, kPostFS, "Post effect");
         postLoc_.Find(postProg_);
@@ -1038,6 +1047,7 @@ private:
                 return shadowBatches_[i].instances;
             }
         shadowBatches_.push_back(Batch{BatchKey{mesh, Shading{}}, {}, frame_});
+        shadowBatches_.back().instances.reserve(kSpareInstances);
         lastShadowBatch_ = shadowBatches_.size() - 1;
         return shadowBatches_.back().instances;
     }
@@ -1671,6 +1681,7 @@ private:
             std::vector<Instance> storage;
             if (spareBatches_.empty()) {
                 it = batchIndex_.emplace(key, batches_.size()).first;
+                storage.reserve(kSpareInstances);
             } else {
                 // Its own storage if it was dropped, else the roomiest.
                 size_t pick = 0;
@@ -1803,7 +1814,7 @@ private:
         std::unordered_map<BatchKey, size_t, BatchKeyHash>::node_type node;
         std::vector<Instance> instances;
     };
-    static constexpr size_t kSpareBatches = 256;
+    static constexpr size_t kSpareBatches = 256, kSpareInstances = 16;
     std::vector<SpareBatch> spareBatches_;
     std::vector<ImageEffect*> effects_, effectScratch_;
     std::vector<Camera*> cameras_;

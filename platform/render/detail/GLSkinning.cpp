@@ -319,7 +319,13 @@ std::uint64_t ContentKey(const Mesh& mesh) {
 }  // namespace
 
 GLSkinnedDrawer::GLSkinnedDrawer() : programs_(std::make_unique<detail::ScenePrograms>(kSkinVSHead, kSkinVSBody, "Skinning")) {
+    // Entries made ahead for the bodies first drawn in play (pooled people and ragdolls each have
+    // their own mesh); their placeholder keys are replaced when one is taken.
     spareEntries_.reserve(kSpareEntries);
+    for (size_t i = 0; i < kSpareEntries / 2; ++i) {
+        auto placeholder = meshes_.try_emplace(~static_cast<std::uint64_t>(i)).first;
+        spareEntries_.push_back(meshes_.extract(placeholder));
+    }
 }
 
 GLSkinnedDrawer::~GLSkinnedDrawer() {
