@@ -291,6 +291,11 @@ Vector3 Player::SmoothVelocityVector(const Vector3& v) {
 }
 
 void Player::MoveToCarFunction(const Vector2& moveInput) {
+    // Two steps in one frame read the same input: only a change turns the fade on or off.
+    const float inputSqr = moveInput.sqrMagnitude();
+    if (inputSqr < lastMoveInputSqr_) moveInputFading_ = true;
+    else if (inputSqr > lastMoveInputSqr_) moveInputFading_ = false;
+    lastMoveInputSqr_ = inputSqr;
     if (!MoveToCar) {
         Vector3 forward = cam ? cam->forward() : transform()->forward();
         if (defMoveState != MoveState::Fly) {
@@ -325,8 +330,9 @@ void Player::MoveToCarFunction(const Vector2& moveInput) {
         MoveToCar = false;
         stopAgent();
     }
-    // Stick input cancels the walk; the last tenth of a released key's fade is not input.
-    if (moveInput.sqrMagnitude() > 0.01f) {
+    // Stick input cancels the walk; a released key's fade is not input (F pressed just after
+    // letting go of W walks the hero to the door).
+    if (inputSqr > 0.01f && !moveInputFading_) {
         MoveToCar = false;
         stopAgent();
         move = Vector3::zero();

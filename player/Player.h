@@ -204,5 +204,9 @@ private:
     static constexpr float kClickHold = 0.4f;
     bool fireWasDown_ = false;
     float clickPressedAt_ = -1.0f;
+    // The stick input of the previous step: a released key's input fades out over a few steps,
+    // and that fade is no stick input to cancel the walk to a vehicle with.
+    float lastMoveInputSqr_ = 0.0f;
+    bool moveInputFading_ = false;
     bool HeldByClick(bool fireDown, Weapon* weapon);
 };

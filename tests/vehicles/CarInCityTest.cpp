@@ -131,6 +131,45 @@ TEST_F(CarInCityTest, KeysWalkTheHeroToTheParkedCarFGetsInWDrivesItUpTheStreetAn
     EXPECT_FALSE(hero->Dead);
 }
 
+// F pressed the moment W is let go walks the hero to the door (the key's input still fades out);
+// F with W still held does not: touching the stick cancels the walk.
+TEST_F(CarInCityTest, FJustAfterLettingGoOfWWalksToTheDoorButNotWithWHeld) {
+    DrivableCar* car = NearestCar();
+    ASSERT_NE(car, nullptr);
+    const Vector3 parked = car->transform()->position();
+    struct Case {
+        const char* name;
+        bool holdW;
+        bool walks;
+    };
+    for (const Case& c : {Case{"W let go", false, true}, Case{"W held", true, false}}) {
+        SCOPED_TRACE(c.name);
+        hero->rigidbody->set_position(parked + Vector3(-4.0f, 0.0f, -8.0f));
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        hero->rigidbody->set_velocity(Vector3::zero());
+        Run(1.0f);
+        InputEvents::KeyDown(KeyCode::W);
+        const bool offered = RunUntil([&] { return manager->currentStateForGetInButton && manager->LastDrivableVehicle.get() == car; }, 6.0f);
+        ASSERT_TRUE(offered) << "walking up to the car offers it";
+        if (!c.holdW) InputEvents::KeyUp(KeyCode::W);
+        Frame();
+        Tap(KeyCode::F);
+        Run(0.5f);
+        InputEvents::KeyUp(KeyCode::W);
+        EXPECT_EQ(hero->MoveToCar, c.walks) << "half a second after F";
+        if (c.walks) {
+            ASSERT_TRUE(RunUntil([&] { return manager->inVehicle; }, 12.0f)) << "the hero reaches the door and sits in";
+            EXPECT_LT(hero->MoveToCarTimer, Player::MoveToCarTimeout) << "by walking there, not by the walk's time-out";
+            Run(5.5f);  // the get-out prompt shows five seconds after getting in
+            Tap(KeyCode::F);
+            ASSERT_TRUE(RunUntil([&] { return !manager->inVehicle && hero->enabled() && !hero->transform()->parent(); }, 6.0f));
+        } else {
+            Run(2.0f);
+            EXPECT_FALSE(manager->inVehicle);
+        }
+    }
+}
+
 // The cars parked in the blocks' alley mouths, away from the traffic's lanes: the hero walks in from
 // the pavement, reaches the driver's door and sits in.
 TEST_F(CarInCityTest, TheHeroWalksUpToACarParkedInAnAlleyAndGetsIn) {
