@@ -263,14 +263,15 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
         label->raycastTarget = false;
         prompt->gameObject()->SetActive(false);
     }
-    // The pulsing warning at the top centre, hidden until something is dangerous.
+    // The pulsing warning at the top centre, hidden until something is dangerous; below the strip of
+    // the free-gold offer, which waits up there for minutes and would hide it.
     RectTransform* dangerRoot = Stretched(game, "DangerIndicator");
     RectTransform* danger = NewRect(dangerRoot, "DangerPanel");
     danger->set_anchorMin(Vector2(0.5f, 1.0f));
     danger->set_anchorMax(Vector2(0.5f, 1.0f));
     danger->set_pivot(Vector2(0.5f, 1.0f));
     danger->set_sizeDelta(Vector2(900.0f, 70.0f));
-    danger->set_anchoredPosition(Vector2(0.0f, -140.0f));
+    danger->set_anchoredPosition(Vector2(0.0f, -280.0f));
     Fill(danger, Color(0.75f, 0.05f, 0.05f, 0.7f));
     auto* dangerText = Stretched(danger, "DangerText")->gameObject()->AddComponent<Text>();
     dangerText->fontSize = 40;

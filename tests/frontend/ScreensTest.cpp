@@ -14,6 +14,7 @@
 #include "foundation/GameplayUtils.h"
 #include "foundation/SoundManager.h"
 #include "frontend/BackButton.h"
+#include "frontend/DangerIndicator.h"
 #include "frontend/LevelSelect.h"
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
@@ -32,6 +33,7 @@
 #include "platform/scene/Time.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "player/EntityManager.h"
@@ -317,6 +319,34 @@ TEST_F(ScreensTest, TheFreeGoldOfferLeavesTheMouseLookingAndAnswersAClickAfterEs
     EXPECT_FALSE(screen->pausePanel->activeSelf()) << "Escape again resumes";
     Run(30.0f, 0.1f);
     EXPECT_FALSE(screen->FreeGoldPanel->activeSelf()) << "the next offer waits another 40 s of play";
+}
+
+// The free-gold offer waits at the top of the screen for minutes; the pulsing danger warning (too
+// high in flight, a sinking car) still shows beside it, not hidden under it.
+TEST_F(ScreensTest, TheDangerWarningIsNotHiddenUnderTheFreeGoldOffer) {
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Run(1.0f);
+    UIGame* screen = UIGame::Instance();
+    ASSERT_NE(screen, nullptr);
+    Run(41.0f, 0.1f);
+    ASSERT_TRUE(screen->FreeGoldPanel->activeSelf()) << "offered after 40 s of play";
+    DangerIndicator* danger = DangerIndicator::Instance();
+    ASSERT_NE(danger, nullptr);
+    // The hero's next step takes the warning down again, as he is not too high: no frame between.
+    danger->Activate("You are too hight. Сome down!");
+    ASSERT_TRUE(danger->Panel && danger->Panel->activeInHierarchy());
+    auto* warning = dynamic_cast<RectTransform*>(danger->Panel->transform());
+    auto* offer = dynamic_cast<RectTransform*>(screen->FreeGoldPanel->transform());
+    ASSERT_NE(warning, nullptr);
+    ASSERT_NE(offer, nullptr);
+    Vector3 w[4], o[4];
+    warning->GetWorldCorners(w);
+    offer->GetWorldCorners(o);
+    ASSERT_GT(w[2].x - w[0].x, 10.0f) << "the warning has a size on screen";
+    ASSERT_GT(o[2].y - o[0].y, 10.0f) << "the offer has a size on screen";
+    const bool apart = w[2].x <= o[0].x || o[2].x <= w[0].x || w[2].y <= o[0].y || o[2].y <= w[0].y;
+    EXPECT_TRUE(apart) << "warning y " << w[0].y << ".." << w[2].y << ", offer y " << o[0].y << ".." << o[2].y;
+    EXPECT_GT(w[0].y, Screen::height() * 0.5f) << "in the top half, clear of the crosshair";
 }
 
 TEST_F(ScreensTest, OfflineTheNoticeShowsAndStaysUntilTheNetworkIsBack) {
