@@ -33,6 +33,10 @@ BaseStatusNPC::BaseStatusNPC(const BaseStatusNPC& o)
 
 void BaseStatusNPC::Awake() {
     HitEntity::Awake();
+    // The controllers listen to these at every take of the pooled person: their lists are made
+    // with the copy.
+    OnHitEvent.Prepare();
+    DiedEvent.Prepare();
     if (bigDynamicLayerNumber < 0) bigDynamicLayerNumber = platform::LayerNames::NameToLayer("BigDynamic");
     if (!BaseNPC) BaseNPC = GetComponent<::BaseNPC>();
     isTransformer = GetComponent<Transformer>() != nullptr;

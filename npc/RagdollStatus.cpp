@@ -27,6 +27,14 @@ using platform::Vector3;
 
 // ---- RagdollWakeUper ----
 
+namespace {
+// More than a person's rig has parts and bodies.
+constexpr size_t kRigPartsKept = 96;
+constexpr size_t kRigBodiesKept = 24;
+}  // namespace
+
+void RagdollWakeUper::Awake() { bodyParts.reserve(kRigPartsKept); }
+
 void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp, const ::Defence& defence, ::Faction faction) {
     // The ragdoll root is the object of the animator above the wake-up component; it stays off
     // while the bodies lie free.
@@ -291,6 +299,12 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent, bo
 }
 
 // ---- RagdollStatus ----
+
+void RagdollStatus::Awake() {
+    HitEntity::Awake();
+    rigidbodies.reserve(kRigBodiesKept);
+    damageRecievers.reserve(kRigBodiesKept);
+}
 
 void RagdollStatus::Init(float maxHp, float currentHp, const ::Defence& defence, GameObject* rootObject, ::Faction faction) {
     EntityManager::Instance().RegisterLivingRagdoll(this);

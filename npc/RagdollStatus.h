@@ -69,6 +69,8 @@ public:
     RagdollStatus* Status() const { return rdStatus.get(); }
     platform::Transform* RootTransform() const { return rootTransform.get(); }
 
+    // Room for a rig's parts, made with the pooled copy, so its knock-downs in play take no heap.
+    void Awake() override;
     void LateUpdate() override;
 
 private:
@@ -116,6 +118,7 @@ public:
     float canNotWakeUpSpeed = CanNotWakeUpSpeedNpc;
     platform::Ref<platform::GameObject> mainRootObject;
 
+    void Awake() override;
     void Start() override {}
     void Init(float maxHp, float currentHp, const ::Defence& defence, platform::GameObject* rootObject, ::Faction faction);
     void DeInit();

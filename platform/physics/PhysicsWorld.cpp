@@ -49,6 +49,13 @@ struct FreeBlock {
 std::mutex lock;
 FreeBlock* kept[kClasses];
 size_t out[kClasses];  // blocks of each size now held by Bullet
+// Larger blocks (the still tree's leaf list at each of its rebuilds, a grown pair table's arrays)
+// are kept a few at a time: a request takes one with room for it and at most twice as much. The
+// header holds a kept block's own room, so it goes back as what it is.
+constexpr int kLargeKept = 8;
+constexpr size_t kLargestKept = size_t(1) << 20;
+Header* large[kLargeKept];
+int largeKept = 0;
 
 // Carves `count` blocks of class `cls` from one allocation; all but the returned one are kept.
 Header* TakeSlab(size_t cls, size_t count) {
@@ -78,7 +85,17 @@ void* Allocate(size_t bytes) {
         }
         return TakeSlab(cls, std::max(kSmallestSlab, out[cls] / 4)) + 1;
     }
-    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + bytes));
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        for (int i = 0; i < largeKept; ++i)
+            if (large[i]->sizeClass >= cls && large[i]->sizeClass <= 2 * cls) {
+                Header* h = large[i];
+                large[i] = large[--largeKept];
+                BULLET_UNPOISON(h + 1, h->sizeClass * kGranule);
+                return h + 1;
+            }
+    }
+    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + cls * kGranule));
     h->sizeClass = cls;
     return h + 1;
 }
@@ -98,6 +115,14 @@ void Release(void* p) {
         // leak checker.
         if (cls * kGranule > sizeof(FreeBlock)) BULLET_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), cls * kGranule - sizeof(FreeBlock));
         return;
+    }
+    if (cls * kGranule <= kLargestKept) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (largeKept < kLargeKept) {
+            large[largeKept++] = h;
+            BULLET_POISON(h + 1, cls * kGranule);
+            return;
+        }
     }
     ::operator delete(h);
 }
@@ -698,6 +723,11 @@ void PhysicsWorld::AddToWorld(Rigidbody* rb) {
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (rb->joined_ || !rb->IsRunning()) return;
+    // Room for a car's colliders with a seated driver's, made as the body first joins (a pooled
+    // copy, while it is made).
+    constexpr size_t kShapesKept = 16;
+    rb->shapes_.reserve(kShapesKept);
+    rb->triggers_.reserve(kShapesKept);
     // The compound kept from the last time has no children left.
     rb->compound_ = rb->spareCompound_ ? std::move(rb->spareCompound_) : std::make_unique<physics_detail::CompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(rb->settings_.mass, nullptr, rb->compound_.get(), btVector3(1, 1, 1));
