@@ -250,8 +250,10 @@ void SpawnFromThePool(benchmark::State& state, Spawn spawn) {
     engine.Reset();
 }
 
-// One car with its traffic driver and seated driver.
-void BM_TrafficCarSpawnFromThePool(benchmark::State& state) {
+// Spawns of one kind on the ring of the traffic's own (otherwise empty) city: `points` picks the
+// graph, `spawned` the traffic's list of that kind, `count` its counter and `spawn` the call.
+template <class Points, class Spawned, class Spawn>
+void SpawnKindFromThePool(benchmark::State& state, Points points, Spawned spawned, int TrafficManager::*count, Spawn spawn) {
     platform::Engine* engine = nullptr;
     TrafficManager* traffic = LoadTheCity(engine);
     if (!traffic || !PoolManager::InstanceOrNull()) {
@@ -259,32 +261,26 @@ void BM_TrafficCarSpawnFromThePool(benchmark::State& state) {
         return;
     }
     traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
-    const std::vector<RoadPoint*> points = RingPoints(traffic->sectorToRoadPoints);
+    const std::vector<RoadPoint*> ring = RingPoints(traffic->*points);
     size_t next = 0;
     SpawnFromThePool(state, [&]() -> platform::GameObject* {
-        platform::GameObject* car = SpawnOnTheRing(points, next, traffic->spawnedVehicle, [&](RoadPoint* p) { return traffic->SpawnVehicleAtPoint(p); });
-        if (car) ++traffic->currentVehicleCount;
-        return car;
+        platform::GameObject* made = SpawnOnTheRing(ring, next, traffic->*spawned, [&](RoadPoint* p) { return spawn(*traffic, p); });
+        if (made) ++(traffic->*count);
+        return made;
     });
+}
+
+// One car with its traffic driver and seated driver.
+void BM_TrafficCarSpawnFromThePool(benchmark::State& state) {
+    SpawnKindFromThePool(state, &TrafficManager::sectorToRoadPoints, &TrafficManager::spawnedVehicle, &TrafficManager::currentVehicleCount,
+                         [](TrafficManager& t, RoadPoint* p) { return t.SpawnVehicleAtPoint(p); });
 }
 BENCHMARK(BM_TrafficCarSpawnFromThePool)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // One pedestrian on a pavement, walking.
 void BM_TrafficPedestrianSpawnFromThePool(benchmark::State& state) {
-    platform::Engine* engine = nullptr;
-    TrafficManager* traffic = LoadTheCity(engine);
-    if (!traffic || !PoolManager::InstanceOrNull()) {
-        state.SkipWithError("the GamePlay scene has no traffic manager");
-        return;
-    }
-    traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
-    const std::vector<RoadPoint*> points = RingPoints(traffic->sectorToSidewalkPoints);
-    size_t next = 0;
-    SpawnFromThePool(state, [&]() -> platform::GameObject* {
-        platform::GameObject* person = SpawnOnTheRing(points, next, traffic->spawnedNpcs, [&](RoadPoint* p) { return traffic->SpawnPedestrtianAtPoint(p); });
-        if (person) ++traffic->currentPedestrianCount;
-        return person;
-    });
+    SpawnKindFromThePool(state, &TrafficManager::sectorToSidewalkPoints, &TrafficManager::spawnedNpcs, &TrafficManager::currentPedestrianCount,
+                         [](TrafficManager& t, RoadPoint* p) { return t.SpawnPedestrtianAtPoint(p); });
 }
 BENCHMARK(BM_TrafficPedestrianSpawnFromThePool)->Iterations(200)->Unit(benchmark::kMillisecond);
 
