@@ -30,9 +30,9 @@ Transform::~Transform() {
         if (movedSlot_[c] >= 0) MovedList(c)[static_cast<size_t>(movedSlot_[c])] = nullptr;
 }
 
-std::uint64_t Transform::ChainVersion() const {
+std::uint64_t Transform::ChainVersionBelow(const Transform* ancestor) const {
     std::uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, std::max(t->localVersion_, t->parentLinkVersion_));
+    for (const Transform* t = this; t && t != ancestor; t = t->parent_) v = std::max(v, std::max(t->localVersion_, t->parentLinkVersion_));
     return v;
 }
 
@@ -331,10 +331,6 @@ void Transform::RotateAround(const Vector3& point, const Vector3& axis, float an
 // Compared for equality only: the low bits change with every change above.
 unsigned Transform::version() const { return versionBelow(nullptr); }
 
-unsigned Transform::versionBelow(const Transform* ancestor) const {
-    std::uint64_t v = 0;
-    for (const Transform* t = this; t && t != ancestor; t = t->parent_) v = std::max(v, std::max(t->localVersion_, t->parentLinkVersion_));
-    return static_cast<unsigned>(v);
-}
+unsigned Transform::versionBelow(const Transform* ancestor) const { return static_cast<unsigned>(ChainVersionBelow(ancestor)); }
 
 }  // namespace platform

@@ -137,7 +137,9 @@ private:
     void Renumber(size_t from);
     // The largest change number from this transform to the root: it is new after any change on the
     // way, so a world placement worked out at one number holds while the number stays.
-    std::uint64_t ChainVersion() const;
+    std::uint64_t ChainVersion() const { return ChainVersionBelow(nullptr); }
+    // The same, from this transform up to, not counting, `ancestor`.
+    std::uint64_t ChainVersionBelow(const Transform* ancestor) const;
     void ForgetWorldPose() { positionKey_ = rotationKey_ = 0; }
 
     Vector3 localPosition_ = Vector3::zero();
