@@ -1177,11 +1177,17 @@ private:
         for (size_t i = 0; i < staticRuns_.size(); ++i) {
             const StaticRun& r = staticRuns_[i];
             if (staticCalls_.empty() || staticRuns_[staticCalls_.back().first].group != r.group ||
-                staticRuns_[staticCalls_.back().first].shadowed != r.shadowed)
-                staticCalls_.push_back(StaticCall{r.distance, i, 0});
+                staticRuns_[staticCalls_.back().first].shadowed != r.shadowed) {
+                const StaticBatches::Group& g = groups[r.group];
+                staticCalls_.push_back(StaticCall{r.distance, g.ground ? g.bounds.max().y : 0.0f, i, 0});
+            }
             ++staticCalls_.back().runs;
         }
-        std::sort(staticCalls_.begin(), staticCalls_.end(), [](const StaticCall& a, const StaticCall& b) { return a.distance < b.distance; });
+        // Flat layers lie on one another (markings on the road, the road on the grass): the top
+        // one first, so the depth test spares shading the ones under it.
+        std::sort(staticCalls_.begin(), staticCalls_.end(), [](const StaticCall& a, const StaticCall& b) {
+            return a.top != b.top ? a.top > b.top : a.distance < b.distance;
+        });
     }
 
     // The merged pieces that stand up (`ground` false) or the flat ones on the ground: the ground
@@ -1841,6 +1847,7 @@ private:
     };
     struct StaticCall {
         float distance;
+        float top;  // a flat layer's height (0 for what stands up)
         size_t first, runs;
     };
     std::vector<StaticRun> staticRuns_;
