@@ -6,8 +6,11 @@
 // The work each round did is counted beside its time (people fighting, walking and on the combat
 // controller, bodies awake, builds of the physics world's still tree in the timed frames), so
 // rounds and repetitions that differ in time can be told apart from rounds that differ in work.
+// The heap allocations of the timed fight frames are counted from the second round on (the first
+// makes the copies and lists every later round reuses), frames in which a pool made a copy apart.
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCounter.h"
 #include "bench/GamePlayScene.h"
 #include "bench/PerfControl.h"
 
@@ -45,19 +48,46 @@ double CpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
+// The heap allocations of counted frames in which no pool made a copy.
+struct FrameAllocations {
+    bench::AllocationCounter counter;
+    bool counting = false;
+    long frames = 0, allocations = 0;
+    FrameAllocations() { counter.Pause(); }
+};
+
 // The mean wall-clock time of a frame, and in `cpuMs` the mean processor time the process spent on
 // it (on a busy machine the wall clock also counts the time others held the cores).
-double MeanFrameMs(platform::Engine& engine, int frames, double& cpuMs) {
+double MeanFrameMs(platform::Engine& engine, int frames, double& cpuMs, FrameAllocations* heap = nullptr) {
+    PoolManager* pools = heap && heap->counting ? PoolManager::InstanceOrNull() : nullptr;
     auto start = std::chrono::steady_clock::now();
     const double cpuStart = CpuMs();
-    for (int i = 0; i < frames; ++i) engine.StepFrame(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i) {
+        if (!pools) {
+            engine.StepFrame(1.0f / 60.0f);
+            continue;
+        }
+        const int copies = pools->TotalItemsCount;
+        const long before = heap->counter.Count();
+        bench::TraceFrameBegin();
+        heap->counter.Resume();
+        engine.StepFrame(1.0f / 60.0f);
+        heap->counter.Pause();
+        const bool filled = pools->TotalItemsCount == copies;
+        bench::TraceFrameEnd(filled);
+        if (!filled) continue;
+        ++heap->frames;
+        heap->allocations += heap->counter.Count() - before;
+    }
     cpuMs += (CpuMs() - cpuStart) / frames;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
 // The timed frames with the fight on, apart so that a profiler can count only them: callgrind
 // with --collect-atstart=no --toggle-collect='*MeanFightFrameMs*', or perf (bench/PerfControl.h).
-[[gnu::noinline]] double MeanFightFrameMs(platform::Engine& engine, int frames, double& cpuMs) { return MeanFrameMs(engine, frames, cpuMs); }
+[[gnu::noinline]] double MeanFightFrameMs(platform::Engine& engine, int frames, double& cpuMs, FrameAllocations& heap) {
+    return MeanFrameMs(engine, frames, cpuMs, &heap);
+}
 
 void IdleNpcs(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -130,7 +160,9 @@ void Fights(benchmark::State& state) {
         if (Vector3::Distance(p->Point, hero->transform()->position()) < 70.0f && !p->RoadLinks.empty()) walks.push_back(p);
     double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0;
     long rounds = 0, fighting = 0, walking = 0, combat = 0, awake = 0, builds = 0;
+    FrameAllocations heap;
     for (auto _ : state) {
+        heap.counting = rounds > 0;
         baseMs += MeanFrameMs(engine, 60, baseCpu);
         std::vector<platform::GameObject*> people;
         for (int i = 0; i < 30; ++i) {
@@ -154,7 +186,7 @@ void Fights(benchmark::State& state) {
         engine.Run(2.0f, 1.0f / 60.0f);  // the fight starts, the walkers set off
         const long buildsBefore = platform::Physics::Counts().stillTreeBuilds;
         bench::PerfEnable();
-        withMs += MeanFightFrameMs(engine, 120, withCpu);
+        withMs += MeanFightFrameMs(engine, 120, withCpu, heap);
         bench::PerfDisable();
         builds += platform::Physics::Counts().stillTreeBuilds - buildsBefore;
         for (BaseNPC* npc : platform::FindObjectsOfType<BaseNPC>())
@@ -184,6 +216,7 @@ void Fights(benchmark::State& state) {
     state.counters["on_combat_controller"] = static_cast<double>(combat) / static_cast<double>(rounds);
     state.counters["awake_bodies"] = static_cast<double>(awake) / static_cast<double>(rounds);
     state.counters["still_tree_builds"] = static_cast<double>(builds) / static_cast<double>(rounds);
+    if (heap.frames > 0) state.counters["allocs_per_frame"] = static_cast<double>(heap.allocations) / static_cast<double>(heap.frames);
 }
 
 }  // namespace
