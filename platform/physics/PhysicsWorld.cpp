@@ -395,6 +395,8 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld::PhysicsWorld() {
     // Room for the wheels of a street full of cars: traffic reaching a new peak grows nothing.
     wheels_.reserve(1024);
+    // Deeper than the ray walk's stack gets in the city's tree of still things.
+    rayStack_.reserve(256);
     CreateWorld();
     gContactAddedCallback = &ContactAdded;
     std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);

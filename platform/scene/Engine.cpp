@@ -39,6 +39,12 @@ Engine::Engine() {
     delayedDestroys_.reserve(128);
     destroyQueue_.reserve(256);
     destroyBatch_.reserve(256);
+    graveyard_.reserve(256);
+    // Behaviours switched on and off (people knocked down and standing again, copies taken and
+    // given back) leave holes until the list is compacted, so a list runs longer than what it holds.
+    for (MessageList& list : lists_) list.items.reserve(2048);
+    pendingStart_.reserve(256);
+    startBatch_.reserve(256);
 }
 
 void Engine::Guard(const char* where, const std::function<void()>& fn) {
