@@ -128,6 +128,11 @@ void PoolManager::InitCustomConfig(GameObject* prefab, int initialCount) {
         if (platform::IsAlive(c) && dynamic_cast<IInitable*>(c)) config.InitableComponents.push_back(&typeid(*c));
     }
 
+    if (auto pending = pendingPreparers.find(name); pending != pendingPreparers.end()) {
+        config.prepare = std::move(pending->second);
+        pendingPreparers.erase(pending);
+    }
+
     GameObject* wrapper = GameObject::Create(name + "_Pool");
     wrapper->transform()->SetParent(transform(), true);
     wrapper->transform()->set_position(Vector3::zero());
@@ -155,6 +160,7 @@ void PoolManager::MakeCopy(Pool& pool) {
     copy->GetComponentsInChildren<platform::Animator>(animators, true);
     for (platform::Animator* a : animators) a->ReserveBinding();
     animators.clear();
+    if (pool.config.prepare) pool.config.prepare(copy);
 
     DropStaleRecord(copy);
     CopyRecord& r = records[copy];
@@ -386,6 +392,22 @@ bool PoolManager::AddBeforeReturnEvent(Component* object, PoolEventProcessor::Po
 GameObject* PoolManager::PrefabOf(const GameObject* object) const {
     const CopyRecord* r = InUseRecord(object);
     return r ? r->pool->config.Prefab.get() : nullptr;
+}
+
+void PoolManager::PrepareCopies(GameObject* prefab, PoolEventProcessor::PoolEvent prepare) {
+    if (!platform::IsAlive(prefab)) ThrowMissingTemplate();
+    if (!prepare) return;
+    auto found = storage.find(prefab->name());
+    if (found == storage.end()) {
+        // Kept for the pool's making, which stays where it was (its first take).
+        pendingPreparers.emplace(prefab->name(), std::move(prepare));
+        return;
+    }
+    Pool& pool = *found->second;
+    if (pool.config.prepare) return;
+    pool.config.prepare = std::move(prepare);
+    for (const Ref<GameObject>& copy : pool.vacant)
+        if (GameObject* c = copy.get()) pool.config.prepare(c);
 }
 
 PoolManager::PoolConfig* PoolManager::GetConfig(const GameObject* prefab) {

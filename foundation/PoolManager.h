@@ -64,6 +64,7 @@ public:
         platform::Ref<platform::GameObject> wrapper;
         int itemsInUse = 0;
         std::string poolName;
+        PoolEventProcessor::PoolEvent prepare;
     };
 
     struct PoolFillRequest {
@@ -143,6 +144,11 @@ public:
         return GetItemInUse(std::span<T*>(buffer));
     }
 
+    // Readies each copy of `prefab`'s pool with what play will give it (a ragdoll's get-up
+    // controller) as the copy is made, and the vacant copies made before, so that a copy's first
+    // use takes no heap memory. A pool not yet made takes it when it is; the first preparer stays.
+    void PrepareCopies(platform::GameObject* prefab, PoolEventProcessor::PoolEvent prepare);
+
     PoolConfig* GetConfig(const platform::GameObject* prefab);
     PoolConfig* GetConfig(const std::string& poolName);
 
@@ -206,6 +212,8 @@ private:
     CopyRecord* activeHead = nullptr;
     CopyRecord* activeTail = nullptr;
     std::deque<PoolFillRequest> fillRequests;
+    // Preparers given before their pool was made, by pool name.
+    std::unordered_map<std::string, PoolEventProcessor::PoolEvent> pendingPreparers;
     PoolEventProcessor eventProcessor;
     SlowUpdateProc slowUpdateProc;
     SlowUpdateProc autoFillUpdateProc;

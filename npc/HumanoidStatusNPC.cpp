@@ -61,6 +61,7 @@ int HumanoidStatusNPC::SmallDynamicLayerNumber = -1;
 void HumanoidStatusNPC::Awake() {
     BaseStatusNPC::Awake();
     if (SmallDynamicLayerNumber < 0) SmallDynamicLayerNumber = platform::LayerNames::NameToLayer("SmallDynamic");
+    ::RagdollWakeUper::PrepareRagdollCopies(Ragdoll.get(), RagdollWakeUper.get());
 }
 
 void HumanoidStatusNPC::Init() {

@@ -31,9 +31,36 @@ namespace {
 // More than a person's rig has parts and bodies.
 constexpr size_t kRigPartsKept = 96;
 constexpr size_t kRigBodiesKept = 24;
+
+// Filled and emptied within one call at every knock-down and get-up; made with the first wake-up.
+std::vector<Transform*>& PartsScratch() {
+    static thread_local std::vector<Transform*> parts;
+    return parts;
+}
+std::vector<Rigidbody*>& BodiesScratch() {
+    static thread_local std::vector<Rigidbody*> bodies;
+    return bodies;
+}
 }  // namespace
 
-void RagdollWakeUper::Awake() { bodyParts.reserve(kRigPartsKept); }
+void RagdollWakeUper::Awake() {
+    bodyParts.reserve(kRigPartsKept);
+    PartsScratch().reserve(kRigPartsKept);
+    BodiesScratch().reserve(kRigBodiesKept);
+    // The get-up's ray down from the hips meets the ragdoll's own bodies before the ground.
+    platform::ScratchList<platform::RaycastHit> hits;
+    hits->reserve(kRigBodiesKept + 8);
+}
+
+void RagdollWakeUper::PrepareRagdollCopies(GameObject* ragdoll, const RagdollWakeUper* wakeUp) {
+    platform::Animator* carrier = wakeUp ? wakeUp->WakeUpAnimController.get() : nullptr;
+    std::shared_ptr<platform::AnimatorController> getUp = carrier ? carrier->runtimeAnimatorController() : nullptr;
+    PoolManager* pool = PoolManager::InstanceOrNull();
+    if (!ragdoll || !getUp || !pool) return;
+    pool->PrepareCopies(ragdoll, PoolEventProcessor::PoolEvent([getUp](GameObject* copy) {
+        if (auto* anim = copy->GetComponent<platform::Animator>()) anim->ReserveController(getUp);
+    }));
+}
 
 void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp, const ::Defence& defence, ::Faction faction) {
     // The ragdoll root is the object of the animator above the wake-up component; it stays off
@@ -61,7 +88,7 @@ void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp,
     resistTime = knockdownTime;
     bodyParts.clear();
     // Run at every knock-down: the lists go in kept buffers.
-    static thread_local std::vector<Transform*> all;
+    std::vector<Transform*>& all = PartsScratch();
     all.clear();
     root->gameObject()->GetComponentsInChildren<Transform>(all, true);
     for (Transform* t : all)
@@ -75,7 +102,7 @@ Transform* RagdollWakeUper::Bone(platform::HumanBone bone) const { return anim &
 
 void RagdollWakeUper::SetBodiesKinematic(bool on) {
     if (!rootTransform) return;
-    static thread_local std::vector<Rigidbody*> bodies;
+    std::vector<Rigidbody*>& bodies = BodiesScratch();
     bodies.clear();
     rootTransform->gameObject()->GetComponentsInChildren<Rigidbody>(bodies, true);
     for (Rigidbody* b : bodies) b->set_isKinematic(on);
@@ -316,7 +343,7 @@ void RagdollStatus::Init(float maxHp, float currentHp, const ::Defence& defence,
     canNotWakeUpSpeed = wakeUper && wakeUper->IsPlayer() ? CanNotWakeUpSpeedPlayer : CanNotWakeUpSpeedNpc;
     rigidbodies.clear();
     if (rootObject) {
-        static thread_local std::vector<Rigidbody*> bodies;
+        std::vector<Rigidbody*>& bodies = BodiesScratch();
         bodies.clear();
         rootObject->GetComponentsInChildren<Rigidbody>(bodies, true);
         for (Rigidbody* b : bodies) rigidbodies.emplace_back(b);

@@ -71,6 +71,9 @@ public:
 
     // Room for a rig's parts, made with the pooled copy, so its knock-downs in play take no heap.
     void Awake() override;
+    // Each copy of `ragdoll` binds `wakeUp`'s get-up controller as the pool makes it, so that the
+    // copy's first knock-down and get-up take no heap memory either.
+    static void PrepareRagdollCopies(platform::GameObject* ragdoll, const RagdollWakeUper* wakeUp);
     void LateUpdate() override;
 
 private:

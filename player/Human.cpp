@@ -69,6 +69,7 @@ void Human::Awake() {
     if (bigDynamicLayerNumber == -1) bigDynamicLayerNumber = platform::LayerNames::NameToLayer("BigDynamic");
     if (RagdollWakeUper)
         if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->InitPoolingPrefab(RagdollWakeUper->gameObject(), 2);
+    ::RagdollWakeUper::PrepareRagdollCopies(Ragdoll.get(), RagdollWakeUper.get());
     FindMotorAndSensor();
 }
 

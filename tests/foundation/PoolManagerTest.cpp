@@ -107,6 +107,39 @@ TEST_F(PoolTest, FirstTakingMakesTheWrapperWithTwoCopiesAndHandsOutTheSecond) {
     EXPECT_EQ(pool->PendingFillRequests(), 1u);
 }
 
+// Each copy is readied once, as it is made, whether the preparer came before the pool or after;
+// the pool is still made at its first taking, and a second preparer is ignored.
+TEST_F(PoolTest, APreparerReadiesEveryCopyOnceAsItIsMade) {
+    std::vector<GameObject*> readied;
+    auto ready = [&readied](const char* by) {
+        return PoolEventProcessor::PoolEvent([&readied, by](GameObject* copy) {
+            readied.push_back(copy);
+            Note(std::string("ready by ") + by);
+        });
+    };
+    GameObject* later = Template("Ragdoll");
+    pool->PrepareCopies(later, ready("first"));
+    EXPECT_EQ(pool->GetConfig("Ragdoll"), nullptr) << "the pool is made where it was, at its first taking";
+    EXPECT_TRUE(readied.empty());
+    GameObject* taken = pool->GetFromPool(later);
+    ASSERT_EQ(readied.size(), 2u);
+    EXPECT_NE(std::find(readied.begin(), readied.end(), taken), readied.end());
+    pool->GetFromPool(later);
+    for (int i = 0; i < 200 && pool->PendingFillRequests() > 0; ++i) Frame(0.02f);
+    EXPECT_EQ(static_cast<int>(readied.size()), pool->TotalItemsCount) << "refilled copies are readied too";
+    pool->PrepareCopies(later, ready("second"));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ready by second"), 0);
+
+    // Given after the pool was made: the vacant copies now, the ones in use not.
+    readied.clear();
+    GameObject* earlier = Template("Wheel");
+    GameObject* inUse = pool->GetFromPool(earlier);
+    pool->PrepareCopies(earlier, ready("first"));
+    ASSERT_EQ(readied.size(), 1u);
+    EXPECT_EQ(readied[0], Wrapper("Wheel")->transform()->GetChild(0)->gameObject());
+    EXPECT_NE(readied[0], inUse);
+}
+
 TEST_F(PoolTest, BackgroundRefillMakesOneCopyPerCycleUpToThree) {
     GameObject* templ = Template("Car");
     pool->GetFromPool(templ);

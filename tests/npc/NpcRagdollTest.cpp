@@ -1,7 +1,10 @@
 // A knocked-down NPC's ragdoll on the generated rig: the wake-up sits under the hips, the bones take
-// hits (the head five times over), and a hit knocks the person back only in its get-up animation.
+// hits (the head five times over), a hit knocks the person back only in its get-up animation, and a
+// fresh ragdoll copy's first knock-down takes no heap memory (counted with the benchmarks' hook,
+// which replaces operator new for this test program: no other file of it may include it).
 #include <gtest/gtest.h>
 
+#include "bench/AllocationCounter.h"
 #include "npc/HumanoidRagdoll.h"
 #include "player/Human.h"
 #include "npc/RagdollDamageReciever.h"
@@ -131,6 +134,55 @@ TEST_F(NpcRagdollTest, ACalmRagdollGetsUpAndThePersonStandsWhereItLay) {
     EXPECT_EQ(status->CurrentRagdoll(), nullptr) << "the ragdoll went back to its pool";
     EXPECT_FLOAT_EQ(status->Health.Current, 70.0f) << "with the ragdoll's health";
     EXPECT_NEAR(status->transform()->position().y, 0.0f, 0.05f);
+}
+
+// The pools are filled ahead, as in play once the city has settled: the copies taken here leave
+// vacant ones behind, so no copy is made while the heap is counted.
+TEST_F(NpcRagdollTest, AFreshRagdollCopysFirstKnockDownAndGetUpTakeNoHeap) {
+    // The get-up controller rides on an inactive child, as in the wake-up template file.
+    HumanoidStatusNPC* templ = npcTemplate->GetComponent<HumanoidStatusNPC>();
+    RagdollWakeUper* wakeUp = templ->RagdollWakeUper.get();
+    GameObject* clips = GameObject::CreateTemplate("GetUpAnimations");
+    clips->transform()->SetParent(wakeUp->transform(), false);
+    clips->SetActive(false);
+    auto* getUp = clips->AddComponent<Animator>();
+    getUp->set_controllerFile("Animation/Controllers/WakeUp.controller.json");
+    ASSERT_NE(getUp->runtimeAnimatorController(), nullptr);
+    wakeUp->WakeUpAnimController = getUp;
+    wakeUp->WakeUpFromBackAnimationLength = wakeUp->WakeUpFromChestAnimLength = 1.0f;
+    GameObject* ragdoll = templ->Ragdoll.get();
+    pool->InitPoolingPrefab(npcTemplate, 4);
+    pool->InitPoolingPrefab(ragdoll, 5);
+    pool->InitPoolingPrefab(wakeUp->gameObject(), 4);
+
+    HumanoidStatusNPC* first = Status(Take(Vector3(-3, 0, 0)));
+    HumanoidStatusNPC* second = Status(Take(Vector3(3, 0, 0)));
+    auto standing = [](HumanoidStatusNPC* s) { return s->gameObject()->activeSelf() && !s->CurrentRagdoll(); };
+    auto getUpAll = [&] {
+        for (int i = 0; i < 60 * 15 && !(standing(first) && standing(second)); ++i) Frame(1.0f / 60.0f);
+    };
+    // Both down at once and up again: what every knock-down shares is made, up to two at a time.
+    first->ReplaceOnRagdoll(true, DamageType::Bullet);
+    second->ReplaceOnRagdoll(true, DamageType::Bullet);
+    getUpAll();
+    ASSERT_TRUE(standing(first) && standing(second));
+    // The two used copies are held aside, so the next knock-down takes a copy never used.
+    for (int i = 0; i < 2; ++i) pool->GetFromPool(ragdoll)->SetActive(false);
+    GameObject* fresh = pool->PeekVacant(ragdoll->name());
+    ASSERT_NE(fresh, nullptr);
+    const int copies = pool->TotalItemsCount;
+
+    bench::AllocationCounter heap;
+    second->ReplaceOnRagdoll(true, DamageType::Bullet);
+    heap.Pause();
+    ASSERT_EQ(second->CurrentRagdoll(), fresh);
+    EXPECT_EQ(second->CurrentWakeUper()->Anim()->runtimeAnimatorController(), getUp->runtimeAnimatorController());
+    heap.Resume();
+    getUpAll();
+    heap.Pause();
+    EXPECT_TRUE(standing(second)) << "back on its feet through the get-up";
+    ASSERT_EQ(pool->TotalItemsCount, copies) << "a pool made a copy: the count holds more than the knock-down";
+    EXPECT_EQ(heap.Count(), 0);
 }
 
 }  // namespace
