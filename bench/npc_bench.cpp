@@ -8,6 +8,8 @@
 // rounds and repetitions that differ in time can be told apart from rounds that differ in work.
 // The heap allocations of the timed fight frames are counted from the second round on (the first
 // makes the copies and lists every later round reuses), frames in which a pool made a copy apart.
+// The navigation share is the part of the timed frames the navigation world's frame step took
+// (obstacle cuts, agents and the crowd's steering), `nav_ms` its mean per frame.
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCounter.h"
@@ -27,6 +29,7 @@
 #include "npc/SmartHumanoidController.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavigationMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
@@ -158,7 +161,7 @@ void Fights(benchmark::State& state) {
     std::vector<Game::Traffic::RoadPoint*> walks;
     for (Game::Traffic::RoadPoint* p : traffic->listPointsSidewalk)
         if (Vector3::Distance(p->Point, hero->transform()->position()) < 70.0f && !p->RoadLinks.empty()) walks.push_back(p);
-    double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0;
+    double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0, navMs = 0.0;
     long rounds = 0, fighting = 0, walking = 0, combat = 0, awake = 0, builds = 0;
     FrameAllocations heap;
     for (auto _ : state) {
@@ -185,9 +188,11 @@ void Fights(benchmark::State& state) {
         }
         engine.Run(2.0f, 1.0f / 60.0f);  // the fight starts, the walkers set off
         const long buildsBefore = platform::Physics::Counts().stillTreeBuilds;
+        const double navBefore = platform::NavigationMesh::FrameStepMsTotal();
         bench::PerfEnable();
         withMs += MeanFightFrameMs(engine, 120, withCpu, heap);
         bench::PerfDisable();
+        navMs += (platform::NavigationMesh::FrameStepMsTotal() - navBefore) / 120.0;
         builds += platform::Physics::Counts().stillTreeBuilds - buildsBefore;
         for (BaseNPC* npc : platform::FindObjectsOfType<BaseNPC>())
             if (dynamic_cast<SmartHumanoidController*>(npc->CurrentController())) ++combat;
@@ -206,9 +211,12 @@ void Fights(benchmark::State& state) {
     }
     baseMs /= static_cast<double>(rounds);
     withMs /= static_cast<double>(rounds);
+    navMs /= static_cast<double>(rounds);
     state.counters["frame_ms_without"] = baseMs;
     state.counters["frame_ms_with"] = withMs;
     state.counters["us_per_npc"] = (withMs - baseMs) * 1000.0 / 80.0;
+    state.counters["nav_ms"] = navMs;
+    state.counters["nav_share"] = withMs > 0.0 ? navMs / withMs : 0.0;
     state.counters["cpu_frame_ms_with"] = withCpu / static_cast<double>(rounds);
     state.counters["cpu_frame_ms_without"] = baseCpu / static_cast<double>(rounds);
     state.counters["fighting"] = static_cast<double>(fighting) / static_cast<double>(rounds);

@@ -53,6 +53,7 @@ std::string_view NavigationMesh::AreaName(int area) { return area >= 0 && area <
 float NavigationMesh::AreaCost(int area) { return NavWorld::Instance().AreaCost(area); }
 void NavigationMesh::SetAreaCost(int area, float cost) { NavWorld::Instance().SetAreaCost(area, cost); }
 void NavigationMesh::SetRebuildBudget(double milliseconds) { NavWorld::Instance().SetRebuildBudget(milliseconds); }
+double NavigationMesh::FrameStepMsTotal() { return NavWorld::Instance().StepMsTotal(); }
 
 bool NavigationMesh::Load(const std::string& dataFile) {
     const std::string path = Application::FindDataFile(dataFile);

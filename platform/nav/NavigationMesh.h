@@ -48,6 +48,9 @@ public:
     // runs, until changed; a scene reset restores it). With no limit a frame's work does not depend
     // on how busy the machine is.
     static void SetRebuildBudget(double milliseconds);
+    // Engine use (benchmarks): wall-clock milliseconds the frames' navigation (obstacle cuts, tile
+    // rebuilds, agents and the crowd) took since start.
+    static double FrameStepMsTotal();
 
     // Loads a baked mesh from a data file ("Navigation/GamePlay.navmesh", below either data folder)
     // in place of the current one. A missing or damaged file logs one error line, and false leaves

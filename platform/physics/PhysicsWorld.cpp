@@ -1278,14 +1278,15 @@ void PhysicsWorld::DispatchContacts() {
 namespace {
 
 template <class Arg>
-void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), Arg arg) {
+void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), PhysicsMessage kind, Arg arg) {
     // Most touching objects (props, sensors of engine parts) have no behaviour to tell.
-    if (!go->HasBehaviours()) return;
+    if (!go->HearsPhysics()) return;
     for (int i = 0; i < go->componentCount(); ++i) {
         Component* any = go->GetComponentAtIndex(i);
         // As in the engine, disabled behaviours hear physics messages too.
         if (!any || !any->IsGameBehaviour() || !any->HasAwoken() || !any->IsAlive()) continue;
         auto* mb = static_cast<GameBehaviour*>(any);
+        if (!mb->DefinesMessage(kind)) continue;
         try {
             (mb->*message)(arg);
         } catch (const std::exception& e) {
@@ -1295,7 +1296,6 @@ void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), Arg arg) {
         }
     }
 }
-
 
 }  // namespace
 
@@ -1312,7 +1312,7 @@ Collider* PhysicsWorld::SoleColliderOf(const btCollisionObject* o) {
 // Objects with only engine components are common (props, the ground): their contacts tell no one.
 bool PhysicsWorld::HasReceivers(const Collider* c) {
     GameObject* go = c->gameObject();
-    return go->HasBehaviours() || (c->body_ && c->body_->gameObject() != go && c->body_->gameObject()->HasBehaviours());
+    return go->HearsPhysics() || (c->body_ && c->body_->gameObject() != go && c->body_->gameObject()->HearsPhysics());
 }
 
 void PhysicsWorld::Deliver(Phase phase, const Pair& p) {
@@ -1321,13 +1321,16 @@ void PhysicsWorld::Deliver(Phase phase, const Pair& p) {
         auto msg = phase == Phase::Enter ? &GameBehaviour::OnTriggerEnter
                    : phase == Phase::Stay ? &GameBehaviour::OnTriggerStay
                                           : &GameBehaviour::OnTriggerExit;
+        const PhysicsMessage kind = phase == Phase::Enter ? PhysicsMessage::TriggerEnter
+                                    : phase == Phase::Stay ? PhysicsMessage::TriggerStay
+                                                           : PhysicsMessage::TriggerExit;
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? p.lo : p.hi;
             Collider* other = side == 0 ? p.hi : p.lo;
             if (!Live(self) || !Live(other)) return;
             GameObject* go = self->gameObject();
-            SendTo<Collider*>(go, msg, other);
-            if (self->body_ && self->body_->gameObject() != go && Live(other)) SendTo<Collider*>(self->body_->gameObject(), msg, other);
+            SendTo<Collider*>(go, msg, kind, other);
+            if (self->body_ && self->body_->gameObject() != go && Live(other)) SendTo<Collider*>(self->body_->gameObject(), msg, kind, other);
         }
         return;
     }
@@ -1367,8 +1370,11 @@ void PhysicsWorld::DeliverCollision(Phase phase, const Pair& p, bool toLo) {
     auto msg = phase == Phase::Enter ? &GameBehaviour::OnCollisionEnter
                : phase == Phase::Stay ? &GameBehaviour::OnCollisionStay
                                       : &GameBehaviour::OnCollisionExit;
-    SendTo<const Collision&>(go, msg, c);
-    if (bodyGo && Live(self) && Live(other)) SendTo<const Collision&>(bodyGo, msg, c);
+    const PhysicsMessage kind = phase == Phase::Enter ? PhysicsMessage::CollisionEnter
+                                : phase == Phase::Stay ? PhysicsMessage::CollisionStay
+                                                       : PhysicsMessage::CollisionExit;
+    SendTo<const Collision&>(go, msg, kind, c);
+    if (bodyGo && Live(self) && Live(other)) SendTo<const Collision&>(bodyGo, msg, kind, c);
 }
 
 }  // namespace platform

@@ -263,7 +263,7 @@ void Engine::DestroyComponent(Component* c) {
     auto& comps = go->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
-            if (c->IsKind(Object::kGameBehaviour)) --go->behaviourCount_;
+            go->CountHearer(c, -1);
             graveyard_.emplace_back(it->release());
             comps.erase(it);
             break;

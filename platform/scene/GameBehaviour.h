@@ -19,10 +19,17 @@ enum class BehaviourMessage : uint8_t { FixedUpdate, Update, LateUpdate, Applica
 inline constexpr int kBehaviourMessageCount = 6;
 inline constexpr uint8_t kAllBehaviourMessages = (1u << kBehaviourMessageCount) - 1;
 
+// The physics messages, told to the behaviours on a touching collider's object and its body's: a
+// behaviour whose type defines none of them is passed over (a crowd's sensors stay in touch with
+// the people around them every physics step).
+enum class PhysicsMessage : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+inline constexpr uint8_t kAllPhysicsMessages = (1u << 6) - 1;
+
 class GameBehaviour : public Behaviour {
 public:
     GameBehaviour() { AddKind(kGameBehaviour); }
-    GameBehaviour(const GameBehaviour& other) : Behaviour(other), definedMessages_(other.definedMessages_) {
+    GameBehaviour(const GameBehaviour& other)
+        : Behaviour(other), definedMessages_(other.definedMessages_), physicsMessages_(other.physicsMessages_) {
         AddKind(kGameBehaviour);
     }
     ~GameBehaviour() override;
@@ -103,13 +110,42 @@ public:
             m |= Bit(BehaviourMessage::ApplicationQuit);
         return m;
     }
-    // Called where a behaviour of a known type is made (AddComponent<T>, the type's descriptor).
+    // The same for the physics messages.
+    template <class T>
+    static constexpr uint8_t PhysicsMessagesDefinedBy() {
+        uint8_t m = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), void (GameBehaviour::*)(Collider*)>; })
+            m |= Bit(PhysicsMessage::TriggerEnter);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay), void (GameBehaviour::*)(Collider*)>; })
+            m |= Bit(PhysicsMessage::TriggerStay);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit), void (GameBehaviour::*)(Collider*)>; })
+            m |= Bit(PhysicsMessage::TriggerExit);
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnCollisionEnter), void (GameBehaviour::*)(const Collision&)>;
+                      })
+            m |= Bit(PhysicsMessage::CollisionEnter);
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnCollisionStay), void (GameBehaviour::*)(const Collision&)>;
+                      })
+            m |= Bit(PhysicsMessage::CollisionStay);
+        if constexpr (!requires {
+                          requires std::is_same_v<decltype(&T::OnCollisionExit), void (GameBehaviour::*)(const Collision&)>;
+                      })
+            m |= Bit(PhysicsMessage::CollisionExit);
+        return m;
+    }
+    // Called where a behaviour of a known type is made (AddComponent<T>, the type's descriptor),
+    // before it joins its object.
     template <class T>
     static void NoteMessagesOf(T* made) {
         static_cast<GameBehaviour*>(made)->definedMessages_ = MessagesDefinedBy<T>();
+        static_cast<GameBehaviour*>(made)->physicsMessages_ = PhysicsMessagesDefinedBy<T>();
     }
     static constexpr uint8_t Bit(BehaviourMessage m) { return static_cast<uint8_t>(1u << static_cast<int>(m)); }
+    static constexpr uint8_t Bit(PhysicsMessage m) { return static_cast<uint8_t>(1u << static_cast<int>(m)); }
     bool DefinesMessage(BehaviourMessage m) const { return (definedMessages_ & Bit(m)) != 0; }
+    bool DefinesMessage(PhysicsMessage m) const { return (physicsMessages_ & Bit(m)) != 0; }
+    bool HearsPhysics() const { return physicsMessages_ != 0; }
 
 protected:
     void Internal_Awake() override;
@@ -123,6 +159,8 @@ private:
     bool started_ = false;
     // Every list message unless the type was known when the component was made (AddComponent<T>).
     uint8_t definedMessages_ = kAllBehaviourMessages;
+    // Every physics message unless the type was known when the component was made.
+    uint8_t physicsMessages_ = kAllPhysicsMessages;
     // Position in each message list while running, -1 when not in it; position in the start list.
     int32_t listSlots_[kBehaviourMessageCount] = {-1, -1, -1, -1, -1, -1};
     int32_t startSlot_ = -1;

@@ -133,8 +133,12 @@ void GameObject::AdoptTransform(Transform* t) {
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
     components_.emplace_back(c);
-    if (c->IsKind(kGameBehaviour)) ++behaviourCount_;
+    CountHearer(c, 1);
     Engine::Instance().OnComponentAdded(c);
+}
+
+void GameObject::CountHearer(const Component* c, int delta) {
+    if (c->IsKind(kGameBehaviour) && static_cast<const GameBehaviour*>(c)->HearsPhysics()) physicsHearers_ += delta;
 }
 
 void GameObject::SendMessage(std::string_view operation, SendMessageOptions options) {

@@ -144,8 +144,9 @@ public:
     void BroadcastMessage(std::string_view operation, SendMessageOptions options = SendMessageOptions::RequireReceiver);
     void SendMessageUpwards(std::string_view operation, SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
-    // Whether any component is a game behaviour (physics messages skip objects without one).
-    bool HasBehaviours() const { return behaviourCount_ > 0; }
+    // Whether any component is a game behaviour that defines a physics message (physics messages
+    // skip objects without one).
+    bool HearsPhysics() const { return physicsHearers_ > 0; }
 
     // First active object with that name in the loaded scenes ("a/b" searches by path from a root).
     static GameObject* Find(std::string_view name);
@@ -162,6 +163,8 @@ private:
     void AttachComponent(Component* c);
     // Swaps in a new transform, carrying over placement, parent and children.
     void AdoptTransform(Transform* t);
+    // Counts a behaviour joining (+1) or leaving (-1) if it hears physics messages.
+    void CountHearer(const Component* c, int delta);
 
     // Kept small (two cache lines): a frame that makes or destroys many objects walks them all.
     std::string name_;
@@ -172,7 +175,7 @@ private:
     bool destroyed_ = false;
     int sceneHandle_ = 0;
     uint32_t registryIndex_ = 0;
-    int behaviourCount_ = 0;  // components that are game behaviours
+    int physicsHearers_ = 0;  // game behaviours that define a physics message
     Transform* transform_ = nullptr;
     // From the object store, next to the components of the objects made around it.
     std::vector<std::unique_ptr<Component>, detail::SmallBlockAllocator<std::unique_ptr<Component>>> components_;

@@ -69,7 +69,7 @@ public:
             copy->clone_ = c->clone_;
             copy->gameObject_ = dst;
             dst->components_.emplace_back(copy);
-            if (copy->IsKind(Component::kGameBehaviour)) ++dst->behaviourCount_;
+            dst->CountHearer(copy, 1);
             cp.components.push_back(copy);
             cp.Note(c.get(), copy);
         }

@@ -524,7 +524,11 @@ void NavWorld::UpdateObstacles(double now) {
 
 // ---- the frame ----
 
-void NavWorld::OnAfterUpdate() { Step(Time::deltaTime()); }
+void NavWorld::OnAfterUpdate() {
+    const double start = NowMs();
+    Step(Time::deltaTime());
+    stepMsTotal_ += NowMs() - start;
+}
 
 void NavWorld::Step(float dt) {
     lastRebuildMs_ = 0.0;

@@ -72,6 +72,8 @@ public:
 
     // One frame of navigation: obstacles, tile rebuilds, agents and the crowd, over `dt` seconds.
     void Step(float dt);
+    // Wall-clock milliseconds the frames' navigation took since start.
+    double StepMsTotal() const { return stepMsTotal_; }
 
     void OnAfterUpdate() override;
     void OnReset() override;
@@ -131,6 +133,7 @@ private:
     bool cacheUpToDate_ = true;
     double rebuildBudgetMs_;
     double lastRebuildMs_ = 0.0;
+    double stepMsTotal_ = 0.0;
     double slowestTileMs_ = 0.1;
 };
 

@@ -1,5 +1,7 @@
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
+#include "platform/scene/Instantiate.h"
+
 using namespace platform;
 using namespace physics_test;
 
@@ -202,6 +204,64 @@ TEST_F(PhysicsContactTest, ABehaviourAddedToAnUntoldContactHearsItGoOnWithItsPoi
     EXPECT_GE(second->stays - before, 9);
     EXPECT_EQ(second->staysWithoutPoints, 0);
     EXPECT_EQ(second->enters, 0);
+}
+
+// Behaviours that hear one physics message each, and one that hears none.
+class EnterOnly : public GameBehaviour {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider*) override { ++enters; }
+};
+class StayBase : public GameBehaviour {
+public:
+    int stays = 0;
+    void OnTriggerStay(Collider*) override { ++stays; }
+};
+class StayFromBase : public StayBase {};
+class HearsNothing : public GameBehaviour {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+TEST_F(PhysicsContactTest, BehavioursHearThePhysicsMessagesTheirTypesDefine) {
+    using B = GameBehaviour;
+    EXPECT_EQ(B::PhysicsMessagesDefinedBy<HearsNothing>(), 0);
+    EXPECT_EQ(B::PhysicsMessagesDefinedBy<EnterOnly>(), B::Bit(PhysicsMessage::TriggerEnter));
+    EXPECT_EQ(B::PhysicsMessagesDefinedBy<StayFromBase>(), B::Bit(PhysicsMessage::TriggerStay));
+    EXPECT_EQ(B::PhysicsMessagesDefinedBy<Recorder>(), kAllPhysicsMessages);
+
+    // A zone and its copy, each with a behaviour that hears nothing before those that hear.
+    GameObject* zone = MakeBox("Zone", Vector3::zero(), Vector3(4, 4, 4));
+    zone->GetComponent<Collider>()->set_isTrigger(true);
+    zone->AddComponent<HearsNothing>();
+    zone->AddComponent<EnterOnly>();
+    zone->AddComponent<StayFromBase>();
+    GameObject* copy = Instantiate(zone, Vector3(20, 0, 0), Quaternion::identity());
+    GameObject* quiet = MakeBox("Quiet", Vector3(40, 0, 0), Vector3(4, 4, 4));
+    quiet->GetComponent<Collider>()->set_isTrigger(true);
+    quiet->AddComponent<HearsNothing>();
+    EXPECT_TRUE(zone->HearsPhysics());
+    EXPECT_TRUE(copy->HearsPhysics());
+    EXPECT_FALSE(quiet->HearsPhysics());
+    for (float x : {0.0f, 20.0f, 40.0f}) {
+        GameObject* body = MakeBox("Body", Vector3(x, 0, 0), Vector3::one(), 1.0f);
+        body->GetComponent<Rigidbody>()->set_useGravity(false);
+    }
+    Run(0.2f);
+    for (GameObject* z : {zone, copy}) {
+        EXPECT_EQ(z->GetComponent<EnterOnly>()->enters, 1) << z->name();
+        EXPECT_EQ(z->GetComponent<StayFromBase>()->stays, engine().Stats().physicsSteps - 1) << z->name();
+    }
+
+    // Without its hearers the zone has nobody to tell.
+    Object::Destroy(zone->GetComponent<EnterOnly>());
+    Frame();
+    EXPECT_TRUE(zone->HearsPhysics());
+    Object::Destroy(zone->GetComponent<StayFromBase>());
+    Frame();
+    EXPECT_FALSE(zone->HearsPhysics());
+    EXPECT_GT(zone->GetComponent<HearsNothing>()->updates, 0);
 }
 
 }  // namespace
