@@ -56,16 +56,34 @@ struct Lists {
     void Push(std::size_t s, FreeBlock* b);
 };
 
-// Made on first use and never destroyed: blocks are given back from other statics' destructors
-// (the engine's routines) at exit, whatever the order.
-Lists& Kept() {
-    static Lists* lists = new Lists;
-    return *lists;
-}
-
 std::size_t SizeIndex(std::size_t bytes) { return (bytes + kGranule - 1) / kGranule; }
 // The bytes a block of list `s` really has.
 std::size_t BlockBytes(std::size_t s) { return s == 0 ? kGranule : s * kGranule; }
+
+// Carves `n` blocks of list `s` from one allocation and keeps all but the first, which it returns.
+char* TakeSlab(Lists& lists, std::size_t s, std::size_t n) {
+    const std::size_t block = BlockBytes(s);
+    char* slab = static_cast<char*>(::operator new(n * block));
+    lists.slabs[lists.slabCount++] = Slab{slab, slab + n * block};
+    for (std::size_t i = n - 1; i >= 1; --i) lists.Push(s, reinterpret_cast<FreeBlock*>(slab + i * block));
+    return slab;
+}
+
+// Every size up to this starts with a slab, made with the lists: the first routine of a size in
+// play (the first sword swing of the session, the first cloud drifting by) takes no heap memory.
+constexpr std::size_t kMadeAheadUpTo = 1024;
+
+// Made on first use and never destroyed: blocks are given back from other statics' destructors
+// (the engine's routines) at exit, whatever the order.
+Lists& Kept() {
+    static Lists* lists = [] {
+        auto* made = new Lists;
+        if (kSlabsKept > 0)
+            for (std::size_t s = 1; BlockBytes(s) <= kMadeAheadUpTo; ++s) made->Push(s, reinterpret_cast<FreeBlock*>(TakeSlab(*made, s, kFewestInSlab)));
+        return made;
+    }();
+    return *lists;
+}
 
 }  // namespace
 
@@ -88,10 +106,7 @@ void* RecycledBlocks::Take(std::size_t bytes) {
     const std::size_t wanted = std::max<std::size_t>(kFewestInSlab, static_cast<std::size_t>(lists.out[s]) / 4);
     const std::size_t n = std::min(wanted, std::max<std::size_t>(1, kLargestSlab / block));
     if (lists.slabCount >= kSlabsKept || n < 2) return ::operator new(block);
-    char* slab = static_cast<char*>(::operator new(n * block));
-    lists.slabs[lists.slabCount++] = Slab{slab, slab + n * block};
-    for (std::size_t i = n - 1; i >= 1; --i) lists.Push(s, reinterpret_cast<FreeBlock*>(slab + i * block));
-    return slab;
+    return TakeSlab(lists, s, n);
 }
 
 void RecycledBlocks::Give(void* block, std::size_t bytes) noexcept {

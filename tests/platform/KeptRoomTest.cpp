@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "bench/AllocationCounter.h"
+#include "platform/core/RecycledBlocks.h"
+#include "platform/core/ScratchList.h"
+#include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Transform.h"
@@ -50,6 +53,56 @@ TEST_F(KeptRoomTest, EveryPartOfACopyTakesAnAttachedChildWithoutHeap) {
     for (size_t i = 0; i < parts.size(); ++i) attached[i]->transform()->SetParent(parts[i], false);
     again.Pause();
     EXPECT_EQ(again.Count(), 0);
+}
+
+// A routine whose frame (with its samples kept across the wait) no other code in the program has.
+class Swinger : public GameBehaviour {
+public:
+    Routine Swing(float seconds) {
+        float samples[37] = {};
+        for (int i = 0; i < 37; ++i) samples[i] = seconds * static_cast<float>(i);
+        co_await WaitForSeconds(seconds);
+        for (float v : samples) total += v;
+    }
+    float total = 0.0f;
+};
+
+TEST_F(KeptRoomTest, ARoutineOfASizeNeverRunBeforeStartsWithoutHeap) {
+    auto* swinger = GameObject::Create("Swordsman")->AddComponent<Swinger>();
+    Frame();
+    RecycledBlocks::KeptFor(64);  // the kept lists exist, as they do from the game's start
+    bench::AllocationCounter heap;
+    for (int i = 0; i < 4; ++i) swinger->StartRoutine(swinger->Swing(0.05f));  // four swings under way at once
+    heap.Pause();
+    EXPECT_EQ(heap.Count(), 0);
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(swinger->total, 4.0f * 0.05f * (36.0f * 37.0f / 2.0f)) << "each ran to its end";
+}
+
+// A type no other code borrows lists of.
+struct Hit {
+    float distance;
+};
+
+TEST_F(KeptRoomTest, ScratchListsKeptAheadAreLentAtEveryDepthWithoutHeap) {
+    ScratchList<Hit>::Keep(2, 40);
+    const std::vector<Hit>* outer = nullptr;
+    bench::AllocationCounter heap;
+    {
+        ScratchList<Hit> first;
+        ScratchList<Hit> nested;  // a handler that queries again
+        for (int i = 0; i < 40; ++i) {
+            first->push_back({1.0f * static_cast<float>(i)});
+            nested->push_back({2.0f});
+        }
+        EXPECT_NE(&*first, &*nested);
+        outer = &*first;
+    }
+    ScratchList<Hit> again;
+    heap.Pause();
+    EXPECT_EQ(heap.Count(), 0);
+    EXPECT_EQ(&*again, outer) << "the list given back last is lent first";
+    EXPECT_TRUE(again->empty());
 }
 
 }  // namespace
