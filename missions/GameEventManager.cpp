@@ -192,6 +192,10 @@ void GameEventManager::Awake() {
     LoadAchievements();
     for (const auto& a : allAchievements)
         if (a && !a->achiveParams.isDone) activeAchievements.push_back(a);
+    // The lists the dispatcher lends itself at every death and pick-up, made now with room for all
+    // (a handler told of one event may raise another: two deep).
+    platform::ScratchList<std::shared_ptr<Qwest>>::Keep(2, allQwests.size());
+    platform::ScratchList<platform::Ref<Achievement>>::Keep(2, allAchievements.size());
 }
 
 void GameEventManager::OnDestroy() {

@@ -48,8 +48,7 @@ void RagdollWakeUper::Awake() {
     PartsScratch().reserve(kRigPartsKept);
     BodiesScratch().reserve(kRigBodiesKept);
     // The get-up's ray down from the hips meets the ragdoll's own bodies before the ground.
-    platform::ScratchList<platform::RaycastHit> hits;
-    hits->reserve(kRigBodiesKept + 8);
+    platform::ScratchList<platform::RaycastHit>::Keep(1, kRigBodiesKept + 8);
 }
 
 void RagdollWakeUper::PrepareRagdollCopies(GameObject* ragdoll, const RagdollWakeUper* wakeUp) {
