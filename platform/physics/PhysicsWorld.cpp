@@ -397,6 +397,13 @@ PhysicsWorld::PhysicsWorld() {
     wheels_.reserve(1024);
     // Deeper than the ray walk's stack gets in the city's tree of still things.
     rayStack_.reserve(256);
+    // A busy city's touching pairs, their points, trigger touches and a ray's hits in one step, so
+    // a new peak of them (a crowd in a fight, a pile-up) grows nothing.
+    current_.reserve(2048);
+    previous_.reserve(2048);
+    points_.reserve(4096);
+    triggerTouches_.reserve(1024);
+    scratchHits_.reserve(256);
     CreateWorld();
     gContactAddedCallback = &ContactAdded;
     std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
