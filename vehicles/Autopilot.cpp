@@ -288,9 +288,14 @@ void Autopilot::Update() {
     if (isWorking && NavMeshAgent) NavMeshAgent->transform()->set_localPosition(Vector3::zero());
 }
 
+// The wheels keep the last step's drive otherwise: a car stopped with its throttle reversed would
+// back away by itself once its crew is out, its light brake no match for it.
 void Autopilot::StopWheelsAndNavigator() {
     for (auto& w : wheels)
-        if (w) w->set_brakeTorque(BrakeTorque);
+        if (w) {
+            w->set_motorTorque(0.0f);
+            w->set_brakeTorque(BrakeTorque);
+        }
     if (NavMeshAgent && NavMeshAgent->isActiveAndEnabled()) NavMeshAgent->Stop();
 }
 
@@ -375,8 +380,9 @@ void Autopilot::ChaseStep(float dt) {
                 if (CanDropHere()) {
                     isWorking = false;
                     DropPassangers();
-                    // A drop that hands the autopilot back leaves nothing to drive.
-                    if (!rootBody || !drivableVehicle) return;
+                    // The car stands with its brakes on from here: driving this step's throttle
+                    // into its wheels would set it rolling with nobody at the wheel.
+                    return;
                 }
             }
         } else {

@@ -13,10 +13,13 @@
 #include "npc/HumanoidStatusNPC.h"
 #include "npc/traffic/TrafficDriver.h"
 #include "npc/traffic/TrafficManager.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/SettingsStore.h"
 #include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
 #include "vehicles/Autopilot.h"
@@ -138,6 +141,90 @@ TEST(PoliceChaseInCityTest, WithEveryCarSlotTakenAOneStarHeroStillBringsAPoliceC
     // With the quota full, no more traffic cars are taken away.
     Engine::Instance().Run(5.0f, 1.0f / 60.0f);
     EXPECT_EQ(policeCars(), 1);
+    Engine::Instance().Reset();
+}
+
+// A police car whose officer got out stays where it stopped: it must not back away down the street
+// by itself with the drive it had when it braked beside the hero.
+TEST(PoliceChaseInCityTest, APoliceCarItsOfficerLeftStaysWhereItStopped) {
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    factions->ChangePlayerRelations(::Faction::Police, -5.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    PlayerManager::Instance()->Player->Immortal = true;
+    struct Left {
+        DrivableVehicle* car;
+        Vector3 at;
+    };
+    std::vector<Left> left;
+    for (int step = 0; step < 60 * 40 && left.empty(); ++step) {
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+        for (const auto& v : traffic.spawnedVehicle) {
+            Autopilot* pilot = v ? v->GetComponentInChildren<Autopilot>() : nullptr;
+            if (pilot && pilot->DriverExit) left.push_back({v.get(), v->transform()->position()});
+        }
+    }
+    ASSERT_FALSE(left.empty()) << "no officer got out";
+    // Long enough for a car creeping away at walking pace to be metres off.
+    Engine::Instance().Run(8.0f, 1.0f / 60.0f);
+    for (const Left& l : left) {
+        const bool still = std::any_of(traffic.spawnedVehicle.begin(), traffic.spawnedVehicle.end(),
+                                       [&](const auto& v) { return v.get() == l.car; });
+        if (!still) continue;
+        EXPECT_LT(Vector3::Distance(l.car->transform()->position(), l.at), 1.0f) << "the empty police car moved off";
+    }
+    Engine::Instance().Reset();
+}
+
+// A wanted hero driving off up the avenue: police cars come after the moving car and close in on it.
+TEST(PoliceChaseInCityTest, PoliceCarsCatchUpWithAWantedHeroDrivingAway) {
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(3.0f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    Player* hero = PlayerManager::Instance()->Player.get();
+    ASSERT_NE(hero, nullptr);
+    hero->Immortal = true;
+    // A traffic car put at the kerb beside him, facing up the avenue, and the hero at its wheel.
+    DrivableVehicle* car = nullptr;
+    for (const auto& v : traffic.spawnedVehicle)
+        if (v && v->GetComponentInChildren<TrafficDriver>()) car = v.get();
+    ASSERT_NE(car, nullptr);
+    car->transform()->set_position(hero->transform()->position() + Vector3(4.0f, 0.5f, 0.0f));
+    car->transform()->set_rotation(platform::Quaternion::identity());
+    Engine::Instance().Run(0.2f, 1.0f / 60.0f);
+    auto* interactions = PlayerInteractionsManager::Instance();
+    interactions->InstantEnterVehicle(car, false);
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    ASSERT_TRUE(interactions->IsDrivingAVehicle());
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    factions->ChangePlayerRelations(::Faction::Police, -5.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    auto* body = car->GetComponent<platform::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    platform::InputEvents::KeyDown(platform::KeyCode::W);
+    float nearestWhileMoving = std::numeric_limits<float>::max();
+    float fastestPolice = 0.0f;
+    const Vector3 start = car->transform()->position();
+    for (int step = 0; step < 60 * 25; ++step) {
+        Engine::Instance().StepFrame(1.0f / 60.0f);
+        if (body->velocity().magnitude() < 4.0f) continue;
+        for (const auto& v : traffic.spawnedVehicle) {
+            if (!v || !v->GetComponentInChildren<Autopilot>()) continue;
+            nearestWhileMoving = std::min(nearestWhileMoving, Vector3::Distance(v->transform()->position(), car->transform()->position()));
+            if (auto* rb = v->GetComponent<platform::Rigidbody>()) fastestPolice = std::max(fastestPolice, rb->velocity().magnitude());
+        }
+    }
+    platform::InputEvents::KeyUp(platform::KeyCode::W);
+    EXPECT_GT(Vector3::Distance(car->transform()->position(), start), 40.0f) << "the hero drove off";
+    EXPECT_LT(nearestWhileMoving, 15.0f) << "no police car came up to the moving car";
+    EXPECT_GT(fastestPolice, 10.0f) << "the police drive after him, not crawl";
+    platform::InputEvents::Reset();
     Engine::Instance().Reset();
 }
 
