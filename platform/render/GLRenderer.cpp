@@ -25,6 +25,7 @@
 #include "platform/render/detail/GLScene.h"
 #include "platform/render/detail/GLSkinning.h"
 #include "platform/render/detail/MeshDetail.h"
+#include "platform/render/detail/OcclusionBuffer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
 
@@ -35,6 +36,8 @@ constexpr int kMaxLights = 8;
 // A mesh whose bounding sphere spans less than this angle (radians, at a 60 degree view; about
 // three pixels of a 1280 wide window) is not drawn.
 constexpr float kTinyAngle = 0.0025f;
+// Coarse pixels across of the picture of big boxes that hides what stands behind them.
+constexpr int kOcclusionWidth = 320;
 
 // Lighting and fog per vertex (exact for the flat faces of the city's boxes and far cheaper per
 // pixel on a software rasteriser); the sun's shadow, baked light and emission per pixel.
@@ -684,6 +687,7 @@ private:
         }
         glDisable(GL_SCISSOR_TEST);
 
+        const bool occlude = DrawOcclusion(cam, viewProj, planes, camPos, mask, x1 - x0, y1 - y0);
         for (Batch& b : batches_) b.instances.clear();
         skinned_.clear();
         transparent_.clear();
@@ -706,11 +710,15 @@ private:
             if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
             if (rd->kind() == Renderer::Kind::Mesh && b.extents.sqrMagnitude() < tinySq * (b.center - camPos).sqrMagnitude()) continue;
             seen_[i] = 1;
+            if (occlude && !occlusion_.Visible(b)) {
+                ++RenderSystem::Instance().Internal_Counting().occluded;
+                continue;
+            }
             CollectRenderer(rd, b, placed.world, camPos, camFwd);
         }
         for (ParticleSystem* ps : rs.particleSystems.items())
             if (ps->IsRunning() && !ps->particles().empty() && LayerSeen(mask, ps->gameObject())) CollectParticles(ps, camPos, cam);
-        CollectStatic(planes, camPos, mask, tinySq);
+        CollectStatic(planes, camPos, mask, tinySq, occlude);
         // Opaque: one instanced draw per mesh, textures and shading.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -1139,9 +1147,40 @@ private:
         if (receives && GeometryUtility::TestPlanesAABB(shadowPlanes_, b)) shading.features |= ShadowFeatures();
     }
 
+    // The merged city's big boxes in this camera's view, drawn into the coarse depth picture that
+    // hides what stands wholly behind them; false when nothing is to be hidden this way.
+    bool DrawOcclusion(Camera* cam, const Matrix4x4& viewProj, const std::array<Plane, 6>& planes, const Vector3& camPos, int mask, int w,
+                       int h) {
+        RenderSystem& rs = RenderSystem::Instance();
+        const auto& solids = rs.statics.solids();
+        if (!rs.occlusionCulling || cam->orthographic() || solids.empty() || w <= 0 || h <= 0) return false;
+        const int cw = std::min(kOcclusionWidth, w);
+        const int ch = std::max(1, static_cast<int>(std::lround(static_cast<double>(cw) * h / w)));
+        occlusion_.Begin(viewProj, camPos, cw, ch);
+        // A box is worth drawing when it spans a few coarse pixels.
+        const float least = 3.0f * 2.0f * std::tan(0.5f * Maths::Deg2Rad * std::max(1.0f, cam->fieldOfView())) / static_cast<float>(ch);
+        const float leastSq = least * least;
+        occluders_.clear();
+        for (size_t i = 0; i < solids.size(); ++i) {
+            const StaticBatches::Solid& s = solids[i];
+            if (!LayerSeen(mask, s.layer) || !GeometryUtility::TestPlanesAABB(planes, s.bounds)) continue;
+            const float distanceSq = (s.bounds.center - camPos).sqrMagnitude();
+            if (s.bounds.extents.sqrMagnitude() < leastSq * distanceSq) continue;
+            occluders_.emplace_back(distanceSq, static_cast<uint32_t>(i));
+        }
+        // Nearest first: a box behind those already drawn adds nothing and is not drawn.
+        std::sort(occluders_.begin(), occluders_.end());
+        for (const auto& [distanceSq, i] : occluders_) {
+            const StaticBatches::Solid& s = solids[i];
+            if (occlusion_.Visible(s.bounds)) occlusion_.AddBox(s.boxToWorld);
+        }
+        occlusion_.Finish();
+        return !occlusion_.empty();
+    }
+
     // Merged static pieces in view, as runs of neighbouring pieces: per look, those the sun's
     // shadow falls on and those it does not.
-    void CollectStatic(const std::array<Plane, 6>& planes, const Vector3& camPos, int mask, float tinySq) {
+    void CollectStatic(const std::array<Plane, 6>& planes, const Vector3& camPos, int mask, float tinySq, bool occlude) {
         staticRuns_.clear();
         const auto& groups = RenderSystem::Instance().statics.groups();
         RenderSystem::Instance().Internal_Counting().renderersVisited += static_cast<long>(groups.size());
@@ -1157,6 +1196,10 @@ private:
                 if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) continue;
                 if (p.bounds.extents.sqrMagnitude() < tinySq * (p.bounds.center - camPos).sqrMagnitude()) continue;
                 staticSeen_[base + pi] = 1;
+                if (occlude && !occlusion_.Visible(p.bounds)) {
+                    ++RenderSystem::Instance().Internal_Counting().occluded;
+                    continue;
+                }
                 const bool shadowed = shadowable && GeometryUtility::TestPlanesAABB(shadowPlanes_, p.bounds);
                 StaticRun* last = staticRuns_.empty() ? nullptr : &staticRuns_.back();
                 if (last && last->group == gi && last->shadowed == shadowed && last->cell == p.cell && last->first + last->count == p.first) {
@@ -1850,6 +1893,8 @@ private:
         float top;  // a flat layer's height (0 for what stands up)
         size_t first, runs;
     };
+    detail::OcclusionBuffer occlusion_;
+    std::vector<std::pair<float, uint32_t>> occluders_;  // by distance squared
     std::vector<StaticRun> staticRuns_;
     std::vector<StaticCall> staticCalls_;
     std::vector<GLsizei> runCounts_;

@@ -66,6 +66,7 @@ void RenderSystem::OnRender() {
     totalStats_.triangles += counting_.triangles;
     totalStats_.shadowDraws += counting_.shadowDraws;
     totalStats_.renderersVisited += counting_.renderersVisited;
+    totalStats_.occluded += counting_.occluded;
     totalStats_.skinnedBodies += counting_.skinnedBodies;
     totalStats_.skinnedTriangles += counting_.skinnedTriangles;
     totalStats_.cpuMs += counting_.cpuMs;
@@ -108,6 +109,7 @@ bool RenderSystem::CaptureNow(const std::string& path, int superSize) {
 void RenderSystem::OnReset() {
     captures_.clear();
     statics.ForgetEmpty();
+    occlusionCulling = true;
     DebugLines::Clear();
     RenderSettings::ResetToDefaults();
     Camera::SetCurrent(nullptr);

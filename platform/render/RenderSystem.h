@@ -61,6 +61,8 @@ struct RenderStats {
     long triangles = 0;
     long shadowDraws = 0;
     long renderersVisited = 0;
+    // Renderers and merged pieces in view left out because boxes of the merged city hide them.
+    long occluded = 0;
     // Skinned bodies drawn (shadow map included) and their triangles, part of the figures above.
     long skinnedBodies = 0;
     long skinnedTriangles = 0;
@@ -88,6 +90,9 @@ public:
     // Renderers drawn one by one; merged static ones are in `statics` instead.
     ComponentList<Renderer> renderers;
     StaticBatches statics;
+    // Off: what is in view is drawn even where boxes of the merged city hide it (comparison
+    // pictures, tests). On again at the engine's reset.
+    bool occlusionCulling = true;
     ComponentList<Light> lights;
     ComponentList<ParticleSystem> particleSystems;
     ComponentList<TrailRenderer> trails;

@@ -20,6 +20,8 @@ namespace {
 constexpr Transform::WatchChannel kChannel = Transform::WatchChannel::Drawing;
 // A triangle this close to the inside of another box counts as covered by it.
 constexpr float kCoverSlack = 0.005f;
+// A box hides what is behind it for the drawing backend when its two larger sides are this long (metres).
+constexpr float kSolidSide = 2.0f;
 
 RegistrySlot& SlotOf(Renderer* r) { return r->slot_; }
 
@@ -264,6 +266,7 @@ void StaticBatches::ForgetEmpty() {
     dirtyCells_.clear();
     cellIndex_.clear();
     cellCentres_.clear();
+    solids_.clear();
     sourceTriangles_ = mergedTriangles_ = 0;
 }
 
@@ -299,9 +302,32 @@ void StaticBatches::Update() {
                 if (geo.source == mesh) MarkCellDirty(geo.cell);
         }
     }
+    bool changed = !dirtyCells_.empty();
     if (!dirtyCells_.empty()) RebuildCells();
     for (Group& g : groups_)
-        if (g.dirty) Assemble(g);
+        if (g.dirty) {
+            Assemble(g);
+            changed = true;
+        }
+    if (changed) FindSolids();
+}
+
+void StaticBatches::FindSolids() {
+    solids_.clear();
+    const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube).get();
+    for (const Group& g : groups_) {
+        if (g.ground) continue;
+        for (size_t i = 0; i < g.members.size(); ++i) {
+            if (g.geometry[i].source.get() != cube) continue;
+            const Matrix4x4& m = g.members[i]->localToWorld();
+            float side[3] = {Vector3(m(0, 0), m(1, 0), m(2, 0)).magnitude(), Vector3(m(0, 1), m(1, 1), m(2, 1)).magnitude(),
+                             Vector3(m(0, 2), m(1, 2), m(2, 2)).magnitude()};
+            std::sort(side, side + 3);
+            // Posts, signs and lamps hide little and would only cost the time to draw them.
+            if (side[1] < kSolidSide) continue;
+            solids_.push_back(Solid{m, g.geometry[i].bounds, g.layer});
+        }
+    }
 }
 
 void StaticBatches::RebuildCells() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/math/Bounds.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector4.h"
 
@@ -116,6 +117,16 @@ public:
     // Forgets the empty groups once no member is left (the engine's reset).
     void ForgetEmpty();
 
+    // The big boxes among the members that stand up (walls, shop fronts, roofs): each the unit
+    // cube placed by `boxToWorld`, drawn solid, so a backend may leave out what stands wholly
+    // behind them. Up to date after Update.
+    struct Solid {
+        Matrix4x4 boxToWorld;
+        Bounds bounds;
+        int layer = 0;
+    };
+    const std::vector<Solid>& solids() const { return solids_; }
+
 private:
     struct Key {
         const Material* material;
@@ -135,6 +146,7 @@ private:
     bool Wide(const Bounds& b) const;
     void SplitByCell(MemberGeometry& geo, std::vector<std::pair<std::int64_t, int>>& order, std::vector<int>& sorted) const;
     std::int32_t CellIndex(std::int64_t cell);
+    void FindSolids();
 
     bool enabled_ = true;
     float cellSize_ = 100.0f;
@@ -145,6 +157,7 @@ private:
     std::unordered_map<std::int64_t, std::int32_t> cellIndex_;
     std::vector<Vector3> cellCentres_;
     std::vector<Transform*> moved_;
+    std::vector<Solid> solids_;
     size_t members_ = 0;
     long sourceTriangles_ = 0, mergedTriangles_ = 0, rebuilds_ = 0;
 };

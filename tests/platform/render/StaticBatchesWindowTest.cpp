@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -33,6 +34,7 @@ protected:
     }
     void TearDown() override {
         RenderSystem::Instance().statics.set_enabled(true);
+        RenderSystem::Instance().occlusionCulling = true;
         QualitySettings::SetQualityLevel(level_);
         WindowTest::TearDown();
     }
@@ -153,6 +155,48 @@ TEST_F(StaticBatchesWindowTest, MergedAndOneByOneDrawTheSamePicture) {
     statics.set_enabled(false);
     auto singleAfter = Picture();
     EXPECT_LT(Differing(mergedAfter, singleAfter), 0.002);
+}
+
+// A wall across the end of the street hides a merged box and a moving one behind it: they are left
+// out of the frame, which still shows what the boxes drawn one by one, uncut, show; moved aside
+// or destroyed, the wall no longer hides them.
+TEST_F(StaticBatchesWindowTest, WhatTheWallsHideIsLeftOutAndThePictureStaysTheSame) {
+    BuildStreet();
+    StaticBatches& statics = RenderSystem::Instance().statics;
+    MeshRenderer* wall = Box(Vector3(0, 8, 45), Vector3(40, 16, 1), Lit(Color(0.6f, 0.6f, 0.55f, 1.0f)));
+    Box(Vector3(3, 1.5f, 52), Vector3(3, 3, 3), Lit(Color(0.9f, 0.2f, 0.2f, 1.0f)));
+    GameObject* mover = GameObject::Create("mover");
+    mover->transform()->set_position(Vector3(-4, 1, 55));
+    mover->transform()->set_localScale(Vector3(2, 2, 2));
+    mover->AddComponent<MeshFilter>()->set_sharedMesh(Mesh::Primitive(PrimitiveType::Cube));
+    mover->AddComponent<MeshRenderer>()->set_sharedMaterial(Lit(Color(0.2f, 0.2f, 0.9f, 1.0f)));
+    auto culled = [&](bool on) {
+        RenderSystem::Instance().occlusionCulling = on;
+        auto picture = Picture();
+        return std::make_pair(picture, RenderSystem::Instance().lastFrameStats().occluded);
+    };
+    auto [hidden, left] = culled(true);
+    EXPECT_GE(left, 2) << "the box and the mover behind the wall";
+    auto [shown, none] = culled(false);
+    EXPECT_EQ(none, 0);
+    EXPECT_LT(Differing(hidden, shown), 0.002);
+    statics.set_enabled(false);
+    RenderSystem::Instance().occlusionCulling = true;
+    EXPECT_LT(Differing(hidden, Picture()), 0.002) << "drawn one by one and uncut";
+    EXPECT_EQ(RenderSystem::Instance().lastFrameStats().occluded, 0);
+    statics.set_enabled(true);
+
+    // Moved aside, then destroyed: what it hid is drawn again.
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "moved");
+        if (destroy) GameObject::Destroy(wall->gameObject());
+        else wall->transform()->set_position(Vector3(-30, 8, 45));
+        auto [after, stillLeft] = culled(true);
+        EXPECT_LT(stillLeft, left);
+        EXPECT_GT(Differing(after, hidden), 0.005) << "the boxes behind it show";
+        RenderSystem::Instance().occlusionCulling = false;
+        EXPECT_LT(Differing(after, Picture()), 0.002);
+    }
 }
 
 // The buildings' shadows fall across the road, merged or not: the road beside the second building
