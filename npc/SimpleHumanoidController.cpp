@@ -6,6 +6,7 @@
 #include "npc/BaseStatusNPC.h"
 #include "npc/FactionsManager.h"
 #include "npc/SmartHumanoidController.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/GameObject.h"
@@ -27,14 +28,17 @@ void SimpleHumanoidController::Init(BaseNPC* npc) {
     BaseControllerNPC::Init(npc);
     if (!npc) return;
     MovePoint = npc->transform()->position();
+    if (platform::Animator* anim = npc->NPCAnimator.get()) anim->lagPoseBeyond = kFarPoseDistance;
     if (BaseStatusNPC* status = npc->StatusNpc.get())
         status->OnHitEvent.AddUnique(HitEntity::HealthChagedEvent::Handler::Bind(this, &SimpleHumanoidController::BecomeSmartOnHit));
 }
 
 void SimpleHumanoidController::DeInit() {
-    if (BaseNPC* npc = CurrentControlledNpc.get())
+    if (BaseNPC* npc = CurrentControlledNpc.get()) {
+        if (platform::Animator* anim = npc->NPCAnimator.get()) anim->lagPoseBeyond = 0.0f;
         if (BaseStatusNPC* status = npc->StatusNpc.get())
             status->OnHitEvent.Remove(HitEntity::HealthChagedEvent::Handler::Bind(this, &SimpleHumanoidController::BecomeSmartOnHit));
+    }
     isMoving = false;
     walkSet = false;
     headForWayPoint = false;

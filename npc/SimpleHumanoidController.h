@@ -43,6 +43,9 @@ protected:
     // Closer than this the point gives no heading: a standing body's creep of a tenth of a
     // millimetre would turn the NPC round and keep the body from ever falling asleep.
     static constexpr float kNoHeadingDistance = 0.01f;
+    // A quiet person's bones carry nothing but the picture: beyond this distance from the camera
+    // they are posed on fewer frames (a fight poses every frame: weapons and blows ride the bones).
+    static constexpr float kFarPoseDistance = 30.0f;
     bool isMoving = false;
     // Where the NPC heads on its way to `MovePoint` when the way is not straight (a corner round a
     // building); otherwise it heads for the move point itself.

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
 #include "platform/math/Maths.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Engine.h"
@@ -60,6 +61,9 @@ void AnimatorSystem::Remove(Animator* a) {
 void AnimatorSystem::Run(bool physics, float dt, float unscaledDt) {
     // A copy: callbacks may enable, disable or destroy animators.
     batch_.assign(animators_.begin(), animators_.end());
+    const Camera* view = Camera::main();
+    hasViewPoint_ = view != nullptr;
+    if (view) viewPoint_ = view->transform()->position();
     for (Animator* a : batch_) {
         if (a->systemSlot_ < 0) continue;
         bool wantsPhysics = a->updateMode == AnimatorUpdateMode::AnimatePhysics;
@@ -122,6 +126,7 @@ Animator::Animator(const Animator& o)
       updateMode(o.updateMode),
       cullingMode(o.cullingMode),
       fireEvents(o.fireEvents),
+      lagPoseBeyond(o.lagPoseBeyond),
       controller_(o.controller_),
       humanoidMap_(o.humanoidMap_),
       params_(o.params_) {
@@ -965,6 +970,17 @@ bool Animator::Culled() const {
     return !renderers_.empty();
 }
 
+bool Animator::PoseWaits() const {
+    if (!(lagPoseBeyond > 0.0f) || !bound_) return false;
+    Vector3 view;
+    if (!AnimatorSystem::Instance().ViewPoint(view)) return false;
+    if ((transform()->position() - view).sqrMagnitude() <= lagPoseBeyond * lagPoseBeyond) return false;
+    // Spread over the frames by the place in the system's list, so the far people's poses do not
+    // all fall on one frame.
+    const long turn = Time::frameCount() + (systemSlot_ > 0 ? systemSlot_ : 0);
+    return turn % kFarPoseInterval != 0;
+}
+
 void Animator::Tick(float dt) {
     if (!controller_ || !gameObject()) return;
     if (!bound_) Bind();
@@ -974,17 +990,22 @@ void Animator::Tick(float dt) {
     events_.clear();
     for (size_t i = 0; i < layers_.size(); ++i) StepLayer(static_cast<int>(i), dt);
     bool writePose = !(cullingMode == AnimatorCullingMode::CullUpdateTransforms && Culled());
+    // Far away only the picture reads the bones: they wait for the frame of their turn, while the
+    // states, root motion and events keep every frame.
+    sampleBones_ = !PoseWaits();
+    writePose = writePose && sampleBones_;
     rootDeltaLocal_ = Vector3::zero();
     rootRotSum_ = Quaternion(0, 0, 0, 0);
     rootWeight_ = 0.0f;
-    for (size_t b = 0; b < bones_.size(); ++b) {
-        pose_[b].position = bones_[b].defaultPosition;
-        pose_[b].rotation = bones_[b].defaultRotation;
-        pose_[b].scale = bones_[b].defaultScale;
-    }
+    if (sampleBones_)
+        for (size_t b = 0; b < bones_.size(); ++b) {
+            pose_[b].position = bones_[b].defaultPosition;
+            pose_[b].rotation = bones_[b].defaultRotation;
+            pose_[b].scale = bones_[b].defaultScale;
+        }
     for (size_t i = 0; i < layers_.size(); ++i) {
         SampleLayer(static_cast<int>(i), fireEvents);
-        CombineLayer(static_cast<int>(i));
+        if (sampleBones_) CombineLayer(static_cast<int>(i));
     }
     if (writePose) WritePose();
     RootMotion(dt);

@@ -107,6 +107,11 @@ public:
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
     bool fireEvents = true;
+    // Beyond this distance from the main camera (0: never) the bones are posed only every
+    // `kFarPoseInterval`-th frame (limb targets with them); the states, root motion and events
+    // still run every frame. For people whose bones nothing but the picture reads.
+    float lagPoseBeyond = 0.0f;
+    static constexpr int kFarPoseInterval = 3;
 
     int layerCount() const;
     std::string GetLayerName(int layer) const;
@@ -183,6 +188,7 @@ public:
 
     // Engine side.
     int systemSlot_ = -1;
+    bool sampleBones_ = true;  // this frame's pass poses the bones
 
 protected:
     void Internal_Enable() override;
@@ -265,6 +271,8 @@ private:
 
     friend class AnimatorSystem;
     void Tick(float dt);
+    // Whether this frame leaves the bones as they are (far from the camera, not its turn).
+    bool PoseWaits() const;
     void ApplyControllerNow(std::shared_ptr<AnimatorController> controller);
     void Bind();
     void InstantiateBehaviours();

@@ -283,7 +283,7 @@ void Animator::AccumulateClip(int layer, const AnimationClip& clip, const Play_&
     bool additive = layer > 0 && controller_->layers[static_cast<size_t>(layer)].blendingMode == AnimatorLayerBlendingMode::Additive;
     const std::vector<int>& map = p.mirror ? cb.mirrored : cb.bones;
     const AnimationClip::FramePair at = clip.FrameAt(t);
-    for (size_t k = 0; k < clip.tracks.size(); ++k) {
+    for (size_t k = 0; sampleBones_ && k < clip.tracks.size(); ++k) {
         int bi = map[k];
         if (bi < 0) continue;
         const BoneTrack& tr = clip.tracks[k];
@@ -338,7 +338,8 @@ void Animator::AccumulateClip(int layer, const AnimationClip& clip, const Play_&
 }
 
 void Animator::SampleLayer(int layer, bool collectEvents) {
-    for (Acc& a : acc_) a = Acc{};
+    if (sampleBones_)
+        for (Acc& a : acc_) a = Acc{};
     LayerRun& run = layers_[static_cast<size_t>(layer)];
     ClipWeights& infos = clipInfos_[static_cast<size_t>(layer)];
     infos.current.clear();
@@ -369,7 +370,7 @@ void Animator::SampleLayer(int layer, bool collectEvents) {
     }
     clipSink_ = nullptr;
     // Kept only while blending: what an interruption would leave from.
-    if (run.inTransition) lastAcc_[static_cast<size_t>(layer)] = acc_;
+    if (run.inTransition && sampleBones_) lastAcc_[static_cast<size_t>(layer)] = acc_;
     if (run.current.time != run.current.prevTime) run.current.firstUpdate = false;
     if (run.inTransition && run.next.time != run.next.prevTime) run.next.firstUpdate = false;
 }

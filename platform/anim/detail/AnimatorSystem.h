@@ -4,6 +4,7 @@
 // step (before the world steps, so the motion they produce takes effect in that step).
 #include <vector>
 
+#include "platform/math/Vector3.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
@@ -19,6 +20,12 @@ public:
     void AddLegacy(Animation* a);
     void RemoveLegacy(Animation* a);
     size_t size() const { return animators_.size(); }
+    // The main camera's place at the start of the last run, for animators that pose far people
+    // less often; false without a main camera.
+    bool ViewPoint(Vector3& out) const {
+        out = viewPoint_;
+        return hasViewPoint_;
+    }
 
     void OnPhysicsStep(float dt) override;
     void OnAfterUpdate() override;
@@ -32,6 +39,8 @@ private:
     std::vector<Animator*> batch_;
     std::vector<Animation*> legacy_;
     std::vector<Animation*> legacyBatch_;
+    Vector3 viewPoint_;
+    bool hasViewPoint_ = false;
 };
 
 }  // namespace platform

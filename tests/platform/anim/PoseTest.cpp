@@ -8,6 +8,7 @@
 #include "platform/anim/IKSolver.h"
 #include "platform/core/Serializer.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Object.h"
@@ -284,6 +285,47 @@ TEST_F(PoseTest, RootMotionMovesTheOwnerByTheClipsCurve) {
     EXPECT_GT(p.x, 0.0f) << "the path curves towards the turn";
     EXPECT_NEAR(r.animator->velocity().magnitude(), 2.0f, 0.05f);
     EXPECT_NEAR(r.animator->deltaPosition().magnitude(), 0.2f, 0.005f);
+}
+
+// Far from the camera a rig that may lag poses its bones on every third frame only, at the time
+// the clip has then (as a rig that never waits), while its root moves every frame.
+TEST_F(PoseTest, FarFromTheCameraTheBonesWaitTheirTurnWhileTheRootMovesEveryFrame) {
+    auto walk = [] {
+        auto c = MakeClip("walk", 1.0f, true, "bone", [](float t) { return t; });
+        for (int i = 0; i < c->frameCount(); ++i) c->rootPositions.insert(c->rootPositions.end(), {0.0f, 0.0f, 2.0f * i / c->frameRate});
+        return c;
+    };
+    Rig lagging = MakeRig(OneState(MotionOf(walk())));
+    Rig steady = MakeRig(OneState(MotionOf(walk())));
+    for (Rig* r : {&lagging, &steady}) r->animator->applyRootMotion = true;
+    lagging.animator->lagPoseBeyond = 20.0f;
+    GameObject* eye = GameObject::Create("Eye");
+    eye->AddComponent<Camera>();
+    eye->set_tag("MainCamera");
+    eye->transform()->set_position(Vector3(0, 0, -50));
+    Frame(0.02f);
+    auto count = [&](int frames, int& boneMoves, int& rootMoves) {
+        boneMoves = rootMoves = 0;
+        for (int i = 0; i < frames; ++i) {
+            const float bone = lagging.bone->localPosition().x;
+            const Vector3 root = lagging.root->transform()->position();
+            Frame(0.02f);
+            EXPECT_EQ(lagging.root->transform()->position().z, steady.root->transform()->position().z) << i;
+            rootMoves += lagging.root->transform()->position() != root;
+            if (lagging.bone->localPosition().x == bone) continue;
+            ++boneMoves;
+            EXPECT_EQ(lagging.bone->localPosition().x, steady.bone->localPosition().x) << i;
+        }
+    };
+    int boneMoves = 0, rootMoves = 0;
+    count(12, boneMoves, rootMoves);
+    EXPECT_EQ(boneMoves, 12 / Animator::kFarPoseInterval);
+    EXPECT_EQ(rootMoves, 12);
+    // Within the distance, every frame.
+    eye->transform()->set_position(lagging.root->transform()->position());
+    count(6, boneMoves, rootMoves);
+    EXPECT_EQ(boneMoves, 6);
+    EXPECT_EQ(rootMoves, 6);
 }
 
 class TakesOverMotion : public GameBehaviour {
