@@ -177,6 +177,27 @@ btManifoldArray& ScratchManifolds() {
 // Layer matrix, ignored pairs and detectCollisions apply every step, so changes take effect at once.
 bool IsTriggerObject(const btCollisionObject* o);
 
+// Two convex solids whose boxes lie further apart than a contact point of theirs can reach have no
+// points: Bullet's test would only work that out and drop the points the pair still had. Only a pair
+// that already has its one manifold is skipped (Bullet makes it at the first test, and the order
+// manifolds are made in is the solver's), and only one the dispatcher would test (a sleeping pair
+// keeps its points). A kept point may be up to the manifold's distance away along its normal and
+// as far across it (the boxes are not counted on to be grown by Bullet's distance).
+bool SolidsApart(const btBroadphasePair& pair, btCollisionDispatcher& d, const btCollisionObject* o0, const btCollisionObject* o1) {
+    if (!o0->getCollisionShape()->isConvex() || !o1->getCollisionShape()->isConvex() || !d.needsCollision(o0, o1)) return false;
+    btManifoldArray& a = ScratchManifolds();
+    a.resize(0);
+    pair.m_algorithm->getAllContactManifolds(a);
+    if (a.size() != 1) return false;
+    const btScalar pad = btScalar(1.5) * a[0]->getContactBreakingThreshold() + btScalar(1e-3);
+    const btVector3 grow(pad, pad, pad);
+    if (TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin - grow, pair.m_pProxy0->m_aabbMax + grow, pair.m_pProxy1->m_aabbMin,
+                             pair.m_pProxy1->m_aabbMax))
+        return false;
+    if (a[0]->getNumContacts() > 0) a[0]->clearManifold();
+    return true;
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -189,6 +210,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
                                                         pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax);
     const bool tested = !apart && world.PairAllowed(o0, o1) && !(trigger && world.TestTriggerPair(o0, o1));
     if (tested) {
+        if (!trigger && pair.m_algorithm && SolidsApart(pair, d, o0, o1)) return;
         btCollisionDispatcher::defaultNearCallback(pair, d, info);
         return;
     }
