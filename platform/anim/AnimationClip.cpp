@@ -48,22 +48,6 @@ TypeInfo& DescribeType(TypeTag<AnimationClip>) {
         .Info();
 }
 
-Quaternion NormalizeOrIdentity(const Quaternion& q) {
-    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (n < 1e-8f) return Quaternion::identity();
-    return {q.x / n, q.y / n, q.z / n, q.w / n};
-}
-
-Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {
-    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    float s = d < 0.0f ? -t : t, r = 1.0f - t;
-    Quaternion q(a.x * r + b.x * s, a.y * r + b.y * s, a.z * r + b.z * s, a.w * r + b.w * s);
-    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-    if (n < 1e-16f) return Quaternion::identity();
-    float inv = 1.0f / std::sqrt(n);
-    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
-}
-
 Quaternion AnimationClip::NlerpRotation(const std::vector<float>& samples, const FramePair& at) {
     const float* a = &samples[static_cast<size_t>(at.i0) * 4];
     const float* b = &samples[static_cast<size_t>(at.i1) * 4];

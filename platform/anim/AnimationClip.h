@@ -2,6 +2,7 @@
 // A clip: per-bone tracks sampled at a fixed rate, root-motion tracks, a length, a loop flag and
 // named events. Samples are flat float arrays (3 per position or scale, 4 per rotation), so a clip
 // file stays compact as typed JSON text and sampling is an index and one interpolation.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,8 +99,21 @@ inline void AccumulateRotation(Quaternion& sum, const Quaternion& q, float w) {
     sum.z += q.z * s;
     sum.w += q.w * s;
 }
-Quaternion NormalizeOrIdentity(const Quaternion& q);
+// Inline: the pose blends call these for every bone of every layer each frame.
+inline Quaternion NormalizeOrIdentity(const Quaternion& q) {
+    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (n < 1e-8f) return Quaternion::identity();
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
 // Normalised linear blend along the shorter way.
-Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t);
+inline Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {
+    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    float s = d < 0.0f ? -t : t, r = 1.0f - t;
+    Quaternion q(a.x * r + b.x * s, a.y * r + b.y * s, a.z * r + b.z * s, a.w * r + b.w * s);
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (n < 1e-16f) return Quaternion::identity();
+    float inv = 1.0f / std::sqrt(n);
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
 
 }  // namespace platform

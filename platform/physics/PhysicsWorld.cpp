@@ -1308,8 +1308,9 @@ namespace {
 
 template <class Arg>
 void SendTo(GameObject* go, void (GameBehaviour::*message)(Arg), PhysicsMessage kind, Arg arg) {
-    // Most touching objects (props, sensors of engine parts) have no behaviour to tell.
-    if (!go->HearsPhysics()) return;
+    // Most touching objects (props, sensors of engine parts, people's bodies in a crowd's sensors)
+    // have no behaviour to tell.
+    if (!go->Hears(kind)) return;
     for (int i = 0; i < go->componentCount(); ++i) {
         Component* any = go->GetComponentAtIndex(i);
         // As in the engine, disabled behaviours hear physics messages too.

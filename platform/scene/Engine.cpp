@@ -263,9 +263,9 @@ void Engine::DestroyComponent(Component* c) {
     auto& comps = go->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
-            go->CountHearer(c, -1);
             graveyard_.emplace_back(it->release());
             comps.erase(it);
+            if (c->IsKind(Object::kGameBehaviour)) go->RecountHearers();
             break;
         }
 }

@@ -19,11 +19,6 @@ enum class BehaviourMessage : uint8_t { FixedUpdate, Update, LateUpdate, Applica
 inline constexpr int kBehaviourMessageCount = 6;
 inline constexpr uint8_t kAllBehaviourMessages = (1u << kBehaviourMessageCount) - 1;
 
-// The physics messages, told to the behaviours on a touching collider's object and its body's: a
-// behaviour whose type defines none of them is passed over (a crowd's sensors stay in touch with
-// the people around them every physics step).
-enum class PhysicsMessage : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
-inline constexpr uint8_t kAllPhysicsMessages = (1u << 6) - 1;
 
 class GameBehaviour : public Behaviour {
 public:
@@ -146,6 +141,7 @@ public:
     bool DefinesMessage(BehaviourMessage m) const { return (definedMessages_ & Bit(m)) != 0; }
     bool DefinesMessage(PhysicsMessage m) const { return (physicsMessages_ & Bit(m)) != 0; }
     bool HearsPhysics() const { return physicsMessages_ != 0; }
+    uint8_t physicsMessages() const { return physicsMessages_; }
 
 protected:
     void Internal_Awake() override;

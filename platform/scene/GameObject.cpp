@@ -133,12 +133,18 @@ void GameObject::AdoptTransform(Transform* t) {
 void GameObject::AttachComponent(Component* c) {
     c->gameObject_ = this;
     components_.emplace_back(c);
-    CountHearer(c, 1);
+    NoteHearer(c);
     Engine::Instance().OnComponentAdded(c);
 }
 
-void GameObject::CountHearer(const Component* c, int delta) {
-    if (c->IsKind(kGameBehaviour) && static_cast<const GameBehaviour*>(c)->HearsPhysics()) physicsHearers_ += delta;
+void GameObject::NoteHearer(const Component* c) {
+    if (c->IsKind(kGameBehaviour)) physicsHeard_ |= static_cast<const GameBehaviour*>(c)->physicsMessages();
+}
+
+void GameObject::RecountHearers() {
+    physicsHeard_ = 0;
+    for (const auto& c : components_)
+        if (c) NoteHearer(c.get());
 }
 
 void GameObject::SendMessage(std::string_view operation, SendMessageOptions options) {

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: a name, tag, layer, active switch, transform and ordered components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@
 namespace platform {
 
 class TypeInfo;
+
+// The physics messages, told to the behaviours on a touching collider's object and its body's that
+// define them (a crowd's sensors stay in touch with the people around them every physics step).
+enum class PhysicsMessage : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+inline constexpr uint8_t kAllPhysicsMessages = (1u << 6) - 1;
 
 class GameObject final : public Object {
 public:
@@ -144,9 +150,10 @@ public:
     void BroadcastMessage(std::string_view operation, SendMessageOptions options = SendMessageOptions::RequireReceiver);
     void SendMessageUpwards(std::string_view operation, SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
-    // Whether any component is a game behaviour that defines a physics message (physics messages
-    // skip objects without one).
-    bool HearsPhysics() const { return physicsHearers_ > 0; }
+    // Whether any component is a game behaviour that defines a physics message, or that one
+    // (physics messages skip objects where nobody hears them).
+    bool HearsPhysics() const { return physicsHeard_ != 0; }
+    bool Hears(PhysicsMessage m) const { return (physicsHeard_ & (1u << static_cast<int>(m))) != 0; }
 
     // First active object with that name in the loaded scenes ("a/b" searches by path from a root).
     static GameObject* Find(std::string_view name);
@@ -163,8 +170,9 @@ private:
     void AttachComponent(Component* c);
     // Swaps in a new transform, carrying over placement, parent and children.
     void AdoptTransform(Transform* t);
-    // Counts a behaviour joining (+1) or leaving (-1) if it hears physics messages.
-    void CountHearer(const Component* c, int delta);
+    // Adds what a joining behaviour hears; after one left, works it out again from those left.
+    void NoteHearer(const Component* c);
+    void RecountHearers();
 
     // Kept small (two cache lines): a frame that makes or destroys many objects walks them all.
     std::string name_;
@@ -175,7 +183,7 @@ private:
     bool destroyed_ = false;
     int sceneHandle_ = 0;
     uint32_t registryIndex_ = 0;
-    int physicsHearers_ = 0;  // game behaviours that define a physics message
+    uint8_t physicsHeard_ = 0;  // the physics messages its game behaviours define, together
     Transform* transform_ = nullptr;
     // From the object store, next to the components of the objects made around it.
     std::vector<std::unique_ptr<Component>, detail::SmallBlockAllocator<std::unique_ptr<Component>>> components_;

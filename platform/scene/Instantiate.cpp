@@ -69,7 +69,7 @@ public:
             copy->clone_ = c->clone_;
             copy->gameObject_ = dst;
             dst->components_.emplace_back(copy);
-            dst->CountHearer(copy, 1);
+            dst->NoteHearer(copy);
             cp.components.push_back(copy);
             cp.Note(c.get(), copy);
         }

@@ -254,10 +254,16 @@ TEST_F(PhysicsContactTest, BehavioursHearThePhysicsMessagesTheirTypesDefine) {
         EXPECT_EQ(z->GetComponent<StayFromBase>()->stays, engine().Stats().physicsSteps - 1) << z->name();
     }
 
+    EXPECT_TRUE(zone->Hears(PhysicsMessage::TriggerEnter));
+    EXPECT_FALSE(zone->Hears(PhysicsMessage::TriggerExit));
+    EXPECT_FALSE(copy->Hears(PhysicsMessage::CollisionStay));
+
     // Without its hearers the zone has nobody to tell.
     Object::Destroy(zone->GetComponent<EnterOnly>());
     Frame();
     EXPECT_TRUE(zone->HearsPhysics());
+    EXPECT_FALSE(zone->Hears(PhysicsMessage::TriggerEnter));
+    EXPECT_TRUE(zone->Hears(PhysicsMessage::TriggerStay));
     Object::Destroy(zone->GetComponent<StayFromBase>());
     Frame();
     EXPECT_FALSE(zone->HearsPhysics());
