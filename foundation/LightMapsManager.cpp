@@ -1,5 +1,7 @@
 #include "foundation/LightMapsManager.h"
 
+#include <algorithm>
+
 LightingModes LightMapsManager::LightingMode = LightingModes::Day;
 
 const std::vector<platform::LightmapData>& LightMapInfo::GetLightmapData() {
@@ -14,6 +16,12 @@ const std::vector<platform::LightmapData>& LightMapInfo::GetLightmapData() {
         isInitialized = true;
     }
     return data;
+}
+
+void LightMapsManager::Awake() {
+    size_t largest = 0;
+    for (LightMapInfo& info : Infos) largest = std::max(largest, info.GetLightmapData().size());
+    platform::LightmapSettings::ReserveLightmaps(largest);
 }
 
 void LightMapsManager::Switch(int index) {

@@ -35,4 +35,9 @@ public:
     void Switch(int index);
     // The next mode (back to Day past the last set), applied.
     void Switch();
+
+protected:
+    // Every set's records, and room in the scene's list for the largest, are made as the manager
+    // wakes: the turns of the day in play take no memory.
+    void Awake() override;
 };

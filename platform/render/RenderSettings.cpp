@@ -41,7 +41,8 @@ QualitySettings::VSyncHook g_vsyncHook = nullptr;
 
 LightmapsMode LightmapSettings::lightmapsMode = LightmapsMode::NonDirectional;
 const std::vector<LightmapData>& LightmapSettings::lightmaps() { return g_lightmaps; }
-void LightmapSettings::set_lightmaps(std::vector<LightmapData> maps) { g_lightmaps = std::move(maps); }
+void LightmapSettings::set_lightmaps(const std::vector<LightmapData>& maps) { g_lightmaps = maps; }
+void LightmapSettings::ReserveLightmaps(size_t count) { g_lightmaps.reserve(count); }
 
 struct LevelLook {
     ShadowQuality shadows;

@@ -1,5 +1,6 @@
 #pragma once
 // Scene-wide drawing settings: fog, ambient light and sky; lightmap sets; quality levels.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,10 @@ enum class LightmapsMode { NonDirectional = 0, CombinedDirectional = 1 };
 class LightmapSettings {
 public:
     static const std::vector<LightmapData>& lightmaps();
-    static void set_lightmaps(std::vector<LightmapData> maps);
+    // Copied into the kept list: a set no larger than its room takes no memory.
+    static void set_lightmaps(const std::vector<LightmapData>& maps);
+    // Room for `count` maps, so that switching among sets up to that size takes no memory.
+    static void ReserveLightmaps(size_t count);
     static LightmapsMode lightmapsMode;
 };
 

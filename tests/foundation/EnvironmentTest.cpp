@@ -3,6 +3,9 @@
 // the menu's random sky, drifting clouds and the underwater fog's end at quality Low.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "camera/CameraManager.h"
 #include "foundation/BaseProfile.h"
 #include "foundation/CloudSpawner.h"
@@ -16,6 +19,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/store/SettingsStore.h"
+#include "tests/HeapCount.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -195,6 +199,30 @@ TEST_F(LightMapsManagerTest, SwitchAppliesExistingSetsOnlyAndTheNextModeWraps) {
     maps->Switch();
     EXPECT_EQ(LightMapsManager::LightingMode, LightingModes::Day) << "past the last set";
     EXPECT_EQ(LightmapSettings::lightmaps()[0].lightmapColor, day);
+    LightmapSettings::set_lightmaps({});
+}
+
+TEST_F(LightMapsManagerTest, TurningAmongSetsOfAnySizeAfterWakingTakesNoMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    GameObject* go = GameObject::Create("Maps");
+    go->SetActive(false);
+    auto* maps = go->AddComponent<LightMapsManager>();
+    std::vector<std::shared_ptr<Texture2D>> firsts;
+    for (int size : {1, 3, 2}) {
+        LightMapInfo info;
+        for (int i = 0; i < size; ++i) info.Light.push_back(Picture("map"));
+        info.Dir.push_back(Picture("dir"));
+        firsts.push_back(info.Light.front());
+        maps->Infos.push_back(info);
+    }
+    go->SetActive(true);
+    for (int index : {1, 2, 0, 1}) {
+        testing_support::HeapCount heap;
+        maps->Switch(index);
+        EXPECT_EQ(heap.Count(), 0) << "set " << index;
+        ASSERT_EQ(LightmapSettings::lightmaps().size(), maps->Infos[static_cast<size_t>(index)].Light.size());
+        EXPECT_EQ(LightmapSettings::lightmaps()[0].lightmapColor, firsts[static_cast<size_t>(index)]);
+    }
     LightmapSettings::set_lightmaps({});
 }
 
