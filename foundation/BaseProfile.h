@@ -129,10 +129,14 @@ public:
     static void SetSkipTraining(bool value);
 
 private:
-    // Sets the value's text without saving.
+    // Sets the value's text without saving. The key and the text are made in strings kept per
+    // thread (and type), so writing a value again (a counter's save) takes no memory for them.
     template <class T>
     static void Put(const T& value, const std::string& name) {
-        platform::SettingsStore::SetString(KeyPrefix + name, VerdanSerializier::JSONSerialize(value));
+        static thread_local std::string key, text;
+        key.assign(KeyPrefix).append(name);
+        platform::json::SerializeTo(text, value);
+        platform::SettingsStore::SetString(key, text);
     }
 
     // The stored count of an array. A count no save could have written (negative, or more than

@@ -50,7 +50,21 @@ const char* PlayerInfoManager::TypeName(PlayerInfoType type) {
     return "";
 }
 
-std::string PlayerInfoManager::ProfileName(PlayerInfoType type) { return std::string(TypeName(type)) + SavedInfoSubstring; }
+const std::string& PlayerInfoManager::ProfileName(PlayerInfoType type) {
+    // Made once, so that a counter's save in play takes no memory for its name.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (PlayerInfoType t : AllTypes()) {
+            const size_t i = static_cast<size_t>(t);
+            if (all.size() <= i) all.resize(i + 1, SavedInfoSubstring);
+            all[i] = std::string(TypeName(t)) + SavedInfoSubstring;
+        }
+        return all;
+    }();
+    static const std::string unnamed = SavedInfoSubstring;
+    const auto i = static_cast<size_t>(type);
+    return i < names.size() ? names[i] : unnamed;
+}
 
 const std::map<PlayerInfoType, PlayerInfoManager::InfoItem>& PlayerInfoManager::ItemDefaultValues() {
     static const std::map<PlayerInfoType, InfoItem> defaults = {
@@ -137,11 +151,16 @@ void PlayerInfoManager::CallChangeEvents(PlayerInfoType type) {
     }
     auto it = infoEvents.find(type);
     if (it == infoEvents.end()) return;
-    // A listener may register more listeners; those hear from the next change.
-    std::vector<OnInfoValueChanged> listeners = it->second;
-    int value = item.currentValue;
-    for (auto& l : listeners)
-        if (l) l(value);
+    // A listener may register more listeners; those hear from the next change. The list may grow
+    // (and move) while one runs, so each is called from a copy of its own, not from a copy of the
+    // list, which would take memory at every change.
+    std::vector<OnInfoValueChanged>& listeners = it->second;
+    const size_t count = listeners.size();
+    const int value = item.currentValue;
+    for (size_t i = 0; i < count && i < listeners.size(); ++i) {
+        OnInfoValueChanged listener = listeners[i];
+        if (listener) listener(value);
+    }
 }
 
 void PlayerInfoManager::SaveAllInfoValues() {

@@ -71,8 +71,8 @@ public:
     static const std::vector<PlayerInfoType> NotClearedInfo;
     static const std::vector<PlayerInfoType>& AllTypes();
     static const char* TypeName(PlayerInfoType type);
-    // The counter's profile name: the type's name followed by "PlayerInfo".
-    static std::string ProfileName(PlayerInfoType type);
+    // The counter's profile name: the type's name followed by "PlayerInfo" (made once, kept).
+    static const std::string& ProfileName(PlayerInfoType type);
 
     std::map<PlayerInfoType, InfoItem> InfoItems;
     std::map<PlayerInfoType, std::vector<OnInfoValueChanged>> infoEvents;

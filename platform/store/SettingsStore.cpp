@@ -21,6 +21,8 @@ struct State {
     store::SettingsDatabase db;
     store::PrefMap values;
     std::set<std::string> dirty;  // set or deleted since the last Save; ordered for B-tree friendly writes
+    // Entries of `dirty` kept from earlier saves, so that marking a key again takes no memory.
+    std::vector<std::set<std::string>::node_type> spareDirty;
     bool deleteAll = false;
     // The last Save failed: later failures add no log line, and while another process holds
     // the write lock saves try once without waiting, so a write of many values waits once.
@@ -85,6 +87,39 @@ void OpenAt(State& s, const std::string& path) {
 
 bool Pending(const State& s) { return s.open && (s.deleteAll || !s.dirty.empty()); }
 
+// Spare entries kept at most (a save of a long array marks many keys once).
+constexpr size_t kSpareDirty = 64;
+
+void MarkDirty(State& s, const std::string& key) {
+    if (s.dirty.find(key) != s.dirty.end()) return;
+    if (s.spareDirty.empty()) {
+        s.dirty.insert(key);
+        return;
+    }
+    // The kept entry with the least room that holds the key (so the longer keys keep theirs), else any.
+    size_t pick = s.spareDirty.size() - 1, room = std::string::npos;
+    for (size_t i = 0; i < s.spareDirty.size(); ++i) {
+        const size_t c = s.spareDirty[i].value().capacity();
+        if (c >= key.size() && c < room) {
+            pick = i;
+            room = c;
+        }
+    }
+    std::swap(s.spareDirty[pick], s.spareDirty.back());
+    std::set<std::string>::node_type entry = std::move(s.spareDirty.back());
+    s.spareDirty.pop_back();
+    entry.value().assign(key);
+    s.dirty.insert(std::move(entry));
+}
+
+// Empties `dirty`, keeping some of its entries for the next saves.
+void ClearDirty(State& s) {
+    while (!s.dirty.empty()) {
+        std::set<std::string>::node_type entry = s.dirty.extract(s.dirty.begin());
+        if (s.spareDirty.size() < kSpareDirty) s.spareDirty.push_back(std::move(entry));
+    }
+}
+
 // True when nothing is left to write. `closing` always waits for the lock: it is the last chance.
 bool SaveLocked(State& s, bool closing = false) {
     if (!Pending(s)) return true;
@@ -92,7 +127,7 @@ bool SaveLocked(State& s, bool closing = false) {
     std::string error;
     bool busy = false;
     if (s.db.Commit(s.deleteAll, s.dirty, s.values, wait ? kLockWaitMs : 0, error, busy)) {
-        s.dirty.clear();
+        ClearDirty(s);
         s.deleteAll = false;
         s.failing = s.lockedOut = false;
         return true;
@@ -131,7 +166,7 @@ void Set(const std::string& key, PrefValue value) {
     Access a;
     State& s = a.Opened();
     s.values.insert_or_assign(key, std::move(value));
-    s.dirty.insert(key);
+    MarkDirty(s, key);
 }
 
 template <class T>
@@ -148,7 +183,19 @@ T Get(const std::string& key, const T& defaultValue) {
 
 void SettingsStore::SetInt(const std::string& key, int value) { Set(key, value); }
 void SettingsStore::SetFloat(const std::string& key, float value) { Set(key, value); }
-void SettingsStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void SettingsStore::SetString(const std::string& key, const std::string& value) {
+    Access a;
+    State& s = a.Opened();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        s.values.emplace(key, value);
+    } else if (std::string* held = std::get_if<std::string>(&it->second)) {
+        held->assign(value);  // a text written again reuses the memory of the one before
+    } else {
+        it->second = value;
+    }
+    MarkDirty(s, key);
+}
 int SettingsStore::GetInt(const std::string& key, int defaultValue) { return Get(key, defaultValue); }
 float SettingsStore::GetFloat(const std::string& key, float defaultValue) { return Get(key, defaultValue); }
 std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) {
@@ -163,7 +210,7 @@ bool SettingsStore::HasKey(const std::string& key) {
 void SettingsStore::DeleteKey(const std::string& key) {
     Access a;
     State& s = a.Opened();
-    if (s.values.erase(key) > 0) s.dirty.insert(key);
+    if (s.values.erase(key) > 0) MarkDirty(s, key);
 }
 
 void SettingsStore::DeleteAll() {

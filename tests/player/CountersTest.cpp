@@ -4,6 +4,7 @@
 
 #include "foundation/BaseProfile.h"
 
+#include "tests/HeapCount.h"
 #include "tests/player/PlayerFixture.h"
 #include "player/LevelManager.h"
 
@@ -54,6 +55,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerClampTable,
                                            ClampCase{T::Money, 2147483647, 2147000000}, ClampCase{T::VipLvL, 11, 10},
                                            ClampCase{T::TotalSpentMoney, -2000000, -1000000},
                                            ClampCase{T::TotalReceivedMoney, 5000000, 1000000}));
+
+TEST_F(PlayerTest, ACounterSavedAgainTakesNoMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    auto* info = MakeInfo();
+    // The first saves make the key's entries; the minute's playing time and gems saved again do not.
+    PlayerInfoManager::set_TotalTimeInGame(PlayerInfoManager::TotalTimeInGame() + 1);
+    info->ChangeInfoValue(T::Gems, 1, false);
+    long made = 0;
+    for (int minute = 0; minute < 3; ++minute) {
+        testing_support::HeapCount heap;
+        PlayerInfoManager::set_TotalTimeInGame(PlayerInfoManager::TotalTimeInGame() + 1);
+        info->ChangeInfoValue(T::Gems, 1, false);
+        made += heap.Count();
+    }
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Stored(T::TotalTimeInGame), 4);
+    EXPECT_EQ(Stored(T::Gems), 4);
+}
 
 TEST_F(PlayerTest, LargeGainSaturatesInsteadOfWrapping) {
     auto* info = MakeInfo();

@@ -1,4 +1,5 @@
 #include "platform/store/SettingsStore.h"
+#include "tests/HeapCount.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -394,6 +395,32 @@ TEST_F(StoreSave, ThousandChangesAreOneTransaction) {
     RawDb raw(File());
     EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "900");
     EXPECT_EQ(raw.Text("SELECT ival FROM prefs WHERE key = CAST('k999' AS BLOB)"), "-999");
+}
+
+TEST_F(StoreSave, KeysWrittenAgainAfterASaveTakeNoMemoryAndReachTheFile) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    SettingsStore::Open(File().string());
+    // Keys and texts past the short-string size, as the profile's counters are.
+    const std::string money = "v1_3_TotalReceivedMoneyPlayerInfo", time = "v1_3_TotalTimeInGamePlayerInfo";
+    const std::string text1 = R"({"$content":1000,"$type":"System.Int32"})", text2 = R"({"$content":2000,"$type":"System.Int32"})";
+    SettingsStore::SetString(money, text1);
+    SettingsStore::SetString(time, text1);
+    SettingsStore::SetInt("level", 1);
+    SettingsStore::Save();
+    {
+        testing_support::HeapCount heap;
+        // Marked in the other order than before, so the kept entries change keys.
+        SettingsStore::SetString(time, text2);
+        SettingsStore::SetInt("level", 2);
+        SettingsStore::SetString(money, text2);
+        SettingsStore::Save();
+        EXPECT_EQ(heap.Count(), 0);
+    }
+    RawDb raw(File());
+    EXPECT_EQ(raw.Text("SELECT count(*) FROM prefs"), "3");
+    EXPECT_EQ(raw.Text("SELECT sval FROM prefs WHERE key = CAST('" + money + "' AS BLOB)"), text2);
+    EXPECT_EQ(raw.Text("SELECT sval FROM prefs WHERE key = CAST('" + time + "' AS BLOB)"), text2);
+    EXPECT_EQ(raw.Text("SELECT ival FROM prefs WHERE key = CAST('level' AS BLOB)"), "2");
 }
 
 TEST_F(StoreSave, FailureWritesNothingAndKeepsChanges) {
