@@ -29,6 +29,7 @@ float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }  // sign(0) counts as 
 }  // namespace
 
 TrafficDriver::TrafficDriver() {
+    wheels.reserve(kWheelsKept);
     slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
     if (PseudoObstacleLayerNumber < 0) PseudoObstacleLayerNumber = platform::LayerNames::NameToLayer(PseudoObstaclesLayerName);
 }
@@ -44,6 +45,7 @@ TrafficDriver::TrafficDriver(const TrafficDriver& o)
       brakeTorque(o.brakeTorque),
       steerMaxAngle(o.steerMaxAngle),
       trigger(o.trigger) {
+    wheels.reserve(kWheelsKept);
     slowUpdateProc = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
 }
 

@@ -82,6 +82,8 @@ public:
     int line = 1;
     float cruiseVel = 20.0f;  // km/h
     platform::Ref<DrivableVehicle> drivableVehicle;
+    // Room made with the driver for any car's wheels: a pooled driver takes cars of every kind.
+    static constexpr size_t kWheelsKept = 8;
     std::vector<platform::Ref<platform::WheelCollider>> wheels;
     platform::Ref<Game::Vehicle::SteeringWheels> steeringWheels;
     float speed = 0.0f;  // m/s along the car's forward

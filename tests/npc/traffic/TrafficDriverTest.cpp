@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
+#include "tests/HeapCount.h"
 #include "tests/TestSupport.h"
 #include "vehicles/DrivableCar.h"
 
@@ -341,6 +342,36 @@ TEST_F(TrafficDriverTest, TheCarsOwnPartsInItsSensorNeverBlockIt) {
         pools->ReturnToPool(d->drivableVehicle->gameObject());
         Run(0.5f);
     }
+}
+
+TEST_F(TrafficDriverTest, APooledDriverTakesAMotorbikeThenACarWithoutMemoryForTheirWheels) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    Vector3 start, end;
+    traffic->CalcTargetPoint(road[1], road[2], 1, start, end);
+    auto* bike = pools->GetFromPool(SceneFile::FindTemplate("Motorbike"), start, Quaternion::identity())->GetComponent<DrivableVehicle>();
+    auto* car = pools->GetFromPool(SceneFile::FindTemplate("Car"), start + Vector3(0, 0, 10), Quaternion::identity())->GetComponent<DrivableVehicle>();
+    GameObject* driverObject = pools->GetFromPool(SceneFile::FindTemplate("TrafficDriver"), start, Quaternion::identity());
+    auto* driver = driverObject->GetComponent<TrafficDriver>();
+    // Seated once in each first, so what joins the physics world once has joined it.
+    for (DrivableVehicle* v : {car, bike}) {
+        driverObject->transform()->SetParent(v->transform(), true);
+        driver->Init(v->MainRigidbody(), v->VehiclePoints.TrafficDriverPosition.get(), road[1], road[2], 1);
+        driver->DeInit();
+    }
+    GameObject* fresh = pools->GetFromPool(SceneFile::FindTemplate("TrafficDriver"), start, Quaternion::identity());
+    ASSERT_NE(fresh, driverObject);
+    auto* other = fresh->GetComponent<TrafficDriver>();
+    long made = 0;
+    for (DrivableVehicle* v : {bike, car}) {
+        driverObject->transform()->SetParent(nullptr, true);
+        fresh->transform()->SetParent(v->transform(), true);
+        testing_support::HeapCount heap;
+        other->Init(v->MainRigidbody(), v->VehiclePoints.TrafficDriverPosition.get(), road[1], road[2], 1);
+        made += heap.Count();
+        EXPECT_EQ(other->wheels.size(), v == bike ? 2u : 4u);
+        other->DeInit();
+    }
+    EXPECT_EQ(made, 0);
 }
 
 TEST_F(TrafficDriverTest, ReturningTheCarStopsItsDriver) {
