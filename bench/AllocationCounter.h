@@ -1,7 +1,8 @@
 #pragma once
 // Counts C++ heap allocations (operator new) in a benchmark or test program, by replacing the global
-// allocation functions. Include it in exactly one file of a program: each benchmark is one file,
-// and a second inclusion fails to link instead of counting twice.
+// allocation functions. A benchmark includes it in exactly one file (each benchmark is one file; a
+// second inclusion fails to link instead of counting twice). In a test program (HERO_TEST_PROGRAM)
+// the shared main defines the functions, so any test file may include it for the counter.
 //
 // Only allocations made while some AllocationCounter runs are counted, so the benchmark library's
 // own bookkeeping between the measured parts stays out. Memory the GL driver or other C code takes
@@ -30,6 +31,8 @@ namespace allocation_detail {
 inline std::atomic<long> total{0};
 inline std::atomic<int> running{0};
 inline std::atomic<bool> trap{false};
+// This thread's own count while one is taken (tests' HeapCount): other threads never add to it.
+inline thread_local long* threadCount = nullptr;
 
 // The call stacks of counted allocations, in a fixed table (the first ones seen win when it fills).
 struct StackTable {
@@ -158,8 +161,10 @@ inline void TrapOnCountedAllocation(bool on) { allocation_detail::trap.store(on,
 
 }  // namespace bench
 
+#if !defined(HERO_TEST_PROGRAM) || defined(HERO_ALLOCATION_HOOK_HERE)
 void* operator new(std::size_t n) {
     using namespace bench::allocation_detail;
+    if (long* mine = threadCount) ++*mine;
     if (running.load(std::memory_order_relaxed) > 0) {
         total.fetch_add(1, std::memory_order_relaxed);
         if (trap.load(std::memory_order_relaxed)) __builtin_trap();
@@ -185,3 +190,4 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { 
 __attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif

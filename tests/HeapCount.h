@@ -1,8 +1,9 @@
 #pragma once
 // Counts the C++ heap allocations (operator new) this thread makes while a HeapCount lives, for
-// tests of what must take no memory once made ahead. Every test program's main file replaces the
-// global allocation functions (tests/TestMain.cpp); sanitizer builds keep their own, and there kept
-// blocks go to the plain heap anyway, so such tests skip unless Exact().
+// tests of what must take no memory once made ahead; other threads' allocations never count. Every
+// test program's main file defines the counting allocation functions (tests/TestMain.cpp, with
+// bench/AllocationCounter.h). Sanitizer builds give kept blocks to the plain heap, so such tests
+// skip unless Exact().
 namespace testing_support {
 
 class HeapCount {

@@ -2,9 +2,6 @@
 // the allocation functions count for tests/HeapCount.h.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "platform/RegisterTypes.h"
 #include "platform/core/Application.h"
 #ifdef HERO_TEST_GAME_TYPES
@@ -12,53 +9,30 @@
 #endif
 #include "tests/HeapCount.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HERO_TEST_HEAP_COUNT 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HERO_TEST_HEAP_COUNT 0
-#endif
-#endif
-#ifndef HERO_TEST_HEAP_COUNT
-#define HERO_TEST_HEAP_COUNT 1
-#endif
-
-namespace {
-// The innermost HeapCount of this thread, or null: other threads' allocations are never counted.
-thread_local long* heapCounter = nullptr;
-}  // namespace
+// The one definition of the allocation functions in this program (bench/AllocationCounter.h).
+#define HERO_ALLOCATION_HOOK_HERE
+#include "bench/AllocationCounter.h"
 
 namespace testing_support {
-HeapCount::HeapCount() : outer_(heapCounter) { heapCounter = &count_; }
+HeapCount::HeapCount() : outer_(bench::allocation_detail::threadCount) { bench::allocation_detail::threadCount = &count_; }
 HeapCount::~HeapCount() {
-    heapCounter = outer_;
+    bench::allocation_detail::threadCount = outer_;
     if (outer_) *outer_ += count_;
 }
-bool HeapCount::Exact() { return HERO_TEST_HEAP_COUNT != 0; }
-}  // namespace testing_support
-
-#if HERO_TEST_HEAP_COUNT
-void* operator new(std::size_t n) {
-    if (long* c = heapCounter) ++*c;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+bool HeapCount::Exact() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
 #endif
+#else
+    return true;
+#endif
+}
+}  // namespace testing_support
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -1,7 +1,7 @@
 // A knocked-down NPC's ragdoll on the generated rig: the wake-up sits under the hips, the bones take
 // hits (the head five times over), a hit knocks the person back only in its get-up animation, and a
 // fresh ragdoll copy's first knock-down takes no heap memory (counted with the benchmarks' hook,
-// which replaces operator new for this test program: no other file of it may include it).
+// whose allocation functions the shared test main defines).
 #include <gtest/gtest.h>
 
 #include "bench/AllocationCounter.h"

@@ -1,6 +1,5 @@
 // What play does to copies and kept lists after they are made takes no heap memory: counted with
-// the benchmarks' allocation hook, which replaces operator new for this whole test program (so no
-// other file of the program may include it).
+// the benchmarks' allocation hook, whose allocation functions the shared test main defines.
 #include <gtest/gtest.h>
 
 #include "bench/AllocationCounter.h"
