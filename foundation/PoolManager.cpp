@@ -84,7 +84,10 @@ void PoolEventProcessor::InvokeBeforeReturnToPoolEvents(GameObject* object) {
 Ref<PoolManager> PoolManager::instance;
 
 PoolManager::PoolManager()
-    : slowUpdateProc([this] { DebugDump(); }, kDebugPeriod), autoFillUpdateProc([this] { AutoFill(); }, kAutoFillPeriod) {}
+    : slowUpdateProc([this] { DebugDump(); }, kDebugPeriod), autoFillUpdateProc([this] { AutoFill(); }, kAutoFillPeriod) {
+    fillRequests.reserve(kFillRequestsKept);
+    delayedReturns.reserve(kDelayedReturnsKept);
+}
 
 PoolManager::~PoolManager() = default;
 
@@ -140,6 +143,11 @@ void PoolManager::InitCustomConfig(GameObject* prefab, int initialCount) {
 
     Pool& p = *pool;
     storage.emplace(name, std::move(pool));
+    // Which listed entries each of the template's component types matches, worked out now: the
+    // copies have the same types, so their first takings find the table made.
+    p.matches.reserve(static_cast<size_t>(prefab->componentCount()));
+    for (int i = 0; i < prefab->componentCount(); ++i)
+        if (Component* c = prefab->GetComponentAtIndex(i); platform::IsAlive(c)) MatchesOf(p, c);
     for (int i = 0; i < initialCount; ++i) MakeCopy(p);
 }
 
@@ -229,7 +237,14 @@ GameObject* PoolManager::GetFromPoolNotInitable(const std::string& poolName, con
     LinkActive(&r);
 
     vacant.pop_back();
-    if (vacant.empty()) fillRequests.push_back(PoolFillRequest{&vacant, &pool.config, kRefillCount});
+    if (vacant.empty()) {
+        // The queue's done part is dropped before it would grow its room.
+        if (fillHead > 0 && fillRequests.size() == fillRequests.capacity()) {
+            fillRequests.erase(fillRequests.begin(), fillRequests.begin() + static_cast<std::ptrdiff_t>(fillHead));
+            fillHead = 0;
+        }
+        fillRequests.push_back(PoolFillRequest{&vacant, &pool.config, kRefillCount});
+    }
 
     ++pool.config.itemsInUse;
     copy->SetActive(true);
@@ -284,11 +299,14 @@ int PoolManager::CompleteRequest(PoolFillRequest& request) {
 }
 
 void PoolManager::AutoFill() {
-    if (fillRequests.empty()) return;
-    PoolFillRequest& head = fillRequests.front();
+    if (fillHead >= fillRequests.size()) return;
+    PoolFillRequest& head = fillRequests[fillHead];
     head.ToFillCount -= CompleteRequest(head);
     // A request that makes nothing stays at the head; the ones behind it wait.
-    if (head.ToFillCount < 1) fillRequests.pop_front();
+    if (head.ToFillCount < 1 && ++fillHead == fillRequests.size()) {
+        fillRequests.clear();
+        fillHead = 0;
+    }
 }
 
 PoolManager::CopyRecord* PoolManager::InUseRecord(const GameObject* object) {
@@ -363,20 +381,12 @@ bool PoolManager::ReturnToPool(Component* object) {
 bool PoolManager::ReturnToPoolWithDelay(GameObject* object, float seconds) {
     CopyRecord* r = platform::IsAlive(object) ? InUseRecord(object) : nullptr;
     if (!r) return false;
-    StartRoutine(ReturnAfter(Ref<GameObject>(object), r->taking, seconds));
+    delayedReturns.push_back(DelayedReturn{Ref<GameObject>(object), r->taking, platform::Time::timeAsDouble() + seconds});
     return true;
 }
 
 bool PoolManager::ReturnToPoolWithDelay(Component* object, float seconds) {
     return platform::IsAlive(object) && ReturnToPoolWithDelay(object->gameObject(), seconds);
-}
-
-platform::Routine PoolManager::ReturnAfter(Ref<GameObject> object, uint64_t taking, float seconds) {
-    co_await platform::WaitForSeconds(seconds);
-    GameObject* go = object.get();
-    // Given back and taken again meanwhile: that is another taking, not ours to end.
-    CopyRecord* r = InUseRecord(go);
-    if (r && r->taking == taking) ReturnToPool(go);
 }
 
 bool PoolManager::AddBeforeReturnEvent(GameObject* object, PoolEventProcessor::PoolEvent callback) {
@@ -428,6 +438,24 @@ GameObject* PoolManager::PeekVacant(const std::string& poolName) const {
 int PoolManager::VacantCount(const std::string& poolName) const {
     auto it = storage.find(poolName);
     return it == storage.end() ? 0 : static_cast<int>(it->second->vacant.size());
+}
+
+void PoolManager::Update() {
+    if (delayedReturns.empty()) return;
+    const double now = platform::Time::timeAsDouble();
+    // By index: a return's callbacks may ask for more delayed returns.
+    for (size_t i = 0; i < delayedReturns.size();) {
+        if (delayedReturns[i].due > now) {
+            ++i;
+            continue;
+        }
+        GameObject* go = delayedReturns[i].object.get();
+        const uint64_t taking = delayedReturns[i].taking;
+        delayedReturns.erase(delayedReturns.begin() + static_cast<std::ptrdiff_t>(i));
+        // Given back and taken again meanwhile: that is another taking, not ours to end.
+        CopyRecord* r = InUseRecord(go);
+        if (r && r->taking == taking) ReturnToPool(go);
+    }
 }
 
 void PoolManager::FixedUpdate() {

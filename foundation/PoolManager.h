@@ -3,7 +3,6 @@
 // need by a background refill, never destroyed. Pooled components that reset themselves implement
 // IInitable; code holding links to a pooled object registers before-return callbacks.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -153,12 +152,14 @@ public:
     PoolConfig* GetConfig(const std::string& poolName);
 
     // Refill requests waiting (diagnostics and tests).
-    size_t PendingFillRequests() const { return fillRequests.size(); }
+    size_t PendingFillRequests() const { return fillRequests.size() - fillHead; }
     // The copy taken from the pool's vacant list next, or null (diagnostics and tests).
     platform::GameObject* PeekVacant(const std::string& poolName) const;
     int VacantCount(const std::string& poolName) const;
 
     void FixedUpdate() override;
+    // Gives back the copies whose delayed return is due.
+    void Update() override;
 
 private:
     struct Pool;
@@ -201,7 +202,12 @@ private:
     void LinkActive(CopyRecord* r);
     void UnlinkActive(CopyRecord* r);
     void DropStaleRecord(const platform::GameObject* key);
-    platform::Routine ReturnAfter(platform::Ref<platform::GameObject> object, uint64_t taking, float seconds);
+    // A delayed return: the copy, the taking it was started for and when it is due (game time).
+    struct DelayedReturn {
+        platform::Ref<platform::GameObject> object;
+        uint64_t taking = 0;
+        double due = 0.0;
+    };
 
     static platform::Ref<PoolManager> instance;
 
@@ -211,7 +217,15 @@ private:
     std::unordered_map<const platform::GameObject*, CopyRecord> records;
     CopyRecord* activeHead = nullptr;
     CopyRecord* activeTail = nullptr;
-    std::deque<PoolFillRequest> fillRequests;
+    // The refill queue: from fillHead on, in a list that keeps its room (a pool running dry in play
+    // queues its refill without memory).
+    static constexpr size_t kFillRequestsKept = 64;
+    std::vector<PoolFillRequest> fillRequests;
+    size_t fillHead = 0;
+    // Delayed returns waiting, in the order they were asked for, in a list that keeps its room: a
+    // burst of sounds and effects given back later takes no memory.
+    static constexpr size_t kDelayedReturnsKept = 64;
+    std::vector<DelayedReturn> delayedReturns;
     // Preparers given before their pool was made, by pool name.
     std::unordered_map<std::string, PoolEventProcessor::PoolEvent> pendingPreparers;
     PoolEventProcessor eventProcessor;

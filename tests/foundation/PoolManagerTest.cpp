@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/HeapCount.h"
 #include "tests/TestSupport.h"
 #include "foundation/GameManager.h"
 #include "foundation/PoolManager.h"
@@ -157,6 +158,77 @@ TEST_F(PoolTest, BackgroundRefillMakesOneCopyPerCycleUpToThree) {
     }
     EXPECT_EQ(pool->PendingFillRequests(), 0u);
     EXPECT_EQ(pool->TotalItemsCount, 5);
+}
+
+// Counts its own calls only (the note list would take memory).
+class QuietInit : public platform::GameBehaviour, public IInitable {
+public:
+    void Init() override { ++inits; }
+    void DeInit() override { ++deinits; }
+    int inits = 0, deinits = 0;
+};
+
+TEST_F(PoolTest, CopiesMadeAheadAreTakenTheFirstTimeAndGivenBackWithoutMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    GameObject* templ = GameObject::CreateTemplate("Horn");
+    templ->AddComponent<QuietInit>();
+    templ->AddComponent<Plain>();
+    pool->InitPoolingPrefab(templ, 2);
+    GameObject* first = nullptr;
+    GameObject* second = nullptr;
+    {
+        testing_support::HeapCount heap;
+        first = pool->GetFromPool(templ);
+        second = pool->GetFromPool(templ);  // the pool runs dry: its refill is queued
+        pool->ReturnToPool(first);
+        pool->ReturnToPool(second);
+        EXPECT_EQ(heap.Count(), 0);
+    }
+    EXPECT_EQ(pool->PendingFillRequests(), 1u);
+    for (GameObject* copy : {first, second}) {
+        EXPECT_EQ(copy->GetComponent<QuietInit>()->inits, 1);
+        EXPECT_EQ(copy->GetComponent<QuietInit>()->deinits, 1);
+    }
+}
+
+TEST_F(PoolTest, ManyPoolsRunningDryQueueTheirRefillsWithoutMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    std::vector<GameObject*> templates;
+    for (int i = 0; i < 40; ++i) {
+        templates.push_back(GameObject::CreateTemplate("Sound" + std::to_string(i)));
+        templates.back()->AddComponent<QuietInit>();
+        pool->InitPoolingPrefab(templates.back(), 1);
+    }
+    {
+        testing_support::HeapCount heap;
+        for (GameObject* t : templates) pool->GetFromPool(t);
+        EXPECT_EQ(heap.Count(), 0);
+    }
+    ASSERT_EQ(pool->PendingFillRequests(), 40u);
+    // Served in the order they came, one copy a cycle at the head until it holds three.
+    for (int i = 0; i < 200 && pool->PendingFillRequests() > 38; ++i) Frame(0.02f);
+    EXPECT_EQ(pool->VacantCount("Sound0"), 3);
+    EXPECT_EQ(pool->VacantCount("Sound1"), 3);
+    EXPECT_EQ(pool->VacantCount("Sound2"), 0);
+}
+
+TEST_F(PoolTest, ABurstOfDelayedReturnsTakesNoMemoryAndEachComesWhenDue) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    GameObject* templ = GameObject::CreateTemplate("Klaxon");
+    templ->AddComponent<QuietInit>();
+    pool->InitPoolingPrefab(templ, 40);
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 40; ++i) copies.push_back(pool->GetFromPool(templ));
+    {
+        testing_support::HeapCount heap;
+        for (int i = 0; i < 40; ++i) EXPECT_TRUE(pool->ReturnToPoolWithDelay(copies[static_cast<size_t>(i)], 0.05f * static_cast<float>(i + 1)));
+        EXPECT_EQ(heap.Count(), 0);
+    }
+    Run(1.0f);  // 1 s: the first 19 are due (0.05 to 0.95 s), the 20th at 1 s may or may not be
+    for (int i = 0; i < 19; ++i) EXPECT_FALSE(copies[static_cast<size_t>(i)]->activeSelf()) << i;
+    for (int i = 21; i < 40; ++i) EXPECT_TRUE(copies[static_cast<size_t>(i)]->activeSelf()) << i;
+    Run(1.1f);
+    EXPECT_EQ(pool->ItemInUseCount, 0);
 }
 
 TEST_F(PoolTest, EmptyPoolBelowTheCapMakesOneCopyAtOnce) {
