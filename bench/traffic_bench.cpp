@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "foundation/PoolManager.h"
@@ -31,6 +32,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
@@ -129,6 +131,18 @@ float RunUntilPoolsSettle(platform::Engine& engine, float limit) {
     return t;
 }
 
+// The boards, scooters and bicycles riders have left in the world (copies of the props their
+// controllers name; nothing takes them away).
+int PropsLeftBehind() {
+    int n = 0;
+    for (platform::GameObject* go : platform::SceneManager::GetActiveScene().GetRootGameObjects()) {
+        const std::string& name = go->name();
+        for (const char* prop : {"Skateboard", "Hoverboard", "Gyro", "SmallBicycle"})
+            if (name.rfind(prop, 0) == 0) ++n;
+    }
+    return n;
+}
+
 void Report(benchmark::State& state, std::vector<double>& frameMs, long allocations, long filledFrames) {
     if (frameMs.empty()) return;
     double sum = 0.0;
@@ -167,6 +181,7 @@ void Frames(benchmark::State& state, bool crowded) {
     state.counters["warm_s"] = RunUntilPoolsSettle(engine, 300.0f);
     PoolManager* pools = PoolManager::InstanceOrNull();
     const int poolSize = pools ? pools->TotalItemsCount : 0;
+    const int propsBefore = PropsLeftBehind();
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
     bench::AllocationCounter allocations;
@@ -196,6 +211,9 @@ void Frames(benchmark::State& state, bool crowded) {
     state.counters["cars"] = traffic->currentVehicleCount;
     state.counters["people"] = traffic->currentPedestrianCount;
     state.counters["pool_growth"] = (pools ? pools->TotalItemsCount : 0) - poolSize;
+    // Left behind by riders over the warm-up and the measured frames, and over the measured ones.
+    state.counters["props_left"] = PropsLeftBehind();
+    state.counters["props_left_measured"] = PropsLeftBehind() - propsBefore;
     engine.Reset();
 }
 

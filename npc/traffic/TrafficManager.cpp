@@ -100,6 +100,7 @@ void TrafficManager::Start() {
     // Room for a crowded street's worth, so spawning in play keeps its lists in place.
     spawnedNpcs.reserve(kSpawnedKept);
     spawnedVehicle.reserve(kSpawnedKept);
+    PrepareForSpawning();
     LoadGraphs();
     slowUpdateProc_ = std::make_unique<SlowUpdateProc>([this] { SlowUpdate(); }, 0.5f);
     InitDistribution();
@@ -107,6 +108,24 @@ void TrafficManager::Start() {
     // The city's start begins a cool-down, as a respawn does: the game clock runs on from the menu
     // and earlier plays, and against a start at zero a second game would open with a burst of robots.
     lastTransformerSpawnTime = platform::Time::time();
+}
+
+void TrafficManager::PrepareForSpawning() {
+    // What it spawns is parented under the manager; each car gets its driver and its seated driver
+    // under it, so its pool makes every copy with room for both.
+    transform()->ReserveChildren(static_cast<size_t>(transform()->childCount()) + 2 * kSpawnedKept);
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    if (!pools) return;
+    auto prepare = [pools](const DrivableVehicle* car) {
+        if (!car) return;
+        pools->PrepareCopies(car->gameObject(), PoolEventProcessor::PoolEvent([](platform::GameObject* copy) {
+            copy->transform()->ReserveChildren(static_cast<size_t>(copy->transform()->childCount()) + kRidersKept);
+        }));
+    };
+    for (const auto& car : m_CitizenSpawnVehicles.m_VehicleList.Items()) prepare(car.get());
+    for (const SpawnVehicleList& list : m_CopsSpawnList.m_Details)
+        for (const auto& car : list.m_VehicleList.Items()) prepare(car.get());
+    for (const auto& car : TransformerVehiclesPrefab) prepare(car.get());
 }
 
 void TrafficManager::FixedUpdate() {

@@ -72,6 +72,8 @@ public:
     float deffTransformerSpawnTime = 0.0f;
     std::vector<int> currentActiveSectors;
     static constexpr size_t kSpawnedKept = 128;
+    // A traffic car carries its driver (a traffic driver or an autopilot) and its seated driver.
+    static constexpr size_t kRidersKept = 2;
     std::vector<platform::Ref<BaseNPC>> spawnedNpcs;
     std::vector<platform::Ref<DrivableVehicle>> spawnedVehicle;
 
@@ -193,6 +195,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Room under the manager for what it spawns, and in its cars' copies for their drivers.
+    void PrepareForSpawning();
     void CalcLane(const RoadPoint* from, const RoadPoint* to, int line, float width, float shift, float up,
                   platform::Vector3& start, platform::Vector3& end) const;
     static RoadGraph ReadGraph(const std::string& asset);

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "foundation/SectorManager.h"
 #include "npc/FactionsManager.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/render/DebugLines.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
+#include "tests/HeapCount.h"
 #include "tests/TestSupport.h"
+#include "foundation/PoolManager.h"
 
 using namespace platform;
 using namespace Game::Traffic;
@@ -68,6 +72,31 @@ TEST_F(TrafficSpawnTest, PoliceCarsComeFromTwoPointsBelowZeroOneStarPerTwoPoints
     traffic->lastCopsSpawnTime = 0.0f;
     traffic->currentTransformersCount = 3;
     EXPECT_FALSE(traffic->CheckCopsSpawn());
+}
+
+TEST_F(TrafficSpawnTest, ItsCarsHaveRoomForTheirDriversAndTheManagerForAllItSpawns) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    auto* pools = GameObject::Create("Pools")->AddComponent<PoolManager>();
+    GameObject* car = SceneFile::FindTemplate("Car");
+    GameObject* police = SceneFile::FindTemplate("PoliceCar");
+    ASSERT_TRUE(car && police);
+    traffic->m_CitizenSpawnVehicles.m_VehicleList.Items().emplace_back(car->GetComponent<DrivableVehicle>());
+    traffic->m_CopsSpawnList.m_Details.emplace_back();
+    traffic->m_CopsSpawnList.m_Details.back().m_VehicleList.Items().emplace_back(police->GetComponent<DrivableVehicle>());
+    pools->GetFromPool(police);  // a pool made before the traffic starts gets room in its copies too
+    traffic->gameObject()->SetActive(true);
+    Frame();
+    std::vector<GameObject*> cars, riders, spawned;
+    for (GameObject* t : {car, police, car, police}) cars.push_back(pools->GetFromPool(t));
+    for (size_t i = 0; i < cars.size() * TrafficManager::kRidersKept; ++i) riders.push_back(GameObject::Create("Driver"));
+    for (size_t i = 0; i < 2 * TrafficManager::kSpawnedKept; ++i) spawned.push_back(GameObject::Create("Spawned"));
+    const int parts = cars[0]->transform()->childCount();
+    testing_support::HeapCount heap;
+    for (size_t i = 0; i < riders.size(); ++i) riders[i]->transform()->SetParent(cars[i / TrafficManager::kRidersKept]->transform(), true);
+    for (GameObject* s : spawned) s->transform()->SetParent(traffic->transform(), true);
+    EXPECT_EQ(heap.Count(), 0);
+    EXPECT_EQ(cars[0]->transform()->childCount(), parts + static_cast<int>(TrafficManager::kRidersKept));
+    EXPECT_EQ(traffic->transform()->childCount(), static_cast<int>(spawned.size()));
 }
 
 TEST_F(TrafficSpawnTest, OnlyPointsStrictlyInsideTheRingAroundTheViewerAreTried) {
