@@ -3,8 +3,8 @@
 // sixty cars and a hundred people spawned by the traffic on the lanes and pavements of the ring
 // around him. Also the cost of one car with its driver, and of one pedestrian, taken from a filled
 // pool. Heap allocations are counted per frame once the pools have stopped growing; a frame in which
-// a pool still made a copy (a pool at its cap keeps asking, one copy a frame by design) is counted
-// apart.
+// a pool still made a copy (a pool at its cap keeps asking, one copy a frame by design), or in which
+// a rider given back left a new copy of its board or bicycle in the world, is counted apart.
 //
 // Each run is the same simulation: the tiles obstacles carve are rebuilt in the frame they change
 // (as in test runs), not within a share of wall time. The traffic sends no robot cars: a robot hunts
@@ -186,7 +186,8 @@ void Frames(benchmark::State& state, bool crowded) {
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
     bench::AllocationCounter allocations;
     allocations.Pause();
-    long filledFrames = 0, filledAllocations = 0, movingSeen = 0;
+    long filledFrames = 0, filledAllocations = 0, movingSeen = 0, propFrames = 0, propAllocations = 0;
+    int props = propsBefore;
     for (auto _ : state) {
         const int copies = pools ? pools->TotalItemsCount : 0;
         const long before = allocations.Count();
@@ -196,11 +197,19 @@ void Frames(benchmark::State& state, bool crowded) {
         engine.StepFrame(kDt);
         const auto t1 = std::chrono::steady_clock::now();
         allocations.Pause();
-        const bool filled = !pools || pools->TotalItemsCount == copies;
+        // A rider given back leaves a new copy of its prop in the world, as it must: such frames are
+        // counted apart too.
+        const int propsNow = PropsLeftBehind();
+        const bool leftProp = propsNow != props;
+        props = propsNow;
+        const bool filled = (!pools || pools->TotalItemsCount == copies) && !leftProp;
         bench::TraceFrameEnd(filled);
         if (filled) {
             ++filledFrames;
             filledAllocations += allocations.Count() - before;
+        } else if (leftProp) {
+            ++propFrames;
+            propAllocations += allocations.Count() - before;
         }
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         movingSeen += CarsMoving(*traffic);
@@ -214,6 +223,7 @@ void Frames(benchmark::State& state, bool crowded) {
     // Left behind by riders over the warm-up and the measured frames, and over the measured ones.
     state.counters["props_left"] = PropsLeftBehind();
     state.counters["props_left_measured"] = PropsLeftBehind() - propsBefore;
+    if (propFrames > 0) state.counters["allocs_per_prop_frame"] = static_cast<double>(propAllocations) / static_cast<double>(propFrames);
     engine.Reset();
 }
 
