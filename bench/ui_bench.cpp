@@ -10,6 +10,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 
 using namespace platform;
@@ -126,6 +127,98 @@ void BM_UnchangedCanvasAllocatesNothingPerFrame(benchmark::State& state) {
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_UnchangedCanvasAllocatesNothingPerFrame)->Unit(benchmark::kMicrosecond);
+
+// A canvas the size of the game's HUD (about 130 rectangles): counters and labels in a column
+// group, health and ammo bars, a minimap with markers, and a message panel that is hidden.
+struct Hud {
+    Canvas* canvas = nullptr;
+    RectTransform* marker = nullptr;
+    Text* money = nullptr;
+    int rects = 0;
+};
+
+Hud BuildGameSizedHud() {
+    Engine::Instance().Reset();
+    Screen::SetResolution(1280, 720, false);
+    Hud hud;
+    hud.canvas = GameObject::Create("Hud")->AddComponent<Canvas>();
+    auto* scaler = hud.canvas->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1920, 1080};
+    Transform* root = hud.canvas->transform();
+    RectTransform* column = Rect("counters", root, {-700, 300}, {400, 400});
+    auto* group = column->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 6;
+    group->childForceExpandHeight = false;
+    for (int i = 0; i < 16; ++i) {
+        RectTransform* row = Rect("counter", column, {0, 0}, {400, 30});
+        row->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 30;
+        auto* rowGroup = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+        rowGroup->childForceExpandWidth = false;
+        Rect("icon", row, {0, 0}, {30, 30})->gameObject()->AddComponent<Image>();
+        auto* t = Rect("value", row, {0, 0}, {200, 30})->gameObject()->AddComponent<Text>();
+        t->set_text(i == 0 ? "$ 12345" : "Counter " + std::to_string(i));
+        t->fontSize = 24;
+        t->horizontalOverflow = HorizontalWrapMode::Overflow;
+        t->verticalOverflow = VerticalWrapMode::Overflow;
+        if (i == 0) hud.money = t;
+    }
+    for (int b = 0; b < 4; ++b) {
+        RectTransform* bar = Rect("bar", root, {500, 300.0f - 30.0f * b}, {240, 20});
+        bar->gameObject()->AddComponent<Image>()->set_color(Color(0.2f, 0.2f, 0.2f, 0.8f));
+        auto* fill = Rect("fill", bar, {0, 0}, {240, 20})->gameObject()->AddComponent<Image>();
+        fill->type = Image::Type::Filled;
+        fill->fillMethod = Image::FillMethod::Horizontal;
+        fill->set_fillAmount(0.25f * (b + 1));
+    }
+    RectTransform* map = Rect("minimap", root, {500, -200}, {260, 260});
+    map->gameObject()->AddComponent<Image>()->set_color(Color(0.1f, 0.3f, 0.1f, 0.9f));
+    map->gameObject()->AddComponent<RectMask2D>();
+    for (int m = 0; m < 60; ++m) {
+        RectTransform* mark = Rect("mark", map, {-120.0f + (m % 10) * 24.0f, -120.0f + (m / 10) * 40.0f}, {12, 12});
+        mark->gameObject()->AddComponent<Image>()->set_color(Color(1, m % 2 ? 1.0f : 0.2f, 0.2f, 1));
+        if (m == 0) hud.marker = mark;
+    }
+    RectTransform* panel = Rect("message", root, {0, 0}, {600, 200});
+    panel->gameObject()->AddComponent<Image>();
+    for (int i = 0; i < 6; ++i) Rect("line", panel, {0, 80.0f - 30.0f * i}, {560, 28})->gameObject()->AddComponent<Text>()->set_text("A line of the message");
+    panel->gameObject()->SetActive(false);
+    Canvas::ForceUpdateCanvases();
+    std::vector<RectTransform*> all;
+    hud.canvas->gameObject()->GetComponentsInChildren<RectTransform>(all, true);
+    hud.rects = static_cast<int>(all.size());
+    return hud;
+}
+
+// Each frame: the frame's interface layout pass and building what the overlays draw. Argument 0
+// leaves the HUD alone; 1 moves one minimap marker a frame; 2 changes the money text a frame.
+void BM_GameSizedHudFrame(benchmark::State& state) {
+    Hud hud = BuildGameSizedHud();
+    CanvasBatcher batcher;
+    UiDrawList list;
+    for (int i = 0; i < 3; ++i) {
+        Canvas::ForceUpdateCanvases();
+        list.Clear();
+        batcher.BuildOverlays(list);
+    }
+    const int change = static_cast<int>(state.range(0));
+    long n = 0, rebuilt = 0;
+    for (auto _ : state) {
+        ++n;
+        if (change == 1) hud.marker->set_anchoredPosition({-120.0f + static_cast<float>(n % 50), -120.0f});
+        if (change == 2) hud.money->set_text("$ " + std::to_string(10000 + n % 50000));
+        Canvas::ForceUpdateCanvases();
+        list.Clear();
+        batcher.BuildOverlays(list);
+        rebuilt += batcher.RebuiltLastTime();
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["rects"] = hud.rects;
+    state.counters["quads"] = static_cast<double>(list.vertices.size() / 4);
+    state.counters["rebuilt_per_frame"] = n ? static_cast<double>(rebuilt) / static_cast<double>(n) : 0.0;
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_GameSizedHudFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_RaycastOver1000Elements(benchmark::State& state) {
     Engine::Instance().Reset();

@@ -69,10 +69,12 @@ void GameObject::SetActive(bool value) {
     bool was = activeInHierarchy();
     activeSelf_ = value;
     bool now = activeInHierarchy();
+    Ref<GameObject> keep(this);
     if (!was && now)
         Engine::Instance().Activate(this);
     else if (was && !now)
         Engine::Instance().Deactivate(this);
+    if (keep && !destroyed_) transform_->Internal_AfterActiveChange();
 }
 
 Scene GameObject::scene() const {
@@ -119,6 +121,9 @@ void GameObject::AdoptTransform(Transform* t) {
             if (c == old) c = t;
     t->children_ = std::move(old->children_);
     for (Transform* c : t->children_) c->parent_ = t;
+    // It is woken and running as the plain one was, so it hears when the object stops.
+    t->awoken_ = old->awoken_;
+    t->running_ = old->running_;
     t->Touch();
     for (auto& c : components_)
         if (c.get() == old) {

@@ -13,7 +13,7 @@ std::vector<Transform*>& MovedList(int channel) {
     return lists[channel];
 }
 // Round 0 is never current, so a fresh transform is not taken as listed.
-uint32_t movedRound[Transform::kWatchChannels] = {1, 1};
+uint32_t movedRound[Transform::kWatchChannels] = {1, 1, 1};
 Transform::ReparentedHook reparentedHook = nullptr;
 }  // namespace
 
@@ -277,6 +277,7 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
     parent_->Renumber(std::min(from, static_cast<size_t>(index)));
+    if (static_cast<size_t>(index) != from) Internal_AfterSiblingChange();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }

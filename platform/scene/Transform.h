@@ -96,8 +96,8 @@ public:
     // world, a box merged into a drawn mesh) watches that transform; any change to it or to a
     // transform above it puts it, once, on that system's moved list, so the system syncs what moved
     // instead of checking everything. Each channel has its own watchers and its own list.
-    enum class WatchChannel : std::uint8_t { Physics = 0, Drawing = 1 };
-    static constexpr int kWatchChannels = 2;
+    enum class WatchChannel : std::uint8_t { Physics = 0, Drawing = 1, Interface = 2 };
+    static constexpr int kWatchChannels = 3;
     void Watch(WatchChannel channel = WatchChannel::Physics);
     void Unwatch(WatchChannel channel = WatchChannel::Physics);
     // Hands over the channel's watched transforms that moved since the last call (skip null entries).
@@ -114,6 +114,10 @@ protected:
     virtual void Internal_AfterParentChange(bool worldPositionStays) {}
     // This transform took the place of the object's plain one, children included.
     virtual void Internal_AfterAdopted() {}
+    // This transform moved among its siblings (drawing and layout follow the order).
+    virtual void Internal_AfterSiblingChange() {}
+    // The object was switched on or off.
+    virtual void Internal_AfterActiveChange() {}
 
 private:
     friend class GameObject;
@@ -150,7 +154,7 @@ private:
     int siblingIndex_ = 0;  // place in parent_->children_
     uint32_t watchers_[kWatchChannels] = {};            // watching this transform, per channel
     uint32_t watchedBelow_ = 0;                          // watching this transform or one below it, any channel
-    int32_t movedSlot_[kWatchChannels] = {-1, -1};       // place on each channel's moved list
+    int32_t movedSlot_[kWatchChannels] = {-1, -1, -1};       // place on each channel's moved list
     // The channel's round (one per hand-over of its moved list) in which this transform and every
     // watched one below it went on the list: a later change in the same round stops here instead of
     // walking the subtree again (an animated rig changes every bone each frame). A new watcher below

@@ -1,11 +1,14 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasBatch.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
@@ -17,6 +20,17 @@ std::vector<Canvas*>& RunningList() {
     return list;
 }
 unsigned g_epoch = 1;
+// Set while a layout pass moves things: those moves are the pass's own.
+bool g_holdMarks = false;
+std::vector<Transform*> g_moved;
+std::vector<UiSettings*>& SettingsList() {
+    static std::vector<UiSettings*> list;
+    return list;
+}
+bool IsRunningCanvas(const Canvas* c) {
+    const auto& l = RunningList();
+    return std::find(l.begin(), l.end(), c) != l.end();
+}
 void Remove(Canvas* c) {
     ++g_epoch;
     auto& l = RunningList();
@@ -29,7 +43,98 @@ void SetScale(Transform* t, float s) {
 }
 }  // namespace
 
+Canvas::Canvas() = default;
+
+Canvas::Canvas(const Canvas& o)
+    : Behaviour(o), UiSettings(o), renderMode(o.renderMode), worldCamera(o.worldCamera), planeDistance(o.planeDistance),
+      sortingOrder(o.sortingOrder), overrideSorting(o.overrideSorting), referencePixelsPerUnit(o.referencePixelsPerUnit),
+      scaleFactor_(o.scaleFactor_) {}
+
 Canvas::~Canvas() { Remove(this); }
+
+UiDrawList& Canvas::Internal_Built() {
+    if (!built_) {
+        built_ = std::make_unique<UiDrawList>();
+        built_->vertices.reserve(1024);
+        built_->batches.reserve(32);
+    }
+    return *built_;
+}
+
+std::uint64_t Canvas::SettingsKey() const {
+    std::uint64_t k = static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortingOrder));
+    k = k * 31u + static_cast<std::uint64_t>(renderMode) * 2u + (overrideSorting ? 1u : 0u);
+    k = k * 1000003u ^ std::bit_cast<std::uint32_t>(planeDistance);
+    k = k * 1000003u ^ reinterpret_cast<std::uintptr_t>(worldCamera.get());
+    return k;
+}
+
+Canvas* Canvas::RootAbove(const Transform* t) {
+    Canvas* root = nullptr;
+    for (; t; t = t->parent())
+        if (t->IsRectTransform())
+            if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->IsRunning()) root = c;
+    return root;
+}
+
+void Canvas::MarkChanged(const Transform* t, bool layout) {
+    if (g_holdMarks || !t || !t->gameObject()) return;
+    Canvas* root = RootAbove(t);
+    if (t->IsRectTransform()) {
+        // What left a canvas (a plain transform above it changed parent) is gone from there too.
+        auto* rt = static_cast<const RectTransform*>(t);
+        Canvas* before = rt->Internal_LastRoot();
+        if (before && before != root && IsRunningCanvas(before)) {
+            before->layoutDirty_ = true;
+            before->batchDirty_ = true;
+        }
+        rt->Internal_SetLastRoot(root);
+    }
+    if (!root) return;
+    if (layout) root->layoutDirty_ = true;
+    root->batchDirty_ = true;
+}
+
+void Canvas::CollectChanges() {
+    Transform::TakeMoved(g_moved, Transform::WatchChannel::Interface);
+    for (Transform* t : g_moved)
+        if (t) MarkChanged(t, true);
+    UiSettings::CheckAll();
+}
+
+// Components leave running before they end; this only keeps the list clean.
+UiSettings::~UiSettings() { StopSettings(false); }
+
+void UiSettings::StartSettings(const Component* self) {
+    owner_ = self;
+    if (index_ == SIZE_MAX) {
+        auto& list = SettingsList();
+        index_ = list.size();
+        list.push_back(this);
+    }
+    seen_ = SettingsKey();
+    Canvas::MarkChanged(self->transform(), true);
+}
+
+void UiSettings::StopSettings(bool mark) {
+    if (index_ == SIZE_MAX) return;
+    auto& list = SettingsList();
+    assert(index_ < list.size() && list[index_] == this && "stale settings index");
+    list[index_] = list.back();
+    list[index_]->index_ = index_;
+    list.pop_back();
+    index_ = SIZE_MAX;
+    if (mark && owner_ && owner_->gameObject()) Canvas::MarkChanged(owner_->transform(), true);
+}
+
+void UiSettings::CheckAll() {
+    for (UiSettings* s : SettingsList()) {
+        std::uint64_t k = s->SettingsKey();
+        if (k == s->seen_) continue;
+        s->seen_ = k;
+        Canvas::MarkChanged(s->owner_->transform(), true);
+    }
+}
 
 RectTransform* Canvas::rectTransform() const { return RectTransformOf(gameObject()); }
 
@@ -99,11 +204,23 @@ void Canvas::ForceUpdateCanvases() {
     int w = Screen::width(), h = Screen::height();
     for (Canvas* c : RunningList()) {
         if (c->renderMode == RenderMode::WorldSpace || !c->isRootCanvas()) continue;
-        if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->IsRunning())
+        if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->IsRunning()) {
+            float before = c->scaleFactor_;
             c->set_scaleFactor(scaler->ScaleFor(Vector2(static_cast<float>(w), static_cast<float>(h)), Screen::dpi()));
+            // Texts are drawn at the pixel size the scale gives.
+            if (c->scaleFactor_ != before) c->layoutDirty_ = c->batchDirty_ = true;
+        }
         c->PlaceOnScreen(w, h);
     }
+    CollectChanges();
+    g_holdMarks = true;
     LayoutRebuilder::RebuildAll();
+    g_holdMarks = false;
+    // What the layout moved is drawn anew, and it is no reason to lay out again.
+    Transform::TakeMoved(g_moved, Transform::WatchChannel::Interface);
+    for (Transform* t : g_moved)
+        if (t)
+            if (Canvas* root = RootAbove(t)) root->batchDirty_ = true;
 }
 
 const std::vector<Canvas*>& Canvas::Running() { return RunningList(); }
@@ -113,13 +230,20 @@ void Canvas::Internal_Awake() { rectTransform(); }
 
 void Canvas::Internal_Enable() {
     ++g_epoch;
+    layoutDirty_ = batchDirty_ = true;
+    StartSettings(this);
     EventSystem::current();  // the frame's user-interface pass starts with the first canvas
     if (std::find(RunningList().begin(), RunningList().end(), this) == RunningList().end()) RunningList().push_back(this);
     // A screen canvas covers the screen from the start, so what is placed on it lands where meant.
     if (renderMode != RenderMode::WorldSpace && isRootCanvas()) PlaceOnScreen(Screen::width(), Screen::height());
 }
 
-void Canvas::Internal_Disable() { Remove(this); }
+void Canvas::Internal_Disable() {
+    Remove(this);
+    StopSettings();
+    // A nested canvas going leaves its root to draw what it held.
+    MarkChanged(transform(), true);
+}
 
 float CanvasScaler::ScaleFor(const Vector2& screen, float dpi) const {
     switch (uiScaleMode) {

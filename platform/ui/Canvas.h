@@ -3,7 +3,9 @@
 // world units are screen pixels; camera: a plane in front of a camera); a world-space canvas is a
 // rectangle placed like any object. Canvases draw by sort order; within one, children draw after
 // (over) their parents and later siblings over earlier ones.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -14,16 +16,41 @@
 namespace platform {
 
 class RectTransform;
+class Transform;
+struct UiDrawList;
+
+// An interface component with plain fields that change what is laid out or drawn (a text's size, a
+// group's spacing). A field written directly tells no one, so each frame the running ones' keys are
+// compared with the last seen; a changed key marks the canvas above.
+class UiSettings {
+public:
+    UiSettings() = default;
+    UiSettings(const UiSettings&) {}
+    UiSettings& operator=(const UiSettings&) { return *this; }
+    virtual ~UiSettings();
+    virtual std::uint64_t SettingsKey() const = 0;
+    // Marks the canvases whose components' keys changed since the last call.
+    static void CheckAll();
+
+protected:
+    // From the component's enable and disable: it starts or stops being compared, and its canvas
+    // lays out and draws again either way.
+    void StartSettings(const Component* self);
+    // `mark` false when the component is being deleted (the tree above may be gone).
+    void StopSettings(bool mark = true);
+
+private:
+    const Component* owner_ = nullptr;
+    std::uint64_t seen_ = 0;
+    size_t index_ = SIZE_MAX;
+};
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
-class Canvas : public Behaviour {
+class Canvas : public Behaviour, public UiSettings {
 public:
-    Canvas() = default;
-    Canvas(const Canvas& o)
-        : Behaviour(o), renderMode(o.renderMode), worldCamera(o.worldCamera), planeDistance(o.planeDistance),
-          sortingOrder(o.sortingOrder), overrideSorting(o.overrideSorting), referencePixelsPerUnit(o.referencePixelsPerUnit),
-          scaleFactor_(o.scaleFactor_) {}
+    Canvas();
+    Canvas(const Canvas& o);
     ~Canvas() override;
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -46,15 +73,33 @@ public:
     int EffectiveSortOrder() const;
 
     // Places every root screen-space canvas over the screen as it is now and lays out every canvas
-    // (the frame does it after input and before drawing).
+    // where something changed (the frame does it after input and before drawing).
     static void ForceUpdateCanvases();
     // Running canvases, in the order they started.
     static const std::vector<Canvas*>& Running();
-    // What the layout saw after this canvas's last layout (the layout pass compares it).
-    std::uint64_t Internal_LaidOutKey() const { return laidOutKey_; }
-    void Internal_SetLaidOutKey(std::uint64_t k) { laidOutKey_ = k; }
     // Changes whenever a canvas starts or stops (graphics re-find their canvas).
     static unsigned Epoch();
+
+    // Change tracking, kept on root canvases. Whatever changes what a canvas lays out or draws marks
+    // the root canvas above `t` (`layout` false: only how it looks changed); a canvas left unmarked
+    // keeps its laid-out rectangles and its built batch. Marks made while a layout pass runs are
+    // that pass's own moves and are not kept.
+    static void MarkChanged(const Transform* t, bool layout = true);
+    // The root canvas above (or on) `t`, else null.
+    static Canvas* RootAbove(const Transform* t);
+    // Takes what moved and what changed its settings since the last call and marks their canvases.
+    static void CollectChanges();
+    bool Internal_LayoutDirty() const { return layoutDirty_; }
+    void Internal_ClearLayoutDirty() { layoutDirty_ = false; }
+    bool Internal_BatchDirty() const { return batchDirty_; }
+    // The batch built when the canvas was last drawn, reused while nothing under it changed.
+    UiDrawList& Internal_Built();
+    void Internal_SetBuilt(std::uint64_t atlasGeneration, bool animating) {
+        batchDirty_ = animating;
+        builtAtlas_ = atlasGeneration;
+    }
+    std::uint64_t Internal_BuiltAtlas() const { return builtAtlas_; }
+    std::uint64_t SettingsKey() const override;
 
 protected:
     void Internal_Awake() override;
@@ -65,7 +110,9 @@ private:
     friend class CanvasScaler;
     void PlaceOnScreen(int width, int height);
     float scaleFactor_ = 1.0f;
-    std::uint64_t laidOutKey_ = 0;
+    bool layoutDirty_ = true, batchDirty_ = true;
+    std::uint64_t builtAtlas_ = 0;
+    std::unique_ptr<UiDrawList> built_;
 };
 
 // Scales a root canvas with the screen.

@@ -47,6 +47,7 @@ std::uint8_t Mul(std::uint8_t a, float f) {
 }  // namespace
 
 void CanvasBatcher::BuildOverlays(UiDrawList& out) {
+    rebuilt_ = 0;
     canvases_.clear();
     for (const Canvas* c : Canvas::Running())
         if (c->isRootCanvas() && IsOverlay(c)) canvases_.push_back(c);
@@ -80,8 +81,43 @@ void CanvasBatcher::BuildSorted(const Camera* camera, UiDrawList& out) {
         std::uint64_t generation = Font::AnyAtlasGeneration();
         out.vertices.resize(vertices);
         out.batches.resize(batches);
-        for (const Canvas* c : canvases_) BuildCanvas(c, camera, out);
+        for (const Canvas* c : canvases_) {
+            // Overlays keep what they built while nothing under them changed; clip rectangles of
+            // canvases seen through a camera follow the camera, so those are built every time.
+            if (camera) {
+                BuildCanvas(c, camera, out);
+                continue;
+            }
+            auto* canvas = const_cast<Canvas*>(c);
+            UiDrawList& built = canvas->Internal_Built();
+            // Glyphs a text added move the glyphs of texts already built (their atlas places).
+            if (canvas->Internal_BatchDirty() || canvas->Internal_BuiltAtlas() != generation) {
+                built.Clear();
+                animating_ = false;
+                BuildCanvas(c, nullptr, built);
+                ++rebuilt_;
+                canvas->Internal_SetBuilt(generation, animating_);
+            }
+            Append(built, out);
+        }
         if (generation == Font::AnyAtlasGeneration()) return;
+    }
+}
+
+void CanvasBatcher::Append(const UiDrawList& from, UiDrawList& out) {
+    if (from.vertices.empty()) return;
+    const std::uint32_t base = static_cast<std::uint32_t>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), from.vertices.begin(), from.vertices.end());
+    for (const UiBatch& b : from.batches) {
+        UiBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
+        if (last && last->texture == b.texture && last->clipped == b.clipped && (!b.clipped || last->clip == b.clip) &&
+            last->first + last->count == base + b.first) {
+            last->count += b.count;
+            continue;
+        }
+        UiBatch moved = b;
+        moved.first += base;
+        out.batches.push_back(moved);
     }
 }
 
@@ -117,6 +153,7 @@ void CanvasBatcher::Walk(const Transform* t, float alpha, bool clipped, const Re
 }
 
 void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect& clip, UiDrawList& out) {
+    if (g->IsFading()) animating_ = true;
     Color tint = g->tint();
     float a = alpha * tint.a;
     if (a <= 0.0f) return;

@@ -40,8 +40,11 @@ struct UiDrawList {
 class CanvasBatcher {
 public:
     CanvasBatcher() { scratch_.vertices.reserve(2048); }  // one graphic's quads: a long message fits
-    // Root overlays (and camera canvases without a camera), lowest sort order first.
+    // Root overlays (and camera canvases without a camera), lowest sort order first. Each keeps the
+    // batch it built and is built again only when something under it changed.
     void BuildOverlays(UiDrawList& out);
+    // Overlays the last BuildOverlays built anew (the others were reused as they were).
+    int RebuiltLastTime() const { return rebuilt_; }
     // Canvases placed in front of `camera` and world canvases on layers it sees.
     void BuildForCamera(const Camera* camera, UiDrawList& out);
     // One canvas tree; `camera` turns clip rectangles into screen pixels (null: world is pixels).
@@ -50,7 +53,11 @@ public:
 private:
     void Walk(const Transform* t, float alpha, bool clipped, const Rect& clip, const Camera* camera, UiDrawList& out);
     void Emit(const Graphic* g, float alpha, bool clipped, const Rect& clip, UiDrawList& out);
+    // Adds a built canvas, joining its first batch to the last one when they draw alike.
+    static void Append(const UiDrawList& from, UiDrawList& out);
     UiMesh scratch_;
+    int rebuilt_ = 0;
+    bool animating_ = false;  // a graphic of the canvas being built is fading
     std::vector<const Canvas*> canvases_;
     // Builds the sorted canvases_ into `out`, again when a text's new glyph moved the glyphs of
     // texts already emitted (their coordinates in the atlas would be stale this frame).

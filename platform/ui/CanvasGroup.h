@@ -11,7 +11,7 @@ class Transform;
 class CanvasGroup : public Behaviour {
 public:
     float alpha() const { return alpha_; }
-    void set_alpha(float a) { alpha_ = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a); }
+    void set_alpha(float a);
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
@@ -23,6 +23,10 @@ public:
     };
     // What the running groups on `t` and above give to it.
     static Effect EffectOn(const Transform* t);
+
+protected:
+    void Internal_Enable() override;
+    void Internal_Disable() override;
 
 private:
     float alpha_ = 1.0f;

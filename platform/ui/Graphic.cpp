@@ -38,7 +38,26 @@ void UiMesh::AddQuad(const Vector2 p[4], const Vector2 uv[4], Color32 c) {
     for (int i = 0; i < 4; ++i) vertices.push_back({Vector3(p[i].x, p[i].y, 0.0f), uv[i], c});
 }
 
-Graphic::~Graphic() { Internal_Disable(); }
+Graphic::~Graphic() {
+    StopSettings(false);
+    Internal_Disable();
+}
+
+void Graphic::SetVerticesDirty() {
+    version_ = NextVersion();
+    if (gameObject()) Canvas::MarkChanged(transform(), false);
+}
+
+void Graphic::SetAllDirty() {
+    version_ = NextVersion();
+    if (gameObject()) Canvas::MarkChanged(transform(), true);
+}
+
+bool Graphic::IsFading() const {
+    if (tintDuration_ <= 0.0f) return false;
+    double now = tintUnscaled_ ? Time::unscaledTime() : Time::timeAsDouble();
+    return now - tintStart_ < tintDuration_;
+}
 
 RectTransform* Graphic::rectTransform() const { return RectTransformOf(gameObject()); }
 
@@ -138,6 +157,7 @@ void Graphic::Internal_Enable() {
     runningIndex_ = list.size();
     list.push_back(this);
     SetAllDirty();
+    StartSettings(this);
 }
 
 void Graphic::Internal_Disable() {
@@ -148,7 +168,18 @@ void Graphic::Internal_Disable() {
     list[runningIndex_]->runningIndex_ = runningIndex_;
     list.pop_back();
     runningIndex_ = SIZE_MAX;
+    StopSettings();
 }
+
+void CanvasGroup::set_alpha(float a) {
+    a = a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
+    if (a == alpha_) return;
+    alpha_ = a;
+    if (gameObject()) Canvas::MarkChanged(transform(), false);
+}
+
+void CanvasGroup::Internal_Enable() { Canvas::MarkChanged(transform(), false); }
+void CanvasGroup::Internal_Disable() { Canvas::MarkChanged(transform(), false); }
 
 CanvasGroup::Effect CanvasGroup::EffectOn(const Transform* t) {
     Effect e;

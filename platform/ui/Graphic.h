@@ -10,6 +10,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 
@@ -43,14 +44,15 @@ public:
 };
 
 // Anything drawn with a colour (images, texts).
-class Graphic : public Behaviour {
+class Graphic : public Behaviour, public UiSettings {
 public:
     Graphic() = default;
-    Graphic(const Graphic& o) : Behaviour(o), raycastTarget(o.raycastTarget), color_(o.color_) {}
+    Graphic(const Graphic& o) : Behaviour(o), UiSettings(o), raycastTarget(o.raycastTarget), color_(o.color_) {}
     ~Graphic() override;
 
     Color color() const { return color_; }
     void set_color(const Color& c) {
+        if (c.r == color_.r && c.g == color_.g && c.b == color_.b && c.a == color_.a) return;
         color_ = c;
         SetVerticesDirty();
     }
@@ -65,6 +67,8 @@ public:
     Color tint() const;
     void CrossFadeColor(const Color& target, float duration, bool ignoreTimeScale, bool useAlpha = true);
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+    // A tint fade still under way (its canvas is drawn anew every frame until it ends).
+    bool IsFading() const;
 
     // Whether a screen point falls on this graphic (the canvas's event camera, null for overlays).
     virtual bool Raycast(const Vector2& screenPoint, const Camera* eventCamera) const;
@@ -77,8 +81,11 @@ public:
     virtual float preferredHeight() const { return 0.0f; }
     // Changes with what the preferred sizes come from (a layout that saw the same keys is still true).
     virtual std::uint64_t LayoutKey() const { return 0; }
-    void SetVerticesDirty() { version_ = NextVersion(); }
-    void SetAllDirty() { version_ = NextVersion(); }
+    // How it looks changed; and what it looks like and the size it asks for (its canvas lays out again).
+    void SetVerticesDirty();
+    void SetAllDirty();
+    // The plain settings fields that change the quads (none here; texts and images have them).
+    std::uint64_t SettingsKey() const override { return 0; }
     // Changes with anything that alters the quads (colour, picture, text, fill). Numbers come from
     // one count for every graphic, so a copy never holds a number its original's caches were made at.
     std::uint64_t version() const { return version_; }

@@ -74,6 +74,13 @@ std::uint64_t Image::LayoutKey() const {
     return k * 1000003u ^ std::bit_cast<std::uint32_t>(pixelsPerUnitMultiplier);
 }
 
+std::uint64_t Image::SettingsKey() const {
+    std::uint64_t k = static_cast<std::uint64_t>(type) * 8u + static_cast<std::uint64_t>(fillMethod);
+    k = k * 1000003u ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(fillOrigin));
+    k = k * 8u + (fillClockwise ? 1u : 0u) + (fillCenter ? 2u : 0u) + (preserveAspect ? 4u : 0u);
+    return k * 1000003u ^ std::bit_cast<std::uint32_t>(pixelsPerUnitMultiplier);
+}
+
 void Image::SetNativeSize() {
     if (!sprite_) return;
     RectTransform* rt = rectTransform();

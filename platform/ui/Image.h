@@ -17,6 +17,7 @@ public:
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void set_sprite(std::shared_ptr<Sprite> s) {
+        if (s == sprite_) return;
         sprite_ = std::move(s);
         SetAllDirty();
     }
@@ -44,6 +45,7 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
     std::uint64_t LayoutKey() const override;
+    std::uint64_t SettingsKey() const override;
 
 private:
     std::shared_ptr<Sprite> sprite_;
@@ -54,11 +56,13 @@ class RawImage : public Graphic {
 public:
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     void set_texture(std::shared_ptr<Texture2D> t) {
+        if (t == texture_) return;
         texture_ = std::move(t);
         SetAllDirty();
     }
     Rect uvRect() const { return uvRect_; }
     void set_uvRect(const Rect& r) {
+        if (r.x == uvRect_.x && r.y == uvRect_.y && r.width == uvRect_.width && r.height == uvRect_.height) return;
         uvRect_ = r;
         SetVerticesDirty();
     }

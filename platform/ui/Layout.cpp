@@ -388,6 +388,7 @@ void Lay(Transform* t) {
     if (!go->activeSelf()) return;
     if (t->IsRectTransform()) {
         auto* rt = static_cast<RectTransform*>(t);
+        rt->Internal_CountLayoutPass();
         if (rt->Parts().fitters)
             for (int i = 0; i < go->componentCount(); ++i) {
                 Component* c = go->GetComponentAtIndex(i);
@@ -429,11 +430,31 @@ void Sign(Transform* t, Key& k) {
     for (Transform* c : t->children()) Sign(c, k);
 }
 
-std::uint64_t Signature(Canvas* c) {
-    Key k;
-    k << c->scaleFactor();
-    Sign(c->transform(), k);
-    return k.k;
+// Lays out again each subtree that a layout group or fitter heads (the topmost on its branch) when
+// what it reads changed since its last layout; says whether any was. Branches without one are
+// placed by hand and never laid out.
+bool LayChanged(Transform* t, float scale) {
+    GameObject* go = t->gameObject();
+    if (!go->activeSelf()) return false;
+    if (t->IsRectTransform()) {
+        auto* rt = static_cast<RectTransform*>(t);
+        const UiParts& parts = rt->Parts();
+        if (parts.fitters || GroupOf(rt)) {
+            Key before;
+            before << scale;
+            Sign(t, before);
+            if (before.k == rt->Internal_LayoutSeen()) return false;
+            Lay(t);
+            Key after;
+            after << scale;
+            Sign(t, after);
+            rt->Internal_SetLayoutSeen(after.k);
+            return true;
+        }
+    }
+    bool any = false;
+    for (Transform* c : t->children()) any = LayChanged(c, scale) || any;
+    return any;
 }
 
 int g_laidOut = 0, g_skipped = 0;
@@ -447,17 +468,15 @@ int LayoutRebuilder::LaidOutLastTime() { return g_laidOut; }
 int LayoutRebuilder::SkippedLastTime() { return g_skipped; }
 
 void LayoutRebuilder::RebuildAll() {
-    // A canvas whose layout inputs are what they were after its last layout is left alone.
     g_laidOut = g_skipped = 0;
     for (Canvas* c : Canvas::Running()) {
         if (!c->isRootCanvas()) continue;
-        if (Signature(c) == c->Internal_LaidOutKey()) {
-            ++g_skipped;
-            continue;
+        bool any = false;
+        if (c->Internal_LayoutDirty()) {
+            c->Internal_ClearLayoutDirty();
+            any = LayChanged(c->transform(), c->scaleFactor());
         }
-        Lay(c->transform());
-        c->Internal_SetLaidOutKey(Signature(c));
-        ++g_laidOut;
+        ++(any ? g_laidOut : g_skipped);
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// Automatic layout. Each frame, before drawing (and on Canvas::ForceUpdateCanvases), every running
-// canvas is walked from the top: an object's fitters size it, then its layout group places and sizes
-// its children, then its children are laid out in turn. Sizes that groups and fitters ask of a child
+// Automatic layout. Each frame, before drawing (and on Canvas::ForceUpdateCanvases), every root
+// canvas marked as changed is walked from the top: an object's fitters size it, then its layout group
+// places and sizes its children, then its children are laid out in turn. Sizes that groups and fitters ask of a child
 // come from its LayoutElement when set, else from a layout group on it, else from its graphic (the
 // sprite's or the text's natural size).
 #include "platform/scene/Component.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -19,7 +20,7 @@ struct RectOffset {
 };
 
 // Overrides what layouts read of one child; -1 leaves a value to the child's content.
-class LayoutElement : public Behaviour {
+class LayoutElement : public Behaviour, public UiSettings {
 public:
     bool ignoreLayout = false;
     float minWidth = -1.0f, minHeight = -1.0f;
@@ -27,12 +28,17 @@ public:
     float flexibleWidth = -1.0f, flexibleHeight = -1.0f;
     // Changes with any of the values above.
     std::uint64_t LayoutKey() const;
+    std::uint64_t SettingsKey() const override { return LayoutKey(); }
+
+protected:
+    void Internal_Enable() override { StartSettings(this); }
+    void Internal_Disable() override { StopSettings(); }
 
 private:
     UiPartMark partMark_;
 };
 
-class LayoutGroup : public Behaviour {
+class LayoutGroup : public Behaviour, public UiSettings {
 public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -45,8 +51,11 @@ public:
     virtual void SetLayout() = 0;
     // Changes with any of the group's settings (padding, alignment and those of each kind).
     virtual std::uint64_t LayoutKey() const;
+    std::uint64_t SettingsKey() const override { return LayoutKey(); }
 
 protected:
+    void Internal_Enable() override { StartSettings(this); }
+    void Internal_Disable() override { StopSettings(); }
     RectTransform* rect() const;
     // Where content of `required` size (padding excluded) starts along an axis, by the alignment.
     float StartOffset(int axis, float required) const;
@@ -119,26 +128,36 @@ private:
 };
 
 // Sizes its own rectangle to its content's minimum or preferred size.
-class ContentSizeFitter : public Behaviour {
+class ContentSizeFitter : public Behaviour, public UiSettings {
 public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
     void SetLayout();
     std::uint64_t LayoutKey() const { return static_cast<std::uint64_t>(horizontalFit) * 3u + static_cast<std::uint64_t>(verticalFit); }
+    std::uint64_t SettingsKey() const override { return LayoutKey(); }
+
+protected:
+    void Internal_Enable() override { StartSettings(this); }
+    void Internal_Disable() override { StopSettings(); }
 
 private:
     UiPartMark partMark_;
 };
 
 // Keeps its rectangle at a width-to-height ratio.
-class AspectRatioFitter : public Behaviour {
+class AspectRatioFitter : public Behaviour, public UiSettings {
 public:
     enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
     AspectMode aspectMode = AspectMode::None;
     float aspectRatio = 1.0f;
     void SetLayout();
     std::uint64_t LayoutKey() const;
+    std::uint64_t SettingsKey() const override { return LayoutKey(); }
+
+protected:
+    void Internal_Enable() override { StartSettings(this); }
+    void Internal_Disable() override { StopSettings(); }
 
 private:
     UiPartMark partMark_;
@@ -156,13 +175,14 @@ public:
 
 class LayoutRebuilder {
 public:
-    // Root canvases laid out by the last RebuildAll, and those left as they were (nothing in them
-    // that a layout reads had changed).
+    // Root canvases where the last RebuildAll laid something out, and those left as they were
+    // (unmarked, or nothing in them that a layout reads had changed).
     static int LaidOutLastTime();
     static int SkippedLastTime();
     // Lays out the tree under `root` now (fitters, then groups, from the top).
     static void ForceRebuildLayoutImmediate(RectTransform* root);
-    // Every running canvas.
+    // Every running root canvas marked since its last layout: each subtree a layout group or fitter
+    // heads is laid out again when what it reads changed; the rest is not visited.
     static void RebuildAll();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Mask.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/ui/RectTransform.h"
 
@@ -8,6 +9,14 @@ namespace platform {
 
 bool RectMask2D::IsRaycastLocationValid(const Vector2& screenPoint, const Camera* eventCamera) const {
     return RectTransformUtility::RectangleContainsScreenPoint(RectTransformOf(gameObject()), screenPoint, eventCamera);
+}
+
+std::uint64_t Shadow::SettingsKey() const {
+    std::uint64_t k = Color32(effectColor).r;
+    const Color32 c(effectColor);
+    k = (((k * 256u + c.g) * 256u + c.b) * 256u + c.a) * 2u + (useGraphicAlpha ? 1u : 0u);
+    k = k * 1000003u ^ std::bit_cast<std::uint32_t>(effectDistance.x);
+    return k * 1000003u ^ std::bit_cast<std::uint32_t>(effectDistance.y);
 }
 
 void Shadow::ModifyMesh(UiMesh& mesh) const {

@@ -9,9 +9,14 @@
 
 namespace platform {
 
-class RectMask2D : public Behaviour, public RaycastFilter {
+class RectMask2D : public Behaviour, public RaycastFilter, public UiSettings {
 public:
     bool IsRaycastLocationValid(const Vector2& screenPoint, const Camera* eventCamera) const override;
+    std::uint64_t SettingsKey() const override { return 0; }
+
+protected:
+    void Internal_Enable() override { StartSettings(this); }
+    void Internal_Disable() override { StopSettings(); }
 
 private:
     UiPartMark partMark_;
@@ -20,12 +25,18 @@ private:
 class Mask : public RectMask2D {
 public:
     bool showMaskGraphic = true;
+    std::uint64_t SettingsKey() const override { return showMaskGraphic ? 1u : 2u; }
 };
 
 // Changes a graphic's quads before they are drawn.
-class MeshEffect : public Behaviour {
+class MeshEffect : public Behaviour, public UiSettings {
 public:
     virtual void ModifyMesh(UiMesh& mesh) const = 0;
+    std::uint64_t SettingsKey() const override { return 0; }
+
+protected:
+    void Internal_Enable() override { StartSettings(this); }
+    void Internal_Disable() override { StopSettings(); }
 
 private:
     UiPartMark partMark_;
@@ -38,6 +49,7 @@ public:
     // The copy's alpha follows the graphic's own.
     bool useGraphicAlpha = true;
     void ModifyMesh(UiMesh& mesh) const override;
+    std::uint64_t SettingsKey() const override;
 };
 
 class Outline : public Shadow {

@@ -4,6 +4,7 @@
 #include "platform/math/Ray.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
@@ -25,6 +26,18 @@ RectTransform::RectTransform(const RectTransform& o)
       copiedAnchored_(o.anchoredPosition()), hasCopiedAnchored_(true) {}
 
 void RectTransform::Internal_PartsChanged() { ++g_partsEpoch; }
+
+void RectTransform::WatchMoves() {
+    if (watchingMoves_) return;
+    watchingMoves_ = true;
+    Watch(WatchChannel::Interface);
+}
+
+void RectTransform::Internal_Awake() { WatchMoves(); }
+void RectTransform::Internal_Enable() { Canvas::MarkChanged(this); }
+void RectTransform::Internal_Disable() { Canvas::MarkChanged(this); }
+void RectTransform::Internal_AfterSiblingChange() { Canvas::MarkChanged(this); }
+void RectTransform::Internal_AfterActiveChange() { Canvas::MarkChanged(this); }
 
 const UiParts& RectTransform::Parts() const {
     GameObject* go = gameObject();
@@ -94,6 +107,7 @@ void RectTransform::ChangeRect(F&& change) {
     if (!Same(before, after)) {
         ++rectVersion_;
         ReplaceChildren(before, after);
+        Canvas::MarkChanged(this);
     }
 }
 
@@ -187,6 +201,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 }
 
 void RectTransform::Internal_BeforeParentChange() {
+    Canvas::MarkChanged(this);  // the canvas it leaves
     keptAnchored_ = hasCopiedAnchored_ && !parent() ? copiedAnchored_ : anchoredPosition();
     hasCopiedAnchored_ = false;
     keptSize_ = rect().size();
@@ -203,12 +218,15 @@ void RectTransform::Internal_AfterParentChange(bool worldPositionStays) {
     Rect after = rect();
     ++rectVersion_;
     if (!Same(before, after)) ReplaceChildren(before, after);
+    Canvas::MarkChanged(this);
 }
 
 void RectTransform::Internal_AfterAdopted() {
     // Rect children placed under the plain transform this one replaces measured their anchored
     // positions against no rectangle (a point at the origin): they keep them against this one.
     ReplaceChildren(Rect(), rect());
+    WatchMoves();
+    Canvas::MarkChanged(this);
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2& screenPoint,

@@ -13,6 +13,7 @@
 namespace platform {
 
 class Camera;
+class Canvas;
 class CanvasGroup;
 class Graphic;
 class LayoutElement;
@@ -75,10 +76,25 @@ public:
     // Interface components call it when made or destroyed.
     static void Internal_PartsChanged();
 
+    // How many times a layout pass visited this rectangle (a clean canvas is not visited at all).
+    unsigned Internal_LayoutPasses() const { return layoutPasses_; }
+    void Internal_CountLayoutPass() { ++layoutPasses_; }
+    // What the layout under this rectangle read when it was last laid out (the layout pass compares it).
+    std::uint64_t Internal_LayoutSeen() const { return layoutSeen_; }
+    void Internal_SetLayoutSeen(std::uint64_t k) { layoutSeen_ = k; }
+    // The root canvas this rectangle was last marked in (to tell it when the rectangle leaves).
+    Canvas* Internal_LastRoot() const { return lastRoot_; }
+    void Internal_SetLastRoot(Canvas* c) const { lastRoot_ = c; }
+
 protected:
+    void Internal_Awake() override;
+    void Internal_Enable() override;
+    void Internal_Disable() override;
     void Internal_BeforeParentChange() override;
     void Internal_AfterParentChange(bool worldPositionStays) override;
     void Internal_AfterAdopted() override;
+    void Internal_AfterSiblingChange() override;
+    void Internal_AfterActiveChange() override;
 
 private:
     Rect ParentRect() const;
@@ -101,6 +117,12 @@ private:
     mutable UiParts parts_;
     mutable unsigned partsEpoch_ = 0;
     mutable int partsCount_ = -1;
+    // Watched for the interface's moved list: any move here or above marks the canvas.
+    void WatchMoves();
+    bool watchingMoves_ = false;
+    unsigned layoutPasses_ = 0;
+    std::uint64_t layoutSeen_ = 0;
+    mutable Canvas* lastRoot_ = nullptr;
 };
 
 // A member of every interface component: its making and ending tell the part caches.

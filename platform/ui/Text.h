@@ -35,6 +35,7 @@ public:
     // Null uses the default font.
     const std::shared_ptr<Font>& font() const { return font_; }
     void set_font(std::shared_ptr<Font> f) {
+        if (f == font_) return;
         font_ = std::move(f);
         SetAllDirty();
     }
@@ -91,7 +92,7 @@ private:
     mutable std::uint64_t prefVersion_ = 0, prefSettings_ = 0;
     mutable float prefForWidth_ = -1.0f, prefWidth_ = 0.0f, prefHeight_ = 0.0f;
     void Prefer() const;
-    std::uint64_t SettingsKey() const;
+    std::uint64_t SettingsKey() const override;
 };
 
 // Text placed in the world (bars over NPCs and vehicles).
