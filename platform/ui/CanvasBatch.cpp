@@ -46,7 +46,15 @@ std::uint8_t Mul(std::uint8_t a, float f) {
 
 }  // namespace
 
+void CanvasBatcher::Purge() {
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (frame_ - it->second.used > 300) it = kept_.erase(it);
+        else ++it;
+    }
+}
+
 void CanvasBatcher::BuildOverlays(UiDrawList& out) {
+    if (++frame_ % 300 == 0) Purge();
     rebuilt_ = 0;
     canvases_.clear();
     for (const Canvas* c : Canvas::Running())
@@ -158,15 +166,47 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
     float a = alpha * tint.a;
     if (a <= 0.0f) return;
     if (clipped && (clip.width <= 0.0f || clip.height <= 0.0f)) return;
-    scratch_.Clear();
-    g->PopulateMesh(scratch_);
-    if (g->rectTransform()->Parts().effects) {
+    const RectTransform* rt = g->rectTransform();
+    const bool effects = rt->Parts().effects;
+    std::uint64_t settings = g->SettingsKey();
+    if (effects) {
         GameObject* go = g->gameObject();
         for (int i = 0; i < go->componentCount(); ++i)
-            if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)); e && e->IsRunning()) e->ModifyMesh(scratch_);
+            if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)))
+                settings = (settings * 1000003u ^ e->SettingsKey()) * 2u + (e->IsRunning() ? 1u : 0u);
     }
-    if (scratch_.vertices.empty()) return;
-    const Texture2D* tex = g->mainTexture();
+    Kept& k = kept_[g];
+    k.used = frame_;
+    const std::uint64_t atlas = Font::AnyAtlasGeneration();
+    const std::uint64_t tv = rt->version(), rv = rt->rectVersion();
+    if (!(k.version == g->version() && k.settings == settings && k.atlas == atlas && k.transformVersion == tv &&
+          k.rectVersion == rv && k.alpha == a && k.tint.r == tint.r && k.tint.g == tint.g && k.tint.b == tint.b &&
+          k.tint.a == tint.a)) {
+        k.version = g->version();
+        k.settings = settings;
+        k.atlas = atlas;  // as it was before the text asked for its glyphs
+        k.transformVersion = tv;
+        k.rectVersion = rv;
+        k.alpha = a;
+        k.tint = tint;
+        k.vertices.clear();
+        scratch_.Clear();
+        g->PopulateMesh(scratch_);
+        if (effects) {
+            GameObject* go = g->gameObject();
+            for (int i = 0; i < go->componentCount(); ++i)
+                if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)); e && e->IsRunning()) e->ModifyMesh(scratch_);
+        }
+        k.texture = g->mainTexture();
+        Matrix4x4 m = g->transform()->localToWorldMatrix();
+        for (const UiVertex& v : scratch_.vertices) {
+            Vector3 p = m.MultiplyPoint3x4(v.position);
+            Color32 c(Mul(v.color.r, tint.r), Mul(v.color.g, tint.g), Mul(v.color.b, tint.b), Mul(v.color.a, a));
+            k.vertices.push_back({p.x, p.y, p.z, v.uv.x, v.uv.y, c});
+        }
+    }
+    if (k.vertices.empty()) return;
+    const Texture2D* tex = k.texture;
     UiBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
     bool sameClip = batch && batch->clipped == clipped && (!clipped || batch->clip == clip);
     // Plain colour joins a text batch through the atlas's white block (and a plain batch becomes one).
@@ -194,15 +234,17 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
         out.batches.push_back(b);
         batch = &out.batches.back();
     }
-    Vector2 whiteUv = white ? Font::WhiteUv(batch->texture) : Vector2();
-    Matrix4x4 m = g->transform()->localToWorldMatrix();
-    for (const UiVertex& v : scratch_.vertices) {
-        Vector3 p = m.MultiplyPoint3x4(v.position);
-        Color32 c(Mul(v.color.r, tint.r), Mul(v.color.g, tint.g), Mul(v.color.b, tint.b), Mul(v.color.a, a));
-        Vector2 uv = white ? whiteUv : v.uv;
-        out.vertices.push_back({p.x, p.y, p.z, uv.x, uv.y, c});
+    if (white) {
+        Vector2 w = Font::WhiteUv(batch->texture);
+        for (UiDrawVertex v : k.vertices) {
+            v.u = w.x;
+            v.v = w.y;
+            out.vertices.push_back(v);
+        }
+    } else {
+        out.vertices.insert(out.vertices.end(), k.vertices.begin(), k.vertices.end());
     }
-    batch->count += static_cast<std::uint32_t>(scratch_.vertices.size());
+    batch->count += static_cast<std::uint32_t>(k.vertices.size());
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // colours already tinted and faded, grouped into batches that share a picture and a clip rectangle.
 // Built without any graphics library, so the batching runs (and is measured) headless.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -39,7 +40,10 @@ struct UiDrawList {
 
 class CanvasBatcher {
 public:
-    CanvasBatcher() { scratch_.vertices.reserve(2048); }  // one graphic's quads: a long message fits
+    CanvasBatcher() {
+        scratch_.vertices.reserve(2048);  // one graphic's quads: a long message fits
+        kept_.reserve(1024);
+    }
     // Root overlays (and camera canvases without a camera), lowest sort order first. Each keeps the
     // batch it built and is built again only when something under it changed.
     void BuildOverlays(UiDrawList& out);
@@ -56,6 +60,21 @@ private:
     // Adds a built canvas, joining its first batch to the last one when they draw alike.
     static void Append(const UiDrawList& from, UiDrawList& out);
     UiMesh scratch_;
+    // Each graphic's quads in world space as last emitted, and what they were made from: a canvas
+    // built again for one change copies the others' quads instead of making them anew.
+    struct Kept {
+        std::uint64_t version = 0, settings = 0, atlas = 0;
+        std::uint64_t transformVersion = 0, rectVersion = 0;
+        float alpha = -1.0f;
+        Color tint;
+        const Texture2D* texture = nullptr;
+        long used = 0;
+        std::vector<UiDrawVertex> vertices;
+    };
+    std::unordered_map<const Graphic*, Kept> kept_;
+    long frame_ = 0;
+    // Kept quads of graphics not drawn for a while go (their graphics may be gone).
+    void Purge();
     int rebuilt_ = 0;
     bool animating_ = false;  // a graphic of the canvas being built is fading
     std::vector<const Canvas*> canvases_;

@@ -248,6 +248,13 @@ TEST_F(CanvasChangesTest, EveryVisibleChangeIsDrawnAsAFreshBuildDrawsIt) {
         {"destroyed", [&] { GameObject::Destroy(loose->gameObject()); }},
         {"masked", [&] { rows[0]->gameObject()->AddComponent<RectMask2D>(); }},
         {"shadowed", [&] { loose->gameObject()->AddComponent<Shadow>(); }},
+        {"shadow colour field",
+         [&] {
+             auto* shadow = label->gameObject()->AddComponent<Shadow>();
+             Frame();
+             Draw();
+             shadow->effectColor = Color::green();
+         }},
         {"moved to the other canvas", [&] { loose->transform()->SetParent(top->transform(), false); }, true},
         {"screen size", [&] { Screen::SetResolution(1024, 768, false); }, true},
         {"fading", [&] { loose->CrossFadeColor(Color::black(), 0.1f, true); Frame(); Draw(); }},
