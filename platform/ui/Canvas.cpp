@@ -95,10 +95,22 @@ void Canvas::MarkChanged(const Transform* t, bool layout) {
     root->batchDirty_ = true;
 }
 
+namespace {
+// A moved rect transform whose own pose is as it was moved only with its parent (or was set to the
+// value it had); a rect parent that moved is on the list itself, so only what sits under another
+// kind of transform is taken as moved for its parent's sake.
+bool ReallyMoved(Transform* t) {
+    if (!t->IsRectTransform()) return true;
+    auto* rt = static_cast<RectTransform*>(t);
+    const bool own = rt->Internal_PoseChangedSinceAsked();
+    return own || (t->parent() && !t->parent()->IsRectTransform());
+}
+}  // namespace
+
 void Canvas::CollectChanges() {
     Transform::TakeMoved(g_moved, Transform::WatchChannel::Interface);
     for (Transform* t : g_moved)
-        if (t) MarkChanged(t, true);
+        if (t && ReallyMoved(t)) MarkChanged(t, true);
     UiSettings::CheckAll();
 }
 
@@ -219,7 +231,7 @@ void Canvas::ForceUpdateCanvases() {
     // What the layout moved is drawn anew, and it is no reason to lay out again.
     Transform::TakeMoved(g_moved, Transform::WatchChannel::Interface);
     for (Transform* t : g_moved)
-        if (t)
+        if (t && ReallyMoved(t))
             if (Canvas* root = RootAbove(t)) root->batchDirty_ = true;
 }
 

@@ -34,6 +34,19 @@ void RectTransform::WatchMoves() {
 }
 
 void RectTransform::Internal_Awake() { WatchMoves(); }
+
+bool RectTransform::Internal_PoseChangedSinceAsked() {
+    const Vector3 p = localPosition(), sc = localScale();
+    const Quaternion r = localRotation();
+    const bool same = asked_ && p.x == askedPosition_.x && p.y == askedPosition_.y && p.z == askedPosition_.z &&
+                      sc.x == askedScale_.x && sc.y == askedScale_.y && sc.z == askedScale_.z && r.x == askedRotation_.x &&
+                      r.y == askedRotation_.y && r.z == askedRotation_.z && r.w == askedRotation_.w;
+    asked_ = true;
+    askedPosition_ = p;
+    askedScale_ = sc;
+    askedRotation_ = r;
+    return !same;
+}
 void RectTransform::Internal_Enable() { Canvas::MarkChanged(this); }
 void RectTransform::Internal_Disable() { Canvas::MarkChanged(this); }
 void RectTransform::Internal_AfterSiblingChange() { Canvas::MarkChanged(this); }

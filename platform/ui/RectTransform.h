@@ -82,6 +82,10 @@ public:
     // What the layout under this rectangle read when it was last laid out (the layout pass compares it).
     std::uint64_t Internal_LayoutSeen() const { return layoutSeen_; }
     void Internal_SetLayoutSeen(std::uint64_t k) { layoutSeen_ = k; }
+    // Whether its local position, rotation or scale differ from when last asked (a transform set to
+    // the value it had is on the moved list all the same); remembers them. A parent's move shows in
+    // the parent's own answer.
+    bool Internal_PoseChangedSinceAsked();
     // The root canvas this rectangle was last marked in (to tell it when the rectangle leaves).
     Canvas* Internal_LastRoot() const { return lastRoot_; }
     void Internal_SetLastRoot(Canvas* c) const { lastRoot_ = c; }
@@ -121,6 +125,9 @@ private:
     void WatchMoves();
     bool watchingMoves_ = false;
     unsigned layoutPasses_ = 0;
+    Vector3 askedPosition_, askedScale_;
+    Quaternion askedRotation_;
+    bool asked_ = false;
     std::uint64_t layoutSeen_ = 0;
     mutable Canvas* lastRoot_ = nullptr;
 };

@@ -274,6 +274,33 @@ TEST_F(CanvasChangesTest, EveryVisibleChangeIsDrawnAsAFreshBuildDrawsIt) {
     }
 }
 
+TEST_F(CanvasChangesTest, APlaceSetAgainToWhatItWasLeavesTheCanvasAlone) {
+    // A script that places its marker every frame, where it already is.
+    Transform* t = loose->transform();
+    for (int i = 0; i < 3; ++i) {
+        t->set_position(t->position());
+        t->set_localScale(t->localScale());
+        Frame();
+        Draw();
+        EXPECT_EQ(batcher.RebuiltLastTime(), 0);
+    }
+    t->set_position(t->position() + Vector3(5, 0, 0));
+    Frame();
+    Draw();
+    EXPECT_EQ(batcher.RebuiltLastTime(), 1);
+    ExpectKeptIsFresh(canvas);
+    // A canvas under a plain transform follows it.
+    auto* holder = GameObject::Create("holder");
+    canvas->transform()->SetParent(holder->transform(), true);
+    Frame();
+    Draw();
+    holder->transform()->set_position({3, 4, 0});
+    Frame();
+    Draw();
+    EXPECT_GE(batcher.RebuiltLastTime(), 1);
+    ExpectKeptIsFresh(canvas);
+}
+
 TEST_F(CanvasChangesTest, AFadeIsDrawnEveryFrameUntilItEnds) {
     loose->CrossFadeColor(Color::black(), 0.1f, false);
     std::vector<std::uint8_t> reds;
