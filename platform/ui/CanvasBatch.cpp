@@ -118,10 +118,30 @@ void CanvasBatcher::Append(const UiDrawList& from, UiDrawList& out) {
     out.vertices.insert(out.vertices.end(), from.vertices.begin(), from.vertices.end());
     for (const UiBatch& b : from.batches) {
         UiBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
-        if (last && last->texture == b.texture && last->clipped == b.clipped && (!b.clipped || last->clip == b.clip) &&
-            last->first + last->count == base + b.first) {
-            last->count += b.count;
-            continue;
+        if (last && last->clipped == b.clipped && (!b.clipped || last->clip == b.clip) && last->first + last->count == base + b.first) {
+            // Plain colour joins a text batch through the atlas's white block, as within a canvas.
+            const Texture2D* atlas = nullptr;
+            UiBatch plain{};
+            if (last->texture != b.texture && !last->texture && Font::HasWhiteBlock(b.texture)) {
+                atlas = b.texture;
+                plain = *last;
+            } else if (last->texture != b.texture && !b.texture && Font::HasWhiteBlock(last->texture)) {
+                atlas = last->texture;
+                plain = b;
+                plain.first += base;
+            }
+            if (last->texture == b.texture || atlas) {
+                if (atlas) {
+                    Vector2 w = Font::WhiteUv(atlas);
+                    for (std::uint32_t i = plain.first; i < plain.first + plain.count; ++i) {
+                        out.vertices[i].u = w.x;
+                        out.vertices[i].v = w.y;
+                    }
+                    last->texture = atlas;
+                }
+                last->count += b.count;
+                continue;
+            }
         }
         UiBatch moved = b;
         moved.first += base;
