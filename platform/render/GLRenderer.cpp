@@ -743,8 +743,19 @@ private:
                            (frame3d_.shadowMap && QualitySettings::shadows == ShadowQuality::All ? ShadowFeatures() : 0u) | GammaFeature(),
                            pixelsPerUnit_);
         DrawStatic(true);
-        // The sky where nothing opaque was drawn.
-        if (flags == CameraClearFlags::Skybox) DrawSky(viewProj, camPos);
+        // The sky where nothing opaque was drawn: only over the coarse pixels no box covers.
+        int ox0 = 0, oy0 = 0, ox1 = 0, oy1 = 0;
+        if (flags == CameraClearFlags::Skybox && (!occlude || occlusion_.OpenArea(ox0, oy0, ox1, oy1))) {
+            if (occlude) {
+                const int vw = x1 - x0, vh = y1 - y0, cw = occlusion_.width(), ch = occlusion_.height();
+                const int sx0 = ox0 * vw / cw, sy0 = oy0 * vh / ch;
+                const int sx1 = std::min(vw, ((ox1 + 1) * vw + cw - 1) / cw), sy1 = std::min(vh, ((oy1 + 1) * vh + ch - 1) / ch);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0 + sx0, y0 + sy0, sx1 - sx0, sy1 - sy0);
+            }
+            DrawSky(viewProj, camPos);
+            glDisable(GL_SCISSOR_TEST);
+        }
 
         // Transparent: back to front, no depth writes.
         std::sort(transparent_.begin(), transparent_.end(), [](const TransparentItem& a, const TransparentItem& b) {

@@ -316,9 +316,10 @@ void StaticBatches::FindSolids() {
     solids_.clear();
     const Mesh* cube = Mesh::Primitive(PrimitiveType::Cube).get();
     for (const Group& g : groups_) {
-        if (g.ground) continue;
         for (size_t i = 0; i < g.members.size(); ++i) {
-            if (g.geometry[i].source.get() != cube) continue;
+            // Of the flat ones, only the slabs wider than a cell (the ground, the streets): they
+            // hide the sky below the horizon.
+            if (g.geometry[i].source.get() != cube || (g.ground && !Wide(g.geometry[i].bounds))) continue;
             const Matrix4x4& m = g.members[i]->localToWorld();
             float side[3] = {Vector3(m(0, 0), m(1, 0), m(2, 0)).magnitude(), Vector3(m(0, 1), m(1, 1), m(2, 1)).magnitude(),
                              Vector3(m(0, 2), m(1, 2), m(2, 2)).magnitude()};

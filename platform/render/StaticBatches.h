@@ -117,9 +117,9 @@ public:
     // Forgets the empty groups once no member is left (the engine's reset).
     void ForgetEmpty();
 
-    // The big boxes among the members that stand up (walls, shop fronts, roofs): each the unit
-    // cube placed by `boxToWorld`, drawn solid, so a backend may leave out what stands wholly
-    // behind them. Up to date after Update.
+    // The big boxes among the members that stand up (walls, shop fronts, roofs) and the flat ones
+    // wider than a cell (the ground, the streets): each the unit cube placed by `boxToWorld`, drawn
+    // solid, so a backend may leave out what stands wholly behind them. Up to date after Update.
     struct Solid {
         Matrix4x4 boxToWorld;
         Bounds bounds;

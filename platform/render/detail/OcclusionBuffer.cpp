@@ -30,8 +30,18 @@ void OcclusionBuffer::Finish() {
     tilesWide_ = (width_ + kTile - 1) / kTile;
     tilesHigh_ = (height_ + kTile - 1) / kTile;
     tileFarthest_.assign(static_cast<size_t>(tilesWide_) * static_cast<size_t>(tilesHigh_), 0.0f);
+    open_[0] = width_;
+    open_[1] = height_;
+    open_[2] = open_[3] = -1;
     for (int y = 0; y < height_; ++y) {
         const float* row = &depth_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
+        for (int x = 0; x < width_; ++x)
+            if (row[x] > 1.0f) {
+                open_[0] = std::min(open_[0], x);
+                open_[2] = std::max(open_[2], x);
+                open_[1] = std::min(open_[1], y);
+                open_[3] = y;
+            }
         float* tiles = &tileFarthest_[static_cast<size_t>(y / kTile) * static_cast<size_t>(tilesWide_)];
         for (int tx = 0; tx < tilesWide_; ++tx) {
             const int to = std::min(width_, (tx + 1) * kTile);
@@ -216,6 +226,20 @@ void OcclusionBuffer::Fill(const Projected* pts, int n, const DepthPlane* planes
         }
         any_ = true;
     }
+}
+
+bool OcclusionBuffer::OpenArea(int& x0, int& y0, int& x1, int& y1) const {
+    if (!finished_ || !any_) {
+        x0 = y0 = 0;
+        x1 = width_ - 1;
+        y1 = height_ - 1;
+        return true;
+    }
+    x0 = open_[0];
+    y0 = open_[1];
+    x1 = open_[2];
+    y1 = open_[3];
+    return x1 >= x0;
 }
 
 bool OcclusionBuffer::Visible(const Bounds& b) const {

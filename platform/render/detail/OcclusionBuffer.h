@@ -28,6 +28,9 @@ public:
     bool Visible(const Bounds& b) const;
     // No more boxes this frame: the tests that follow read tiles of pixels at once.
     void Finish();
+    // Once finished, the rectangle of coarse pixels (first and last column and row) holding all
+    // those no box covers; false when boxes cover every one.
+    bool OpenArea(int& x0, int& y0, int& x1, int& y1) const;
 
     bool empty() const { return !any_; }
     int width() const { return width_; }
@@ -60,6 +63,7 @@ private:
     int tilesWide_ = 0, tilesHigh_ = 0;
     std::vector<float> tileFarthest_;
     bool finished_ = false;
+    int open_[4] = {0, 0, -1, -1};
     bool any_ = false;
 };
 

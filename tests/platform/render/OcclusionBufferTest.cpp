@@ -123,6 +123,44 @@ TEST_F(OcclusionBufferTest, ACoarsePixelTakesADepthOnlyWhereABoxCoversItWholeAnd
     EXPECT_GT(covered, 1000);
 }
 
+// The sky is drawn only over the rectangle of coarse pixels no box covers: none when a wall fills
+// the view, the upper part over a ground reaching the horizon.
+TEST_F(OcclusionBufferTest, TheOpenAreaHoldsEveryPixelNoBoxCovers) {
+    struct Case {
+        const char* what;
+        Vector3 centre, size;
+        bool open;
+    };
+    const Case cases[] = {
+        {"a wall filling the view", Vector3(0, 5, 3), Vector3(60, 40, 1), false},
+        {"the ground to the horizon", Vector3(0, -0.5f, 0), Vector3(1000, 1, 1000), true},
+        {"a wall ahead", Vector3(0, 5, 20), Vector3(20, 10, 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Look(Vector3(0, 1.7f, 0), Vector3(0, 1.7f, 10));
+        Solid(c.centre, c.size);
+        buffer.Finish();
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(buffer.OpenArea(x0, y0, x1, y1), c.open);
+        if (!c.open) continue;
+        int open = 0, outside = 0;
+        for (int y = 0; y < buffer.height(); ++y)
+            for (int x = 0; x < buffer.width(); ++x) {
+                if (!(buffer.DepthAt(x, y) > 1.0f)) continue;
+                ++open;
+                if (x < x0 || x > x1 || y < y0 || y > y1) ++outside;
+            }
+        EXPECT_GT(open, 0);
+        EXPECT_EQ(outside, 0);
+        // Drawn from the bottom up, the ground leaves the rows below the horizon covered.
+        if (c.size.x > 500.0f) {
+            EXPECT_GT(y0, buffer.height() / 3);
+            EXPECT_LE(y0, buffer.height() / 2 + 1);
+        }
+    }
+}
+
 // Rays through the corners of every pixel that holds a depth all meet the box, and meet it no
 // nearer than that depth: boxes square on, turned, seen from a corner above and reaching past
 // the eye.

@@ -162,6 +162,8 @@ TEST_F(StaticBatchesWindowTest, MergedAndOneByOneDrawTheSamePicture) {
 // or destroyed, the wall no longer hides them.
 TEST_F(StaticBatchesWindowTest, WhatTheWallsHideIsLeftOutAndThePictureStaysTheSame) {
     BuildStreet();
+    // The sky, drawn only where the walls and the ground leave room for it.
+    Camera::main()->set_clearFlags(CameraClearFlags::Skybox);
     StaticBatches& statics = RenderSystem::Instance().statics;
     MeshRenderer* wall = Box(Vector3(0, 8, 45), Vector3(40, 16, 1), Lit(Color(0.6f, 0.6f, 0.55f, 1.0f)));
     Box(Vector3(3, 1.5f, 52), Vector3(3, 3, 3), Lit(Color(0.9f, 0.2f, 0.2f, 1.0f)));
