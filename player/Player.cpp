@@ -520,10 +520,12 @@ void Player::FixedUpdate() {
     lookPos = transform()->position() + LookVector() * 100.0f;
     const bool inVehicle = playerInteractionsManager && playerInteractionsManager->inVehicle;
     if (MoveToCar || inVehicle || IsSwiming) {
+        // Cleared as a fresh attack state: with no gun type the arms carry none into the seat.
         attackState.Aim = false;
         attackState.CanAttack = false;
         attackState.MeleeAttackState = MeleeAttackState::None;
         attackState.RangedAttackState = RangedAttackState::None;
+        attackState.RangedWeaponType = RangedWeaponType::None;
     }
     if (!motor) return;
     CharacterMotor::Input mi;

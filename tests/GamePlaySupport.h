@@ -121,4 +121,29 @@ inline DrawnAtPoint CompareWithHidden(platform::Camera& camera, platform::GameOb
     return result;
 }
 
+
+// How many pixels of a frame `shown` covers: the frame is drawn (`draw`) and saved to `png`, then
+// drawn again with `shown`'s renderers off; the pixels whose colour changed are counted.
+inline int PixelsChangedByHiding(platform::GameObject& shown, const std::function<void()>& draw, const std::filesystem::path& png) {
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    std::vector<std::uint8_t> with, without;
+    draw();
+    EXPECT_TRUE(platform::Window::ReadFrame(w, h, with));
+    EXPECT_TRUE(platform::WritePng(png.string(), w, h, with));
+    auto renderers = shown.GetComponentsInChildren<platform::Renderer>();
+    EXPECT_FALSE(renderers.empty()) << shown.name() << " has nothing to draw";
+    for (auto* r : renderers) r->set_enabled(false);
+    draw();
+    EXPECT_TRUE(platform::Window::ReadFrame(w2, h2, without));
+    for (auto* r : renderers) r->set_enabled(true);
+    if (w2 != w || h2 != h || with.size() != without.size()) return 0;
+    int changed = 0;
+    for (size_t i = 0; i + 3 < with.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) d += std::abs(static_cast<int>(with[i + c]) - static_cast<int>(without[i + c]));
+        if (d > 24) ++changed;
+    }
+    return changed;
+}
+
 }  // namespace testing_support

@@ -163,19 +163,54 @@ TEST_F(CharacterControllerTest, AimingWithARifleRaisesTheArmsOnTheirOwnLayer) {
     EXPECT_TRUE(In("ShootRifle", 1));
 }
 
+// Long guns are aimed in two hands, the left hand near the right; a launcher, aimed or carried
+// (not aimed, on the ground), lies on the right shoulder, its hand above the shoulder joint.
+struct HoldCase {
+    const char* state;
+    int rangedWeaponType;
+    bool aiming;
+    bool onShoulder;
+};
+class HoldTable : public CharacterControllerTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HoldTable, BothHandsHoldTheGun) {
+    const HoldCase& c = GetParam();
+    animator->SetBool("Strafe", c.aiming);
+    animator->SetInteger("RangedWeaponType", c.rangedWeaponType);
+    Steps(30);
+    ASSERT_TRUE(In(c.state, 1)) << c.state;
+    const Vector3 shoulder = animator->GetBoneTransform(HumanBone::RightUpperArm)->position();
+    const Vector3 right = animator->GetBoneTransform(HumanBone::RightHand)->position();
+    const Vector3 left = animator->GetBoneTransform(HumanBone::LeftHand)->position();
+    EXPECT_LT(Vector3::Distance(left, right), 0.45f) << c.state << ": the left hand on the gun too";
+    if (c.onShoulder) {
+        EXPECT_GT(right.y - shoulder.y, 0.05f) << c.state << ": up on the shoulder";
+    }
+    // Off its feet the arms leave a carried gun to the legs' own motion.
+    if (!c.aiming) {
+        animator->SetBool("OnGround", false);
+        Steps(30);
+        EXPECT_TRUE(In("Empty", 1)) << c.state << " in the air";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(LongGuns, HoldTable,
+                         ::testing::Values(HoldCase{"CarryLauncher", 7, false, true}, HoldCase{"CarryLauncher", 5, false, true},
+                                           HoldCase{"AimRifle", 4, true, false}, HoldCase{"AimRifle", 2, true, false},
+                                           HoldCase{"AimLauncher", 7, true, true}, HoldCase{"AimLauncher", 5, true, true}));
+
 TEST_F(CharacterControllerTest, TheShootingStatesCarryTheBehaviourThatFiresTheWeapon) {
     auto controller = animator->runtimeAnimatorController();
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(controller->layers.size(), 2u);
     int shooting = 0;
     for (const AnimatorState& s : controller->layers[1].stateMachine.states) {
-        const bool fires = s.name == "ShootPistol" || s.name == "ShootRifle";
+        const bool fires = s.name == "ShootPistol" || s.name == "ShootRifle" || s.name == "ShootLauncher";
         bool has = false;
         for (const auto& b : s.behaviours) has = has || dynamic_cast<ShootingAssistant*>(b.get()) != nullptr;
         EXPECT_EQ(has, fires) << s.name;
         shooting += has ? 1 : 0;
     }
-    EXPECT_EQ(shooting, 2);
+    EXPECT_EQ(shooting, 3);
 }
 
 TEST_F(CharacterControllerTest, OnlyTheGroundSmashSetsOffTheSmashNotATwoArmedSwing) {

@@ -31,6 +31,8 @@
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/player/PlayerFixture.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponController.h"
 
 using platform::GameObject;
 using platform::InputEvents;
@@ -247,6 +249,38 @@ TEST_F(GamePlayHeroWindowTest, TheDeathScreenCoversTheCityAndTheRespawnedHeroIsS
                                                          outDir / "respawned.png");
     ASSERT_TRUE(seen.onScreen) << "the chest is on screen";
     EXPECT_GT(seen.change, 30) << "the hero is drawn where its chest is";
+}
+
+
+// Held in the third-person view: the rifle and the launcher, aimed or carried, are drawn where
+// the camera sees them, not hidden behind the hero's back. Each gun's frame is compared with the
+// same frame drawn without the gun; the frames are saved.
+TEST_F(GamePlayHeroWindowTest, TheRifleAndTheLauncherAreSeenInTheHerosHandsAimedOrCarried) {
+    ASSERT_NO_FATAL_FAILURE(OnTheAvenue());
+    testing_support::ClearPeopleNear(At(), 30.0f);
+    WeaponController* weapons = hero->WeaponController();
+    ASSERT_NE(weapons, nullptr);
+    platform::Camera* cam = CameraManager::Instance()->ViewCamera.get();
+    ASSERT_NE(cam, nullptr);
+    struct Case {
+        int slot;
+        const char* name;
+    };
+    for (const Case& c : {Case{3, "Rifle"}, Case{4, "Launcher"}}) {
+        weapons->ChooseSlot(c.slot);
+        Run(0.5f);
+        Weapon* gun = weapons->CurrentWeapon();
+        ASSERT_NE(gun, nullptr);
+        ASSERT_EQ(gun->gameObject()->name().rfind(c.name, 0), 0u) << gun->gameObject()->name();
+        for (bool aimed : {false, true}) {
+            if (aimed) InputEvents::MouseButtonDown(1);
+            Run(1.0f);
+            const std::string shot = std::string(c.name) + (aimed ? "-aimed" : "-carried");
+            const int seen = testing_support::PixelsChangedByHiding(*gun->gameObject(), [this] { Frame(0.001f); }, outDir / (shot + ".png"));
+            if (aimed) InputEvents::MouseButtonUp(1);
+            EXPECT_GT(seen, 60) << shot << ": the gun is drawn in the view";
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/PoolManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -25,6 +26,7 @@
 #include "vehicles/CarController.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/VehicleStatus.h"
+#include "weapons/WeaponController.h"
 
 using platform::GameObject;
 using platform::Quaternion;
@@ -146,6 +148,37 @@ TEST_F(PlayerInCarTest, TheGlideTakesATenthOfTheWayPerFrameTimeUnitAndSnapsOnceC
     for (int i = 0; i < 100 && manager->MovePlayerToVehicle; ++i) Frame(0.02f);
     EXPECT_FALSE(manager->MovePlayerToVehicle);
     EXPECT_LT(Vector3::Distance(hero->transform()->position(), car->VehiclePoints.EnterFromPositions[0]->position()), 1e-3f);
+}
+
+// ---- Seated with a gun in hand ----
+
+// A launcher in hand is carried on the shoulder on foot; walking to a car's door and seated, the
+// arms leave it (the gun is put away) for the get-in clip and the seat's pose.
+TEST_F(PlayerInCarTest, ALauncherCarriedOnFootIsNotHeldOverTheSeatedPose) {
+    testing_support::ClearTraffic();
+    Run(0.5f);
+    WeaponController* weapons = hero->WeaponController();
+    ASSERT_NE(weapons, nullptr);
+    platform::Animator* animator = hero->Motor()->MainAnimator.get();
+    ASSERT_NE(animator, nullptr);
+    auto arms = [animator] { return animator->GetCurrentStateSnapshot(1); };
+    weapons->ChooseSlot(4);
+    Run(1.0f);
+    ASSERT_TRUE(arms().IsName("CarryLauncher")) << "carried on foot";
+    DrivableCar* car = CarAt(hero->transform()->position() + Vector3(2.5f, 0.1f, 0.0f));
+    Run(0.5f);
+    // The walk to the door, the get-in clip and the seat, as the F key has them.
+    manager->LastDrivableVehicle = car;
+    manager->GetIntoVehicle();
+    bool carriedOnTheWay = false;
+    for (int i = 0; i < 400 && !(manager->inVehicle && hero->Motor()->tweakStart); ++i) {
+        Frame();
+        if (hero->MoveToCar && i > 10) carriedOnTheWay = carriedOnTheWay || arms().IsName("CarryLauncher");
+    }
+    ASSERT_TRUE(manager->inVehicle);
+    Run(2.0f);
+    EXPECT_FALSE(carriedOnTheWay) << "put away on the way to the door";
+    EXPECT_TRUE(arms().IsName("Empty")) << "not held in the seat";
 }
 
 // ---- Getting out ----

@@ -455,6 +455,9 @@ TEST_F(GamePlayCombat, AimingTheRifleTheLeftHandHoldsItsForeGrip) {
     auto gap = [&] { return Vector3::Distance(hand->position(), grip->transform()->position()); };
     InputEvents::MouseButtonDown(1);
     Run(0.4f);
+    // The aiming pose brings the left hand to the grip by itself; moved 20 cm off it, the grip
+    // shows what the hand's pull adds.
+    grip->transform()->set_position(grip->transform()->position() + Vector3(0.0f, -0.2f, 0.0f));
     const float free = [&] {
         // The same pose without the grip's pull.
         ik->set_enabled(false);
@@ -472,7 +475,7 @@ TEST_F(GamePlayCombat, AimingTheRifleTheLeftHandHoldsItsForeGrip) {
             EXPECT_TRUE(player->Motor()->isAiming) << "aiming in every step, firing " << firing;
             worst = std::max(worst, gap());
         }
-        EXPECT_GT(free, 0.2f) << "the pose alone leaves the hand off the grip";
+        EXPECT_GT(free, 0.15f) << "the pose alone leaves the hand off the moved grip";
         // The target follows the grip a frame late: a recoiling gun leaves it a few centimetres behind.
         EXPECT_LT(worst, 0.05f) << "the hand holds the grip, firing " << firing;
     }
@@ -482,7 +485,7 @@ TEST_F(GamePlayCombat, AimingTheRifleTheLeftHandHoldsItsForeGrip) {
     InputEvents::MouseButtonUp(1);
     Run(0.6f);
     EXPECT_FALSE(player->Motor()->isAiming);
-    EXPECT_GT(gap(), 0.35f) << "it lets go when aiming stops";
+    EXPECT_GT(gap(), 0.15f) << "it lets go when aiming stops";
 }
 
 class GamePlayCombatWindow : public GamePlayCombat {

@@ -421,35 +421,112 @@ Pose Crouch(float phase, float walk) {
     return p;
 }
 
-Pose Aim(bool rifle, float recoil) {
-    Pose p = Stand();
-    // The right arm points forward at shoulder height; a rifle brings the left hand to the stock.
-    Arm(p, false, 0, 90, 0);
-    p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.15f, 0.1f * recoil, 1).normalized());
-    p.rot[HB::RightLowerArm] = Quaternion::Euler(-10 * recoil, 0, 0);
-    if (rifle) {
-        // A rifle stance: the right hand in front of the chest with the barrel forward, so the left
-        // hand reaches the fore-grip. The elbow is solved for the hand's place (bones 0.28 and 0.25
-        // from the shoulder's bind point), the wrist turned so the gun points ahead.
-        const Vector3 shoulder(0.18f, 1.52f, 0.0f), hand(0.03f, 1.34f + 0.02f * recoil, 0.26f - 0.04f * recoil);
-        constexpr float U = 0.28f, F = 0.25f;
-        const Vector3 d = hand - shoulder;
-        const float len = d.magnitude();
-        const Vector3 n = d / len;
-        const float along = (U * U - F * F + len * len) / (2.0f * len);
-        const float out = std::sqrt(std::max(0.0f, U * U - along * along));
-        const Vector3 hint(0.5f, -1.0f, 0.0f);
-        const Vector3 side = (hint - n * Vector3::Dot(hint, n)).normalized();
-        const Vector3 elbow = shoulder + n * along + side * out;
-        const Quaternion upper = Quaternion::FromToRotation(Vector3::right(), (elbow - shoulder).normalized());
-        const Quaternion lower = Quaternion::FromToRotation(Vector3::right(), Quaternion::Inverse(upper) * (hand - elbow).normalized());
-        p.rot[HB::RightUpperArm] = upper;
-        p.rot[HB::RightLowerArm] = lower;
-        p.rot[HB::RightHand] = Quaternion::FromToRotation(Vector3::forward(), Quaternion::Inverse(upper * lower) * Vector3::forward());
-        p.rot[HB::LeftUpperArm] = Quaternion::FromToRotation(Vector3::left(), Vector3(0.35f, -0.2f, 1).normalized());
-        p.rot[HB::LeftLowerArm] = Quaternion::FromToRotation(Vector3::left(), Vector3(0.2f, 0, 1).normalized());
+// Where a bone's joint lies and how it is turned, in the body's frame, for a pose: bones the pose
+// leaves out keep the bind pose's identity rotation.
+struct Joint {
+    Vector3 position;
+    Quaternion rotation;
+};
+Joint JointOf(const Pose& p, HB bone) {
+    std::vector<int> chain;
+    for (int i = IndexOf(bone) - 1; i >= 0; i = IndexOf(kBones[i].parent) - 1) chain.push_back(i);
+    Joint j{Vector3::zero(), Quaternion::identity()};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const BoneSpec& b = kBones[*it];
+        j.position += j.rotation * (b.human == HB::Hips ? b.offset + p.hips : b.offset);
+        const auto r = p.rot.find(b.human);
+        if (r != p.rot.end()) j.rotation = j.rotation * NormalizeOrIdentity(r->second);
     }
-    Spine(p, 4 - 3 * recoil, rifle ? 0.0f : 5.0f);
+    return j;
+}
+
+// Turns one arm so that its wrist comes to `wrist` (body frame) with the elbow bent towards `pole`
+// and the hand turned to `hand` (body frame); out of reach the arm stretches towards the wrist.
+void Reach(Pose& p, bool left, const Vector3& wrist, const Vector3& pole, const Quaternion& hand) {
+    constexpr float U = 0.28f, F = 0.25f;  // upper arm and forearm, as the rig is built
+    const HB shoulderBone = left ? HB::LeftShoulder : HB::RightShoulder;
+    const HB ua = left ? HB::LeftUpperArm : HB::RightUpperArm, la = left ? HB::LeftLowerArm : HB::RightLowerArm;
+    const HB hb = left ? HB::LeftHand : HB::RightHand;
+    p.rot.erase(ua);
+    p.rot.erase(la);
+    const Quaternion parent = JointOf(p, shoulderBone).rotation;
+    const Vector3 joint = JointOf(p, ua).position;
+    const Vector3 d = wrist - joint;
+    const float reach = std::clamp(d.magnitude(), 0.05f, U + F - 0.005f);
+    const Vector3 n = d.normalized();
+    const float along = (U * U - F * F + reach * reach) / (2.0f * reach);
+    const float out = std::sqrt(std::max(0.0f, U * U - along * along));
+    const Vector3 side = (pole - n * Vector3::Dot(pole, n)).normalized();
+    const Vector3 elbow = joint + n * along + side * out;
+    const Vector3 rest = left ? Vector3::left() : Vector3::right();
+    const Quaternion upperWorld = Quaternion::FromToRotation(rest, (elbow - joint).normalized());
+    const Quaternion upper = Quaternion::Inverse(parent) * upperWorld;
+    const Quaternion lower = Quaternion::FromToRotation(rest, Quaternion::Inverse(upperWorld) * (joint + n * reach - elbow).normalized());
+    p.rot[ua] = upper;
+    p.rot[la] = lower;
+    p.rot[hb] = Quaternion::Inverse(upperWorld * lower) * hand;
+}
+
+// A gun's frame with its barrel along `barrel` and the holding hand's fingers (the hand bone's
+// length) as near `fingers` as the barrel allows. The gun hangs on the right hand's weapon holder
+// without a turn of its own, so this is also the right hand's rotation.
+Quaternion GunFrame(const Vector3& barrel, const Vector3& fingers) {
+    const Vector3 z = barrel.normalized();
+    const Vector3 x = (fingers - z * Vector3::Dot(fingers, z)).normalized();
+    return Quaternion::LookRotation(z, Vector3::Cross(z, x));
+}
+
+// The hero's weapon holder sits this far from the right wrist in the hand's frame (the body
+// template's "WeaponsPlaceholder"); the rifle's and the launcher's fore-grips lie this far along the
+// gun from it (their templates' "LeftHandGrip", where the aiming left hand is drawn to). The long
+// guns are held with the right hand's fingers round the grip from the right, so their frame's y
+// points down and the launcher's grip (below its tube) has a positive y.
+const Vector3 kWeaponHolder(0.08f, 0.0f, 0.03f);
+const Vector3 kRifleForeGrip(0.0f, -0.03f, 0.15f);
+const Vector3 kLauncherForeGrip(0.0f, 0.09f, 0.35f);
+
+// Both hands on a long gun whose holder point is `holder` and whose frame is `gun`: the right
+// wrist behind the holder, the left hand at `foreGrip` along the gun.
+void HoldGun(Pose& p, const Vector3& holder, const Quaternion& gun, const Vector3& foreGrip) {
+    Reach(p, false, holder - gun * kWeaponHolder, Vector3(1.0f, -0.8f, -0.2f), gun);
+    Reach(p, true, holder + gun * foreGrip, Vector3(-0.4f, -1.0f, 0.0f), gun);
+}
+
+// The kinds of gun the arms hold differently.
+enum class Gun { Pistol, Rifle, Launcher };
+
+Pose Aim(Gun gun, float recoil) {
+    Pose p = Stand();
+    if (gun == Gun::Pistol) {
+        // The right arm points forward at shoulder height.
+        Arm(p, false, 0, 90, 0);
+        p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.15f, 0.1f * recoil, 1).normalized());
+        p.rot[HB::RightLowerArm] = Quaternion::Euler(-10 * recoil, 0, 0);
+        Spine(p, 4 - 3 * recoil, 5.0f);
+        return p;
+    }
+    // The chest turns a little right, bringing the left shoulder forward to the fore-grip; the gun
+    // lies at the right shoulder along the aim, beside the head, where the camera behind the right
+    // shoulder sees it reach past the body. The kick pushes it back and tips the muzzle up.
+    Spine(p, 4 - 3 * recoil, 20.0f);
+    const Quaternion frame = GunFrame(Quaternion::Euler(-6.0f * recoil, 0, 0) * Vector3::forward(), Vector3::left());
+    if (gun == Gun::Rifle) {
+        // Its stock in the shoulder, the barrel at the height of the camera behind the shoulder.
+        HoldGun(p, Vector3(0.13f, 1.58f, 0.24f - 0.05f * recoil), frame, kRifleForeGrip);
+    } else {
+        // A launcher rests on the right shoulder, its tube beside the head.
+        HoldGun(p, Vector3(0.2f, 1.66f, 0.3f - 0.06f * recoil), frame, kLauncherForeGrip);
+    }
+    return p;
+}
+
+// A launcher carried while not aiming: on the right shoulder in both hands, its muzzle tipped up.
+// The arms keep it still whatever the legs do. (A rifle not aimed hangs in the right hand.)
+Pose CarryLauncher(float phase) {
+    Pose p = Stand();
+    Spine(p, 3, 10.0f);
+    HoldGun(p, Vector3(0.2f, 1.68f + 0.01f * Wave(phase), 0.22f),
+            GunFrame(Quaternion::Euler(-12.0f, 0, 0) * Vector3::forward(), Vector3::left()), kLauncherForeGrip);
     return p;
 }
 
@@ -590,13 +667,17 @@ std::vector<ClipSpec> Clips() {
     add({"Fly", 1.0f, true, [](float ph) { return Fly(ph, 75); }, {}, nullptr, {}});
     add({"FlyIdle", 2.0f, true, [](float ph) { Pose p = Stand(); Leg(p, true, 10 + 5 * Wave(ph), 20); Leg(p, false, 5 - 5 * Wave(ph), 30); Arm(p, true, 60, 10, 20); Arm(p, false, 60, 10, 20); p.hips = Vector3(0, 0.05f * Wave(ph), 0); return p; }, {}, nullptr, {}});
     add({"Glide", 1.0f, true, GlidePose, {}, nullptr, {}});
-    add({"AimPistol", 1.0f, true, [](float) { return Aim(false, 0); }, {}, nullptr, {}});
-    add({"AimRifle", 1.0f, true, [](float) { return Aim(true, 0); }, {}, nullptr, {}});
-    add({"ShootPistol", 0.3f, false, [](float ph) { return Aim(false, std::sin(kPi * ph)); }, {}, nullptr, {}});
-    add({"ShootRifle", 0.3f, false, [](float ph) { return Aim(true, std::sin(kPi * ph)); }, {}, nullptr, {}});
+    add({"AimPistol", 1.0f, true, [](float) { return Aim(Gun::Pistol, 0); }, {}, nullptr, {}});
+    add({"AimRifle", 1.0f, true, [](float) { return Aim(Gun::Rifle, 0); }, {}, nullptr, {}});
+    add({"AimLauncher", 1.0f, true, [](float) { return Aim(Gun::Launcher, 0); }, {}, nullptr, {}});
+    add({"ShootPistol", 0.3f, false, [](float ph) { return Aim(Gun::Pistol, std::sin(kPi * ph)); }, {}, nullptr, {}});
+    add({"ShootRifle", 0.3f, false, [](float ph) { return Aim(Gun::Rifle, std::sin(kPi * ph)); }, {}, nullptr, {}});
+    add({"ShootLauncher", 0.5f, false, [](float ph) { return Aim(Gun::Launcher, std::sin(kPi * ph)); }, {}, nullptr, {}});
+    add({"CarryLauncher", 2.0f, true, CarryLauncher, {}, nullptr, {}});
     // An NPC's shots: one cycle per attack delay (the state's speed is 1 / delay), the kick early in it.
-    add({"NpcShootPistol", 1.0f, false, [](float ph) { return Aim(false, ph < 0.3f ? std::sin(kPi * ph / 0.3f) : 0.0f); }, {}, nullptr, {}});
-    add({"NpcShootRifle", 1.0f, false, [](float ph) { return Aim(true, ph < 0.3f ? std::sin(kPi * ph / 0.3f) : 0.0f); }, {}, nullptr, {}});
+    add({"NpcShootPistol", 1.0f, false, [](float ph) { return Aim(Gun::Pistol, ph < 0.3f ? std::sin(kPi * ph / 0.3f) : 0.0f); }, {}, nullptr, {}});
+    add({"NpcShootRifle", 1.0f, false, [](float ph) { return Aim(Gun::Rifle, ph < 0.3f ? std::sin(kPi * ph / 0.3f) : 0.0f); }, {}, nullptr, {}});
+    add({"NpcShootLauncher", 1.0f, false, [](float ph) { return Aim(Gun::Launcher, ph < 0.3f ? std::sin(kPi * ph / 0.3f) : 0.0f); }, {}, nullptr, {}});
     // A flinch: the chest thrown back and the arms up.
     add({"Hit", 0.5f, false, [](float ph) { float k = std::sin(kPi * ph); Pose p = Stand(); Spine(p, -18 * k, 10 * k); Arm(p, true, 60 - 30 * k, 20 * k, 40 * k); Arm(p, false, 60 - 30 * k, 20 * k, 40 * k); p.rot[HB::Head] = Quaternion::Euler(-15 * k, 0, 0); return p; }, {}, nullptr, {}});
     // Riding a small bicycle: seated, hands forward on the bars, feet on the pedals.
@@ -611,7 +692,7 @@ std::vector<ClipSpec> Clips() {
     add({"Smash", 1.2f, false, SmashPose, {}, nullptr, {{0.6f, "Smash"}}});
     // The same two-armed blow for melee swings, without the event that sets off the ground smash.
     add({"DoubleArmHit", 1.2f, false, SmashPose, {}, nullptr, {}});
-    add({"RopeShoot", 0.4f, false, [](float ph) { Pose p = Aim(false, 0); float k = std::sin(kPi * ph); p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.1f, 0.3f + 0.3f * k, 1).normalized()); return p; }, {}, nullptr, {}});
+    add({"RopeShoot", 0.4f, false, [](float ph) { Pose p = Aim(Gun::Pistol, 0); float k = std::sin(kPi * ph); p.rot[HB::RightUpperArm] = Quaternion::FromToRotation(Vector3::right(), Vector3(0.1f, 0.3f + 0.3f * k, 1).normalized()); return p; }, {}, nullptr, {}});
     add({"RopeDrag", 0.8f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20, 90 - 60 * k, 90 * k); Arm(p, true, 60, 40, 60); Spine(p, -20 * k, -20 * k); Leg(p, true, 25 * k, 20); Leg(p, false, -15 * k, 10); return p; }, {}, nullptr, {}});
     add({"RopeFail", 0.6f, false, [](float ph) { Pose p = Stand(); float k = std::sin(kPi * ph); Arm(p, false, 20 + 60 * ph, 90 - 90 * ph, 10); Spine(p, 10 * k); return p; }, {}, nullptr, {}});
     // Once the legs are in, the body takes the seat point: it rides on the car as a child, so the
@@ -758,10 +839,16 @@ std::shared_ptr<StateBehaviour> SoundOnEnter(int soundType) {
     return b;
 }
 
+// "RangedWeaponType" numbers: the launchers (5 and 7); the long guns are those above the revolver
+// (1) but the launchers.
+constexpr float kLauncher = 5.0f, kRocketLauncher = 7.0f, kRevolver = 1.0f;
+
 // The arms over the legs' motion, the hero's and a fighting person's alike: aiming a pistol (and
-// revolver) or a long gun while strafing, and the shot clip with its shooting behaviour.
+// revolver), a long gun or a launcher while strafing, with the shot clip and its shooting
+// behaviour; a launcher not aimed is carried on the shoulder on the ground (in the air, in the
+// water and at a wall the legs' own arms take over).
 template <class Shooting>
-AnimatorControllerLayer MakeArmsLayer(const char* shootPistolClip, const char* shootRifleClip) {
+AnimatorControllerLayer MakeArmsLayer(const char* shootPistolClip, const char* shootRifleClip, const char* shootLauncherClip) {
     AnimatorControllerLayer arms;
     arms.name = "Arms";
     arms.defaultWeight = 1.0f;
@@ -771,13 +858,40 @@ AnimatorControllerLayer MakeArmsLayer(const char* shootPistolClip, const char* s
     arms.boneMask->paths = {"@Spine"};
     AnimatorStateMachine& am = arms.stateMachine;
     am.defaultState = "Empty";
+    using C = std::vector<AnimatorCondition>;
+    auto all = [](std::initializer_list<C> parts) {
+        C c;
+        for (const C& part : parts) c.insert(c.end(), part.begin(), part.end());
+        return c;
+    };
+    const C aiming = {{M::If, "Strafe", 0}}, notAiming = {{M::IfNot, "Strafe", 0}};
+    const C rifle = {{M::Greater, "RangedWeaponType", kRevolver}, {M::NotEqual, "RangedWeaponType", kLauncher},
+                     {M::NotEqual, "RangedWeaponType", kRocketLauncher}};
+    const C notLauncher = {{M::NotEqual, "RangedWeaponType", kLauncher}, {M::NotEqual, "RangedWeaponType", kRocketLauncher}};
+    // Carrying on foot: on the ground, not flying, swimming, clinging to a wall or fighting hand to hand.
+    const C onFoot = {{M::If, "OnGround", 0}, {M::IfNot, "IsFlying", 0}, {M::IfNot, "IsOnWater", 0}, {M::IfNot, "NearWall", 0},
+                      {M::IfNot, "DoMelee", 0}};
     AnimatorState empty = MakeState("Empty", nullptr);
-    empty.transitions = {Go("AimPistol", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", -1}, {M::Less, "RangedWeaponType", 2}}),
-                         Go("AimRifle", {{M::If, "Strafe", 0}, {M::Greater, "RangedWeaponType", 1}})};
+    empty.transitions = {Go("AimPistol", all({aiming, {{M::Greater, "RangedWeaponType", -1}, {M::Less, "RangedWeaponType", 2}}})),
+                         Go("AimRifle", all({aiming, rifle}))};
+    for (float launcher : {kLauncher, kRocketLauncher}) {
+        empty.transitions.push_back(Go("AimLauncher", all({aiming, {{M::Equals, "RangedWeaponType", launcher}}})));
+        empty.transitions.push_back(Go("CarryLauncher", all({notAiming, onFoot, {{M::Equals, "RangedWeaponType", launcher}}}), 0.2f));
+    }
+    // The carry ends when the launcher is aimed, put away or changed, or the body leaves its feet.
+    AnimatorState carry = MakeState("CarryLauncher", ClipMotion("CarryLauncher"));
+    carry.transitions = {Go("AimLauncher", aiming), Go("Empty", notLauncher, 0.2f)};
+    for (const AnimatorCondition& c : onFoot) {
+        AnimatorCondition off = c;
+        off.mode = c.mode == M::If ? M::IfNot : M::If;
+        carry.transitions.push_back(Go("Empty", {off}, 0.2f));
+    }
     AnimatorState aimPistol = MakeState("AimPistol", ClipMotion("AimPistol"), "Aim");
-    aimPistol.transitions = {Go("ShootPistol", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    aimPistol.transitions = {Go("ShootPistol", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", notAiming)};
     AnimatorState aimRifle = MakeState("AimRifle", ClipMotion("AimRifle"), "Aim");
-    aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", {{M::IfNot, "Strafe", 0}})};
+    aimRifle.transitions = {Go("ShootRifle", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", notAiming)};
+    AnimatorState aimLauncher = MakeState("AimLauncher", ClipMotion("AimLauncher"), "Aim");
+    aimLauncher.transitions = {Go("ShootLauncher", {{M::If, "RangedWeaponShoot", 0}}, 0.05f), Go("Empty", notAiming)};
     AnimatorState shootPistol = MakeState("ShootPistol", ClipMotion(shootPistolClip), "Shoot");
     shootPistol.speedParameter = "ShootSpeed";
     shootPistol.behaviours.push_back(std::make_shared<Shooting>());
@@ -786,7 +900,11 @@ AnimatorControllerLayer MakeArmsLayer(const char* shootPistolClip, const char* s
     shootRifle.speedParameter = "ShootSpeed";
     shootRifle.behaviours.push_back(std::make_shared<Shooting>());
     shootRifle.transitions = {AtEnd("AimRifle", 0.95f)};
-    am.states = {empty, aimPistol, aimRifle, shootPistol, shootRifle};
+    AnimatorState shootLauncher = MakeState("ShootLauncher", ClipMotion(shootLauncherClip), "Shoot");
+    shootLauncher.speedParameter = "ShootSpeed";
+    shootLauncher.behaviours.push_back(std::make_shared<Shooting>());
+    shootLauncher.transitions = {AtEnd("AimLauncher", 0.95f)};
+    am.states = {empty, carry, aimPistol, aimRifle, aimLauncher, shootPistol, shootRifle, shootLauncher};
     return arms;
 }
 
@@ -970,7 +1088,7 @@ AnimatorController MakeCharacterController(const std::vector<std::string>& clips
     c.layers.push_back(base);
 
     // Arms: aiming and shooting over the legs' motion.
-    AnimatorControllerLayer arms = MakeArmsLayer<ShootingBehaviourData>("ShootPistol", "ShootRifle");
+    AnimatorControllerLayer arms = MakeArmsLayer<ShootingBehaviourData>("ShootPistol", "ShootRifle", "ShootLauncher");
     AnimatorStateMachine& am = arms.stateMachine;
     // The throw of the net, balloon and bubble powers, over whatever the legs do.
     AnimatorState webThrow = MakeState("WebThrow", ClipMotion("WebThrow"), "Throw");
@@ -1054,8 +1172,8 @@ AnimatorControllerParameter Param(const char* name, P type, float def = 0.0f) {
 AnimatorController MakeSmartNpcController() {
     AnimatorController c;
     c.name = "SmartNpc";
-    for (const char* clip : {"Idle", "Walk", "Run", "Sprint", "StrafeLeft", "StrafeRight", "Fall", "AimPistol", "AimRifle", "NpcShootPistol",
-                             "NpcShootRifle", "PunchLeft", "PunchRight", "Kick", "SuperKick", "SpinKick", "DoubleArmHit", "Smash", "Hit",
+    for (const char* clip : {"Idle", "Walk", "Run", "Sprint", "StrafeLeft", "StrafeRight", "Fall", "AimPistol", "AimRifle", "AimLauncher", "CarryLauncher", "NpcShootPistol",
+                             "NpcShootRifle", "NpcShootLauncher", "PunchLeft", "PunchRight", "Kick", "SuperKick", "SpinKick", "DoubleArmHit", "Smash", "Hit",
                              "Death", "Sit", "JumpOut", "GetOutCar"})
         c.clipFiles.push_back(std::string("Animation/Clips/") + clip + ".clip.json");
     for (const char* f : {"Forward", "Turn", "StrafeDir"}) c.parameters.push_back(Param(f, P::Float));
@@ -1063,6 +1181,8 @@ AnimatorController MakeSmartNpcController() {
     for (const char* b : {"OnGround", "Strafe", "DoMelee", "RangedWeaponShoot", "RangedWeaponRecharge", "ForceGet", "DeadInCar", "IsMoving",
                           "DoSmash", "Walk", "BiCycle"})
         c.parameters.push_back(Param(b, P::Bool));
+    // Never set for a person (it neither flies, swims nor climbs); the arms layer's carry reads them.
+    for (const char* b : {"IsFlying", "IsOnWater", "NearWall"}) c.parameters.push_back(Param(b, P::Bool));
     for (const char* t : {"StartInCar", "Hit", "Die"}) c.parameters.push_back(Param(t, P::Trigger));
     c.parameters.push_back(Param("Melee", P::Int, -2.0f));
     c.parameters.push_back(Param("MeleeWeaponType", P::Int));
@@ -1142,7 +1262,7 @@ AnimatorController MakeSmartNpcController() {
     any("Base Layer.Death", {{M::If, "Die", 0}}, 0.1f);
     c.layers.push_back(base);
 
-    c.layers.push_back(MakeArmsLayer<NpcShootingBehaviourData>("NpcShootPistol", "NpcShootRifle"));
+    c.layers.push_back(MakeArmsLayer<NpcShootingBehaviourData>("NpcShootPistol", "NpcShootRifle", "NpcShootLauncher"));
     return c;
 }
 
