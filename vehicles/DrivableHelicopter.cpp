@@ -14,6 +14,12 @@ using platform::Vector3;
 
 namespace Game::Vehicle {
 
+Weapon* DrivableHelicopter::LastFiredGun() const {
+    platform::GameObject* go = gunControllerLocal.get();
+    auto* gun = go ? go->GetComponent<HelicopterGunController>() : nullptr;
+    return gun ? gun->lastFired.get() : nullptr;
+}
+
 int DrivableHelicopter::waterLayer_ = -1;
 
 bool DrivableHelicopter::IsGrounded() const {

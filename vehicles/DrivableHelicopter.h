@@ -33,6 +33,7 @@ public:
     bool IsGrounded() const;
 
     VehicleType GetVehicleType() override { return VehicleType::Copter; }
+    Weapon* LastFiredGun() const override;
     void CreationSetup() override;
     void Init() override;
     void DeInit() override;

@@ -39,6 +39,11 @@ Game::Mech::MechGunController* DrivableMech::Gun() const {
     return gun ? gun->GetComponent<Game::Mech::MechGunController>() : nullptr;
 }
 
+Weapon* DrivableMech::LastFiredGun() const {
+    Game::Mech::MechGunController* gun = Gun();
+    return gun ? gun->lastFired.get() : nullptr;
+}
+
 void DrivableMech::FreezeRotation(bool freeze) {
     if (platform::Rigidbody* rb = MainRigidbody())
         rb->set_constraints(freeze ? platform::RigidbodyConstraints::FreezeRotationX | platform::RigidbodyConstraints::FreezeRotationZ

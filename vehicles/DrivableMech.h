@@ -25,6 +25,7 @@ public:
     Game::Mech::MechGunController* Gun() const;
 
     VehicleType GetVehicleType() override { return VehicleType::Mech; }
+    Weapon* LastFiredGun() const override;
     bool HasEnterAnimation() override { return false; }
     bool HasExitAnimation() override { return false; }
     void Init() override;

@@ -10,6 +10,12 @@
 
 namespace Game::Vehicle {
 
+Weapon* DrivableTank::LastFiredGun() const {
+    platform::GameObject* go = gunControll.get();
+    auto* gun = go ? go->GetComponent<TankGunBase>() : nullptr;
+    return gun ? gun->lastFired.get() : nullptr;
+}
+
 void DrivableTank::Drive(::Player* driver) {
     DrivableVehicle::Drive(driver);
     MountGunController<TankGunController>(this, GunController.get(), gunControll, driver);

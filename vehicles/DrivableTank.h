@@ -35,6 +35,7 @@ public:
     void GetOut() override;
     void DeInit() override;
     bool IsAbleToEnter() override;
+    Weapon* LastFiredGun() const override;
     void OnCollisionSpecific(const platform::Collision& collision) override;
 };
 

@@ -26,6 +26,7 @@
 #include "vehicles/VehicleType.h"
 
 class Player;
+class Weapon;
 
 namespace Game::Vehicle {
 
@@ -129,6 +130,9 @@ public:
     virtual bool HasExitAnimation() { return true; }
     virtual bool HasEnterAnimation() { return true; }
     virtual bool IsControlsPlayerAnimations() { return false; }
+    // The gun last fired from the seat while it is driven; none for a vehicle without guns or
+    // before its first shot.
+    virtual Weapon* LastFiredGun() const { return nullptr; }
     virtual void ApplyStabilization(float force) {}
     virtual void OnDriverStatusDamageEvent(float damage, HitEntity* owner) {}
     // An AI driver takes the seat: its hit target becomes the current driver.

@@ -109,7 +109,9 @@ void HelicopterGunController::InflictDamageEvent(Weapon* weapon, HitEntity* owne
 }
 
 void HelicopterGunController::OverallWeaponAttackEvent(Weapon* weapon) {
-    if (weapon) weapon->PlayAttackSound(audioSource.get());
+    if (!weapon) return;
+    lastFired = weapon;
+    weapon->PlayAttackSound(audioSource.get());
 }
 
 void HelicopterGunController::DeInit() {
@@ -121,6 +123,7 @@ void HelicopterGunController::DeInit() {
     }
     minigunInstance = nullptr;
     launcherInstance = nullptr;
+    lastFired = nullptr;
 }
 
 }  // namespace Game::Vehicle

@@ -42,6 +42,8 @@ public:
     platform::Ref<VehicleController> helicopterController;
     platform::Ref<VehicleStatus> vehStatus;
     platform::Ref<platform::Image> shootIndicator;
+    // The weapon of the last shot, minigun or rockets (what a kill from the seat is counted with).
+    platform::Ref<Weapon> lastFired;
 
     void Init(DrivableHelicopter* drivableHelicopter, HitEntity* driver);
     void DeInit();

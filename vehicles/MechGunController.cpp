@@ -155,6 +155,7 @@ bool MechGunController::PermittedDirection(const Vector3& direction, const Vecto
 void MechGunController::WeaponAttackEvent(Weapon* weapon) {
     auto* launcher = dynamic_cast<RangedWeapon*>(weapon);
     if (!launcher) return;
+    lastFired = launcher;
     if (PointSoundManager* sounds = PointSoundManager::Instance())
         if (launcher->SoundAttack) sounds->PlaySoundAtPoint(launcher->transform()->position(), launcher->SoundAttack, 1.0f);
     if (WeaponManager* fx = WeaponManager::Instance()) fx->StartShootSFX(launcher->transform(), launcher->ShotSfx);
@@ -162,7 +163,9 @@ void MechGunController::WeaponAttackEvent(Weapon* weapon) {
 }
 
 void MechGunController::OverallWeaponAttackEvent(Weapon* weapon) {
-    if (weapon) weapon->PlayAttackSound(audioSource.get());
+    if (!weapon) return;
+    lastFired = weapon;
+    weapon->PlayAttackSound(audioSource.get());
 }
 
 void MechGunController::InflictDamageEvent(Weapon* weapon, HitEntity* owner, HitEntity* victim, const Vector3& hitPos, const Vector3& hitVector,
@@ -181,6 +184,7 @@ void MechGunController::DeInit() {
     rangeWeaponProjectile = nullptr;
     rangedWeapon1 = nullptr;
     rangedWeapon2 = nullptr;
+    lastFired = nullptr;
 }
 
 }  // namespace Game::Mech

@@ -40,6 +40,8 @@ public:
     platform::Ref<platform::Image> RechargeIndicator;
     platform::Ref<Game::Vehicle::VehicleStatus> vehStatus;
     platform::Ref<Game::Vehicle::DrivableMech> currentMech;
+    // The weapon of the last shot, lasers or launcher (what a kill from the seat is counted with).
+    platform::Ref<Weapon> lastFired;
 
     // `driver` is not used: the weapons belong to the vehicle's own driver.
     void Init(Game::Vehicle::DrivableMech* drivableMech, HitEntity* driver);

@@ -100,6 +100,7 @@ void TankGunBase::MoveBarrel(const Vector3& target) {
 void TankGunBase::WeaponAttackEvent(Weapon* weapon) {
     auto* gun = dynamic_cast<RangedWeapon*>(weapon);
     if (!gun) return;
+    lastFired = gun;
     const Vector3 at = gun->transform()->position();
     if (PointSoundManager* sounds = PointSoundManager::Instance())
         if (gun->SoundAttack) sounds->PlaySoundAtPoint(at, gun->SoundAttack, 1.0f);
@@ -119,6 +120,7 @@ void TankGunBase::DeInit() {
     if (w)
         if (PoolManager* pool = PoolManager::InstanceOrNull()) pool->ReturnToPool(w->gameObject());
     tankWeapon = nullptr;
+    lastFired = nullptr;
 }
 
 // ---- The player's tank ----

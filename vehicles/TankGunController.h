@@ -46,6 +46,8 @@ public:
     platform::JointLimits jointRotationLimit;
     float inputSteer = 0.0f;
     platform::Ref<VehicleController> currTankController;
+    // The weapon of the last shot (what a kill from the seat is counted with).
+    platform::Ref<Weapon> lastFired;
 
     void Init(DrivableTank* drivableTank, HitEntity* driver);
     virtual void DeInit();

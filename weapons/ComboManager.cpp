@@ -12,6 +12,7 @@
 #include "player/Player.h"
 #include "player/PlayerDieManager.h"
 #include "player/PlayerInteractionsManager.h"
+#include "vehicles/DrivableVehicle.h"
 #include "vehicles/VehicleStatus.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponController.h"
@@ -71,6 +72,9 @@ void ComboManager::ComboCount(HitEntity* enemy) {
     WeaponNameList w = WeaponNameList::None;
     if (gap <= maxTimeBetweenKills || previousWeapon == WeaponNameList::None) {
         w = enemy->KilledByAbillity;
+        // From the seat of a vehicle the kill is the gun fired from it, not the hand weapon put away.
+        if (w == WeaponNameList::None)
+            if (Weapon* gun = VehicleGun()) w = gun->WeaponNameInList;
         if (w == WeaponNameList::None) {
             // The controller taken at start may belong to a body replaced since.
             if (!weaponController) {
@@ -99,6 +103,14 @@ void ComboManager::ComboCount(HitEntity* enemy) {
         Debug::Log(name + " killed. X" + std::to_string(weaponComboInfo.ComboMultiplier) + " weaponCOMBO by " +
                    WeaponName(weaponComboInfo.WeaponNameInList));
     }
+}
+
+Weapon* ComboManager::VehicleGun() {
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    if (!interactions || !interactions->inVehicle) return nullptr;
+    Game::Vehicle::DrivableVehicle* vehicle = interactions->LastDrivableVehicle.get();
+    Weapon* gun = vehicle ? vehicle->LastFiredGun() : nullptr;
+    return gun && gun->WeaponNameInList != WeaponNameList::None ? gun : nullptr;
 }
 
 void ComboManager::Update() {

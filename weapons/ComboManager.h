@@ -84,6 +84,8 @@ public:
 
 private:
     void SetMeterActive(bool on);
+    // The gun with a weapon identity last fired from the vehicle the player sits in, or none.
+    static Weapon* VehicleGun();
 
     platform::Ref<::Player> player;
     platform::Ref<::WeaponController> weaponController;

@@ -230,6 +230,33 @@ TEST_F(VehicleGunsTest, HelicopterRocketsLeaveFromTheLaunchPointsInTurn) {
     EXPECT_EQ(pools->PrefabOf(launcher->gameObject()), nullptr);
 }
 
+// The helicopter remembers which of its guns fired last (a kill from its seat is that gun's) and
+// forgets it once the guns go back.
+TEST_F(VehicleGunsTest, TheHelicopterTellsWhichGunFiredLast) {
+    GameObject* go = GameObject::Create("Helicopter");
+    go->AddComponent<platform::Rigidbody>()->set_isKinematic(true);
+    auto* heli = go->AddComponent<DrivableHelicopter>();
+    GameObject* point = GameObject::Create("RocketPoint");
+    point->transform()->SetParent(go->transform(), false);
+    heli->RocketsPoints.emplace_back(point->transform());
+    GameObject* minigunPoint = GameObject::Create("MinigunPoint");
+    minigunPoint->transform()->SetParent(go->transform(), false);
+    heli->MinigunPoint = minigunPoint->transform();
+    GameObject* mount = GameObject::Create("HeliGun");
+    auto* gun = mount->AddComponent<HelicopterGunController>();
+    gun->LauncherPrefab = platform::SceneFile::FindTemplate("Weapons/Launcher");
+    gun->MinigunPrefab = platform::SceneFile::FindTemplate("Weapons/Rifle");
+    gun->Init(heli, nullptr);
+    heli->gunControllerLocal = mount;
+    EXPECT_EQ(heli->LastFiredGun(), nullptr) << "nothing fired yet";
+    gun->OverallWeaponAttackEvent(gun->minigunInstance.get());
+    EXPECT_EQ(heli->LastFiredGun(), gun->minigunInstance.get());
+    gun->OverallWeaponAttackEvent(gun->launcherInstance.get());
+    EXPECT_EQ(heli->LastFiredGun(), gun->launcherInstance.get());
+    gun->DeInit();
+    EXPECT_EQ(heli->LastFiredGun(), nullptr);
+}
+
 TEST_F(VehicleGunsTest, AShotAimedBehindTheHelicopterGoesForward) {
     GameObject* go = GameObject::Create("Frame");
     go->transform()->set_rotation(Quaternion::Euler(0, 90, 0));  // nose along +x

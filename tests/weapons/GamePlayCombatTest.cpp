@@ -43,6 +43,7 @@
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
 #include "player/Player.h"
+#include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/TestSupport.h"
 #include "tests/weapons/WeaponScene.h"
@@ -57,6 +58,9 @@
 #include "weapons/UIWeaponHelper.h"
 #include "weapons/WeaponController.h"
 #include "weapons/WeaponPanelLayout.h"
+#include "vehicles/DrivableTank.h"
+#include "vehicles/TankGunController.h"
+#include "foundation/PoolManager.h"
 
 using namespace platform;
 
@@ -209,6 +213,46 @@ TEST_F(GamePlayCombat, KillsInARowShowTheComboMeter) {
     EXPECT_EQ(combos->WeaponComboInfo().WeaponNameInList, Game::Shop::WeaponNameList::SuperKick);
     EXPECT_EQ(combos->WeaponComboInfo().ComboMultiplier, 1);
     EXPECT_EQ(combos->OverallComboInfo().ComboMultiplier, 4);
+}
+
+// A kill made from the tank's seat is its cannon's: the combo meter names the cannon's weapon
+// identity, not the hand weapon (the fists) put away while the hero drives.
+TEST_F(GamePlayCombat, AKillWithTheTanksCannonIsNamedForTheCannonNotTheFists) {
+    ComboManager* combos = ComboManager::Instance();
+    ASSERT_NE(combos, nullptr);
+    ASSERT_EQ(Current(), "Fists");
+    PlayerInteractionsManager* seats = PlayerInteractionsManager::Instance();
+    ASSERT_NE(seats, nullptr);
+    GameObject* go = PoolManager::Instance()->GetFromPool(SceneFile::FindTemplate("Tank"), Vector3(-3.0f, 0.5f, 30.0f), Quaternion::identity());
+    ASSERT_NE(go, nullptr);
+    auto* tank = go->GetComponent<Game::Vehicle::DrivableTank>();
+    ASSERT_NE(tank, nullptr);
+    Run(0.5f);
+    seats->LastDrivableVehicle = tank;
+    seats->InstantEnterVehicle(tank, false);
+    Run(1.0f);
+    ASSERT_TRUE(seats->inVehicle);
+    auto* gun = tank->gunControll ? tank->gunControll->GetComponent<Game::Vehicle::TankGunController>() : nullptr;
+    ASSERT_TRUE(gun && gun->tankWeapon);
+    RangedWeapon* cannon = gun->tankWeapon.get();
+    ASSERT_NE(cannon->WeaponNameInList, Game::Shop::WeaponNameList::None) << "the cannon has a weapon identity";
+    // A target 12 m down the barrel; the shell's blast kills it.
+    const Vector3 muzzle = cannon->transform()->position();
+    const Vector3 ahead = Vector3(cannon->transform()->forward().x, 0.0f, cannon->transform()->forward().z).normalized();
+    auto* target = GameObject::Create("Target");
+    target->set_layer(LayerNames::NameToLayer("Character"));
+    target->transform()->set_position(muzzle + ahead * 12.0f);
+    target->AddComponent<BoxCollider>()->set_size(Vector3(2.0f, 2.0f, 2.0f));
+    auto* victim = target->AddComponent<HitEntity>();
+    victim->Faction = Faction::Gang;
+    victim->Initialization(true);
+    victim->Health.Setup(1.0f, 1.0f);
+    cannon->Attack(player, ahead);
+    for (int i = 0; i < 150 && !victim->IsDead(); ++i) Frame();
+    ASSERT_TRUE(victim->IsDead()) << "the shell kills the target";
+    EXPECT_EQ(combos->OverallComboInfo().WeaponNameInList, cannon->WeaponNameInList);
+    EXPECT_EQ(combos->ComboMeterText->text(), "X1 COMBO with " + ComboManager::WeaponName(cannon->WeaponNameInList));
+    seats->InstantExitVehicle(false);
 }
 
 // The right mouse button aims a gun (the body turns into its aim state); with the fists it does not.
