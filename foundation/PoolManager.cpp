@@ -157,6 +157,17 @@ void PoolManager::MakeCopy(Pool& pool) {
     GameObject* copy = platform::Instantiate(templ);
     if (!copy) return;
     Transform* t = copy->transform();
+    // Room for what play attaches to the copy: one child more on every part (a weapon in a hand,
+    // the muzzle flash, a sensor on a bone) and a few on the root (a car's driver, its controller,
+    // its pilot), so that its first attachments take no heap memory.
+    static thread_local std::vector<Transform*> parts;
+    parts.assign(1, t);
+    while (!parts.empty()) {
+        Transform* part = parts.back();
+        parts.pop_back();
+        part->ReserveChildren(static_cast<size_t>(part->childCount()) + (part == t ? kRootChildrenKept : 1));
+        for (Transform* child : part->children()) parts.push_back(child);
+    }
     if (GameObject* wrapper = pool.config.wrapper.get()) Reparent(t, wrapper->transform());
     t->set_position(Vector3::zero());
     copy->SetActive(false);

@@ -47,6 +47,8 @@ class PoolManager : public platform::GameBehaviour {
 public:
     // Before-return callbacks a copy gets room for as it is made (a car with its driver has six).
     static constexpr size_t kCallbacksKept = 8;
+    // Children a copy's root has room for beyond its template's.
+    static constexpr size_t kRootChildrenKept = 4;
     class PoolConfig {
     public:
         platform::Ref<platform::GameObject> Prefab;

@@ -77,10 +77,6 @@ public:
             dst->transform_->parent_ = parent;
             parent->AddChild(dst->transform_);
         }
-        // Room for one child more than the template has: what play attaches to a copy's part (a
-        // weapon in a hand, the muzzle flash, a driver in a seat, a sensor on a bone) then takes
-        // no heap memory at its first attachment.
-        dst->transform_->children_.reserve(src->transform_->children_.size() + 1);
         for (Transform* child : src->transform_->children()) CopyTree(child->gameObject(), dst->transform_, cp);
         return dst;
     }

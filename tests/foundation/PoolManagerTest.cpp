@@ -1,4 +1,6 @@
 // The object pool: takings, refill, cap, give-backs, callbacks, delayed returns and initables.
+// What a copy takes no heap for is counted with the benchmarks' allocation hook, which replaces
+// operator new for this whole test program (so no other file of it may include it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "tests/HeapCount.h"
 #include "tests/TestSupport.h"
 #include "foundation/GameManager.h"
@@ -139,6 +142,38 @@ TEST_F(PoolTest, APreparerReadiesEveryCopyOnceAsItIsMade) {
     ASSERT_EQ(readied.size(), 1u);
     EXPECT_EQ(readied[0], Wrapper("Wheel")->transform()->GetChild(0)->gameObject());
     EXPECT_NE(readied[0], inUse);
+}
+
+// What play attaches to a taken copy: a weapon in the hand, a sensor on a bare tip, and a driver,
+// a controller and a pilot on the root; none of it grows a child list, taken again neither.
+TEST_F(PoolTest, ACopysPartsTakeWhatPlayAttachesWithoutHeap) {
+    GameObject* templ = Template("Rig");
+    GameObject* hand = GameObject::CreateTemplate("Hand");
+    hand->transform()->SetParent(templ->transform(), false);
+    for (const char* finger : {"Thumb", "Index"}) GameObject::CreateTemplate(finger)->transform()->SetParent(hand->transform(), false);
+    GameObject::CreateTemplate("Tip")->transform()->SetParent(templ->transform(), false);
+    GameObject* copy = pool->GetFromPool(templ);
+    platform::Transform* root = copy->transform();
+    std::vector<platform::Transform*> parts{root, root, root, root};
+    for (const char* path : {"Hand", "Hand/Thumb", "Hand/Index", "Tip"}) {
+        platform::Transform* t = root->Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        parts.push_back(t);
+    }
+    std::vector<GameObject*> attached;
+    for (size_t i = 0; i < parts.size(); ++i) attached.push_back(GameObject::Create("Attached"));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bench::AllocationCounter heap;
+        for (size_t i = 0; i < parts.size(); ++i) attached[i]->transform()->SetParent(parts[i], false);
+        heap.Pause();
+        EXPECT_EQ(heap.Count(), 0);
+        EXPECT_EQ(root->Find("Hand")->childCount(), 3);
+        EXPECT_EQ(root->childCount(), 6);
+        // Taken off again, as a pooled weapon or driver is: the room stays for the next.
+        for (GameObject* a : attached) a->transform()->SetParent(nullptr, false);
+    }
 }
 
 TEST_F(PoolTest, BackgroundRefillMakesOneCopyPerCycleUpToThree) {
