@@ -71,7 +71,11 @@ char* TakeSlab(Lists& lists, std::size_t s, std::size_t n) {
 
 // Every size up to this starts with a slab, made with the lists: the first routine of a size in
 // play (the first sword swing of the session, the first cloud drifting by) takes no heap memory.
+// The smaller ones, made by the dozen in a fight (its swings' timers, its alarms' records), start
+// with more.
 constexpr std::size_t kMadeAheadUpTo = 1024;
+constexpr std::size_t kManyAheadUpTo = 512;
+constexpr std::size_t kManyAhead = 32;
 
 // Made on first use and never destroyed: blocks are given back from other statics' destructors
 // (the engine's routines) at exit, whatever the order.
@@ -79,7 +83,10 @@ Lists& Kept() {
     static Lists* lists = [] {
         auto* made = new Lists;
         if (kSlabsKept > 0)
-            for (std::size_t s = 1; BlockBytes(s) <= kMadeAheadUpTo; ++s) made->Push(s, reinterpret_cast<FreeBlock*>(TakeSlab(*made, s, kFewestInSlab)));
+            for (std::size_t s = 1; BlockBytes(s) <= kMadeAheadUpTo; ++s) {
+                const std::size_t n = BlockBytes(s) <= kManyAheadUpTo ? kManyAhead : kFewestInSlab;
+                made->Push(s, reinterpret_cast<FreeBlock*>(TakeSlab(*made, s, n)));
+            }
         return made;
     }();
     return *lists;
