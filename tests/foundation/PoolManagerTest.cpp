@@ -1,6 +1,6 @@
 // The object pool: takings, refill, cap, give-backs, callbacks, delayed returns and initables.
-// What a copy takes no heap for is counted with the benchmarks' allocation hook, which replaces
-// operator new for this whole test program (so no other file of it may include it).
+// What a copy takes no heap for is counted with the allocation hook the test program's main file
+// defines (bench/AllocationCounter.h, tests/HeapCount.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
