@@ -147,6 +147,7 @@ TEST_F(PoolTest, APreparerReadiesEveryCopyOnceAsItIsMade) {
 // What play attaches to a taken copy: a weapon in the hand, a sensor on a bare tip, and a driver,
 // a controller and a pilot on the root; none of it grows a child list, taken again neither.
 TEST_F(PoolTest, ACopysPartsTakeWhatPlayAttachesWithoutHeap) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
     GameObject* templ = Template("Rig");
     GameObject* hand = GameObject::CreateTemplate("Hand");
     hand->transform()->SetParent(templ->transform(), false);

@@ -10,6 +10,7 @@
 #include "npc/RagdollDamageReciever.h"
 #include "npc/RagdollStatus.h"
 #include "tests/npc/NpcScene.h"
+#include "tests/HeapCount.h"
 #include "weapons/EffectDifferentiator.h"
 
 using namespace platform;
@@ -139,6 +140,7 @@ TEST_F(NpcRagdollTest, ACalmRagdollGetsUpAndThePersonStandsWhereItLay) {
 // The pools are filled ahead, as in play once the city has settled: the copies taken here leave
 // vacant ones behind, so no copy is made while the heap is counted.
 TEST_F(NpcRagdollTest, AFreshRagdollCopysFirstKnockDownAndGetUpTakeNoHeap) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
     // The get-up controller rides on an inactive child, as in the wake-up template file.
     HumanoidStatusNPC* templ = npcTemplate->GetComponent<HumanoidStatusNPC>();
     RagdollWakeUper* wakeUp = templ->RagdollWakeUper.get();

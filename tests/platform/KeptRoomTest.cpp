@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bench/AllocationCounter.h"
+#include "tests/HeapCount.h"
 #include "platform/core/RecycledBlocks.h"
 #include "platform/core/ScratchList.h"
 #include "platform/scene/GameBehaviour.h"
@@ -29,6 +30,7 @@ public:
 
 // A fight's worth of them under way at once, the first of their size in the program.
 TEST_F(KeptRoomTest, ADozenRoutinesOfASizeNeverRunBeforeStartWithoutHeap) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
     auto* swinger = GameObject::Create("Swordsman")->AddComponent<Swinger>();
     Frame();
     RecycledBlocks::KeptFor(64);  // the kept lists exist, as they do from the game's start
