@@ -18,14 +18,7 @@ class CanvasChangesWindowTest : public testing_support::WindowTest {
 protected:
     CanvasChangesWindowTest() : WindowTest(200, 150) {}
     RectTransform* At(const std::string& name, Transform* parent, float x0, float y0, float x1, float y1) {
-        auto* rt = GameObject::Create(name)->AddComponent<RectTransform>();
-        rt->SetParent(parent, false);
-        rt->set_anchorMin({0, 0});
-        rt->set_anchorMax({0, 0});
-        rt->set_pivot({0, 0});
-        rt->set_sizeDelta({x1 - x0, y1 - y0});
-        rt->set_position({x0, y0, 0});
-        return rt;
+        return ui_test::RectAtPixels(name, parent, x0, y0, x1, y1);
     }
     std::vector<std::uint8_t> Shot() {
         Frame();

@@ -15,6 +15,18 @@ namespace ui_test {
 
 using namespace platform;
 
+// A rectangle by its screen pixels from the bottom left, on an unscaled screen-space canvas.
+inline RectTransform* RectAtPixels(const std::string& name, Transform* parent, float x0, float y0, float x1, float y1) {
+    auto* rt = GameObject::Create(name)->AddComponent<RectTransform>();
+    rt->SetParent(parent, false);
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({0, 0});
+    rt->set_pivot({0, 0});
+    rt->set_sizeDelta({x1 - x0, y1 - y0});
+    rt->set_position({x0, y0, 0});
+    return rt;
+}
+
 class UiTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
