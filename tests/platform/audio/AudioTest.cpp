@@ -543,11 +543,14 @@ TEST_F(AudioTest, DeviceOutputIsSilentBeforeAPointSoundAndNotWhereItPlays) {
     s->set_spatialBlend(1.0f);
     int64_t opened = audio.mixer().samplesMixed();
     ASSERT_TRUE(audio.OpenDevice());
-    // Half a second ahead, so a busy machine cannot mix past the start before it is scheduled.
-    s->PlayScheduled(static_cast<double>(opened) / kRate + 0.5);
-    // The device thread mixes in real time; the frame only sends positions. Wait generously: under
-    // load the thread may run late.
-    for (int i = 0; i < 500 && audio.mixer().samplesMixed() - opened < kRate * 4 / 5; ++i) {
+    // Half a second ahead. A machine busy enough to stall this thread longer than that makes the
+    // sound start late (at the first block after the call), never early: so the check below finds
+    // where it really starts and waits on the mixer's count, not on the clock.
+    const int64_t scheduled = opened + kRate / 2;
+    s->PlayScheduled(static_cast<double>(scheduled) / kRate);
+    const int64_t calledAt = audio.mixer().samplesMixed();
+    const int64_t enough = std::max(scheduled, calledAt) + kRate * 3 / 10;
+    for (int i = 0; i < 1500 && audio.mixer().samplesMixed() < enough; ++i) {
         Frame(0.02f);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -562,12 +565,18 @@ TEST_F(AudioTest, DeviceOutputIsSilentBeforeAPointSoundAndNotWhereItPlays) {
     fs::remove(file);
     std::vector<float> out(raw.size() / sizeof(float));
     std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
-    const size_t startFrame = kRate / 2;
-    ASSERT_GT(out.size(), (startFrame + kRate / 10) * 2);
-    for (size_t i = 0; i < startFrame * 2; ++i) ASSERT_EQ(out[i], 0.0f) << "sample " << i;
+    // The file starts with the first block mixed after opening.
+    size_t onset = 0;
+    while (onset * 2 + 1 < out.size() && out[onset * 2] == 0.0f && out[onset * 2 + 1] == 0.0f) ++onset;
+    ASSERT_LT((onset + 100) * 2 + 1, out.size()) << "the sound never played";
+    EXPECT_GE(onset, static_cast<size_t>(scheduled - opened)) << "the sound started before its time";
+    // Placed two device blocks or more ahead of its start: it starts on its sample exactly.
+    if (calledAt + 2048 < scheduled) {
+        EXPECT_EQ(onset, static_cast<size_t>(scheduled - opened));
+    }
     // 3 units to the right, logarithmic roll-off from 1: a third, all on the right.
-    EXPECT_NEAR(out[(startFrame + 100) * 2 + 1], 0.5f / 3.0f, 1e-4f);
-    EXPECT_NEAR(out[(startFrame + 100) * 2], 0.0f, 1e-4f);
+    EXPECT_NEAR(out[(onset + 100) * 2 + 1], 0.5f / 3.0f, 1e-4f);
+    EXPECT_NEAR(out[(onset + 100) * 2], 0.0f, 1e-4f);
 }
 
 }  // namespace
