@@ -151,6 +151,7 @@ public:
     // In and around vehicles (PlayerVehicle.cpp).
     void GetInOutVehicle(bool isInOut, bool force, Game::Vehicle::DrivableVehicle* vehicle, bool crash);
     void EnterToVehicleInstantly(Game::Vehicle::DrivableVehicle* vehicle);
+    void ForgetPendingGetIn();
     void ForcedOutOfTheVehicle(const platform::Vector3& offset, Game::Vehicle::DrivableVehicle* vehicle);
     void JumpOutFromVehicle(bool canWakeUp, float animationTimeLength, bool isReplaceOnRagdoll, bool lookOnVehicleFirst, bool jumpInAir,
                             bool revertYRotateOnFinish, Game::Vehicle::DrivableVehicle* vehicle);

@@ -630,6 +630,11 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool) {
     DrivableVehicle* vehicle = parent ? parent->GetComponent<DrivableVehicle>() : nullptr;
     if (!vehicle) return nullptr;
     LastDrivableVehicle = vehicle;
+    // Out of the seat at once: a seat blend or glide still under way from the entry would go on
+    // holding the animator off (or pulling the body back) on foot.
+    MovePlayerToVehicle = false;
+    if (AnimationController* motor = animationController()) motor->CancelInvoke("DelayTweak");
+    StopTweakingSkeleton();
     if (VehicleController* c = vehicle->controller.get()) c->StopVehicle(true);
     characterHips = skeletonOfCharacter;
     p->transform()->SetParent(nullptr);

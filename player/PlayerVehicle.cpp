@@ -51,7 +51,10 @@ void Player::GetInOutVehicle(bool isInOut, bool force, DrivableVehicle* vehicle,
         set_enabled(false);
         if (weapons) weapons->HideWeapon();
     } else {
-        if (motor && motor->MainAnimator) motor->MainAnimator->set_enabled(true);
+        if (motor && motor->MainAnimator) {
+            motor->MainAnimator->set_enabled(true);
+            ForgetPendingGetIn();
+        }
         if (weapons && (!vehicle->HasExitAnimation() || crash)) weapons->ShowWeapon();
     }
     Vector3 offset = Vector3::zero();
@@ -77,6 +80,14 @@ void Player::GetInOutVehicle(bool isInOut, bool force, DrivableVehicle* vehicle,
     }
     if (weapons) weapons->CheckReloadOnWakeUp();
     PlayerGetInOutVehicleEvent.Invoke(isInOut);
+}
+
+// A seat taken at once fires "GetIn" and turns the animator off in the same frame, so the trigger
+// is never used up; left set, the animator would play the get-in clip on foot after the exit, and
+// its seat event would put the unparented body at the seat's local place (near the world's origin).
+void Player::ForgetPendingGetIn() {
+    if (auto* motor = Motor())
+        if (platform::Animator* a = motor->MainAnimator.get()) a->ResetTrigger("GetIn");
 }
 
 void Player::EnterToVehicleInstantly(DrivableVehicle* vehicle) {
@@ -146,7 +157,10 @@ platform::Routine Player::JumpOutRoutine(bool canWakeUp, float animationTimeLeng
         motor->tweakStart = false;
         motor->set_enabled(true);
         motor->ExitAnimStart();
-        if (motor->MainAnimator) motor->MainAnimator->set_enabled(true);
+        if (motor->MainAnimator) {
+            motor->MainAnimator->set_enabled(true);
+            ForgetPendingGetIn();
+        }
         if (vehicle) motor->GetInOutVehicle(vehicle->GetVehicleType(), false, false, true, true, jumpInAir);
     }
     co_await platform::WaitForFixedUpdate();

@@ -3,6 +3,7 @@
 // and the teleport that waits for the hero to be on foot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -231,6 +232,62 @@ TEST_F(PlayerInCarTest, AnInstantExitTakesTheHeroOutOfTheCarHeSitsIn) {
     EXPECT_EQ(hero->transform()->parent(), nullptr);
     EXPECT_FALSE(car->controller);
     EXPECT_EQ(car->CurrentDriver.get(), nullptr);
+}
+
+// Seated straight after the walk and the get-in clip, the seat's blend still under way: out at once
+// (a robot car changing back, a body swap), the hero walks on with his animator, not frozen.
+TEST_F(PlayerInCarTest, AnInstantExitWhileTheSeatIsStillBeingTakenLeavesTheHeroAnimated) {
+    testing_support::ClearTraffic();
+    Run(0.5f);
+    DrivableCar* car = CarAt(hero->transform()->position() + Vector3(2.5f, 0.1f, 0.0f));
+    Run(0.5f);
+    manager->LastDrivableVehicle = car;
+    manager->GetIntoVehicle();
+    for (int i = 0; i < 400 && !(manager->inVehicle && hero->Motor()->tweakStart); ++i) Frame();
+    ASSERT_TRUE(manager->inVehicle);
+    ASSERT_TRUE(hero->Motor()->tweakStart) << "the seat's blend is under way";
+    ASSERT_EQ(manager->InstantExitVehicle(false), car);
+    platform::Animator* animator = hero->Motor()->MainAnimator.get();
+    ASSERT_NE(animator, nullptr);
+    bool off = false;
+    for (int i = 0; i < 250; ++i) {
+        Frame();
+        off = off || !animator->enabled();
+    }
+    EXPECT_FALSE(off) << "the animator stays on after the exit";
+}
+
+// Out of a vehicle seated at once (no get-in clip played): the hero stays by the vehicle he left,
+// on his feet, instead of playing the get-in clip on foot and being put at the seat's place.
+TEST_F(PlayerInCarTest, OutOfAVehicleSeatedAtOnceTheHeroStaysBesideIt) {
+    testing_support::ClearTraffic();
+    Run(0.5f);
+    for (const char* kind : {"Tank", "Car"}) {
+        SCOPED_TRACE(kind);
+        GameObject* go = pools->GetFromPool(platform::SceneFile::FindTemplate(kind), Vector3(-3.0f, 0.5f, 40.0f), Quaternion::identity());
+        ASSERT_NE(go, nullptr);
+        auto* vehicle = go->GetComponent<Game::Vehicle::DrivableVehicle>();
+        ASSERT_NE(vehicle, nullptr);
+        Run(1.0f);
+        manager->LastDrivableVehicle = vehicle;
+        manager->InstantEnterVehicle(vehicle, false);
+        Run(2.0f);
+        ASSERT_TRUE(manager->inVehicle);
+        const Vector3 at = vehicle->transform()->position();
+        manager->GetOutFromVehicle(false);
+        ASSERT_FALSE(manager->inVehicle);
+        float farthest = 0.0f;
+        for (int i = 0; i < 200; ++i) {
+            Frame();
+            farthest = std::max(farthest, Vector3::Distance(hero->transform()->position(), at));
+        }
+        EXPECT_LT(farthest, 6.0f) << "left at " << hero->transform()->position().ToString() << ", the vehicle at " << at.ToString();
+        EXPECT_FALSE(hero->Motor()->MainAnimator->GetCurrentStateSnapshot(0).IsName("GetIn")) << "no get-in clip on foot";
+        EXPECT_FALSE(hero->Dead);
+        pools->ReturnToPool(go);
+        hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
+        Run(1.0f);
+    }
 }
 
 TEST_F(PlayerInCarTest, HitsOnTheSeatedDriverReachTheHero) {
