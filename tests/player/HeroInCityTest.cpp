@@ -279,6 +279,24 @@ TEST_F(HeroInCityTest, TheHeroSwimsTenMetresWithTheCameraAboveTheSurface) {
     EXPECT_GT(cam.y, 0.2f) << "the camera looks from above the water";
 }
 
+// The quay's edge stands above a swimmer's reach; beside each pier a slipway leads out of the sea.
+// Swimming north to the quay there on W alone, the hero wades out and walks onto the quay.
+TEST_F(HeroInCityTest, ASwimmerAtTheQuayBesideAPierWadesOutOnW) {
+    for (float x : {-312.0f, -12.0f, 288.0f}) {
+        SCOPED_TRACE(x);
+        hero->rigidbody->set_position(Vector3(x, -1.0f, -472.0f));
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        hero->rigidbody->set_velocity(Vector3::zero());
+        Run(2.0f);
+        ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
+        HoldWFor(25.0f, 10 * 50);
+        EXPECT_FALSE(hero->IsSwiming) << "out of the sea at " << At().ToString();
+        EXPECT_GT(At().z, -453.0f) << "on the quay";
+        EXPECT_GT(At().y, -0.2f);
+        EXPECT_FALSE(hero->Dead);
+    }
+}
+
 TEST_F(HeroInCityTest, ADrownedHeroComesBackUprightOnTheGroundAndWalks) {
     hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, -470.0f));
     Run(1.0f);

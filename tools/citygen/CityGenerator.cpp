@@ -623,6 +623,19 @@ void City::Waterfront(GameObject* city) {
     GameObject* piers = Child(city, "Piers", Vector3::zero());
     for (float x : {-300.0f, 0.0f, 300.0f})
         Box(piers, "Pier", Vector3(x, 0.0f, kShoreZ - 15.0f), Vector3(8.0f, 1.0f, 30.0f), "Quay", nullptr, true);
+    // The quay stands above a swimmer's reach: beside each pier a slipway runs from the quay's edge
+    // down to the sea floor, so one who swims onto it wades out instead of drowning at the wall.
+    GameObject* slipways = Child(city, "Slipways", Vector3::zero());
+    constexpr float kSlope = 12.0f, kThick = 0.5f, kDrop = 3.2f;
+    const float rad = kSlope * 3.14159265f / 180.0f;
+    const float length = kDrop / std::sin(rad);
+    // The top face runs from the quay's edge at ground height down to the floor, the box below it.
+    const Vector3 topMiddle(0.0f, -0.5f * kDrop, kShoreZ - 0.5f * length * std::cos(rad));
+    const Vector3 down = Vector3(0.0f, -std::cos(rad), std::sin(rad)) * (0.5f * kThick);
+    for (float x : {-312.0f, -12.0f, 288.0f}) {
+        GameObject* way = Box(slipways, "Slipway", topMiddle + down + Vector3(x, 0.0f, 0.0f), Vector3(6.0f, kThick, length), "Quay", "Terrain", true);
+        way->transform()->set_localRotation(Quaternion::Euler(-kSlope, 0.0f, 0.0f));
+    }
 }
 
 void City::Props() {
