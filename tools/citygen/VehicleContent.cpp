@@ -546,6 +546,8 @@ Body* TwoWheelerBody(GameObject* bike, float mass, float length, float height, f
     vs->Health.Max = vs->Health.Current = thin ? 200.0f : 600.0f;
 
     GameObject* source = Node(bike, "VehicleSource", Vector3::zero());
+    // As on the cars: shots at the bike or its rider pass the marker and the water ball.
+    source->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* sourceBox = source->AddComponent<BoxCollider>();
     sourceBox->set_isTrigger(true);
     sourceBox->set_size(Vector3(1.0f, height, length + 0.3f));
@@ -553,6 +555,7 @@ Body* TwoWheelerBody(GameObject* bike, float mass, float length, float height, f
     source->AddComponent<VehicleSource>();
 
     GameObject* water = Node(bike, "WaterSensor", Vector3(0.0f, radius, 0.0f));
+    water->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* waterBall = water->AddComponent<SphereCollider>();
     waterBall->set_isTrigger(true);
     waterBall->set_radius(0.25f);

@@ -26,6 +26,9 @@
 #include "vehicles/AutoPilotGunController.h"
 #include "vehicles/DrivableTank.h"
 #include "vehicles/DummyDriver.h"
+#include "platform/scene/Instantiate.h"
+#include "vehicles/VehicleStatus.h"
+#include "weapons/TargetManager.h"
 
 using namespace Game::Traffic;
 using Game::Vehicle::Autopilot;
@@ -268,6 +271,53 @@ TEST(PoliceChaseInCityTest, AtFourStarsTheTrafficSendsATankWithItsTurretGunArmed
     ASSERT_TRUE(tank->gameObject()->activeInHierarchy());
     const float after = turretOff();
     EXPECT_TRUE(after < 30.0f || after < before - 30.0f) << before << " degrees off, then " << after;
+    Engine::Instance().Reset();
+}
+
+
+// Officers who come up to a hero on a motorbike shoot at him there: their shots must reach the
+// rider (or the bike), not stop at the bike's marker box that sensors find vehicles by.
+TEST(PoliceChaseInCityTest, AShotAtAHeroRidingAMotorbikeReachesHim) {
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    Player* hero = PlayerManager::Instance()->Player.get();
+    ASSERT_NE(hero, nullptr);
+    hero->Immortal = true;
+    // The motorbike on the pavement ahead of the start.
+    DrivableVehicle* bike = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (DrivableVehicle* v : platform::FindObjectsOfType<DrivableVehicle>()) {
+        if (v->GetVehicleType() != VehicleType::Motorbike) continue;
+        const float d = Vector3::Distance(v->transform()->position(), hero->transform()->position());
+        if (d < nearest) nearest = d, bike = v;
+    }
+    ASSERT_NE(bike, nullptr);
+    hero->rigidbody->set_position(bike->transform()->position() - bike->transform()->right() * 1.2f);
+    Engine::Instance().Run(0.5f, 1.0f / 60.0f);
+    auto* interactions = PlayerInteractionsManager::Instance();
+    platform::InputEvents::KeyDown(platform::KeyCode::F);
+    Engine::Instance().Run(0.1f, 1.0f / 60.0f);
+    platform::InputEvents::KeyUp(platform::KeyCode::F);
+    for (int i = 0; i < 100 && !interactions->IsDrivingAVehicle(); ++i) Engine::Instance().Run(0.1f, 1.0f / 60.0f);
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    ASSERT_TRUE(interactions->IsDrivingAVehicle());
+    HitEntity* rider = bike->CurrentDriver.get();
+    ASSERT_NE(rider, nullptr);
+    TargetManager* targets = TargetManager::Instance();
+    ASSERT_NE(targets, nullptr);
+    // From an officer's gun a few metres off, on either side, ahead and behind.
+    const Vector3 aim = rider->transform()->position() + rider->NPCShootVectorOffset();
+    const platform::Transform* t = bike->transform();
+    for (const Vector3& off : {t->right() * 6.0f, t->right() * -6.0f, t->forward() * 7.0f, t->forward() * -7.0f}) {
+        const Vector3 from = t->position() + off + Vector3::up() * 1.4f;
+        const CastResult& shot = targets->ShootFromAt(nullptr, from, (aim - from).normalized(), 50.0f);
+        const HitEntity* hit = shot.HitEntity.get();
+        EXPECT_TRUE(hit == rider || hit == static_cast<const HitEntity*>(bike->GetVehicleStatus()))
+            << "from " << off.x << "," << off.z << " the shot stopped at " << (shot.TargetObject ? shot.TargetObject->name() : std::string("nothing"));
+    }
+    platform::InputEvents::Reset();
     Engine::Instance().Reset();
 }
 
