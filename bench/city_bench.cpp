@@ -1,28 +1,34 @@
-// The living city: the whole headless GamePlay frame with N people from the civilian pool on the
-// avenue by the hero (controllers, statuses, water sensors, capsules and animators running; they
-// stand until the walking pedestrians land) and the traffic manager keeping up to M cars driving
-// round him (bodies, wheels, engines and their drivers). Each frame is timed on its own once the
-// crowd and the traffic are in place; the heap allocations are counted over the same frames, apart
-// for the frames in which a pool made a copy. The rows with people alone and cars alone report what
-// each added one costs against the empty city; `cars_moving` counts the cars not standing in a jam
-// or at a light, a share that falls as the streets fill.
+// The living city: the whole headless GamePlay frame with the traffic manager keeping up to N
+// pedestrians walking the pavements and M cars driving the streets round the hero (capsules,
+// animators, sensors and controllers; bodies, wheels, engines and their drivers). Each frame is
+// timed on its own once the crowd and the traffic are in place; the heap allocations are counted
+// over the same frames, apart for the frames in which a pool made a copy or a rider given back left
+// its board or bicycle in the world. The rows with people alone and cars alone report what each
+// added one costs against the empty city, and from the row before (flat costs stay level down the
+// rows); `cars_moving` counts the cars not standing in a jam or at a light, a share that falls as
+// the streets fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
 #include "bench/GamePlayScene.h"
+#include "bench/TrafficCounts.h"
 #include "foundation/PoolManager.h"
+#include "npc/BaseNPC.h"
 #include "npc/traffic/TrafficManager.h"
 #include "vehicles/DummyDriver.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavigationMesh.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/SceneFile.h"
+#include "platform/scene/Scene.h"
 #include "player/Player.h"
 #include "player/PlayerManager.h"
 
@@ -31,8 +37,8 @@ namespace {
 using platform::Vector3;
 
 constexpr int kCap = 1000;
-// The mean frame of the empty city in this run, once measured.
-double emptyCityMs = -1.0;
+// The mean frame of each row measured so far in this run, by people and cars.
+std::map<std::pair<int, int>, double> rowMs;
 
 void RaiseCap(PoolManager& pool, platform::GameObject* templ) {
     if (!templ) return;
@@ -62,16 +68,52 @@ void RaiseTrafficCaps(PoolManager& pool, Game::Traffic::TrafficManager& traffic)
     }
 }
 
+// Every pedestrian the pavements' mixes name, with the controllers they take.
+void RaisePedestrianCaps(PoolManager& pool, Game::Traffic::TrafficManager& traffic) {
+    for (const auto& [sector, mix] : traffic.sectorToPedestrianDestribution) {
+        if (!mix) continue;
+        for (const Game::Traffic::Chance& chance : mix->Chances) {
+            RaiseCap(pool, chance.Prefab.get());
+            if (const BaseNPC* npc = chance.Prefab ? chance.Prefab->GetComponent<BaseNPC>() : nullptr)
+                for (const BaseNPC::NPCControllerLink& link : npc->Controllers)
+                    if (link.Controller) RaiseCap(pool, link.Controller->gameObject());
+        }
+    }
+}
+
 // One timed frame, apart so that a profiler can count only these: callgrind with
 // --collect-atstart=no --toggle-collect='*MeasuredFrame*'.
 [[gnu::noinline]] void MeasuredFrame(platform::Engine& engine) { engine.StepFrame(1.0f / 60.0f); }
 
-// Traffic cars going faster than walking pace.
-int CarsMoving(const Game::Traffic::TrafficManager& traffic) {
-    int moving = 0;
-    for (const auto& car : traffic.spawnedVehicle)
-        if (platform::Rigidbody* body = car ? car->MainRigidbody() : nullptr; body && body->velocity().sqrMagnitude() > 1.0f) ++moving;
-    return moving;
+// The traffic's pedestrians under their walking controller.
+int PeopleWalking(const Game::Traffic::TrafficManager& traffic) {
+    int walking = 0;
+    for (const auto& npc : traffic.spawnedNpcs)
+        if (npc && npc->CurrentControllerType() == BaseNPC::NPCControllerType::Pedestrian) ++walking;
+    return walking;
+}
+
+// What each added person or car costs, in microseconds: against the empty city, and against the
+// last smaller row of the same kind (people alone or cars alone).
+void ReportAddedCost(benchmark::State& state, int people, int cars, double mean) {
+    rowMs[{people, cars}] = mean;
+    const int units = cars == 0 ? people : people == 0 ? cars : 0;
+    if (units == 0) return;
+    const char* name = cars == 0 ? "person" : "car";
+    auto empty = rowMs.find({0, 0});
+    if (empty != rowMs.end()) state.counters[std::string("us_per_added_") + name] = 1000.0 * (mean - empty->second) / units;
+    // The nearest smaller row of the same kind measured before this one.
+    int before = 0;
+    double beforeMs = 0.0;
+    for (const auto& [row, ms] : rowMs) {
+        const int n = cars == 0 ? row.first : row.second;
+        const bool sameKind = cars == 0 ? row.second == 0 : row.first == 0;
+        if (sameKind && n > before && n < units) {
+            before = n;
+            beforeMs = ms;
+        }
+    }
+    if (before > 0) state.counters[std::string("us_per_") + name + "_from_" + std::to_string(before)] = 1000.0 * (mean - beforeMs) / (units - before);
 }
 
 void LivingCity(benchmark::State& state) {
@@ -82,51 +124,50 @@ void LivingCity(benchmark::State& state) {
     platform::NavigationMesh::SetRebuildBudget(std::numeric_limits<double>::infinity());
     PlayerManager* registry = PlayerManager::Instance();
     Player* hero = registry ? registry->Player.get() : nullptr;
-    platform::GameObject* civilian = platform::SceneFile::FindTemplate("NPC/Civilian1");
     PoolManager* pool = PoolManager::InstanceOrNull();
     auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull();
-    if (!hero || !civilian || !pool || !traffic) {
-        state.SkipWithError("the GamePlay scene has no player, pool, civilian template or traffic");
+    if (!hero || !pool || !traffic) {
+        state.SkipWithError("the GamePlay scene has no player, pool or traffic");
         return;
     }
+    // A robot spawn interval below a second turns them off: a robot hunts the standing hero down,
+    // and the city then empties and refills round his respawn point.
+    traffic->TransformerSpawnCooldown = traffic->deffTransformerSpawnTime = 0.0f;
     // The pools' cap (100 copies in use, ten times the game's own traffic) would refuse the larger
     // crowds and fleets: every template the crowd and the traffic draw from gets its pool now, with
     // room for all.
-    pool->InitPoolingPrefab(civilian, 2);
-    RaiseCap(*pool, civilian);
-    if (PoolManager::PoolConfig* config = pool->GetConfig("SimpleController")) config->MaximumCount = kCap;
     RaiseTrafficCaps(*pool, *traffic);
+    RaisePedestrianCaps(*pool, *traffic);
     traffic->MaxCountVehicles = cars;
-    traffic->MaxCountPedestrians = 0;
+    traffic->MaxCountPedestrians = people;
     const long errorsBefore = platform::Debug::CountOf(platform::LogType::Error) + platform::Debug::CountOf(platform::LogType::Exception);
-    // The hero and the crowd on the avenue's pavements (its road is 7 m either side of x = 0, each
-    // pavement 4 m), clear of the lanes: the cars drive past them, not into them.
+    // The hero on the avenue's pavement (its road is 7 m either side of x = 0, each pavement 4 m),
+    // clear of the lanes.
     hero->rigidbody->set_position(Vector3(-9.25f, 0.05f, 30.0f));
-    for (int i = 0; i < people; ++i) {
-        // Three files on each pavement, a step and a half apart.
-        const int file = i % 6, rank = i / 6;
-        const float x = (file < 3 ? -1.0f : 1.0f) * (7.75f + 1.5f * static_cast<float>(file % 3));
-        const Vector3 at(x, 0.1f, 40.0f + 1.5f * static_cast<float>(rank));
-        pool->GetFromPool(civilian, at, platform::Quaternion::identity());
-    }
-    // The traffic's own spawn on the ring round the hero, a car a frame until all are out (its
-    // half-second pace would take a minute for the larger fleets, while cars leaving the ring keep
-    // them short); then the streets settle into their jams.
-    for (int frame = 0; frame < 60 * 30 && traffic->currentVehicleCount < cars; ++frame) {
-        traffic->currentVehicleCount +=
-            traffic->SpawnTraffic(1, traffic->sectorToRoadPoints, [traffic](Game::Traffic::RoadPoint* at) { return traffic->SpawnVehicleAtPoint(at); });
+    // The traffic's own spawn on the ring round the hero, a car and a pedestrian a frame until all
+    // are out (its half-second pace would take minutes for the larger numbers, while those leaving
+    // the ring keep them short); then the streets settle into their jams.
+    for (int frame = 0; frame < 60 * 30 && (traffic->currentVehicleCount < cars || traffic->currentPedestrianCount < people); ++frame) {
+        if (traffic->currentVehicleCount < cars)
+            traffic->currentVehicleCount +=
+                traffic->SpawnTraffic(1, traffic->sectorToRoadPoints, [traffic](Game::Traffic::RoadPoint* at) { return traffic->SpawnVehicleAtPoint(at); });
+        if (traffic->currentPedestrianCount < people)
+            traffic->currentPedestrianCount += traffic->SpawnTraffic(
+                1, traffic->sectorToSidewalkPoints, [traffic](Game::Traffic::RoadPoint* at) { return traffic->SpawnPedestrtianAtPoint(at); });
         engine.StepFrame(1.0f / 60.0f);
     }
     engine.Run(20.0f, 1.0f / 60.0f);
 
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
-    // Allocations are counted apart for the frames in which a pool made a copy: the pools make their
-    // copies one a frame, by design (a pool at its cap keeps asking), and the figure is the cost of
-    // the frames without one.
+    // Allocations are counted apart for the frames in which a pool made a copy (the pools make
+    // their copies one a frame, by design; a pool at its cap keeps asking) or a rider given back
+    // left a new copy of its prop, as it must: the figure is the cost of the other frames.
     bench::AllocationCounter allocations;
     allocations.Pause();
-    long carsSeen = 0, movingSeen = 0, filledFrames = 0, filledAllocations = 0, copyingAllocations = 0;
+    long carsSeen = 0, movingSeen = 0, peopleSeen = 0, walkingSeen = 0, filledFrames = 0, filledAllocations = 0, copyingAllocations = 0;
+    int props = bench::PropsLeftBehind();
+    const long stepsBefore = engine.Stats().physicsSteps;
     for (auto _ : state) {
         const int copies = pool->TotalItemsCount;
         const long before = allocations.Count();
@@ -137,15 +178,20 @@ void LivingCity(benchmark::State& state) {
         allocations.Pause();
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         const long made = allocations.Count() - before;
-        bench::TraceFrameEnd(pool->TotalItemsCount == copies);
-        if (pool->TotalItemsCount == copies) {
+        const int propsNow = bench::PropsLeftBehind();
+        const bool filled = pool->TotalItemsCount == copies && propsNow == props;
+        props = propsNow;
+        bench::TraceFrameEnd(filled);
+        if (filled) {
             ++filledFrames;
             filledAllocations += made;
         } else {
             copyingAllocations += made;
         }
         carsSeen += traffic->currentVehicleCount;
-        movingSeen += CarsMoving(*traffic);
+        movingSeen += bench::CarsMoving(*traffic);
+        peopleSeen += traffic->currentPedestrianCount;
+        walkingSeen += PeopleWalking(*traffic);
     }
     if (!frameMs.empty()) {
         double sum = 0.0;
@@ -154,6 +200,7 @@ void LivingCity(benchmark::State& state) {
         std::sort(sorted.begin(), sorted.end());
         const double n = static_cast<double>(frameMs.size());
         state.counters["mean_ms"] = sum / n;
+        state.counters["physics_steps_per_frame"] = static_cast<double>(engine.Stats().physicsSteps - stepsBefore) / n;
         state.counters["p99_ms"] = sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * n))];
         state.counters["frames_without_copies"] = static_cast<double>(filledFrames);
         if (filledFrames > 0) state.counters["allocs_per_frame"] = static_cast<double>(filledAllocations) / static_cast<double>(filledFrames);
@@ -161,13 +208,9 @@ void LivingCity(benchmark::State& state) {
             filledFrames < static_cast<long>(frameMs.size()) ? static_cast<double>(copyingAllocations) / (n - static_cast<double>(filledFrames)) : 0.0;
         state.counters["cars_driving"] = static_cast<double>(carsSeen) / n;
         state.counters["cars_moving"] = static_cast<double>(movingSeen) / n;
-        state.counters["people"] = people;
-        // Against the empty city's frame measured first in the same run: what each added person or
-        // car costs (rows that add only one kind).
-        const double mean = sum / n;
-        if (people == 0 && cars == 0) emptyCityMs = mean;
-        if (emptyCityMs >= 0.0 && cars == 0 && people > 0) state.counters["us_per_added_person"] = 1000.0 * (mean - emptyCityMs) / people;
-        if (emptyCityMs >= 0.0 && people == 0 && cars > 0) state.counters["us_per_added_car"] = 1000.0 * (mean - emptyCityMs) / cars;
+        state.counters["people"] = static_cast<double>(peopleSeen) / n;
+        state.counters["people_walking"] = static_cast<double>(walkingSeen) / n;
+        ReportAddedCost(state, people, cars, sum / n);
         // A spawn that failed (a pool at its cap, a missing template) shows here.
         state.counters["errors_logged"] = static_cast<double>(platform::Debug::CountOf(platform::LogType::Error) +
                                                               platform::Debug::CountOf(platform::LogType::Exception) - errorsBefore);

@@ -14,6 +14,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/GamePlayScene.h"
+#include "bench/TrafficCounts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,14 +53,6 @@ TrafficManager* LoadTheCity(platform::Engine*& engine) {
     if (traffic) traffic->TransformerSpawnCooldown = traffic->deffTransformerSpawnTime = 0.0f;
     engine->Run(1.0f, kDt);
     return traffic;
-}
-
-// Traffic cars going faster than walking pace.
-int CarsMoving(TrafficManager& traffic) {
-    int moving = 0;
-    for (const auto& car : traffic.spawnedVehicle)
-        if (platform::Rigidbody* body = car ? car->MainRigidbody() : nullptr; body && body->velocity().sqrMagnitude() > 1.0f) ++moving;
-    return moving;
 }
 
 // The points of `buckets` inside the spawn ring around the viewer.
@@ -131,18 +124,6 @@ float RunUntilPoolsSettle(platform::Engine& engine, float limit) {
     return t;
 }
 
-// The boards, scooters and bicycles riders have left in the world (copies of the props their
-// controllers name; nothing takes them away).
-int PropsLeftBehind() {
-    int n = 0;
-    for (platform::GameObject* go : platform::SceneManager::GetActiveScene().GetRootGameObjects()) {
-        const std::string& name = go->name();
-        for (const char* prop : {"Skateboard", "Hoverboard", "Gyro", "SmallBicycle"})
-            if (name.rfind(prop, 0) == 0) ++n;
-    }
-    return n;
-}
-
 void Report(benchmark::State& state, std::vector<double>& frameMs, long allocations, long filledFrames) {
     if (frameMs.empty()) return;
     double sum = 0.0;
@@ -181,7 +162,7 @@ void Frames(benchmark::State& state, bool crowded) {
     state.counters["warm_s"] = RunUntilPoolsSettle(engine, 300.0f);
     PoolManager* pools = PoolManager::InstanceOrNull();
     const int poolSize = pools ? pools->TotalItemsCount : 0;
-    const int propsBefore = PropsLeftBehind();
+    const int propsBefore = bench::PropsLeftBehind();
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
     bench::AllocationCounter allocations;
@@ -199,7 +180,7 @@ void Frames(benchmark::State& state, bool crowded) {
         allocations.Pause();
         // A rider given back leaves a new copy of its prop in the world, as it must: such frames are
         // counted apart too.
-        const int propsNow = PropsLeftBehind();
+        const int propsNow = bench::PropsLeftBehind();
         const bool leftProp = propsNow != props;
         props = propsNow;
         const bool filled = (!pools || pools->TotalItemsCount == copies) && !leftProp;
@@ -212,7 +193,7 @@ void Frames(benchmark::State& state, bool crowded) {
             propAllocations += allocations.Count() - before;
         }
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        movingSeen += CarsMoving(*traffic);
+        movingSeen += bench::CarsMoving(*traffic);
     }
     Report(state, frameMs, filledAllocations, filledFrames);
     if (!frameMs.empty()) state.counters["cars_moving"] = static_cast<double>(movingSeen) / static_cast<double>(frameMs.size());
@@ -221,8 +202,8 @@ void Frames(benchmark::State& state, bool crowded) {
     state.counters["people"] = traffic->currentPedestrianCount;
     state.counters["pool_growth"] = (pools ? pools->TotalItemsCount : 0) - poolSize;
     // Left behind by riders over the warm-up and the measured frames, and over the measured ones.
-    state.counters["props_left"] = PropsLeftBehind();
-    state.counters["props_left_measured"] = PropsLeftBehind() - propsBefore;
+    state.counters["props_left"] = bench::PropsLeftBehind();
+    state.counters["props_left_measured"] = bench::PropsLeftBehind() - propsBefore;
     if (propFrames > 0) state.counters["allocs_per_prop_frame"] = static_cast<double>(propAllocations) / static_cast<double>(propFrames);
     engine.Reset();
 }

@@ -1,0 +1,33 @@
+#pragma once
+// What the traffic benchmarks count besides time: cars on the move and the props riders leave.
+#include <string>
+
+#include "npc/traffic/TrafficManager.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "vehicles/DrivableVehicle.h"
+
+namespace bench {
+
+// Traffic cars going faster than walking pace.
+inline int CarsMoving(const Game::Traffic::TrafficManager& traffic) {
+    int moving = 0;
+    for (const auto& car : traffic.spawnedVehicle)
+        if (platform::Rigidbody* body = car ? car->MainRigidbody() : nullptr; body && body->velocity().sqrMagnitude() > 1.0f) ++moving;
+    return moving;
+}
+
+// The boards, scooters and bicycles riders have left in the world (copies of the props their
+// controllers name; nothing takes them away).
+inline int PropsLeftBehind() {
+    int n = 0;
+    for (platform::GameObject* go : platform::SceneManager::GetActiveScene().GetRootGameObjects()) {
+        const std::string& name = go->name();
+        for (const char* prop : {"Skateboard", "Hoverboard", "Gyro", "SmallBicycle"})
+            if (name.rfind(prop, 0) == 0) ++n;
+    }
+    return n;
+}
+
+}  // namespace bench
