@@ -419,6 +419,11 @@ PhysicsWorld::PhysicsWorld() {
     wheels_.reserve(1024);
     // Deeper than the ray walk's stack gets in the city's tree of still things.
     rayStack_.reserve(256);
+    boxStack_.reserve(256);
+    // The wheels' rays of a step with their cars' boxes and what lies in them.
+    wheelRays_.reserve(1024);
+    wheelGroups_.reserve(256);
+    wheelLeaves_.reserve(4096);
     // A busy city's touching pairs, their points, trigger touches and a ray's hits in one step, so
     // a new peak of them (a crowd in a fight, a pile-up) grows nothing.
     current_.reserve(2048);

@@ -197,7 +197,7 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
     btVector3 d = to - from, inverse;
     for (int a = 0; a < 3; ++a) inverse[a] = d[a] == 0 ? BT_LARGE_FLOAT : 1 / d[a];
     const RaySlabs slabs = MakeSlabs(from, inverse);
-    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
     std::vector<RayStackEntry>& stack = rayStack_;
     for (const btDbvt& tree : broadphase_->m_sets) {
         btScalar enter;
@@ -230,40 +230,100 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
                 }
                 continue;
             }
-            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
-            btScalar fraction;
-            btVector3 normal;
-            if (o->getUserIndex() == kColliderObject) {
-                // A box of its own is hit exactly where its slab test says; Bullet's iterative
-                // test is needed only where that one misses.
-                auto* c = static_cast<Collider*>(o->getUserPointer());
-                if (ExactBoxHit(c, from, to, fraction, normal)) {
-                    if (fraction < cb.m_closestHitFraction) cb.Add(o, c, -1, fraction, normal);
-                    continue;
-                }
-            } else if (o->getUserIndex() == kBodyObject) {
-                // The boxes of a body are tested exactly too; Bullet's test runs only when the body
-                // has other shapes (its reports on the boxes are then made exact as they come).
-                bool onlyBoxes = true;
-                const std::vector<Collider*>& shapes = static_cast<Rigidbody*>(o->getUserPointer())->shapes_;
-                for (size_t i = 0; i < shapes.size(); ++i) {
-                    Collider* c = shapes[i];
-                    if (!AcceptForQuery(c, cb.mask, cb.triggers)) continue;
-                    const btCollisionShape* s = ShapeOf(c);
-                    if (!s || s->getShapeType() != BOX_SHAPE_PROXYTYPE) {
-                        onlyBoxes = false;
-                        continue;
-                    }
-                    if (ExactBoxHit(c, from, to, fraction, normal) && fraction < cb.m_closestHitFraction)
-                        cb.Add(o, c, static_cast<int>(i), fraction, normal);
-                }
-                if (onlyBoxes) continue;
-            }
-            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            RayLeaf(node, from, to, fromPose, toPose, cb);
         }
     }
+}
+
+void PhysicsWorld::RayLeaf(const btDbvtNode* node, const btVector3& from, const btVector3& to, const btTransform& fromPose,
+                           const btTransform& toPose, RayCollector& cb) {
+    auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!cb.needsCollision(o->getBroadphaseHandle())) return;
+    btScalar fraction;
+    btVector3 normal;
+    if (o->getUserIndex() == kColliderObject) {
+        // A box of its own is hit exactly where its slab test says; Bullet's iterative test is
+        // needed only where that one misses.
+        auto* c = static_cast<Collider*>(o->getUserPointer());
+        if (ExactBoxHit(c, from, to, fraction, normal)) {
+            if (fraction < cb.m_closestHitFraction) cb.Add(o, c, -1, fraction, normal);
+            return;
+        }
+    } else if (o->getUserIndex() == kBodyObject) {
+        // The boxes of a body are tested exactly too; Bullet's test runs only when the body has
+        // other shapes (its reports on the boxes are then made exact as they come).
+        bool onlyBoxes = true;
+        const std::vector<Collider*>& shapes = static_cast<Rigidbody*>(o->getUserPointer())->shapes_;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            Collider* c = shapes[i];
+            if (!AcceptForQuery(c, cb.mask, cb.triggers)) continue;
+            const btCollisionShape* s = ShapeOf(c);
+            if (!s || s->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+                onlyBoxes = false;
+                continue;
+            }
+            if (ExactBoxHit(c, from, to, fraction, normal) && fraction < cb.m_closestHitFraction)
+                cb.Add(o, c, static_cast<int>(i), fraction, normal);
+        }
+        if (onlyBoxes) return;
+    }
+    btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+}
+
+void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out) {
+    EnsureSynced();
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    std::vector<const btDbvtNode*>& stack = boxStack_;
+    for (const btDbvt& tree : broadphase_->m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[1]);
+                stack.push_back(node->childs[0]);
+            } else {
+                out.push_back(node);
+            }
+        }
+    }
+}
+
+bool PhysicsWorld::NearestRayAmong(std::span<const btDbvtNode* const> leaves, const Vector3& origin, const Vector3& direction,
+                                   float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit& best,
+                                   const btCollisionObject* skip) {
+    float mag = direction.magnitude();
+    if (!(mag > 1e-12f) || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
+    Vector3 dir = direction / mag;
+    EnsureSynced();
+    float length = maxDistance;
+    if (!ClipToWorld(*world_, origin, dir, 0.0f, length)) return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    RayCollector cb(*this, mask, HitTriggers(q), from, length, skip, &best, nullptr);
+    cb.to = to;
+    btVector3 d = to - from, inverse;
+    for (int a = 0; a < 3; ++a) inverse[a] = d[a] == 0 ? BT_LARGE_FLOAT : 1 / d[a];
+    const RaySlabs slabs = MakeSlabs(from, inverse);
+    const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
+    // The leaves the ray enters, nearest first (the moving tree's before the still one's where they
+    // enter at once, as the walk takes them), each tested while it may still hold a nearer hit.
+    std::vector<RayStackEntry>& entered = rayStack_;
+    entered.clear();
+    for (const btDbvtNode* leaf : leaves) {
+        btScalar enter;
+        if (!EntersBox(leaf->volume, slabs, cb.m_closestHitFraction, enter)) continue;
+        entered.push_back({leaf, enter});
+        for (size_t i = entered.size() - 1; i > 0 && entered[i - 1].enter > entered[i].enter; --i) std::swap(entered[i - 1], entered[i]);
+    }
+    for (const RayStackEntry& e : entered) {
+        if (e.enter > cb.m_closestHitFraction || cb.m_closestHitFraction <= 0) break;
+        RayLeaf(e.node, from, to, fromPose, toPose, cb);
+    }
+    return cb.found;
 }
 
 bool PhysicsWorld::RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/physics/detail/World.h"
 
@@ -69,7 +70,38 @@ void PhysicsWorld::UpdateWheels(float dt) {
     }
     for (WheelCollider* w : wheels_)
         if (w->body_) ++w->body_->wheelShare_;
-    for (WheelCollider* w : wheels_) {
+    // One search of the trees per car for the things round its wheels' rays, instead of a walk down
+    // both trees for every ray: the rays then test only those.
+    wheelRays_.resize(wheels_.size());
+    wheelGroups_.clear();
+    wheelLeaves_.clear();
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        WheelCollider* w = wheels_[i];
+        WheelRay& ray = wheelRays_[i];
+        ray.group = -1;
+        Rigidbody* rb = w->body_;
+        if (!rb || !rb->body_ || rb->settings_.isKinematic) continue;
+        Transform* t = w->transform();
+        ray.rotation = t->rotation();
+        ray.top = t->TransformPoint(w->wheelSettings_.center);
+        const Vector3 bottom = ray.top - ray.rotation * Vector3::up() * (w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius);
+        if (!std::isfinite(bottom.x) || !std::isfinite(bottom.y) || !std::isfinite(bottom.z)) continue;
+        // A car's wheels mostly come one after another.
+        int g = static_cast<int>(wheelGroups_.size()) - 1;
+        for (int back = 0; g >= 0 && back < 4 && wheelGroups_[static_cast<size_t>(g)].body != rb; ++back) --g;
+        if (g < 0 || wheelGroups_[static_cast<size_t>(g)].body != rb) {
+            g = static_cast<int>(wheelGroups_.size());
+            wheelGroups_.push_back({rb, ToBt(ray.top), ToBt(ray.top), -1, 0});
+        }
+        WheelGroup& group = wheelGroups_[static_cast<size_t>(g)];
+        for (const Vector3& p : {ray.top, bottom}) {
+            group.lo.setMin(ToBt(p));
+            group.hi.setMax(ToBt(p));
+        }
+        ray.group = g;
+    }
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        WheelCollider* w = wheels_[i];
         Rigidbody* rb = w->body_;
         if (!rb || !rb->body_ || rb->settings_.isKinematic) {
             w->grounded_ = false;
@@ -89,13 +121,26 @@ void PhysicsWorld::UpdateWheels(float dt) {
         float bodyShare = rb->settings_.mass / static_cast<float>(std::max(rb->wheelShare_, 1));
         w->sprungMass_ = bodyShare;
         Transform* t = w->transform();
-        const Quaternion wheelRotation = t->rotation();
+        const WheelRay& ray = wheelRays_[i];
+        const Quaternion wheelRotation = ray.rotation;
         Vector3 up = wheelRotation * Vector3::up();
-        Vector3 top = t->TransformPoint(w->wheelSettings_.center);
+        Vector3 top = ray.top;
         float rayLength = w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius;
         RaycastHit hit;
         int mask = CollisionMaskOf(w->gameObject()->layer());
-        bool onGround = RayQuery(top, -up, rayLength, mask, QueryTriggerInteraction::Ignore, &hit, nullptr, b);
+        bool onGround = false;
+        if (ray.group >= 0) {
+            WheelGroup& group = wheelGroups_[static_cast<size_t>(ray.group)];
+            if (group.first < 0) {
+                // Grown past the ray walk's own tolerance, so every box a ray could enter is in.
+                const btVector3 grow(1e-2f, 1e-2f, 1e-2f);
+                group.first = static_cast<int>(wheelLeaves_.size());
+                LeavesInBox(group.lo - grow, group.hi + grow, wheelLeaves_);
+                group.count = static_cast<int>(wheelLeaves_.size()) - group.first;
+            }
+            const std::span<const btDbvtNode* const> leaves(wheelLeaves_.data() + group.first, static_cast<size_t>(group.count));
+            onGround = NearestRayAmong(leaves, top, -up, rayLength, mask, QueryTriggerInteraction::Ignore, hit, b);
+        }
         float inertia = 0.5f * w->wheelSettings_.mass * w->wheelSettings_.radius * w->wheelSettings_.radius;
         if (!onGround) {
             w->hadContact_ = false;

@@ -116,6 +116,12 @@ public:
                      std::vector<Collider*>* out, std::span<Collider*> span, bool stopAtFirst);
     std::vector<RaycastHit>& ScratchHits() { return scratchHits_; }
     void NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb);
+    // The leaves of the trees of moving and still things whose boxes meet [lo, hi], moving first.
+    void LeavesInBox(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out);
+    // RayQuery's nearest hit, with the ray tested only against `leaves`: LeavesInBox of a box round
+    // the ray, found once for several rays close together (a car's wheels).
+    bool NearestRayAmong(std::span<const btDbvtNode* const> leaves, const Vector3& origin, const Vector3& direction, float maxDistance,
+                         int mask, QueryTriggerInteraction q, RaycastHit& best, const btCollisionObject* skip);
 
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
     static Rigidbody* BodyOf(const btCollisionObject* o);
@@ -219,6 +225,23 @@ private:
         btScalar enter;  // where the ray enters the node's box
     };
     std::vector<RayStackEntry> rayStack_;
+    std::vector<const btDbvtNode*> boxStack_;
+    void RayLeaf(const btDbvtNode* node, const btVector3& from, const btVector3& to, const btTransform& fromPose,
+                 const btTransform& toPose, RayCollector& cb);
+    // The wheels' rays of a step, their cars' boxes round them and the leaves found in each box.
+    struct WheelRay {
+        Quaternion rotation;
+        Vector3 top;
+        int group;
+    };
+    struct WheelGroup {
+        Rigidbody* body;
+        btVector3 lo, hi;
+        int first, count;  // in wheelLeaves_; -1 until the first of its rays needs them
+    };
+    std::vector<WheelRay> wheelRays_;
+    std::vector<WheelGroup> wheelGroups_;
+    std::vector<const btDbvtNode*> wheelLeaves_;
 
     // Contact bookkeeping: touching pairs of this step and the last, sorted by their colliders.
     struct RawPoint {

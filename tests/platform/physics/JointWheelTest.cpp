@@ -234,6 +234,56 @@ TEST_F(PhysicsWheelTest, WheelsCarryTheBodyTheyAreUnderNow) {
     for (auto* w : wheels) EXPECT_FALSE(w->isGrounded());
 }
 
+// Each wheel stands on what lies under it alone: a pad, a crate that is a body of its own, or the
+// ground through a trigger volume; a second car beside the first stands on its own pads.
+TEST_F(PhysicsWheelTest, EachWheelStandsOnWhatLiesUnderItself) {
+    const Vector3 places[4] = {{-0.9f, 0, 1.4f}, {0.9f, 0, 1.4f}, {-0.9f, 0, -1.4f}, {0.9f, 0, -1.4f}};
+    GameObject* pad = MakeBox("Pad", Vector3(places[0].x, 0.1f, places[0].z), Vector3(1, 0.2f, 1));
+    GameObject* mist = MakeBox("Mist", Vector3(places[1].x, 0.5f, places[1].z), Vector3(1, 1, 1));
+    mist->GetComponent<BoxCollider>()->set_isTrigger(true);
+    GameObject* crate = MakeBox("Crate", Vector3(places[2].x, 0.15f, places[2].z), Vector3(1, 0.3f, 1), 400.0f);
+    GameObject* ground = GameObject::Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    // The second car, 3 m to the side, on a raised deck.
+    GameObject* deck = MakeBox("Deck", Vector3(3.0f, 0.25f, 0.0f), Vector3(2.6f, 0.5f, 4.6f));
+    GameObject* second = GameObject::Create("Second");
+    second->transform()->set_position(Vector3(3.0f, 1.5f, 0));
+    auto* secondBox = second->AddComponent<BoxCollider>();
+    secondBox->set_size(Vector3(2, 0.6f, 4));
+    secondBox->set_center(Vector3(0, 0.6f, 0));
+    second->AddComponent<Rigidbody>()->set_mass(1500);
+    WheelCollider* secondWheels[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* w = GameObject::Create("SecondWheel" + std::to_string(i));
+        w->transform()->SetParent(second->transform(), false);
+        w->transform()->set_localPosition(places[i]);
+        secondWheels[i] = w->AddComponent<WheelCollider>();
+        secondWheels[i]->set_radius(0.4f);
+    }
+    Run(3.0f);
+    struct Expect {
+        WheelCollider* wheel;
+        GameObject* under;
+        float top;
+    };
+    const Expect expected[] = {{wheels[0], pad, 0.2f},         {wheels[1], ground, 0.0f},       {wheels[2], crate, 0.3f},
+                               {wheels[3], ground, 0.0f},      {secondWheels[0], deck, 0.5f},  {secondWheels[1], deck, 0.5f},
+                               {secondWheels[2], deck, 0.5f},  {secondWheels[3], deck, 0.5f}};
+    for (const Expect& e : expected) {
+        WheelHit hit;
+        ASSERT_TRUE(e.wheel->GetGroundHit(hit)) << e.wheel->gameObject()->name();
+        EXPECT_EQ(hit.collider, e.under->GetComponent<BoxCollider>()) << e.wheel->gameObject()->name();
+        EXPECT_NEAR(hit.point.y, e.top, 0.02f) << e.wheel->gameObject()->name();
+        // The same place a ray down from the wheel's top finds.
+        RaycastHit ray;
+        const Vector3 top = e.wheel->transform()->TransformPoint(e.wheel->center());
+        ASSERT_TRUE(Physics::Raycast(top, -e.wheel->transform()->up(), ray, e.wheel->suspensionDistance() + e.wheel->radius(),
+                                     Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+            << e.wheel->gameObject()->name();
+        EXPECT_NEAR(ray.distance(), Vector3::Distance(top, hit.point), 0.01f) << e.wheel->gameObject()->name();
+    }
+}
+
 // A body hinged to the body it sits under (a turret on its hull) keeps its place on it while the
 // outer one moves, whichever of the two joined the world first.
 TEST_F(PhysicsJointTest, ABodyHingedUnderAMovingBodyStaysOnIt) {
