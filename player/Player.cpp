@@ -617,6 +617,9 @@ void Player::OnCollisionEnter(const platform::Collision& collision) {
     if (IsSwiming) return;
     const CharacterMotor* m = animController.get();
     if (m && m->useSuperheroLandings && (bigDynamicLayerNumber < 0 || layer != bigDynamicLayerNumber)) return;
+    // Climbing, the motor itself drives the body into the wall at 12.5 m/s; touching the wall again or
+    // the roof's edge at that speed is the climb, not a blow, and must neither hurt nor knock down.
+    if (m && (m->IsWallClimbing() || m->tweening) && other && !other->attachedRigidbody()) return;
     Human::OnCollisionEnter(collision);
 }
 

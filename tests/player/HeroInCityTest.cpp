@@ -4,6 +4,7 @@
 // Each time it walks off on injected keys and the camera sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "camera/CameraManager.h"
@@ -664,11 +665,15 @@ TEST_F(HeroInCityTest, ClimbingABuildingsWallEndsOnItsRoof) {
     InputEvents::KeyDown(KeyCode::Space);
     Run(0.1f);
     InputEvents::KeyUp(KeyCode::Space);
-    bool climbed = false;
+    bool climbed = false, knockedDown = false;
+    const float full = hero->Health.Current;
+    float lowest = full;
     const bool onRoof = [&] {
         for (float t = 0.0f; t < 40.0f; t += 0.02f) {
             Frame();
             climbed = climbed || motor->CurAnimState() == Game::Character::CharacterController::AnimState::WallClimb;
+            lowest = std::min(lowest, hero->Health.Current);
+            knockedDown = knockedDown || hero->CurrentRagdoll();
             if (At().y > size.y && motor->AnimOnGround) return true;
         }
         return false;
@@ -676,6 +681,9 @@ TEST_F(HeroInCityTest, ClimbingABuildingsWallEndsOnItsRoof) {
     InputEvents::KeyUp(KeyCode::W);
     EXPECT_TRUE(climbed) << "the hero climbed the wall";
     EXPECT_TRUE(onRoof) << "and stands on the roof, " << size.y << " m up; he is at " << At().ToString();
+    // Pressed against the wall by the climb itself, the hero is not hurt by it, nor thrown at the top.
+    EXPECT_GE(lowest, full) << "the climb cost health";
+    EXPECT_FALSE(knockedDown);
 }
 
 }  // namespace
