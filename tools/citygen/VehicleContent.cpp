@@ -814,6 +814,7 @@ GameObject* MakeHelicopter(GameObject* controller, GameObject* specific, GameObj
     vs->AdditionalColliders = {skids, tail};
 
     GameObject* source = Node(heli, "VehicleSource", Vector3::zero());
+    source->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* sourceBox = source->AddComponent<BoxCollider>();
     sourceBox->set_isTrigger(true);
     sourceBox->set_size(Vector3(3.0f, 3.0f, 5.0f));
@@ -821,6 +822,7 @@ GameObject* MakeHelicopter(GameObject* controller, GameObject* specific, GameObj
     source->AddComponent<VehicleSource>();
 
     GameObject* water = Node(heli, "WaterSensor", Vector3(0.0f, 0.4f, 0.0f));
+    water->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* waterBall = water->AddComponent<SphereCollider>();
     waterBall->set_isTrigger(true);
     waterBall->set_radius(0.3f);
@@ -934,6 +936,7 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific, GameObject* g
     vs->AdditionalColliders = {tower};
 
     GameObject* source = Node(tank, "VehicleSource", Vector3::zero());
+    source->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* sourceBox = source->AddComponent<BoxCollider>();
     sourceBox->set_isTrigger(true);
     sourceBox->set_size(Vector3(4.0f, 2.8f, 7.4f));
@@ -941,6 +944,7 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific, GameObject* g
     source->AddComponent<VehicleSource>();
 
     GameObject* water = Node(tank, "WaterSensor", Vector3(0.0f, 0.8f, 0.0f));
+    water->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* waterBall = water->AddComponent<SphereCollider>();
     waterBall->set_isTrigger(true);
     waterBall->set_radius(0.4f);
@@ -1107,6 +1111,7 @@ void FinishMech(GameObject* mech, DrivableMech* body, const MechFrame& f) {
     body->mainCollider = box;
 
     GameObject* source = Node(mech, "VehicleSource", Vector3::zero());
+    source->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* sourceBox = source->AddComponent<BoxCollider>();
     sourceBox->set_isTrigger(true);
     sourceBox->set_size(f.statusSize + Vector3(0.8f, 0.2f, 0.8f));
@@ -1114,6 +1119,7 @@ void FinishMech(GameObject* mech, DrivableMech* body, const MechFrame& f) {
     source->AddComponent<VehicleSource>();
 
     GameObject* water = Node(mech, "WaterSensor", Vector3(0.0f, 1.0f, 0.0f));
+    water->set_layer(LayerNames::NameToLayer("Ignore Raycast"));
     auto* waterBall = water->AddComponent<SphereCollider>();
     waterBall->set_isTrigger(true);
     waterBall->set_radius(0.4f);
