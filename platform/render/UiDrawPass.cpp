@@ -47,6 +47,9 @@ void main() {
 
 struct UiDrawPass::Impl {
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
+    // Overlays have buffers of their own: an unchanged overlay list stays uploaded between frames.
+    GLuint overlayVao = 0, overlayVbo = 0;
+    bool overlayUploaded = false;
     GLint uMvp = -1, uTex = -1;
     size_t indexQuads = 0;
     std::vector<std::uint32_t> indices;
@@ -70,22 +73,12 @@ struct UiDrawPass::Impl {
         glDeleteShader(f);
         uMvp = glGetUniformLocation(program, "uMvp");
         uTex = glGetUniformLocation(program, "uTex");
-        glGenVertexArrays(1, &vao);
-        glGenBuffers(1, &vbo);
         glGenBuffers(1, &ibo);
         // Room for a full interface, so a menu or message shown for the first time in play finds it.
         list.vertices.reserve(8192);
         list.batches.reserve(256);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, x)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, u)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, color)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBindVertexArray(0);
+        MakeVertexArray(vao, vbo);
+        MakeVertexArray(overlayVao, overlayVbo);
         const std::uint32_t px = 0xFFFFFFFFu;
         glGenTextures(1, &white);
         glBindTexture(GL_TEXTURE_2D, white);
@@ -94,12 +87,29 @@ struct UiDrawPass::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
 
+    void MakeVertexArray(GLuint& array, GLuint& buffer) {
+        glGenVertexArrays(1, &array);
+        glGenBuffers(1, &buffer);
+        glBindVertexArray(array);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, color)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBindVertexArray(0);
+    }
+
     ~Impl() {
         for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
         glDeleteTextures(1, &white);
         glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &overlayVbo);
         glDeleteBuffers(1, &ibo);
         glDeleteVertexArrays(1, &vao);
+        glDeleteVertexArrays(1, &overlayVao);
         glDeleteProgram(program);
     }
 
@@ -136,6 +146,7 @@ struct UiDrawPass::Impl {
             std::uint32_t* i = &indices[q * 6];
             i[0] = b; i[1] = b + 1; i[2] = b + 2; i[3] = b + 2; i[4] = b + 3; i[5] = b;
         }
+        // The overlays' vertex array draws with this index buffer too.
         glBindVertexArray(vao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), GL_STATIC_DRAW);
@@ -144,13 +155,18 @@ struct UiDrawPass::Impl {
     }
 
     // `clipScale` turns screen pixels into this target's pixels; `viewport` is where the screen lies.
-    void Submit(const Matrix4x4& mvp, float clipScaleX, float clipScaleY, int vx, int vy, bool depth) {
+    // `upload` false draws what the buffers of `array` already hold (the same list as last time).
+    void Submit(const Matrix4x4& mvp, float clipScaleX, float clipScaleY, int vx, int vy, bool depth, GLuint array,
+                GLuint buffer, bool upload) {
         if (list.vertices.empty()) return;
         EnsureIndices(list.vertices.size() / 4 + 1);
         glUseProgram(program);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiDrawVertex)), list.vertices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(array);
+        if (upload) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiDrawVertex)), list.vertices.data(),
+                         GL_STREAM_DRAW);
+        }
         float m[16];
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) m[c * 4 + r] = mvp[r + c * 4];
@@ -204,7 +220,7 @@ void UiDrawPass::DrawInCamera(const Camera* camera, const Matrix4x4& viewProject
     // Clip rectangles are screen pixels; this view may be a part of a larger capture target.
     int ox = vp[0] - static_cast<int>(camera->rect().x * Screen::width() * sx);
     int oy = vp[1] - static_cast<int>(camera->rect().y * Screen::height() * sy);
-    d.Submit(viewProjection, sx, sy, ox, oy, true);
+    d.Submit(viewProjection, sx, sy, ox, oy, true, d.vao, d.vbo, true);
 }
 
 void UiDrawPass::DrawOverlays(unsigned fbo, int width, int height) {
@@ -217,7 +233,9 @@ void UiDrawPass::DrawOverlays(unsigned fbo, int width, int height) {
     glViewport(0, 0, width, height);
     float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     Matrix4x4 ortho = Matrix4x4::Ortho(0.0f, sw, 0.0f, sh, -10000.0f, 10000.0f);
-    d.Submit(ortho, width / sw, height / sh, 0, 0, false);
+    const bool upload = !d.overlayUploaded || !d.batcher.OverlaysSameAsBefore();
+    d.overlayUploaded = !d.list.vertices.empty();
+    d.Submit(ortho, width / sw, height / sh, 0, 0, false, d.overlayVao, d.overlayVbo, upload);
 }
 
 }  // namespace platform

@@ -52,6 +52,11 @@ Canvas::Canvas(const Canvas& o)
 
 Canvas::~Canvas() { Remove(this); }
 
+std::uint64_t Canvas::NextBuiltNumber() {
+    static std::uint64_t count = 0;
+    return ++count;
+}
+
 UiDrawList& Canvas::Internal_Built() {
     if (!built_) {
         built_ = std::make_unique<UiDrawList>();

@@ -97,8 +97,11 @@ public:
     void Internal_SetBuilt(std::uint64_t atlasGeneration, bool animating) {
         batchDirty_ = animating;
         builtAtlas_ = atlasGeneration;
+        builtNumber_ = NextBuiltNumber();
     }
     std::uint64_t Internal_BuiltAtlas() const { return builtAtlas_; }
+    // Changes each time the batch is built (one count for all canvases, so no two builds share one).
+    std::uint64_t Internal_BuiltNumber() const { return builtNumber_; }
     std::uint64_t SettingsKey() const override;
 
 protected:
@@ -111,7 +114,8 @@ private:
     void PlaceOnScreen(int width, int height);
     float scaleFactor_ = 1.0f;
     bool layoutDirty_ = true, batchDirty_ = true;
-    std::uint64_t builtAtlas_ = 0;
+    std::uint64_t builtAtlas_ = 0, builtNumber_ = 0;
+    static std::uint64_t NextBuiltNumber();
     std::unique_ptr<UiDrawList> built_;
 };
 

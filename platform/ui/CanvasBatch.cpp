@@ -46,15 +46,15 @@ std::uint8_t Mul(std::uint8_t a, float f) {
 
 }  // namespace
 
-void CanvasBatcher::Purge() {
-    for (auto it = kept_.begin(); it != kept_.end();) {
-        if (frame_ - it->second.used > 300) it = kept_.erase(it);
-        else ++it;
-    }
+CanvasBatcher::CanvasBatcher() {
+    static std::uint64_t count = 0;
+    id_ = ++count;
+    scratch_.vertices.reserve(2048);  // one graphic's quads: a long message fits
+    drawn_.reserve(64);
+    drawnBefore_.reserve(64);
 }
 
 void CanvasBatcher::BuildOverlays(UiDrawList& out) {
-    if (++frame_ % 300 == 0) Purge();
     rebuilt_ = 0;
     canvases_.clear();
     for (const Canvas* c : Canvas::Running())
@@ -64,6 +64,10 @@ void CanvasBatcher::BuildOverlays(UiDrawList& out) {
         for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
             std::swap(canvases_[j], canvases_[j - 1]);
     BuildSorted(nullptr, out);
+    std::swap(drawn_, drawnBefore_);
+    drawn_.clear();
+    for (const Canvas* c : canvases_) drawn_.push_back({c, c->Internal_BuiltNumber()});
+    overlaysSame_ = drawn_ == drawnBefore_;
 }
 
 void CanvasBatcher::BuildForCamera(const Camera* camera, UiDrawList& out) {
@@ -195,13 +199,13 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
             if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)))
                 settings = (settings * 1000003u ^ e->SettingsKey()) * 2u + (e->IsRunning() ? 1u : 0u);
     }
-    Kept& k = kept_[g];
-    k.used = frame_;
+    UiKeptQuads& k = g->Internal_Kept();
     const std::uint64_t atlas = Font::AnyAtlasGeneration();
     const std::uint64_t tv = rt->version(), rv = rt->rectVersion();
-    if (!(k.version == g->version() && k.settings == settings && k.atlas == atlas && k.transformVersion == tv &&
+    if (!(k.owner == id_ && k.version == g->version() && k.settings == settings && k.atlas == atlas && k.transformVersion == tv &&
           k.rectVersion == rv && k.alpha == a && k.tint.r == tint.r && k.tint.g == tint.g && k.tint.b == tint.b &&
           k.tint.a == tint.a)) {
+        k.owner = id_;
         k.version = g->version();
         k.settings = settings;
         k.atlas = atlas;  // as it was before the text asked for its glyphs
@@ -219,6 +223,7 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
         }
         k.texture = g->mainTexture();
         Matrix4x4 m = g->transform()->localToWorldMatrix();
+        k.vertices.reserve(scratch_.vertices.size());
         for (const UiVertex& v : scratch_.vertices) {
             Vector3 p = m.MultiplyPoint3x4(v.position);
             Color32 c(Mul(v.color.r, tint.r), Mul(v.color.g, tint.g), Mul(v.color.b, tint.b), Mul(v.color.a, a));

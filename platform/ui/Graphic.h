@@ -27,6 +27,26 @@ struct UiVertex {
     Color32 color;
 };
 
+// A vertex as drawn: world space (screen pixels on an overlay), colour tinted and faded.
+struct UiDrawVertex {
+    float x, y, z;
+    float u, v;
+    Color32 color;
+};
+
+// What the canvas batcher last made of a graphic and what it was made from: a canvas built again
+// for one change copies its other graphics' quads instead of making them anew. The graphic holds
+// them, so they go with it and their room is reused at every rebuild.
+struct UiKeptQuads {
+    std::uint64_t owner = 0;  // the batcher that made them
+    std::uint64_t version = 0, settings = 0, atlas = 0;
+    std::uint64_t transformVersion = 0, rectVersion = 0;
+    float alpha = -1.0f;
+    Color tint;
+    const Texture2D* texture = nullptr;
+    std::vector<UiDrawVertex> vertices;
+};
+
 // Quads (four vertices each: bottom left, top left, top right, bottom right) that a graphic draws.
 struct UiMesh {
     std::vector<UiVertex> vertices;
@@ -46,8 +66,11 @@ public:
 // Anything drawn with a colour (images, texts).
 class Graphic : public Behaviour, public UiSettings {
 public:
-    Graphic() = default;
-    Graphic(const Graphic& o) : Behaviour(o), UiSettings(o), raycastTarget(o.raycastTarget), color_(o.color_) {}
+    // Room for one drawn quad from the start: an image shown for the first time in play takes no memory.
+    Graphic() { kept_.vertices.reserve(4); }
+    Graphic(const Graphic& o) : Behaviour(o), UiSettings(o), raycastTarget(o.raycastTarget), color_(o.color_) {
+        kept_.vertices.reserve(4);
+    }
     ~Graphic() override;
 
     Color color() const { return color_; }
@@ -93,6 +116,9 @@ public:
     // Every graphic that is running, in no particular order (raycasts and drawing filter by canvas).
     static const std::vector<Graphic*>& Running();
 
+    // The batcher's kept quads of this graphic (a copy starts without any).
+    UiKeptQuads& Internal_Kept() const { return kept_; }
+
 protected:
     void Internal_Awake() override;
     void Internal_Enable() override;
@@ -119,6 +145,7 @@ private:
     mutable Placement placement_;
     const Placement& Placed() const;
     UiPartMark partMark_;
+    mutable UiKeptQuads kept_;
 };
 
 }  // namespace platform

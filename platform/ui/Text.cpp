@@ -184,8 +184,10 @@ void Text::PopulateMesh(UiMesh& out) const {
 }
 
 void Text::ReserveForText() const {
-    // Four corners a character at most: a text shown for the first time in play finds its room.
+    // Four corners a character at most, here and in what the batcher keeps: a text shown for the
+    // first time in play finds its room.
     if (cache_.vertices.capacity() < 4 * text_.size()) cache_.vertices.reserve(4 * text_.size());
+    if (Internal_Kept().vertices.capacity() < 4 * text_.size()) Internal_Kept().vertices.reserve(4 * text_.size());
     if (lines_.capacity() < 4) lines_.reserve(4);
 }
 

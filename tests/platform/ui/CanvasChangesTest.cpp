@@ -10,6 +10,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Text.h"
+#include "tests/HeapCount.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 using namespace platform;
@@ -323,6 +324,89 @@ TEST_F(CanvasChangesTest, AFadeIsDrawnEveryFrameUntilItEnds) {
     Frame();
     Draw();
     EXPECT_EQ(batcher.RebuiltLastTime(), 0);
+}
+
+TEST_F(CanvasChangesTest, ACanvasBuiltAgainAfterALongQuietSpellTakesNoMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // done ahead of the quiet spell
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"colour", [] {}, [&] { loose->set_color(Color::blue()); }},
+        {"text of the same length", [] {}, [&] { label->set_text("Money 101"); }},
+        {"moved", [] {}, [&] { loose->rectTransform()->set_anchoredPosition({-250, -150}); }},
+        {"shown again", [&] { loose->gameObject()->SetActive(false); }, [&] { loose->gameObject()->SetActive(true); }},
+        {"whole canvas marked", [] {}, [&] { Canvas::MarkChanged(canvas->transform()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine().Reset();
+        Screen::SetResolution(800, 600, false);
+        Build();
+        c.before();
+        // Long enough for anything kept by age alone to have gone.
+        for (int i = 0; i < 700; ++i) {
+            Frame();
+            Draw();
+        }
+        EXPECT_EQ(batcher.RebuiltLastTime(), 0);
+        c.change();
+        Frame();
+        long made = 0;
+        {
+            testing_support::HeapCount heap;
+            Draw();
+            made = heap.Count();
+        }
+        EXPECT_EQ(made, 0);
+        EXPECT_GE(batcher.RebuiltLastTime(), 1);
+        EXPECT_EQ(QuadsOf(Color::blue()) + QuadsOf(Color::red()), 1) << "the loose image is drawn";
+        ExpectKeptIsFresh(canvas);
+    }
+}
+
+TEST_F(CanvasChangesTest, TheOverlaysAreTheSameAsBeforeOnlyWhileNoneChanged) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool same;
+    };
+    Canvas* third = nullptr;
+    const Step steps[] = {
+        {"nothing", [] {}, true},
+        {"a colour", [&] { loose->set_color(Color::blue()); }, false},
+        {"nothing after it", [] {}, true},
+        {"the top canvas switched off", [&] { top->set_enabled(false); }, false},
+        {"nothing while it is off", [] {}, true},
+        {"the top canvas back on", [&] { top->set_enabled(true); }, false},
+        {"a new canvas", [&] { third = MakeCanvas("Third"); MakeGraphic<Image>("thirdImage", third->transform(), {0, 0}, {5, 5}); }, false},
+        {"drawn in another order", [&] { third->sortingOrder = -1; }, false},
+        {"nothing at the end", [] {}, true},
+    };
+    UiDrawList before = list;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        Frame();
+        Draw();
+        EXPECT_EQ(batcher.OverlaysSameAsBefore(), s.same);
+        if (batcher.OverlaysSameAsBefore()) {
+            // What was uploaded of the list before is what this one would upload.
+            ASSERT_EQ(list.vertices.size(), before.vertices.size());
+            for (size_t i = 0; i < list.vertices.size(); ++i) {
+                const UiDrawVertex &a = list.vertices[i], &b = before.vertices[i];
+                EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.color == b.color) << "vertex " << i;
+            }
+            ASSERT_EQ(list.batches.size(), before.batches.size());
+            for (size_t i = 0; i < list.batches.size(); ++i)
+                EXPECT_TRUE(list.batches[i].texture == before.batches[i].texture && list.batches[i].first == before.batches[i].first &&
+                            list.batches[i].count == before.batches[i].count)
+                    << "batch " << i;
+        }
+        before = list;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // drawn from what it kept) is pixel for pixel what a full build of both draws.
 #include <gtest/gtest.h>
 
+#include "platform/render/Camera.h"
 #include "platform/render/Window.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
@@ -87,6 +88,44 @@ TEST_F(CanvasChangesWindowTest, ChangesDrawAsAFullBuildDraws) {
             yellow += p.r > 200 && p.g > 200 && p.b < 60;
         }
     EXPECT_GT(yellow, 150) << "the new money text";
+}
+
+// Frames in which no overlay changed draw the overlays from what was uploaded before, while a
+// canvas in front of the camera is built and uploaded anew every frame.
+TEST_F(CanvasChangesWindowTest, UnchangedOverlaysDrawAsTheyWereNextToACameraCanvas) {
+    if (NotReady()) return;
+    auto* camGo = GameObject::Create("cam");
+    camGo->transform()->set_position({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->set_clearFlags(CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(Color::black());
+    auto* front = GameObject::Create("Front")->AddComponent<Canvas>();
+    front->renderMode = RenderMode::ScreenSpaceCamera;
+    front->worldCamera = cam;
+    front->planeDistance = 5;
+    // Bottom left quarter of the screen, green, in front of the camera.
+    auto* quarter = GameObject::Create("green")->AddComponent<RectTransform>();
+    quarter->SetParent(front->transform(), false);
+    quarter->set_anchorMin({0, 0});
+    quarter->set_anchorMax({0.5f, 0.5f});
+    quarter->set_sizeDelta({0, 0});
+    quarter->set_anchoredPosition({0, 0});
+    quarter->gameObject()->AddComponent<Image>()->set_color(Color::green());
+    auto* hud = GameObject::Create("Hud")->AddComponent<Canvas>();
+    auto* red = At("red", hud->transform(), 120, 90, 180, 140)->gameObject()->AddComponent<Image>();
+    red->set_color(Color::red());
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 2) red->rectTransform()->set_position({20, 90, 0});  // moved over the top left
+        std::vector<std::uint8_t> f = Shot();
+        ASSERT_FALSE(f.empty());
+        const bool moved = frame >= 2;
+        EXPECT_GT(Pixel(f, 40, 30).g, 200) << "the camera canvas";
+        EXPECT_LT(Pixel(f, 40, 30).r, 40);
+        EXPECT_GT(Pixel(f, moved ? 50 : 150, 115).r, 200) << "the overlay where it is";
+        EXPECT_LT(Pixel(f, moved ? 150 : 50, 115).r, 40) << "and not where it was";
+        EXPECT_LT(Pixel(f, 150, 30).r + Pixel(f, 150, 30).g, 40) << "nothing else drawn";
+    }
 }
 
 }  // namespace
