@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cmath>
 
+#include "platform/core/IndexedList.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
@@ -124,23 +124,13 @@ UiSettings::~UiSettings() { StopSettings(false); }
 
 void UiSettings::StartSettings(const Component* self) {
     owner_ = self;
-    if (index_ == SIZE_MAX) {
-        auto& list = SettingsList();
-        index_ = list.size();
-        list.push_back(this);
-    }
+    AddIndexed(SettingsList(), this, &UiSettings::index_);
     seen_ = SettingsKey();
     Canvas::MarkChanged(self->transform(), true);
 }
 
 void UiSettings::StopSettings(bool mark) {
-    if (index_ == SIZE_MAX) return;
-    auto& list = SettingsList();
-    assert(index_ < list.size() && list[index_] == this && "stale settings index");
-    list[index_] = list.back();
-    list[index_]->index_ = index_;
-    list.pop_back();
-    index_ = SIZE_MAX;
+    if (!RemoveIndexed(SettingsList(), this, &UiSettings::index_)) return;
     if (mark && owner_ && owner_->gameObject()) Canvas::MarkChanged(owner_->transform(), true);
 }
 

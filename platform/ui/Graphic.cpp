@@ -1,7 +1,6 @@
 #include "platform/ui/Graphic.h"
 
-#include <cassert>
-
+#include "platform/core/IndexedList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -152,22 +151,13 @@ const std::vector<Graphic*>& Graphic::Running() { return RunningList(); }
 void Graphic::Internal_Awake() { rectTransform(); }
 
 void Graphic::Internal_Enable() {
-    if (runningIndex_ != SIZE_MAX) return;
-    auto& list = RunningList();
-    runningIndex_ = list.size();
-    list.push_back(this);
+    if (!AddIndexed(RunningList(), this, &Graphic::runningIndex_)) return;
     SetAllDirty();
     StartSettings(this);
 }
 
 void Graphic::Internal_Disable() {
-    if (runningIndex_ == SIZE_MAX) return;
-    auto& list = RunningList();
-    assert(runningIndex_ < list.size() && list[runningIndex_] == this && "stale graphic index");
-    list[runningIndex_] = list.back();
-    list[runningIndex_]->runningIndex_ = runningIndex_;
-    list.pop_back();
-    runningIndex_ = SIZE_MAX;
+    if (!RemoveIndexed(RunningList(), this, &Graphic::runningIndex_)) return;
     StopSettings();
 }
 
