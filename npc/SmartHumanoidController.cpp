@@ -249,8 +249,12 @@ bool SmartHumanoidController::IsPlayerEntity(const HitEntity* e) const {
     if (!pm || !e) return false;
     if (pm->Player && e == static_cast<const HitEntity*>(pm->Player.get())) return true;
     if (auto* driver = dynamic_cast<const DriverStatus*>(e); driver && driver->IsPlayer()) return true;
-    if (platform::GameObject* ragdoll = pm->PlayerRagdoll.get())
-        if (dynamic_cast<const RagdollStatus*>(e) && e->transform()->IsChildOf(ragdoll->transform())) return true;
+    if (const auto* ragdoll = dynamic_cast<const RagdollStatus*>(e)) {
+        if (platform::GameObject* own = pm->PlayerRagdoll.get(); own && e->transform()->IsChildOf(own->transform())) return true;
+        // Once the player is up its status is back in the pool, off his ragdoll, and still stands
+        // for him until the pool arms it for someone else.
+        if (const RagdollWakeUper* wake = ragdoll->wakeUper.get(); wake && wake->IsPlayer()) return true;
+    }
     return false;
 }
 

@@ -174,6 +174,36 @@ TEST_F(CombatInCityTest, AWalkerHitRunsAndWalksOnWhenTheFightIsOver) {
     EXPECT_NE(route->CurrentFromPoint(), nullptr) << "along the sidewalk graph";
 }
 
+// An officer fighting the hero who knocks him down keeps after him: it goes for the ragdoll while he
+// lies there and takes the hero again once he is up, instead of losing him when the ragdoll goes.
+TEST_F(CombatInCityTest, AFighterTakesTheHeroAgainWhenHeGetsUpFromAKnockDown) {
+    hero->Immortal = true;
+    const Vector3 at = hero->transform()->position() + hero->transform()->forward() * 6.0f;
+    HumanoidStatusNPC* cop = Spawn("NPC/Police", at);
+    ASSERT_NE(cop, nullptr);
+    BaseNPC* npc = cop->GetComponent<BaseNPC>();
+    ASSERT_NE(npc, nullptr);
+    npc->ChangeController(BaseNPC::NPCControllerType::Smart);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(npc->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    smart->AddPersonalTarget(hero);
+    Run(1.5f);
+    ASSERT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero));
+    hero->ReplaceOnRagdoll(true, Vector3(0.0f, 2.0f, 6.0f), false);
+    ASSERT_NE(hero->CurrentRagdoll(), nullptr);
+    bool atRagdoll = false;
+    for (int i = 0; i < 60 && hero->CurrentRagdoll(); ++i) {
+        Run(0.25f);
+        const HitEntity* t = smart->EnemyTarget();
+        atRagdoll = atRagdoll || (t && t != static_cast<HitEntity*>(hero));
+    }
+    ASSERT_EQ(hero->CurrentRagdoll(), nullptr) << "the hero got up";
+    EXPECT_TRUE(atRagdoll) << "it went for him lying there";
+    Run(1.5f);
+    EXPECT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero)) << "back on his feet he is its target again";
+    EXPECT_EQ(smart->CurrentActionState(), SmartHumanoidController::ActionState::Enemy);
+}
+
 // What a fighter leaves where it dies: beside its money (to its right), the bullets of the gun in its
 // hand to its left; a robot in the robots' game leaves energy on both sides instead.
 struct DeathDropCase {
