@@ -271,9 +271,19 @@ void PhysicsWorld::RayLeaf(const btDbvtNode* node, const btVector3& from, const 
     btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
 }
 
-void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out) {
+void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, const btCollisionObject* skip, bool hitTriggers,
+                               std::vector<const btDbvtNode*>& out) {
     EnsureSynced();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    const Rigidbody* skipBody = skip ? BodyOf(skip) : nullptr;
+    // What no ray skipping `skip` reports, whatever its layer mask, is left out.
+    auto reported = [&](const btDbvtNode* leaf) {
+        auto* o = static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (o == skip) return false;
+        if (o->getUserIndex() != kColliderObject) return true;
+        const auto* c = static_cast<const Collider*>(o->getUserPointer());
+        return c->joined_ && (hitTriggers || !c->colliderSettings_.isTrigger) && !(skipBody && c->body_ == skipBody);
+    };
     std::vector<const btDbvtNode*>& stack = boxStack_;
     for (const btDbvt& tree : broadphase_->m_sets) {
         if (!tree.m_root) continue;
@@ -286,7 +296,7 @@ void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, std::ve
             if (node->isinternal()) {
                 stack.push_back(node->childs[1]);
                 stack.push_back(node->childs[0]);
-            } else {
+            } else if (reported(node)) {
                 out.push_back(node);
             }
         }

@@ -135,7 +135,7 @@ void PhysicsWorld::UpdateWheels(float dt) {
                 // Grown past the ray walk's own tolerance, so every box a ray could enter is in.
                 const btVector3 grow(1e-2f, 1e-2f, 1e-2f);
                 group.first = static_cast<int>(wheelLeaves_.size());
-                LeavesInBox(group.lo - grow, group.hi + grow, wheelLeaves_);
+                LeavesInBox(group.lo - grow, group.hi + grow, b, HitTriggers(QueryTriggerInteraction::Ignore), wheelLeaves_);
                 group.count = static_cast<int>(wheelLeaves_.size()) - group.first;
             }
             const std::span<const btDbvtNode* const> leaves(wheelLeaves_.data() + group.first, static_cast<size_t>(group.count));

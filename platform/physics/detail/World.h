@@ -116,8 +116,10 @@ public:
                      std::vector<Collider*>* out, std::span<Collider*> span, bool stopAtFirst);
     std::vector<RaycastHit>& ScratchHits() { return scratchHits_; }
     void NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb);
-    // The leaves of the trees of moving and still things whose boxes meet [lo, hi], moving first.
-    void LeavesInBox(const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& out);
+    // The leaves of the trees of moving and still things whose boxes meet [lo, hi], moving first,
+    // but for those a ray that skips `skip` and sees triggers or not never reports.
+    void LeavesInBox(const btVector3& lo, const btVector3& hi, const btCollisionObject* skip, bool hitTriggers,
+                     std::vector<const btDbvtNode*>& out);
     // RayQuery's nearest hit, with the ray tested only against `leaves`: LeavesInBox of a box round
     // the ray, found once for several rays close together (a car's wheels).
     bool NearestRayAmong(std::span<const btDbvtNode* const> leaves, const Vector3& origin, const Vector3& direction, float maxDistance,
