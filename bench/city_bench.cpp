@@ -5,12 +5,14 @@
 // over the same frames, apart for the frames in which a pool made a copy or a rider given back left
 // its board or bicycle in the world. The rows with people alone and cars alone report what each
 // added one costs against the empty city, and from the row before (flat costs stay level down the
-// rows); `cars_moving` counts the cars not standing in a jam or at a light, a share that falls as
-// the streets fill.
+// rows), in the frame thread's processor time (`cpu_mean_ms`), which a busy shared machine swings
+// far less than the wall time; `cars_moving` counts the cars not standing in a jam or at a light, a
+// share that falls as the streets fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <string>
@@ -37,7 +39,7 @@ namespace {
 using platform::Vector3;
 
 constexpr int kCap = 1000;
-// The mean frame of each row measured so far in this run, by people and cars.
+// The mean processor time of a frame of each row measured so far in this run, by people and cars.
 std::map<std::pair<int, int>, double> rowMs;
 
 void RaiseCap(PoolManager& pool, platform::GameObject* templ) {
@@ -79,6 +81,13 @@ void RaisePedestrianCaps(PoolManager& pool, Game::Traffic::TrafficManager& traff
                     if (link.Controller) RaiseCap(pool, link.Controller->gameObject());
         }
     }
+}
+
+// This thread's processor time, in milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // One timed frame, apart so that a profiler can count only these: callgrind with
@@ -160,6 +169,7 @@ void LivingCity(benchmark::State& state) {
 
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<size_t>(state.max_iterations));
+    double cpuMs = 0.0;
     // Allocations are counted apart for the frames in which a pool made a copy (the pools make
     // their copies one a frame, by design; a pool at its cap keeps asking) or a rider given back
     // left a new copy of its prop, as it must: the figure is the cost of the other frames.
@@ -172,10 +182,12 @@ void LivingCity(benchmark::State& state) {
         const int copies = pool->TotalItemsCount;
         const long before = allocations.Count();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = ThreadCpuMs();
         bench::TraceFrameBegin();
         allocations.Resume();
         MeasuredFrame(engine);
         allocations.Pause();
+        cpuMs += ThreadCpuMs() - cpu0;
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         const long made = allocations.Count() - before;
         const int propsNow = bench::PropsLeftBehind();
@@ -210,7 +222,8 @@ void LivingCity(benchmark::State& state) {
         state.counters["cars_moving"] = static_cast<double>(movingSeen) / n;
         state.counters["people"] = static_cast<double>(peopleSeen) / n;
         state.counters["people_walking"] = static_cast<double>(walkingSeen) / n;
-        ReportAddedCost(state, people, cars, sum / n);
+        state.counters["cpu_mean_ms"] = cpuMs / n;
+        ReportAddedCost(state, people, cars, cpuMs / n);
         // A spawn that failed (a pool at its cap, a missing template) shows here.
         state.counters["errors_logged"] = static_cast<double>(platform::Debug::CountOf(platform::LogType::Error) +
                                                               platform::Debug::CountOf(platform::LogType::Exception) - errorsBefore);
