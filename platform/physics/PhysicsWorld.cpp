@@ -495,8 +495,17 @@ int PhysicsWorld::LayerOf(const btCollisionObject* o) {
 }
 
 btTransform PhysicsWorld::ColliderPose(const Collider* c) {
-    Transform* t = c->transform();
-    return Pose(t->TransformPoint(c->LocalCentre()), t->rotation());
+    // TransformPoint and rotation() in one walk up the chain, with the same sums in the same order,
+    // so the same bits: a sync places hundreds of moved sensors a frame.
+    const Transform* t = c->transform();
+    Vector3 centre = t->localRotation() * Vector3::Scale(t->localScale(), c->LocalCentre()) + t->localPosition();
+    Quaternion rotation = t->localRotation();
+    for (const Transform* up = t->parent(); up; up = up->parent()) {
+        const Quaternion r = up->localRotation();
+        centre = r * Vector3::Scale(up->localScale(), centre) + up->localPosition();
+        rotation = r * rotation;
+    }
+    return Pose(centre, rotation);
 }
 
 btTransform PhysicsWorld::BodyPose(const Rigidbody* rb) {

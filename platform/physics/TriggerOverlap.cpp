@@ -78,6 +78,19 @@ btScalar SegmentSegment2(const btVector3& p1, const btVector3& q1, const btVecto
 // each piece is minimised exactly.
 btScalar SegmentBox2(const btVector3& p, const btVector3& q, const btVector3& h) {
     const btVector3 d = q - p;
+    auto at = [&](btScalar t) {
+        btScalar sum = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const btScalar x = p[axis] + d[axis] * t;
+            const btScalar over = x < -h[axis] ? x + h[axis] : x > h[axis] ? x - h[axis] : 0;
+            sum += over * over;
+        }
+        return sum;
+    };
+    // The ends first: one inside the box settles it. Every value is a sum of squares, so the
+    // answer is 0 as soon as one is, and otherwise the least of them in any order.
+    const btScalar start = at(0);
+    if (start <= 0) return 0;
     btScalar cuts[8];
     int n = 0;
     cuts[n++] = 0;
@@ -88,22 +101,20 @@ btScalar SegmentBox2(const btVector3& p, const btVector3& q, const btVector3& h)
             if (t > 0 && t < 1) cuts[n++] = t;
         }
     }
+    // A point (a sphere's centre) is its own nearest place.
+    if (n == 1 && d.x() == 0 && d.y() == 0 && d.z() == 0) return start;
+    const btScalar end = at(1);
+    if (end <= 0) return 0;
     cuts[n++] = 1;
     // At most eight cuts: sorted in place.
     for (int i = 1; i < n; ++i)
         for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
-    btScalar best = BT_LARGE_FLOAT;
-    auto at = [&](btScalar t) {
-        btScalar sum = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const btScalar x = p[axis] + d[axis] * t;
-            const btScalar over = x < -h[axis] ? x + h[axis] : x > h[axis] ? x - h[axis] : 0;
-            sum += over * over;
-        }
-        return sum;
-    };
+    // Along the segment the distance is a quadratic between the points where it crosses a face's
+    // plane, so each piece is minimised exactly; the pieces share their ends.
+    btScalar best = std::min(start, end);
     for (int i = 0; i + 1 < n; ++i) {
         const btScalar lo = cuts[i], hi = cuts[i + 1], mid = (lo + hi) * 0.5f;
+        if (i > 0) best = std::min(best, at(lo));
         // Within the piece each axis stays below, inside or above its slab.
         btScalar num = 0, den = 0;
         for (int axis = 0; axis < 3; ++axis) {
@@ -114,7 +125,7 @@ btScalar SegmentBox2(const btVector3& p, const btVector3& q, const btVector3& h)
             den += d[axis] * d[axis];
         }
         const btScalar t = den > 0 ? std::clamp(num / den, lo, hi) : mid;
-        best = std::min({best, at(t), at(lo), at(hi)});
+        best = std::min(best, at(t));
         if (best <= 0) return 0;
     }
     return best;
