@@ -446,6 +446,7 @@ void PhysicsWorld::CreateWorld() {
     config_.reset();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    physics_detail::RegisterCapsuleBoxContacts(*dispatcher_);
     // A moving object's box in the broadphase tree is kept this much larger than the object, so a
     // person walking or a sensor following it moves the tree (and searches it for new pairs) every
     // few steps rather than every step; the near phase's own tests drop the extra pairs.

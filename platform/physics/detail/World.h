@@ -53,6 +53,8 @@ std::unique_ptr<BuiltShape> BuildShape(const ColliderShape& description);
 // Gives a built box or sphere the new description's size in place (no new shape, so no
 // allocation); false when the shape is of another kind and must be built afresh.
 bool ResizeInPlace(BuiltShape& built, const ColliderShape& description);
+// A capsule meeting a box gets its contacts from a direct test instead of Bullet's general one.
+void RegisterCapsuleBoxContacts(btCollisionDispatcher& dispatcher);
 // Boxes, spheres and capsules: the shapes a trigger pair is tested on without Bullet's contacts.
 bool IsPrimitive(const btCollisionShape* shape);
 // Whether the two shapes at their poses overlap (touching counts); false when either is no primitive.
