@@ -271,6 +271,7 @@ TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFightOnThePavementA
     bool fighting = false, hurt = false, fled = false, stayed = false;
     float nearestFight = Maths::Infinity;
     std::map<const BaseNPC*, float> badlyHurtSince;
+    bool struck = false;
     for (int i = 0; i < 120 && !(fighting && hurt && fled); ++i) {
         // He walks on up the pavement at 2 m/s and stops a quarter of the way along the block.
         if (i > 0 && i <= 28) hero->rigidbody->set_position(crossing + Vector3(0.0f, 0.0f, i * 1.0f));
@@ -298,6 +299,22 @@ TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFightOnThePavementA
             const float since = badlyHurtSince.try_emplace(npc, now).first->second;
             if (smart->CurrentActionState() == SmartHumanoidController::ActionState::RunOut) fled = true;
             else if (now - since >= 1.0f) stayed = true;
+        }
+        // Whether a blow happens to leave one badly hurt rather than dead is chance: once the fight
+        // is on and none has run yet, an officer's blow leaves one gang fighter at a quarter of its
+        // health.
+        if (!fighting || !hurt || fled || struck || !badlyHurtSince.empty()) continue;
+        for (BaseNPC* npc : all) {
+            HitEntity* status = npc->StatusNpc.get();
+            auto* smart = status ? dynamic_cast<SmartHumanoidController*>(npc->CurrentController()) : nullptr;
+            const HitEntity* target = smart ? smart->EnemyTarget() : nullptr;
+            if (!target || status->Faction != Faction::Gang || target->Faction != Faction::Police || status->Dead) continue;
+            if (status->Health.Current <= status->Health.Max * 0.3f) continue;
+            const Vector3 at = npc->transform()->position() + Vector3::up();
+            status->OnHit(DamageType::Instant, const_cast<HitEntity*>(target), status->Health.Current - status->Health.Max * 0.25f, at,
+                          (at - target->transform()->position()).normalized(), 0.0f);
+            struck = true;
+            break;
         }
     }
     EXPECT_TRUE(fighting) << "a gang member fights an officer";
