@@ -19,6 +19,8 @@ namespace platform {
 namespace {
 
 constexpr btScalar kBroadphaseMargin = 0.3f;
+// Touching box pairs the pair table has room for from the start.
+constexpr int kPairsKept = 8192;
 
 // Bullet's own memory (bodies, shapes, broadphase proxies, tree nodes, the contact bookkeeping of
 // touching compound bodies) goes back to small lists per size instead of the heap, so a body or
@@ -49,13 +51,21 @@ struct FreeBlock {
 std::mutex lock;
 FreeBlock* kept[kClasses];
 size_t out[kClasses];  // blocks of each size now held by Bullet
-// Larger blocks (the still tree's leaf list at each of its rebuilds, a grown pair table's arrays)
-// are kept a few at a time: a request takes one with room for it and at most twice as much. The
-// header holds a kept block's own room, so it goes back as what it is.
-constexpr int kLargeKept = 8;
-constexpr size_t kLargestKept = size_t(1) << 20;
-Header* large[kLargeKept];
-int largeKept = 0;
+// Larger blocks (the still tree's leaf list at each of its rebuilds, the solver's and the pair
+// table's arrays) get the next power of two of room (with Bullet's few bytes for alignment over
+// it), and every one freed is kept by that room: a list a little longer than at its last rebuild
+// finds its block waiting. The header holds a block's own room, so it goes back as what it is.
+// Larger still (a city mesh's tree, made at load) go back to the heap.
+constexpr int kLargeRooms = 9;  // 2 KB to 512 KB
+constexpr size_t RoomBytes(int room) { return (kClasses * kGranule << room) + 4 * kGranule; }
+constexpr size_t kLargestKept = RoomBytes(kLargeRooms - 1);
+FreeBlock* large[kLargeRooms];
+
+int LargeRoom(size_t bytes) {
+    int r = 0;
+    while (RoomBytes(r) < bytes) ++r;
+    return r;
+}
 
 // Carves `count` blocks of class `cls` from one allocation; all but the returned one are kept.
 Header* TakeSlab(size_t cls, size_t count) {
@@ -73,6 +83,13 @@ Header* TakeSlab(size_t cls, size_t count) {
     return first;
 }
 
+Header* NewLarge(int room) {
+    const size_t bytes = RoomBytes(room);
+    auto* h = static_cast<Header*>(::operator new(sizeof(Header) + bytes));
+    h->sizeClass = bytes / kGranule;
+    return h;
+}
+
 void* Allocate(size_t bytes) {
     size_t cls = (bytes + kGranule - 1) / kGranule;
     if (cls < kClasses) {
@@ -85,19 +102,28 @@ void* Allocate(size_t bytes) {
         }
         return TakeSlab(cls, std::max(kSmallestSlab, out[cls] / 4)) + 1;
     }
-    {
+    if (bytes <= kLargestKept) {
+        const int room = LargeRoom(bytes);
         std::lock_guard<std::mutex> hold(lock);
-        for (int i = 0; i < largeKept; ++i)
-            if (large[i]->sizeClass >= cls && large[i]->sizeClass <= 2 * cls) {
-                Header* h = large[i];
-                large[i] = large[--largeKept];
-                BULLET_UNPOISON(h + 1, h->sizeClass * kGranule);
-                return h + 1;
-            }
+        if (FreeBlock* b = large[room]) {
+            BULLET_UNPOISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), RoomBytes(room) - sizeof(FreeBlock));
+            large[room] = b->next;
+            return b;
+        }
+        return NewLarge(room) + 1;
     }
     auto* h = static_cast<Header*>(::operator new(sizeof(Header) + cls * kGranule));
     h->sizeClass = cls;
     return h + 1;
+}
+
+void Keep(FreeBlock*& list, void* p, size_t room) {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = list;
+    list = b;
+    // Poisoned for the address sanitizer until taken again: our code reaching into Bullet memory
+    // that was given back is then reported. The list's link stays readable for the leak checker.
+    if (room > sizeof(FreeBlock)) BULLET_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), room - sizeof(FreeBlock));
 }
 
 void Release(void* p) {
@@ -107,24 +133,25 @@ void Release(void* p) {
     if (cls < kClasses) {
         std::lock_guard<std::mutex> hold(lock);
         --out[cls];
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = kept[cls];
-        kept[cls] = b;
-        // Poisoned for the address sanitizer until taken again: our code reaching into Bullet
-        // memory that was given back is then reported. The list's link stays readable for the
-        // leak checker.
-        if (cls * kGranule > sizeof(FreeBlock)) BULLET_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), cls * kGranule - sizeof(FreeBlock));
+        Keep(kept[cls], p, cls * kGranule);
         return;
     }
     if (cls * kGranule <= kLargestKept) {
         std::lock_guard<std::mutex> hold(lock);
-        if (largeKept < kLargeKept) {
-            large[largeKept++] = h;
-            BULLET_POISON(h + 1, cls * kGranule);
-            return;
-        }
+        Keep(large[LargeRoom(cls * kGranule)], p, cls * kGranule);
+        return;
     }
     ::operator delete(h);
+}
+
+// Makes `count` blocks ahead for Bullet objects or lists of `bytes` (up to 2 KB), so the first ones
+// in play take no heap memory. Bullet asks for a few bytes more, to align them.
+void MakeAhead(size_t bytes, size_t count) {
+    const size_t cls = (bytes + sizeof(void*) + 15 + kGranule - 1) / kGranule;
+    if (count == 0 || cls >= kClasses) return;
+    std::lock_guard<std::mutex> hold(lock);
+    Header* first = TakeSlab(cls, count);
+    Keep(kept[cls], first + 1, cls * kGranule);
 }
 
 // Installed before anything can reach Bullet, so every block Bullet frees came from Allocate.
@@ -264,6 +291,9 @@ public:
         m_islandManager->~btSimulationIslandManager();
         btAlignedFree(m_islandManager);
         m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(*this);
+        // Room for a crowd's ragdoll joints.
+        m_constraints.reserve(kJointsKept);
+        m_sortedConstraints.reserve(kJointsKept);
     }
 
     void updateAabbs() override {
@@ -333,7 +363,8 @@ private:
     // Bullet's numbering of the islands, over the members alone.
     class Islands final : public btSimulationIslandManager {
     public:
-        explicit Islands(DynamicsWorld& world) : world_(world) {}
+        // Room to number a street full of cars and people's bodies.
+        explicit Islands(DynamicsWorld& world) : world_(world) { getUnionFind().allocate(kNumbered); }
 
         void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
             int index = 0;
@@ -365,8 +396,10 @@ private:
         }
 
     private:
+        static constexpr int kNumbered = 4096;
         DynamicsWorld& world_;
     };
+    static constexpr int kJointsKept = 1024;
 
     PhysicsWorld& owner_;
     std::vector<Member> members_;
@@ -407,6 +440,47 @@ private:
     long& builds_;
 };
 
+// The solver's lists get room for a busy island batch as the world is made (a pile-up, a crowd's
+// ragdolls), so a new peak of contacts or joint rows in play grows nothing.
+class RoomySolver final : public btSequentialImpulseConstraintSolver {
+public:
+    RoomySolver() {
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(kContacts * 2);
+        m_tmpSolverNonContactConstraintPool.reserve(kJointRows);
+        m_tmpConstraintSizesPool.reserve(kJoints);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(kContacts * 2);
+        m_orderNonContactConstraintPool.reserve(kJointRows);
+    }
+
+private:
+    static constexpr int kBodies = 512;
+    static constexpr int kContacts = 1024;
+    static constexpr int kJoints = 256;
+    static constexpr int kJointRows = 1024;
+};
+
+// The pair table's list and hash grow to `pairs` once, with stand-in proxies added and taken out
+// again, so the city's touching pairs creeping to a new peak never grow them in play. Their
+// order is untouched: the table is empty again, and its size only changes where a pair is looked up.
+void PrimePairTable(btOverlappingPairCache& table, btDispatcher* dispatcher, int pairs) {
+    constexpr int kProxies = 256;
+    std::vector<btBroadphaseProxy> proxies(kProxies);
+    for (int i = 0; i < kProxies; ++i) {
+        proxies[static_cast<size_t>(i)] = btBroadphaseProxy(btVector3(0, 0, 0), btVector3(0, 0, 0), nullptr, -1, -1);
+        proxies[static_cast<size_t>(i)].m_uniqueId = i + 1;
+    }
+    std::vector<std::pair<int, int>> added;
+    added.reserve(static_cast<size_t>(pairs));
+    for (int i = 0; i < kProxies && static_cast<int>(added.size()) < pairs; ++i)
+        for (int j = i + 1; j < kProxies && static_cast<int>(added.size()) < pairs; ++j)
+            if (table.addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)])) added.emplace_back(i, j);
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+        table.removeOverlappingPair(&proxies[static_cast<size_t>(it->first)], &proxies[static_cast<size_t>(it->second)], dispatcher);
+}
+
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -431,6 +505,9 @@ PhysicsWorld::PhysicsWorld() {
     points_.reserve(4096);
     triggerTouches_.reserve(1024);
     scratchHits_.reserve(256);
+    // A crowd's ragdolls at once: their joints and the bodies' lists of them (of one, two and four).
+    bullet_memory::MakeAhead(sizeof(btConeTwistConstraint), 192);
+    for (const size_t refs : {1, 2, 4}) bullet_memory::MakeAhead(sizeof(btTypedConstraint*) * refs, 256);
     CreateWorld();
     gContactAddedCallback = &ContactAdded;
     std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
@@ -452,8 +529,9 @@ void PhysicsWorld::CreateWorld() {
     // few steps rather than every step; the near phase's own tests drop the extra pairs.
     gDbvtMargin = kBroadphaseMargin;
     broadphase_ = std::make_unique<StillTreeRebuildingBroadphase>(counts_.stillTreeBuilds);
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<RoomySolver>();
     world_ = std::make_unique<DynamicsWorld>(*this, dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    PrimePairTable(*world_->getPairCache(), dispatcher_.get(), kPairsKept);
     filter_ = std::make_unique<PairFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     dispatcher_->setNearCallback(&NearCallback);

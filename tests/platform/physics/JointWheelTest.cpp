@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tests/HeapCount.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
 using namespace platform;
@@ -97,6 +98,52 @@ TEST_F(PhysicsJointTest, CharacterJointKeepsALimbAttached) {
     EXPECT_NEAR((shoulder - Vector3(0.5f, 5, 0)).magnitude(), 0.0f, 0.1f);
     // Swing is limited to 40 degrees, so the arm does not hang straight down.
     EXPECT_GT(arm->transform()->position().y, 5.0f - 1.0f * std::sin(50.0f * Maths::Deg2Rad));
+}
+
+// A dozen people knocked down at once, each a torso with two arms and two legs of two parts: the
+// joints Bullet builds for them, the bodies' lists of their joints and the world's list take memory
+// made with the world, not the heap, and every limb hangs on.
+TEST_F(PhysicsJointTest, ADozenRagdollsJointedAtOnceTakeNoHeapMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    Physics::set_gravity(Vector3::zero());
+    struct Limb {
+        GameObject* part;
+        Rigidbody* to;
+        Vector3 anchor, onOther;  // the joint's place on each, in its own space
+    };
+    std::vector<Limb> limbs;
+    const Vector3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (int person = 0; person < 12; ++person) {
+        const Vector3 at(10.0f * static_cast<float>(person), 5, 0);
+        auto* torso = MakeBox("Torso", at, Vector3::one(), 1.0f)->GetComponent<Rigidbody>();
+        for (const Vector3& side : sides) {
+            const Vector3 size = Vector3(0.4f, 0.4f, 0.4f) + Vector3(std::fabs(side.x), 0, std::fabs(side.z)) * 1.6f;
+            GameObject* upper = MakeBox("Upper", at + side * 1.5f, size, 1.0f);
+            GameObject* lower = MakeBox("Lower", at + side * 3.5f, size, 1.0f);
+            limbs.push_back({upper, torso, -side, side * 0.5f});
+            limbs.push_back({lower, upper->GetComponent<Rigidbody>(), -side, side});
+        }
+    }
+    Run(0.1f);
+    for (Limb& l : limbs) {
+        auto* joint = l.part->AddComponent<CharacterJoint>();
+        joint->set_anchor(l.anchor);
+        joint->set_connectedBody(l.to);
+    }
+    long taken = 0;
+    {
+        testing_support::HeapCount heap;
+        Frame();
+        taken = heap.Count();
+    }
+    EXPECT_EQ(taken, 0);
+    // Pulled apart, every limb stays on its joint.
+    for (Limb& l : limbs) l.part->GetComponent<Rigidbody>()->set_velocity(l.anchor * -2.0f);
+    Run(0.5f);
+    for (Limb& l : limbs) {
+        const Vector3 gap = l.part->transform()->TransformPoint(l.anchor) - l.to->transform()->TransformPoint(l.onOther);
+        EXPECT_LT(gap.magnitude(), 0.1f) << l.part->name();
+    }
 }
 
 class PhysicsWheelTest : public testing_support::EngineTest {
