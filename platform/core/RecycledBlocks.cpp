@@ -72,10 +72,12 @@ char* TakeSlab(Lists& lists, std::size_t s, std::size_t n) {
 // Every size up to this starts with a slab, made with the lists: the first routine of a size in
 // play (the first sword swing of the session, the first cloud drifting by) takes no heap memory.
 // The smaller ones, made by the dozen in a fight (its swings' timers, its alarms' records), start
-// with more.
+// with more, and the smallest (most routines: a sky's drifting clouds) with the most.
 constexpr std::size_t kMadeAheadUpTo = 1024;
 constexpr std::size_t kManyAheadUpTo = 512;
 constexpr std::size_t kManyAhead = 32;
+constexpr std::size_t kMostAheadUpTo = 256;
+constexpr std::size_t kMostAhead = 128;
 
 // Made on first use and never destroyed: blocks are given back from other statics' destructors
 // (the engine's routines) at exit, whatever the order.
@@ -84,7 +86,7 @@ Lists& Kept() {
         auto* made = new Lists;
         if (kSlabsKept > 0)
             for (std::size_t s = 1; BlockBytes(s) <= kMadeAheadUpTo; ++s) {
-                const std::size_t n = BlockBytes(s) <= kManyAheadUpTo ? kManyAhead : kFewestInSlab;
+                const std::size_t n = BlockBytes(s) <= kMostAheadUpTo ? kMostAhead : BlockBytes(s) <= kManyAheadUpTo ? kManyAhead : kFewestInSlab;
                 made->Push(s, reinterpret_cast<FreeBlock*>(TakeSlab(*made, s, n)));
             }
         return made;
@@ -139,6 +141,16 @@ void Lists::Push(std::size_t s, FreeBlock* b) {
     // reported as one on the heap would be. The list's link stays readable: the leak checker
     // follows it to the blocks behind.
     RECYCLED_POISON(reinterpret_cast<char*>(b) + sizeof(FreeBlock), BlockBytes(s) - sizeof(FreeBlock));
+}
+
+void RecycledBlocks::MakeAhead(std::size_t bytes, int count) {
+    const std::size_t s = SizeIndex(bytes);
+    if (s >= kSizes || kSlabsKept == 0) return;
+    Lists& lists = Kept();
+    std::lock_guard<std::mutex> hold(lists.lock);
+    if (lists.count[s] >= count || lists.slabCount >= kSlabsKept) return;
+    const std::size_t n = static_cast<std::size_t>(count - lists.count[s]);
+    lists.Push(s, reinterpret_cast<FreeBlock*>(TakeSlab(lists, s, n)));
 }
 
 int RecycledBlocks::KeptFor(std::size_t bytes) {

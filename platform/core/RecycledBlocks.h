@@ -19,6 +19,9 @@ public:
     static void Give(void* block, std::size_t bytes) noexcept;
     // Free blocks kept for `bytes` (tests).
     static int KeptFor(std::size_t bytes);
+    // Keeps at least `count` free blocks for `bytes`, made now in one slab: for a system that will
+    // hold that many at once.
+    static void MakeAhead(std::size_t bytes, int count);
 };
 
 // A standard allocator over RecycledBlocks (for allocate_shared and containers).

@@ -36,6 +36,7 @@ Engine& Engine::Instance() {
 // queue destroys in bursts), so its first peaks in play do not grow the lists.
 Engine::Engine() {
     routines_.reserve(1024);
+    RoutineState::MakeAhead(routines_.capacity());
     delayedDestroys_.reserve(128);
     destroyQueue_.reserve(256);
     destroyBatch_.reserve(256);

@@ -148,6 +148,37 @@ bool Ready(const Routine::promise_type& p, WaitKind phase, const Engine::TimeSta
 
 }  // namespace
 
+namespace {
+
+// The bytes a record takes with its shared counts: measured once on one made through an allocator
+// of the same (empty) kind as the records' own, which gives the same layout.
+std::size_t measuredRecordBytes = 0;
+template <class T>
+struct MeasuringAllocator {
+    using value_type = T;
+    MeasuringAllocator() = default;
+    template <class U>
+    MeasuringAllocator(const MeasuringAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        measuredRecordBytes = n * sizeof(T);
+        return static_cast<T*>(RecycledBlocks::Take(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { RecycledBlocks::Give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const MeasuringAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+}  // namespace
+
+void RoutineState::MakeAhead(std::size_t routines) {
+    std::allocate_shared<RoutineState>(MeasuringAllocator<RoutineState>()).reset();
+    const int n = static_cast<int>(routines);
+    RecycledBlocks::MakeAhead(measuredRecordBytes, n);
+    RecycledBlocks::MakeAhead(sizeof(Routine::Handle), n);
+}
+
 RoutineHandle Engine::Start(GameBehaviour* owner, Routine routine) {
     if (!routine) return {};
     if (!owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {

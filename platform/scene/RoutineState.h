@@ -21,6 +21,9 @@ struct RoutineState {
     bool running = false;  // inside resume; a stop then only marks it
 
     ~RoutineState() { DestroyFrames(); }
+    // Records and their one-deep stacks for as many routines at once, made now (with the scheduler),
+    // so a street filling with cars, each starting its own, takes no memory for them.
+    static void MakeAhead(std::size_t routines);
     void DestroyFrames() {
         for (auto it = stack.rbegin(); it != stack.rend(); ++it) it->destroy();
         stack.clear();

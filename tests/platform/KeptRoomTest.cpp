@@ -43,6 +43,34 @@ TEST_F(KeptRoomTest, ADozenRoutinesOfASizeNeverRunBeforeStartWithoutHeap) {
     EXPECT_FLOAT_EQ(swinger->total, kSwings * 0.05f * (15.0f * 16.0f / 2.0f)) << "each ran to its end";
 }
 
+class Driver : public GameBehaviour {
+public:
+    Routine StartSpeed(float seconds) {
+        co_await WaitForSeconds(seconds);
+        ++started;
+    }
+    int started = 0;
+};
+
+// A busy street's cars each starting a short routine in one frame: the scheduler's records and
+// stacks for them are there from the engine's start.
+TEST_F(KeptRoomTest, ARoutineForEachCarOfABusyStreetStartsWithoutHeap) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    constexpr int kCars = 100;
+    std::vector<Driver*> drivers;
+    for (int i = 0; i < kCars; ++i) drivers.push_back(GameObject::Create("Car")->AddComponent<Driver>());
+    Frame();
+    long taken = 0;
+    {
+        testing_support::HeapCount heap;
+        for (Driver* d : drivers) d->StartRoutine(d->StartSpeed(0.05f));
+        taken = heap.Count();
+    }
+    EXPECT_EQ(taken, 0);
+    Run(0.2f);
+    for (Driver* d : drivers) EXPECT_EQ(d->started, 1);
+}
+
 // A type no other code borrows lists of.
 struct Hit {
     float distance;
