@@ -12,7 +12,15 @@ constexpr uint32_t kSlotBits = 16;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
 }  // namespace
 
-Mixer::Mixer(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 48000) {}
+Mixer::Mixer(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 48000) {
+    // Room for a busy street's sources from the start (each car's engine and horn, the people's
+    // steps, pooled sounds), with their one-shot lists, so a new peak of them in play takes no memory.
+    channels_.reserve(kChannelsKept);
+    freeSlots_.reserve(kChannelsKept);
+    spareShots_.resize(kChannelsKept);
+    for (std::vector<Voice>& shots : spareShots_) shots.reserve(kShotsKept);
+    candidates_.reserve(kChannelsKept * (1 + kShotsKept));
+}
 
 Mixer::Channel* Mixer::Find(uint32_t id) {
     size_t slot = id & kSlotMask;
@@ -35,7 +43,12 @@ uint32_t Mixer::CreateChannel() {
         channels_.emplace_back();
         // A new slot comes with room for its one-shots and for its place on the free list, so
         // sources enabled, played and released later in play take no memory.
-        channels_.back().shots.reserve(kShotsKept);
+        if (!spareShots_.empty()) {
+            channels_.back().shots = std::move(spareShots_.back());
+            spareShots_.pop_back();
+        } else {
+            channels_.back().shots.reserve(kShotsKept);
+        }
         freeSlots_.reserve(channels_.capacity());
     }
     // Generation in the high bits, so an id of a released channel never names its successor.
@@ -178,6 +191,11 @@ void Mixer::StopAll() {
 
 void Mixer::Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
+    // The slots' one-shot lists are kept for the next ones made.
+    for (Channel& c : channels_) {
+        c.shots.clear();
+        spareShots_.push_back(std::move(c.shots));
+    }
     channels_.clear();
     freeSlots_.clear();
     listener_ = ListenerParams{};

@@ -115,6 +115,7 @@ private:
     // Back to a fresh channel, keeping the one-shot list's storage.
     static void Clear(Channel& c);
     static constexpr size_t kShotsKept = 4;
+    static constexpr size_t kChannelsKept = 512;
     Channel* Find(uint32_t id);
     const Channel* Find(uint32_t id) const;
     void Gains(const SourceParams& p, float scale, float& l, float& r) const;
@@ -132,6 +133,7 @@ private:
     std::atomic<int64_t> clock_{0};
     std::vector<Channel> channels_;
     std::vector<uint32_t> freeSlots_;
+    std::vector<std::vector<Voice>> spareShots_;  // one-shot lists with room, for slots made later
     uint32_t generation_ = 0;
     ListenerParams listener_;
     struct Candidate {

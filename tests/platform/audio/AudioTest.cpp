@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/SceneFile.h"
+#include "tests/HeapCount.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -336,6 +337,38 @@ TEST(AudioMixerTest, AChannelInAReusedSlotHearsNoneOfTheOldOnesSounds) {
     m.PlayOneShot(fresh, soft, 1.0f);
     m.Mix(out.data(), 256);
     EXPECT_NEAR(out[20], 0.01f, 1e-5f);
+}
+
+// A street's worth of sources enabled at once, each playing with one-shots over it, and again after
+// the engine's reset: the channels' slots, their one-shot lists and the mix's list of voices are
+// there from the start. Slots are still handed out in order.
+TEST(AudioMixerTest, AStreetOfSourcesEnabledAndPlayedTakesNoMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    audio_detail::Mixer m(kRate);
+    auto clip = Constant(0.001f, kRate)->Internal_Data();
+    std::vector<uint32_t> ids(300);
+    std::vector<float> out(2 * 256);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        long taken = 0;
+        {
+            testing_support::HeapCount heap;
+            for (uint32_t& id : ids) {
+                id = m.CreateChannel();
+                m.Play(id, clip, 0.0, 0);
+                for (int shot = 0; shot < 3; ++shot) m.PlayOneShot(id, clip, 1.0f);
+            }
+            m.Mix(out.data(), 256);
+            taken = heap.Count();
+        }
+        EXPECT_EQ(taken, 0);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(ids[i] & 0xFFFFu, i) << "slots in order";
+            EXPECT_TRUE(m.IsPlaying(ids[i]));
+        }
+        EXPECT_NEAR(out[20], 0.001f * audio_detail::Mixer::kAudibleVoices, 1e-5f) << "the loudest voices are heard";
+        m.Reset();
+    }
 }
 
 // Advancing without samples (no device, no capture) must leave every voice where mixing would.
