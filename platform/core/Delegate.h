@@ -211,7 +211,9 @@ private:
 // on (a raise nested inside a listener begins later, so it sees the add and not the removed one).
 // Listeners live in a deque, so adding during a raise never moves the one that is running, and a
 // raise allocates nothing. The deque is made at the first add: an event nobody listens to (most of
-// those on a component added in play) takes no memory.
+// those on a component added in play) takes no memory. Slots left by removed listeners stay at the
+// end, empty, for the next ones added: a listener removed and added again (a person handing back to
+// walking, hit again) takes no memory.
 template <class... Args>
 class Event {
 public:
@@ -220,11 +222,17 @@ public:
     void Add(Handler h) {
         if (!h) return;
         if (!slots_) slots_.emplace();
-        slots_->push_back(Slot{std::move(h), true, 0});
+        if (used_ < slots_->size())
+            (*slots_)[used_] = Slot{std::move(h), true, 0};
+        else
+            slots_->push_back(Slot{std::move(h), true, 0});
+        ++used_;
     }
-    // Makes the list ahead (as a pooled copy is made), so the first listener in play takes no memory.
+    // Makes the list ahead (as a pooled copy is made) with room for a few listeners, so the first
+    // ones in play take no memory.
     void Prepare() {
         if (!slots_) slots_.emplace();
+        while (slots_->size() < kPreparedRoom) slots_->push_back(Slot{Handler{}, false, 0});
     }
     // "Remove, then add": a listener is in the list once.
     void AddUnique(Handler h) {
@@ -274,7 +282,7 @@ public:
             }
         } guard{this};
         std::deque<Slot>& slots = *slots_;
-        const size_t n = slots.size();
+        const size_t n = used_;
         for (size_t i = 0; i < n; ++i) {
             Slot& s = slots[i];
             if (s.live || s.removedDuring >= raise) s.handler(args...);
@@ -292,6 +300,7 @@ public:
     }
 
 private:
+    static constexpr size_t kPreparedRoom = 8;
     struct Slot {
         Handler handler;
         bool live;
@@ -303,13 +312,24 @@ private:
         s.removedDuring = raises_;
         dirty_ = true;
     }
+    // Live listeners close up in their order; the slots after them are emptied and kept.
     void Compact() {
         if (!dirty_) return;
-        std::erase_if(*slots_, [](const Slot& s) { return !s.live; });
+        std::deque<Slot>& slots = *slots_;
+        size_t w = 0;
+        for (size_t r = 0; r < used_; ++r) {
+            if (!slots[r].live) continue;
+            if (w != r) slots[w] = std::move(slots[r]);
+            ++w;
+        }
+        for (size_t i = w; i < used_; ++i) slots[i] = Slot{Handler{}, false, 0};
+        used_ = w;
         dirty_ = false;
     }
-    // Empty until the first add; once made it stays (with its storage) for the event's life.
+    // Empty until the first add; once made it stays (with its storage) for the event's life. The
+    // first `used_` slots are listeners, live or removed during a raise; the rest are empty.
     std::optional<std::deque<Slot>> slots_;
+    size_t used_ = 0;
     unsigned long long raises_ = 0;
     int depth_ = 0;
     bool dirty_ = false;

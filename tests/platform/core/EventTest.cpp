@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Delegate.h"
+#include "tests/HeapCount.h"
 
 using namespace platform;
 
@@ -217,6 +218,28 @@ TEST(EventTest, AnEventNeverListenedToBehavesAsAnEmptyOneThroughCopiesAndLaterLi
     EXPECT_TRUE(second.Empty());
 }
 
+// A status's hit event made ahead with its copy: the controllers that listen to it in play (one
+// handing over to another within the raise) find room waiting.
+TEST(EventTest, AnEventPreparedAheadTakesItsFirstListenersWithoutMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    using D = Delegate<void(int)>;
+    std::vector<int> out;
+    out.reserve(16);
+    std::vector<Listener> all;
+    for (int i = 0; i < 8; ++i) all.push_back(Listener{&out, i + 1});
+    Event<int> e;
+    e.Prepare();
+    long taken = 0;
+    {
+        testing_support::HeapCount heap;
+        for (Listener& l : all) e.Add(D::Bind(&l, &Listener::On));
+        taken = heap.Count();
+    }
+    EXPECT_EQ(taken, 0);
+    e.Invoke(1);
+    EXPECT_EQ(out, (std::vector<int>{101, 201, 301, 401, 501, 601, 701, 801}));
+}
+
 TEST(EventTest, PreparingAnEventAheadKeepsItsListenersAndChangesNoRaise) {
     std::vector<int> out;
     Listener a{&out, 1};
@@ -230,6 +253,37 @@ TEST(EventTest, PreparingAnEventAheadKeepsItsListenersAndChangesNoRaise) {
     e.Invoke(2);
     EXPECT_EQ(out, (std::vector<int>{102}));
     EXPECT_EQ(e.Count(), 1u);
+}
+
+// A listener taken off and put on again (a person handing back to walking and hit again) reuses the
+// slot it left, whatever the number of listeners before it, and keeps the listeners' order.
+TEST(EventTest, AListenerRemovedAndAddedAgainTakesNoMemoryAndKeepsTheOrder) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    using D = Delegate<void(int)>;
+    for (int listeners = 1; listeners <= 12; ++listeners) {
+        SCOPED_TRACE(listeners);
+        std::vector<int> out;
+        std::vector<Listener> all;
+        for (int i = 0; i < listeners; ++i) all.push_back(Listener{&out, i + 1});
+        Event<int> e;
+        for (Listener& l : all) e.Add(D::Bind(&l, &Listener::On));
+        out.reserve(64);
+        long taken = 0;
+        for (int round = 0; round < 4; ++round) {
+            testing_support::HeapCount heap;
+            e.AddUnique(D::Bind(&all.back(), &Listener::On));
+            e.Remove(D::Bind(&all.front(), &Listener::On));
+            e.Add(D::Bind(&all.front(), &Listener::On));
+            taken += heap.Count();
+        }
+        EXPECT_EQ(taken, 0);
+        e.Invoke(0);
+        std::vector<int> expected;
+        if (listeners == 1) expected = {100};
+        for (int i = 1; i < listeners; ++i) expected.push_back((i + 1) * 100);
+        if (listeners > 1) expected.push_back(100);
+        EXPECT_EQ(out, expected);
+    }
 }
 
 }  // namespace
