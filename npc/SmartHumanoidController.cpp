@@ -61,10 +61,14 @@ platform::TypeInfo& DescribeType(platform::TypeTag<SmartHumanoidCollisionTrigger
 
 SmartHumanoidController::SmartHumanoidController() : slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) { ReserveTargetLists(); }
 
-// Made with the copy, so a crowd's first fights in play find their lists' room ready.
+// Made with the copy, so a crowd's first fights in play find their lists' room ready. What the sight
+// sensor sees of a crowd is as many as one look takes in.
 void SmartHumanoidController::ReserveTargetLists() {
-    for (auto* list : {&personalTargets, &targetInSightSensor, &secondaryTargetInSightSensor}) list->reserve(kTargetsKept);
-    for (auto* list : {&personalTargetsToAttack, &targetsToAttack, &secondaryTargetsToAttack}) list->reserve(kTargetsKept);
+    personalTargets.reserve(kTargetsKept);
+    personalTargetsToAttack.reserve(kTargetsKept);
+    constexpr size_t kSeen = NPCSensor::MaxSeen;
+    for (auto* list : {&targetInSightSensor, &secondaryTargetInSightSensor}) list->reserve(kSeen);
+    for (auto* list : {&targetsToAttack, &secondaryTargetsToAttack}) list->reserve(kSeen);
 }
 
 // A copy gets a tick of its own and none of the original's run-time state.
@@ -97,11 +101,7 @@ Faction SmartHumanoidController::OwnFaction() const {
 
 // ---- attachment ----
 
-void SmartHumanoidController::Awake() {
-    constexpr size_t kTargetsKept = 16;
-    for (auto* list : {&personalTargets, &targetInSightSensor, &secondaryTargetInSightSensor}) list->reserve(kTargetsKept);
-    for (auto* list : {&personalTargetsToAttack, &targetsToAttack, &secondaryTargetsToAttack}) list->reserve(kTargetsKept);
-}
+void SmartHumanoidController::Awake() { ReserveTargetLists(); }
 
 void SmartHumanoidController::Init(BaseNPC* npc) {
     BaseControllerNPC::Init(npc);

@@ -122,7 +122,8 @@ private:
     bool IsPlayerEntity(const HitEntity* e) const;
     bool FollowPathTo(const platform::Vector3& point);
 
-    // Room the target lists get with the copy; a larger crowd around one still grows them.
+    // Room the personal target lists get with the copy (the sight lists get what a look can see);
+    // more attackers at once still grow them.
     static constexpr size_t kTargetsKept = 16;
     void ReserveTargetLists();
     std::vector<platform::Ref<HitEntity>> personalTargets;

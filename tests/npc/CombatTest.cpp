@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
+#include "tests/HeapCount.h"
 #include "tests/npc/NpcScene.h"
 #include "weapons/MeleeWeapon.h"
 #include "weapons/RangedWeapon.h"
@@ -216,6 +217,28 @@ TEST_F(CombatTest, AGuardNeverHandsBackAndAnArmedOneDoesAboutThreeSecondsIntoIts
     EXPECT_NEAR(searchStart, 12.5f, 1.0f);
     EXPECT_TRUE(guard->IsInited());
     EXPECT_EQ(guard->CurrentControlledNpc->CurrentControllerType(), BaseNPC::NPCControllerType::Smart);
+}
+
+// A crowd of enemies all in sight at once (as many as one look of the sensor takes in) is listed
+// in the room the controller was made with, and the nearest is chosen from it.
+TEST_F(CombatTest, AWholeCrowdInSightIsListedWithoutNewMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    SmartHumanoidController* s = Fighter(ActionType::Agressive);
+    std::vector<HitEntity*> crowd;
+    for (int i = 0; i < NPCSensor::MaxSeen; ++i) crowd.push_back(Someone(Faction::Police, {3.0f + 0.1f * static_cast<float>(i), 0, 2}));
+    long taken = 0;
+    {
+        testing_support::HeapCount heap;
+        for (HitEntity* cop : crowd) {
+            s->AddTarget(cop, false);
+            s->AddTarget(cop, true);
+        }
+        taken = heap.Count();
+    }
+    EXPECT_EQ(taken, 0);
+    for (HitEntity* cop : crowd) EXPECT_TRUE(s->HasTarget(cop) && s->HasSecondaryTarget(cop));
+    float range = 0.0f;
+    EXPECT_EQ(s->ChooseTarget(range), crowd.front());
 }
 
 TEST_F(CombatTest, APooledControllerComesBackWithoutOldTargets) {
