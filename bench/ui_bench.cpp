@@ -1,6 +1,8 @@
 // Interface costs: laying out and batching a HUD, pointer raycasts, and heap use of an unchanged canvas.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/AllocationCounter.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -134,6 +136,7 @@ struct Hud {
     Canvas* canvas = nullptr;
     RectTransform* marker = nullptr;
     Text* money = nullptr;
+    GameObject* message = nullptr;
     int rects = 0;
 };
 
@@ -183,6 +186,7 @@ Hud BuildGameSizedHud() {
     panel->gameObject()->AddComponent<Image>();
     for (int i = 0; i < 6; ++i) Rect("line", panel, {0, 80.0f - 30.0f * i}, {560, 28})->gameObject()->AddComponent<Text>()->set_text("A line of the message");
     panel->gameObject()->SetActive(false);
+    hud.message = panel->gameObject();
     Canvas::ForceUpdateCanvases();
     std::vector<RectTransform*> all;
     hud.canvas->gameObject()->GetComponentsInChildren<RectTransform>(all, true);
@@ -191,7 +195,9 @@ Hud BuildGameSizedHud() {
 }
 
 // Each frame: the frame's interface layout pass and building what the overlays draw. Argument 0
-// leaves the HUD alone; 1 moves one minimap marker a frame; 2 changes the money text a frame.
+// leaves the HUD alone; 1 moves one minimap marker a frame; 2 changes the money text a frame; 3
+// shows the message panel for one frame in 400 (a prompt now and then on a HUD otherwise quiet).
+// allocs_per_frame counts the interface's own heap use (not the bench's making of the text).
 void BM_GameSizedHudFrame(benchmark::State& state) {
     Hud hud = BuildGameSizedHud();
     CanvasBatcher batcher;
@@ -203,22 +209,31 @@ void BM_GameSizedHudFrame(benchmark::State& state) {
     }
     const int change = static_cast<int>(state.range(0));
     long n = 0, rebuilt = 0;
+    std::string money;
+    money.reserve(32);
+    bench::AllocationCounter heap;
+    heap.Pause();
     for (auto _ : state) {
         ++n;
+        if (change == 2) money = "$ " + std::to_string(10000 + n % 50000);
+        heap.Resume();
         if (change == 1) hud.marker->set_anchoredPosition({-120.0f + static_cast<float>(n % 50), -120.0f});
-        if (change == 2) hud.money->set_text("$ " + std::to_string(10000 + n % 50000));
+        if (change == 2) hud.money->set_text(money);
+        if (change == 3 && n % 400 < 2) hud.message->SetActive(n % 400 == 0);
         Canvas::ForceUpdateCanvases();
         list.Clear();
         batcher.BuildOverlays(list);
+        heap.Pause();
         rebuilt += batcher.RebuiltLastTime();
         benchmark::DoNotOptimize(list.vertices.data());
     }
     state.counters["rects"] = hud.rects;
     state.counters["quads"] = static_cast<double>(list.vertices.size() / 4);
     state.counters["rebuilt_per_frame"] = n ? static_cast<double>(rebuilt) / static_cast<double>(n) : 0.0;
+    state.counters["allocs_per_frame"] = n ? static_cast<double>(heap.Count()) / static_cast<double>(n) : 0.0;
     Engine::Instance().Reset();
 }
-BENCHMARK(BM_GameSizedHudFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSizedHudFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_RaycastOver1000Elements(benchmark::State& state) {
     Engine::Instance().Reset();
