@@ -129,7 +129,11 @@ void TargetManager::FindAutoAimTarget() {
 
 void TargetManager::PlaceCrosshairImage(const Vector3& screenPosition) {
     Transform* t = CrosshairImage->transform();
-    t->set_position(Vector3(screenPosition.x, screenPosition.y, t->position().z));
+    const Vector3 at = t->position();
+    // Resting, it is placed every frame where it already is: its transform (and whoever watches
+    // it) is left alone.
+    if (at.x == screenPosition.x && at.y == screenPosition.y) return;
+    t->set_position(Vector3(screenPosition.x, screenPosition.y, at.z));
 }
 
 void TargetManager::Update() {

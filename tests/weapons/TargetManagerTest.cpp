@@ -326,6 +326,21 @@ TEST_F(TargetManagerTest, CrosshairTurnsRedAndSlidesOntoTheTargetWhileAutoAimIsO
     EXPECT_EQ(tm->CrosshairImage->color(), tm->CrosshairColor);
 }
 
+TEST_F(TargetManagerTest, ARestingCrosshairIsLeftWhereItIsAndMovesAgainWithATarget) {
+    AddCrosshair();
+    Frame();
+    ASSERT_TRUE(tm->UseAutoAim);
+    Transform* t = tm->CrosshairImage->transform();
+    const unsigned resting = t->version();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(t->version(), resting) << "placed where it already was, untouched";
+    EXPECT_EQ(t->position(), Vector3(640, 360, 0));
+    Entity("target", Vector3(0, 1, 10))->set_NPCShootVectorOffset(Vector3(0, 0.4f, 0));
+    Run(1.0f);
+    EXPECT_NE(t->version(), resting);
+    EXPECT_GT(tm->CurrCrosshairPosition().y, 361.0f) << "it slides onto the target";
+}
+
 TEST_F(TargetManagerTest, HiddenCrosshairIsDisabledUntilShownAgain) {
     AddCrosshair();
     tm->HideCrosshair = true;
