@@ -125,7 +125,7 @@ float SphericalCollision::Process(const Vector3& origin, const Vector3& dir, flo
 }
 
 VolumetricCollision::VolumetricCollision(Config* config) : ViewCollision(config) {
-    hits.reserve(40);
+    hits.reserve(std::max<size_t>(40, kViewHitsKept));
     for (auto& r : rays) r = platform::Ray(Vector3::zero(), Vector3::zero());
 }
 

@@ -41,9 +41,12 @@ protected:
     float Resolve(const std::vector<platform::RaycastHit>& hits, float distance, float tolerance, float offset) const;
 };
 
+// Room for the hits of a ray through a crowd and the cars behind it, so the view's ray takes no memory in play.
+constexpr size_t kViewHitsKept = 64;
+
 class SimpleCollision : public ViewCollision {
 public:
-    using ViewCollision::ViewCollision;
+    explicit SimpleCollision(Config* config) : ViewCollision(config) { hits.reserve(kViewHitsKept); }
     float Process(const platform::Vector3& cameraTarget, const platform::Vector3& cameraDir, float distance) override;
     platform::Ray ray;
     std::vector<platform::RaycastHit> hits;
@@ -51,7 +54,7 @@ public:
 
 class SphericalCollision : public ViewCollision {
 public:
-    using ViewCollision::ViewCollision;
+    explicit SphericalCollision(Config* config) : ViewCollision(config) { hits.reserve(kViewHitsKept); }
     float Process(const platform::Vector3& cameraTarget, const platform::Vector3& cameraDir, float distance) override;
     platform::Ray ray;
     std::vector<platform::RaycastHit> hits;

@@ -7,6 +7,7 @@
 #include "camera/TransparencyManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "tests/HeapCount.h"
 #include "tests/camera/CameraTestSupport.h"
 
 using camera_test::Wall;
@@ -50,6 +51,25 @@ TEST_F(CameraCollisionTest, EachAlgorithmStopsShortOfAWallByItsTolerance) {
         EXPECT_NEAR(free, c.expected, c.tolerance) << c.algorithm;
         EXPECT_FLOAT_EQ(target, 1.0f) << c.algorithm;
     }
+}
+
+// The view's ray through a crowd of thin things behind the hero (people, poles, cars) lists their
+// hits in room it has from the start, and stops at the nearest.
+TEST_F(CameraCollisionTest, TheViewRayThroughACrowdTakesNoMemory) {
+    if (!testing_support::HeapCount::Exact()) GTEST_SKIP() << "allocations are not counted in this build";
+    Algorithm("Simple");
+    float target = 0, free = 0;
+    Process(Vector3(0, 1, 0), Vector3(0, 1, 0), 5.0f, target, free);
+    for (int i = 0; i < 40; ++i) Wall(Vector3(0, 1, -1.5f - 0.1f * static_cast<float>(i)), Vector3(10, 10, 0.02f));
+    Frame(0.02f);
+    long taken = 0;
+    {
+        testing_support::HeapCount heap;
+        Process(Vector3(0, 1, 0), Vector3(0, 1, 0), 5.0f, target, free);
+        taken = heap.Count();
+    }
+    EXPECT_EQ(taken, 0);
+    EXPECT_NEAR(free, 1.0f, 0.05f) << "the nearest, less the tolerance";
 }
 
 TEST_F(CameraCollisionTest, FreeLineKeepsTheWantedDistanceAndNearWallsGiveTheMinimum) {
