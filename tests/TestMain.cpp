@@ -1,9 +1,15 @@
 // The main of every test program: named types register before any test runs, as in the game, and
 // the allocation functions count for tests/HeapCount.h.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/RegisterTypes.h"
 #include "platform/core/Application.h"
+#include "platform/store/SettingsStore.h"
 #ifdef HERO_TEST_GAME_TYPES
 #include "app/RegisterTypes.h"
 #endif
@@ -40,10 +46,23 @@ int main(int argc, char** argv) {
     // (the camera tuning's save key would write into the source data folder, which every later run
     // then reads, while the tests beside this one read it half written).
     platform::Application::SetDebugBuild(false);
+    // A test that reaches the profile without opening its own store gets this program's folder, not
+    // the player's: test programs run side by side, and beside a game, and would lock one file.
+    std::filesystem::path ownData;
+    if (const char* dir = std::getenv("HERO_DATA_DIR"); !dir || !*dir) {
+        ownData = std::filesystem::temp_directory_path() / ("hero-test-data-" + std::to_string(::getpid()));
+        platform::Application::SetPersistentDataPath(ownData.string());
+    }
 #ifdef HERO_TEST_GAME_TYPES
     RegisterGameTypes();
 #else
     platform::RegisterPlatformTypes();
 #endif
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (!ownData.empty()) {
+        platform::SettingsStore::Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(ownData, ignored);
+    }
+    return result;
 }
