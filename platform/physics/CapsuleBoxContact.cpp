@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/detail/SegmentBox.h"
 #include "platform/physics/detail/World.h"
 
 namespace platform::physics_detail {
@@ -27,18 +28,7 @@ btScalar NearestOnSegment(const btVector3& p, const btVector3& q, const btVector
     const btVector3 d = q - p;
     auto at = [&](btScalar t) { return (p + d * t - ClampToBox(p + d * t, h)).length2(); };
     btScalar cuts[8];
-    int n = 0;
-    cuts[n++] = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::fabs(d[axis]) < 1e-12f) continue;
-        for (btScalar plane : {-h[axis], h[axis]}) {
-            const btScalar t = (plane - p[axis]) / d[axis];
-            if (t > 0 && t < 1) cuts[n++] = t;
-        }
-    }
-    cuts[n++] = 1;
-    for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
+    const int n = SegmentPlaneCuts(p, d, h, cuts);
     btScalar bestT = 0;
     distance2 = at(0);
     for (int i = 0; i + 1 < n && distance2 > 0; ++i) {

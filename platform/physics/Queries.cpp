@@ -303,16 +303,25 @@ void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, const b
     }
 }
 
-bool PhysicsWorld::NearestRayAmong(std::span<const btDbvtNode* const> leaves, const Vector3& origin, const Vector3& direction,
-                                   float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit& best,
-                                   const btCollisionObject* skip) {
+bool PhysicsWorld::StartRay(const Vector3& origin, const Vector3& direction, float maxDistance, btVector3& from, btVector3& to,
+                            float& length) {
     float mag = direction.magnitude();
     if (!(mag > 1e-12f) || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
     Vector3 dir = direction / mag;
     EnsureSynced();
-    float length = maxDistance;
+    length = maxDistance;
     if (!ClipToWorld(*world_, origin, dir, 0.0f, length)) return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    from = ToBt(origin);
+    to = ToBt(origin + dir * length);
+    return true;
+}
+
+bool PhysicsWorld::NearestRayAmong(std::span<const btDbvtNode* const> leaves, const Vector3& origin, const Vector3& direction,
+                                   float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit& best,
+                                   const btCollisionObject* skip) {
+    btVector3 from, to;
+    float length = 0;
+    if (!StartRay(origin, direction, maxDistance, from, to, length)) return false;
     RayCollector cb(*this, mask, HitTriggers(q), from, length, skip, &best, nullptr);
     cb.to = to;
     btVector3 d = to - from, inverse;
@@ -339,13 +348,9 @@ bool PhysicsWorld::NearestRayAmong(std::span<const btDbvtNode* const> leaves, co
 bool PhysicsWorld::RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
                             QueryTriggerInteraction q, RaycastHit* best, std::vector<RaycastHit>* all,
                             const btCollisionObject* skip) {
-    float mag = direction.magnitude();
-    if (!(mag > 1e-12f) || !Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;
-    Vector3 dir = direction / mag;
-    EnsureSynced();
-    float length = maxDistance;
-    if (!ClipToWorld(*world_, origin, dir, 0.0f, length)) return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+    btVector3 from, to;
+    float length = 0;
+    if (!StartRay(origin, direction, maxDistance, from, to, length)) return false;
     RayCollector cb(*this, mask, HitTriggers(q), from, length, skip, best, all);
     cb.to = to;
     // Both forms walk the tree themselves, so every shape they report is tested the same exact way;

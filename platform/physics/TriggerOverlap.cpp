@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/detail/SegmentBox.h"
 #include "platform/physics/detail/World.h"
 
 namespace platform::physics_detail {
@@ -91,24 +92,12 @@ btScalar SegmentBox2(const btVector3& p, const btVector3& q, const btVector3& h)
     // answer is 0 as soon as one is, and otherwise the least of them in any order.
     const btScalar start = at(0);
     if (start <= 0) return 0;
-    btScalar cuts[8];
-    int n = 0;
-    cuts[n++] = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::fabs(d[axis]) < 1e-12f) continue;
-        for (btScalar plane : {-h[axis], h[axis]}) {
-            const btScalar t = (plane - p[axis]) / d[axis];
-            if (t > 0 && t < 1) cuts[n++] = t;
-        }
-    }
     // A point (a sphere's centre) is its own nearest place.
-    if (n == 1 && d.x() == 0 && d.y() == 0 && d.z() == 0) return start;
+    if (d.x() == 0 && d.y() == 0 && d.z() == 0) return start;
     const btScalar end = at(1);
     if (end <= 0) return 0;
-    cuts[n++] = 1;
-    // At most eight cuts: sorted in place.
-    for (int i = 1; i < n; ++i)
-        for (int j = i; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
+    btScalar cuts[8];
+    const int n = SegmentPlaneCuts(p, d, h, cuts);
     // Along the segment the distance is a quadratic between the points where it crosses a face's
     // plane, so each piece is minimised exactly; the pieces share their ends.
     btScalar best = std::min(start, end);

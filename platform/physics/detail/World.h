@@ -116,6 +116,9 @@ public:
                     float maxDistance, int mask, QueryTriggerInteraction q, RaycastHit* best, std::vector<RaycastHit>* all);
     int OverlapQuery(const btConvexShape& shape, const btTransform& pose, int mask, QueryTriggerInteraction q,
                      std::vector<Collider*>* out, std::span<Collider*> span, bool stopAtFirst);
+    // A ray's ends clipped to the world, once the world is synced; false for a ray that cannot hit.
+    bool StartRay(const Vector3& origin, const Vector3& direction, float maxDistance, btVector3& from, btVector3& to,
+                  float& length);
     std::vector<RaycastHit>& ScratchHits() { return scratchHits_; }
     void NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb);
     // The leaves of the trees of moving and still things whose boxes meet [lo, hi], moving first,
