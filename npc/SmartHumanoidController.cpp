@@ -101,8 +101,6 @@ Faction SmartHumanoidController::OwnFaction() const {
 
 // ---- attachment ----
 
-void SmartHumanoidController::Awake() { ReserveTargetLists(); }
-
 void SmartHumanoidController::Init(BaseNPC* npc) {
     BaseControllerNPC::Init(npc);
     if (!npc) return;

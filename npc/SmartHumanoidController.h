@@ -61,8 +61,6 @@ public:
     // Grace before the hand-back search starts.
     float BackToTargetSearching = 0.0f;
 
-    // Room for the target lists as the pooled copy is made, so a crowded fight finds it in play.
-    void Awake() override;
     void Init(BaseNPC* npc) override;
     void DeInit() override;
     void FixedUpdate() override;
