@@ -154,19 +154,13 @@ namespace {
 // of the same (empty) kind as the records' own, which gives the same layout.
 std::size_t measuredRecordBytes = 0;
 template <class T>
-struct MeasuringAllocator {
-    using value_type = T;
+struct MeasuringAllocator : RecycledAllocator<T> {
     MeasuringAllocator() = default;
     template <class U>
     MeasuringAllocator(const MeasuringAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
         measuredRecordBytes = n * sizeof(T);
-        return static_cast<T*>(RecycledBlocks::Take(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { RecycledBlocks::Give(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const MeasuringAllocator<U>&) const noexcept {
-        return true;
+        return RecycledAllocator<T>::allocate(n);
     }
 };
 
