@@ -1,6 +1,6 @@
 #pragma once
-// What the tests that play in the generated city share: loading "GamePlay" as the game does, and
-// the hidden window the window tests draw into.
+// What the tests that play in the generated city share: loading "GamePlay" as the game does, a
+// fresh engine to load it in, and the hidden window the window tests draw into.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,13 +16,16 @@
 #include "npc/BaseNPC.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Application.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
+#include "platform/store/SettingsStore.h"
 
 namespace testing_support {
 
@@ -36,6 +39,25 @@ inline void LoadGamePlay() {
     game_app::RegisterScenes();
     platform::SceneManager::LoadScene("GamePlay");
 }
+
+// A test in the city: a fresh engine, the settings in memory and "GamePlay" loaded, its play still
+// to run; the engine and the keys are reset after it, whatever it left.
+class FreshGamePlayTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+    void SetUp() override {
+        platform::Engine::Instance().Reset();
+        platform::SettingsStore::OpenInMemory();
+        ASSERT_NO_FATAL_FAILURE(LoadGamePlay());
+    }
+    void TearDown() override {
+        platform::InputEvents::Reset();
+        platform::Engine::Instance().Reset();
+    }
+    // Steps 60 Hz frames until `seconds` have passed.
+    static void Run(float seconds) { platform::Engine::Instance().Run(seconds, kFrame); }
+    static void Frame() { platform::Engine::Instance().StepFrame(kFrame); }
+};
 
 // No passers-by: the traffic spawns no more pedestrians and those walking go back to their pool
 // (for tests whose aim a walker crossing the line would spoil).

@@ -8,35 +8,29 @@
 #include "npc/traffic/TrafficDriver.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/anim/Animator.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneFile.h"
-#include "platform/store/SettingsStore.h"
 #include "tests/GamePlaySupport.h"
 #include "vehicles/DrivableMotorcycle.h"
 #include "vehicles/DummyDriver.h"
 
-using platform::Engine;
 using platform::Vector3;
 using namespace Game::Traffic;
 using namespace Game::Vehicle;
 
 namespace {
 
-class MotorbikeTrafficTest : public ::testing::Test {
+class MotorbikeTrafficTest : public testing_support::FreshGamePlayTest {
 protected:
     void SetUp() override {
-        Engine::Instance().Reset();
-        platform::SettingsStore::OpenInMemory();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Engine::Instance().Run(0.5f, 1.0f / 60.0f);
+        ASSERT_NO_FATAL_FAILURE(FreshGamePlayTest::SetUp());
+        Run(0.5f);
         traffic = &TrafficManager::Instance();
         platform::GameObject* t = platform::SceneFile::FindTemplate("Motorbike");
         ASSERT_NE(t, nullptr);
         motorbike = t->GetComponent<DrivableMotorcycle>();
         ASSERT_NE(motorbike, nullptr);
     }
-    void TearDown() override { Engine::Instance().Reset(); }
     TrafficManager* traffic = nullptr;
     DrivableMotorcycle* motorbike = nullptr;
 };
@@ -60,7 +54,7 @@ TEST_F(MotorbikeTrafficTest, AiRidersRideTheStreetsUpright) {
     std::map<const DrivableVehicle*, Vector3> firstSeen;
     float furthest = 0.0f, lowestUp = 1.0f;
     for (int s = 0; s < 20; ++s) {
-        Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+        Run(1.0f);
         for (const auto& v : traffic->spawnedVehicle) {
             // Robot cars and the police come from lists of their own.
             if (!dynamic_cast<DrivableMotorcycle*>(v.get())) continue;

@@ -5,29 +5,23 @@
 #include <string>
 
 #include "platform/physics/Collider.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
-#include "platform/store/SettingsStore.h"
 #include "tests/GamePlaySupport.h"
 #include "vehicles/DrivableVehicle.h"
 #include "vehicles/VehicleStatus.h"
 #include "weapons/TargetManager.h"
 
-using platform::Engine;
 using platform::Vector3;
 
 namespace {
 
-class ShotsAtVehiclesInCityTest : public ::testing::TestWithParam<VehicleType> {
+class ShotsAtVehiclesInCityTest : public testing_support::FreshGamePlayTest, public ::testing::WithParamInterface<VehicleType> {
 protected:
     void SetUp() override {
-        Engine::Instance().Reset();
-        platform::SettingsStore::OpenInMemory();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Engine::Instance().Run(0.5f, 1.0f / 60.0f);
+        ASSERT_NO_FATAL_FAILURE(FreshGamePlayTest::SetUp());
+        Run(0.5f);
     }
-    void TearDown() override { Engine::Instance().Reset(); }
 };
 
 TEST_P(ShotsAtVehiclesInCityTest, AShotFromTheSidesOrTheFrontReachesTheVehicle) {

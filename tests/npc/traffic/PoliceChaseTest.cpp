@@ -15,9 +15,7 @@
 #include "npc/traffic/TrafficManager.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "platform/store/SettingsStore.h"
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
@@ -32,21 +30,26 @@
 
 using namespace Game::Traffic;
 using Game::Vehicle::Autopilot;
-using platform::Engine;
 using platform::Vector3;
 
 namespace {
 
-TEST(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOfficersOut) {
-    Engine::Instance().Reset();
-    platform::SettingsStore::OpenInMemory();
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+// Each test plays its own first seconds: how long the traffic has run changes what it has sent.
+class PoliceChaseInCityTest : public testing_support::FreshGamePlayTest {
+protected:
+    // The police's standing with the hero set to `relations` (-5: two stars, -9: four).
+    static void SetPoliceRelations(float relations) {
+        auto* factions = Game::Factions::FactionsManager::Instance();
+        ASSERT_NE(factions, nullptr);
+        factions->ChangePlayerRelations(::Faction::Police, relations - factions->GetPlayerRelationsValue(::Faction::Police));
+    }
+};
+
+TEST_F(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOfficersOut) {
+    Run(1.0f);
     TrafficManager& traffic = TrafficManager::Instance();
-    auto* factions = Game::Factions::FactionsManager::Instance();
-    ASSERT_NE(factions, nullptr);
     // Two stars.
-    factions->ChangePlayerRelations(::Faction::Police, -5.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    ASSERT_NO_FATAL_FAILURE(SetPoliceRelations(-5.0f));
     Player* hero = PlayerManager::Instance()->Player.get();
     ASSERT_NE(hero, nullptr);
     float closest = std::numeric_limits<float>::max();
@@ -54,7 +57,7 @@ TEST(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOff
     bool officerOut = false;
     int police = 0;
     for (int step = 0; step < 60 * 40 && !officerOut; ++step) {
-        Engine::Instance().StepFrame(1.0f / 60.0f);
+        Frame();
         police = 0;
         for (const auto& v : traffic.spawnedVehicle) {
             Autopilot* pilot = v ? v->GetComponentInChildren<Autopilot>() : nullptr;
@@ -68,7 +71,7 @@ TEST(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOff
         EXPECT_LE(traffic.currentCopsVehicleCount, 2);
     }
     // The officer stands beside the car, a police person of the traffic's.
-    Engine::Instance().Run(3.0f, 1.0f / 60.0f);
+    Run(3.0f);
     int officersOnFoot = 0;
     for (const auto& npc : traffic.spawnedNpcs)
         if (npc && npc->StatusNpc && npc->StatusNpc->Faction == ::Faction::Police && npc->transform()->parent() == nullptr) ++officersOnFoot;
@@ -78,23 +81,19 @@ TEST(PoliceChaseInCityTest, AWantedHeroBringsPoliceCarsThatDriveUpAndLetTheirOff
     EXPECT_LT(closest, 20.0f);
     EXPECT_LT(closest, firstDistance);
     EXPECT_TRUE(officerOut);
-    Engine::Instance().Reset();
 }
 
 // At the low quality's five cars the city soon has every vehicle slot taken, and a traffic car gives
 // its slot back only once it drives out of the active sectors: the police would come long after
 // the stars went out. A police car that is due takes the slot of an ordinary car out of view.
-TEST(PoliceChaseInCityTest, WithEveryCarSlotTakenAOneStarHeroStillBringsAPoliceCarAtOnce) {
-    Engine::Instance().Reset();
-    platform::SettingsStore::OpenInMemory();
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Engine::Instance().Run(0.1f, 1.0f / 60.0f);
+TEST_F(PoliceChaseInCityTest, WithEveryCarSlotTakenAOneStarHeroStillBringsAPoliceCarAtOnce) {
+    Run(0.1f);
     TrafficManager& traffic = TrafficManager::Instance();
     traffic.MaxCountVehicles = 5;
     CameraManager* cameras = CameraManager::Instance();
     ASSERT_NE(cameras, nullptr);
     for (int step = 0; step < 60 * 30 && traffic.currentVehicleCount < traffic.MaxCountVehicles; ++step)
-        Engine::Instance().StepFrame(1.0f / 60.0f);
+        Frame();
     ASSERT_EQ(traffic.currentVehicleCount, traffic.MaxCountVehicles);
     auto policeCars = [&] {
         int n = 0;
@@ -125,7 +124,7 @@ TEST(PoliceChaseInCityTest, WithEveryCarSlotTakenAOneStarHeroStillBringsAPoliceC
             if (v && v->GetComponentInChildren<TrafficDriver>())
                 before.push_back({v.get(), cameras->IsInCameraFrustrum(v->transform()->position()),
                                   Vector3::Distance(v->transform()->position(), centre)});
-        Engine::Instance().StepFrame(1.0f / 60.0f);
+        Frame();
         police = policeCars();
         EXPECT_LE(traffic.currentVehicleCount, traffic.MaxCountVehicles);
     }
@@ -142,22 +141,16 @@ TEST(PoliceChaseInCityTest, WithEveryCarSlotTakenAOneStarHeroStillBringsAPoliceC
     }
     EXPECT_EQ(gone, 1);
     // With the quota full, no more traffic cars are taken away.
-    Engine::Instance().Run(5.0f, 1.0f / 60.0f);
+    Run(5.0f);
     EXPECT_EQ(policeCars(), 1);
-    Engine::Instance().Reset();
 }
 
 // A police car whose officer got out stays where it stopped: it must not back away down the street
 // by itself with the drive it had when it braked beside the hero.
-TEST(PoliceChaseInCityTest, APoliceCarItsOfficerLeftStaysWhereItStopped) {
-    Engine::Instance().Reset();
-    platform::SettingsStore::OpenInMemory();
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+TEST_F(PoliceChaseInCityTest, APoliceCarItsOfficerLeftStaysWhereItStopped) {
+    Run(1.0f);
     TrafficManager& traffic = TrafficManager::Instance();
-    auto* factions = Game::Factions::FactionsManager::Instance();
-    ASSERT_NE(factions, nullptr);
-    factions->ChangePlayerRelations(::Faction::Police, -5.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    ASSERT_NO_FATAL_FAILURE(SetPoliceRelations(-5.0f));
     PlayerManager::Instance()->Player->Immortal = true;
     struct Left {
         DrivableVehicle* car;
@@ -165,7 +158,7 @@ TEST(PoliceChaseInCityTest, APoliceCarItsOfficerLeftStaysWhereItStopped) {
     };
     std::vector<Left> left;
     for (int step = 0; step < 60 * 40 && left.empty(); ++step) {
-        Engine::Instance().StepFrame(1.0f / 60.0f);
+        Frame();
         for (const auto& v : traffic.spawnedVehicle) {
             Autopilot* pilot = v ? v->GetComponentInChildren<Autopilot>() : nullptr;
             if (pilot && pilot->DriverExit) left.push_back({v.get(), v->transform()->position()});
@@ -173,22 +166,18 @@ TEST(PoliceChaseInCityTest, APoliceCarItsOfficerLeftStaysWhereItStopped) {
     }
     ASSERT_FALSE(left.empty()) << "no officer got out";
     // Long enough for a car creeping away at walking pace to be metres off.
-    Engine::Instance().Run(8.0f, 1.0f / 60.0f);
+    Run(8.0f);
     for (const Left& l : left) {
         const bool still = std::any_of(traffic.spawnedVehicle.begin(), traffic.spawnedVehicle.end(),
                                        [&](const auto& v) { return v.get() == l.car; });
         if (!still) continue;
         EXPECT_LT(Vector3::Distance(l.car->transform()->position(), l.at), 1.0f) << "the empty police car moved off";
     }
-    Engine::Instance().Reset();
 }
 
 // A wanted hero driving off up the avenue: police cars come after the moving car and close in on it.
-TEST(PoliceChaseInCityTest, PoliceCarsCatchUpWithAWantedHeroDrivingAway) {
-    Engine::Instance().Reset();
-    platform::SettingsStore::OpenInMemory();
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Engine::Instance().Run(3.0f, 1.0f / 60.0f);
+TEST_F(PoliceChaseInCityTest, PoliceCarsCatchUpWithAWantedHeroDrivingAway) {
+    Run(3.0f);
     TrafficManager& traffic = TrafficManager::Instance();
     Player* hero = PlayerManager::Instance()->Player.get();
     ASSERT_NE(hero, nullptr);
@@ -200,14 +189,12 @@ TEST(PoliceChaseInCityTest, PoliceCarsCatchUpWithAWantedHeroDrivingAway) {
     ASSERT_NE(car, nullptr);
     car->transform()->set_position(hero->transform()->position() + Vector3(4.0f, 0.5f, 0.0f));
     car->transform()->set_rotation(platform::Quaternion::identity());
-    Engine::Instance().Run(0.2f, 1.0f / 60.0f);
+    Run(0.2f);
     auto* interactions = PlayerInteractionsManager::Instance();
     interactions->InstantEnterVehicle(car, false);
-    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    Run(1.0f);
     ASSERT_TRUE(interactions->IsDrivingAVehicle());
-    auto* factions = Game::Factions::FactionsManager::Instance();
-    ASSERT_NE(factions, nullptr);
-    factions->ChangePlayerRelations(::Faction::Police, -5.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    ASSERT_NO_FATAL_FAILURE(SetPoliceRelations(-5.0f));
     auto* body = car->GetComponent<platform::Rigidbody>();
     ASSERT_NE(body, nullptr);
     platform::InputEvents::KeyDown(platform::KeyCode::W);
@@ -215,7 +202,7 @@ TEST(PoliceChaseInCityTest, PoliceCarsCatchUpWithAWantedHeroDrivingAway) {
     float fastestPolice = 0.0f;
     const Vector3 start = car->transform()->position();
     for (int step = 0; step < 60 * 25; ++step) {
-        Engine::Instance().StepFrame(1.0f / 60.0f);
+        Frame();
         if (body->velocity().magnitude() < 4.0f) continue;
         for (const auto& v : traffic.spawnedVehicle) {
             if (!v || !v->GetComponentInChildren<Autopilot>()) continue;
@@ -227,25 +214,18 @@ TEST(PoliceChaseInCityTest, PoliceCarsCatchUpWithAWantedHeroDrivingAway) {
     EXPECT_GT(Vector3::Distance(car->transform()->position(), start), 40.0f) << "the hero drove off";
     EXPECT_LT(nearestWhileMoving, 15.0f) << "no police car came up to the moving car";
     EXPECT_GT(fastestPolice, 10.0f) << "the police drive after him, not crawl";
-    platform::InputEvents::Reset();
-    Engine::Instance().Reset();
 }
 
-TEST(PoliceChaseInCityTest, AtFourStarsTheTrafficSendsATankWithItsTurretGunArmed) {
-    Engine::Instance().Reset();
-    platform::SettingsStore::OpenInMemory();
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+TEST_F(PoliceChaseInCityTest, AtFourStarsTheTrafficSendsATankWithItsTurretGunArmed) {
+    Run(1.0f);
     TrafficManager& traffic = TrafficManager::Instance();
-    auto* factions = Game::Factions::FactionsManager::Instance();
-    ASSERT_NE(factions, nullptr);
-    factions->ChangePlayerRelations(::Faction::Police, -9.0f - factions->GetPlayerRelationsValue(::Faction::Police));
+    ASSERT_NO_FATAL_FAILURE(SetPoliceRelations(-9.0f));
     Player* hero = PlayerManager::Instance()->Player.get();
     ASSERT_NE(hero, nullptr);
     Game::Vehicle::AutoPilotGunController* gun = nullptr;
     Game::Vehicle::DrivableTank* tank = nullptr;
     for (int step = 0; step < 60 * 10 && !gun; ++step) {
-        Engine::Instance().StepFrame(1.0f / 60.0f);
+        Frame();
         for (const auto& v : traffic.spawnedVehicle) {
             auto* t = v ? v->GetComponent<Game::Vehicle::DrivableTank>() : nullptr;
             Autopilot* pilot = t ? t->GetComponentInChildren<Autopilot>() : nullptr;
@@ -267,21 +247,17 @@ TEST(PoliceChaseInCityTest, AtFourStarsTheTrafficSendsATankWithItsTurretGunArmed
     auto flat = [](Vector3 v) { return Vector3(v.x, 0.0f, v.z); };
     auto turretOff = [&] { return Vector3::Angle(flat(gun->Tower->forward()), flat(hero->transform()->position() - gun->Tower->position())); };
     const float before = turretOff();
-    Engine::Instance().Run(3.0f, 1.0f / 60.0f);
+    Run(3.0f);
     ASSERT_TRUE(tank->gameObject()->activeInHierarchy());
     const float after = turretOff();
     EXPECT_TRUE(after < 30.0f || after < before - 30.0f) << before << " degrees off, then " << after;
-    Engine::Instance().Reset();
 }
 
 
 // Officers who come up to a hero on a motorbike shoot at him there: their shots must reach the
 // rider (or the bike), not stop at the bike's marker box that sensors find vehicles by.
-TEST(PoliceChaseInCityTest, AShotAtAHeroRidingAMotorbikeReachesHim) {
-    Engine::Instance().Reset();
-    platform::SettingsStore::OpenInMemory();
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+TEST_F(PoliceChaseInCityTest, AShotAtAHeroRidingAMotorbikeReachesHim) {
+    Run(1.0f);
     Player* hero = PlayerManager::Instance()->Player.get();
     ASSERT_NE(hero, nullptr);
     hero->Immortal = true;
@@ -295,13 +271,13 @@ TEST(PoliceChaseInCityTest, AShotAtAHeroRidingAMotorbikeReachesHim) {
     }
     ASSERT_NE(bike, nullptr);
     hero->rigidbody->set_position(bike->transform()->position() - bike->transform()->right() * 1.2f);
-    Engine::Instance().Run(0.5f, 1.0f / 60.0f);
+    Run(0.5f);
     auto* interactions = PlayerInteractionsManager::Instance();
     platform::InputEvents::KeyDown(platform::KeyCode::F);
-    Engine::Instance().Run(0.1f, 1.0f / 60.0f);
+    Run(0.1f);
     platform::InputEvents::KeyUp(platform::KeyCode::F);
-    for (int i = 0; i < 100 && !interactions->IsDrivingAVehicle(); ++i) Engine::Instance().Run(0.1f, 1.0f / 60.0f);
-    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    for (int i = 0; i < 100 && !interactions->IsDrivingAVehicle(); ++i) Run(0.1f);
+    Run(1.0f);
     ASSERT_TRUE(interactions->IsDrivingAVehicle());
     HitEntity* rider = bike->CurrentDriver.get();
     ASSERT_NE(rider, nullptr);
@@ -317,8 +293,6 @@ TEST(PoliceChaseInCityTest, AShotAtAHeroRidingAMotorbikeReachesHim) {
         EXPECT_TRUE(hit == rider || hit == static_cast<const HitEntity*>(bike->GetVehicleStatus()))
             << "from " << off.x << "," << off.z << " the shot stopped at " << (shot.TargetObject ? shot.TargetObject->name() : std::string("nothing"));
     }
-    platform::InputEvents::Reset();
-    Engine::Instance().Reset();
 }
 
 }  // namespace
