@@ -274,6 +274,9 @@ void AnimationController::AnimOnGroundCheck() {
     if (IsSwimming && !RopeIsActive()) {
         ApplyGravity(false);
         animState = AnimState::Move;
+        // The water ends a glide as the ground does: the fall is over, and the flight camera would
+        // sink with the swimmer and look up at him from under the surface.
+        SetGliding(false);
     }
     const bool wasOnGround = AnimOnGround;
     bool detect = true;

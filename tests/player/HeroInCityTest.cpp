@@ -687,3 +687,43 @@ TEST_F(HeroInCityTest, ClimbingABuildingsWallEndsOnItsRoof) {
 }
 
 }  // namespace
+
+namespace {
+
+// Flight ended high over the sea: the fall glides under the flight camera, and once the hero swims
+// the glide is over, so the swimmer's own camera takes over and stays above the surface.
+TEST_F(HeroInCityTest, AGlideThatEndsInTheSeaGivesTheSwimmerHisCameraAboveTheSurface) {
+    OnTheAvenue();
+    auto tap = [this](KeyCode key) {
+        InputEvents::KeyDown(key);
+        Frame();
+        Frame();
+        InputEvents::KeyUp(key);
+        Frame();
+    };
+    tap(KeyCode::V);
+    Run(0.5f);
+    ASSERT_TRUE(hero->IsFlying());
+    hero->rigidbody->set_position(Vector3(-150.0f, 15.0f, -475.0f));
+    Run(1.0f);
+    tap(KeyCode::V);
+    bool glided = false;
+    for (int i = 0; i < 2 * 50 && !hero->IsSwiming; ++i) {
+        Frame();
+        glided = glided || motor->IsGliding();
+    }
+    ASSERT_TRUE(glided) << "the fall from 15 m glides";
+    ASSERT_TRUE(hero->IsSwiming) << "and ends in the sea";
+    CameraManager* cm = CameraManager::Instance();
+    float lowest = 100.0f;
+    for (int i = 0; i < 8 * 50; ++i) {
+        Frame();
+        lowest = std::min(lowest, cm->ViewCamera->transform()->position().y);
+    }
+    ASSERT_TRUE(hero->IsSwiming);
+    EXPECT_FALSE(motor->IsGliding()) << "a swimmer does not glide";
+    EXPECT_EQ(cm->GetCurrentCameraMode()->Type(), Modes::Type::ThirdPerson) << "the swimmer's camera, not the flight's";
+    EXPECT_GT(lowest, 0.2f) << "the camera never goes under the surface";
+}
+
+}  // namespace
