@@ -393,3 +393,35 @@ TEST_F(PeopleWindowTest, ARiderIsDrawnOnItsBicycle) {
 }
 
 }  // namespace
+
+namespace {
+
+// An officer fighting the hero who swims off the quay keeps to the land: the sea is no way for him,
+// so he stays on the quay, alive and still after the hero, instead of walking in and drowning.
+TEST_F(CombatInCityTest, AnOfficerFightingASwimmerStaysOnTheQuay) {
+    hero->Health.Setup(100000.0f, 100000.0f);
+    hero->rigidbody->set_position(Vector3(-150.0f, 0.05f, -445.0f));
+    Run(1.0f);
+    HumanoidStatusNPC* cop = Spawn("NPC/Police", Vector3(-150.0f, 0.05f, -430.0f));
+    ASSERT_NE(cop, nullptr);
+    Run(0.2f);
+    cop->OnHit(DamageType::Bullet, hero, 5.0f, cop->transform()->position(), Vector3::forward(), 0.0f);
+    Run(2.0f);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(cop->GetComponent<BaseNPC>()->CurrentController());
+    ASSERT_NE(smart, nullptr) << "the officer fights";
+    // 12 m out in the sea, beyond the reach of the quay's walkable ground.
+    hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, -468.0f));
+    float lowest = cop->transform()->position().y, southmost = cop->transform()->position().z;
+    for (int i = 0; i < 12 * 50 && !cop->Dead; ++i) {
+        Frame();
+        lowest = std::min(lowest, cop->transform()->position().y);
+        southmost = std::min(southmost, cop->transform()->position().z);
+    }
+    ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
+    EXPECT_FALSE(cop->Dead) << "the officer did not drown";
+    EXPECT_GT(lowest, -0.3f) << "he never went into the sea";
+    EXPECT_GT(southmost, -455.0f) << "north of the quay's edge";
+    EXPECT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero)) << "and is still after the hero";
+}
+
+}  // namespace
