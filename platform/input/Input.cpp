@@ -43,6 +43,9 @@ class InputSystem final : public EngineSystem {
 public:
     std::vector<InputEvent> queue;
     std::bitset<kKeyCodeCount> held, down, up;
+    // Keys released in the frame they went down: they stay held through that frame and go up at
+    // the start of the next, so a click shorter than a slow frame still reads as held.
+    std::bitset<kKeyCodeCount> upNextFrame;
     Vector2 mousePos, mouseDelta, scroll;
     std::string inputString;
     std::map<int, Finger> fingers;
@@ -74,6 +77,11 @@ public:
     void OnFrameStart() override {
         down.reset();
         up.reset();
+        if (upNextFrame.any()) {
+            up = upNextFrame;
+            held &= ~upNextFrame;
+            upNextFrame.reset();
+        }
         mouseDelta = Vector2(0.0f, 0.0f);
         scroll = Vector2(0.0f, 0.0f);
         inputString.clear();
@@ -107,6 +115,7 @@ public:
         held.reset();
         down.reset();
         up.reset();
+        upNextFrame.reset();
         mousePos = mouseDelta = scroll = Vector2(0.0f, 0.0f);
         inputString.clear();
         fingers.clear();
@@ -131,14 +140,26 @@ public:
 
 private:
     void Press(int i) {
-        if (i <= 0 || i >= kKeyCodeCount || held[static_cast<size_t>(i)]) return;
-        held.set(static_cast<size_t>(i));
-        down.set(static_cast<size_t>(i));
+        if (i <= 0 || i >= kKeyCodeCount) return;
+        const size_t k = static_cast<size_t>(i);
+        // Pressed again before its short press went up: one press, still held.
+        if (upNextFrame[k]) {
+            upNextFrame.reset(k);
+            return;
+        }
+        if (held[k]) return;
+        held.set(k);
+        down.set(k);
     }
     void Release(int i) {
         if (i <= 0 || i >= kKeyCodeCount || !held[static_cast<size_t>(i)]) return;
-        held.reset(static_cast<size_t>(i));
-        up.set(static_cast<size_t>(i));
+        const size_t k = static_cast<size_t>(i);
+        if (down[k]) {
+            upNextFrame.set(k);
+            return;
+        }
+        held.reset(k);
+        up.set(k);
     }
 
     int TapCount(const Vector2& pos) {

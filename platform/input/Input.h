@@ -1,7 +1,8 @@
 #pragma once
 // Desktop input read by game code: keys, mouse, touches (the mouse stands in for one finger),
 // named axes and buttons. Events arrive from the window or from the injection API below and take
-// effect at the start of the next frame.
+// effect at the start of the next frame. A key or button pressed and released between two frames is
+// down and held in the next frame and up in the one after, like a press that lasted one frame.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -53,6 +53,34 @@ TEST_F(DesktopControlsTest, MouseButtonsPressFireAndAimAndTheTableSeesThem) {
     CursorLocking::Lock(false);
 }
 
+// A click or key tap that begins and ends between two slow frames still presses its button for the
+// next frame, where the input table sees it held, and lets go in the frame after.
+TEST_F(DesktopControlsTest, AClickOrTapBetweenTwoFramesPressesItsButtonForOneFrame) {
+    CursorLocking::Lock(true);
+    struct Case {
+        const char* button;
+        KeyCode key;
+        InputType slot;
+    };
+    for (const Case& c : {Case{"Fire", KeyCode::Mouse0, InputType::Fire}, Case{"Aim", KeyCode::Mouse1, InputType::Aim},
+                          Case{"Jump", KeyCode::Space, InputType::Jump}, Case{"Fly", KeyCode::V, InputType::Fly}}) {
+        SCOPED_TRACE(c.button);
+        InputEvents::KeyDown(c.key);
+        InputEvents::KeyUp(c.key);
+        Frame(0.25f);
+        EXPECT_TRUE(VirtualInput::GetButtonDown(c.button));
+        EXPECT_TRUE(VirtualInput::GetButton(c.button));
+        manager->GameUpdate();
+        EXPECT_TRUE(manager->GetInput<bool>(c.slot, false));
+        Frame(0.25f);
+        EXPECT_FALSE(VirtualInput::GetButton(c.button));
+        EXPECT_TRUE(VirtualInput::GetButtonUp(c.button));
+        manager->GameUpdate();
+        EXPECT_FALSE(manager->GetInput<bool>(c.slot, false));
+    }
+    CursorLocking::Lock(false);
+}
+
 // The click that takes the cursor back (after the pause or an offer) is no shot, not even while
 // it is still held once the cursor is taken; the next press fires.
 TEST_F(DesktopControlsTest, APressBegunWithTheCursorFreeFiresNothing) {

@@ -449,6 +449,23 @@ TEST_F(GamePlayCombat, AShortClickFiresTheLauncherAndTheRifle) {
     }
 }
 
+// A click that begins and ends between two frames of a slow game (a tenth of a second each) still
+// fires the gun in hand once.
+TEST_F(GamePlayCombat, AClickWithinOneSlowFrameFiresTheRifleAndTheLauncher) {
+    for (int slot : {3, 4}) {
+        Choose(slot);
+        auto* gun = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+        ASSERT_NE(gun, nullptr) << slot;
+        Run(1.0f);
+        const int before = gun->AmmoInCartridgeCount();
+        ASSERT_GT(before, 0);
+        InputEvents::MouseButtonDown(0);
+        InputEvents::MouseButtonUp(0);
+        for (int i = 0; i < 10; ++i) Frame(0.1f);
+        EXPECT_LT(gun->AmmoInCartridgeCount(), before) << Current() << " fired on a click inside one frame";
+    }
+}
+
 // Every round the reserve gives up flies as a rocket that can be seen (its body and its glowing
 // trail), and the launcher reloads by itself once its round has left.
 TEST_F(GamePlayCombat, TheLauncherReloadsByItselfAndEveryRoundFliesAsAVisibleRocket) {

@@ -41,13 +41,81 @@ TEST_F(InputTest, KeyHeldPressedAndReleasedByFrame) {
     EXPECT_FALSE(Input::anyKey());
 }
 
-TEST_F(InputTest, TapWithinOneFrameIsBothDownAndUp) {
-    InputEvents::KeyDown(KeyCode::E);
-    InputEvents::KeyUp(KeyCode::E);
+// A press and release that both fall between two frames (a short click in a slow frame) reads as a
+// press that lasted one frame: down and held in the next frame, up in the one after.
+TEST_F(InputTest, APressAndReleaseBetweenTwoFramesIsHeldForTheNextFrameAndUpAfter) {
+    struct Case {
+        const char* name;
+        KeyCode key;
+        int mouseButton;  // -1: a keyboard key
+    };
+    for (const Case& c : {Case{"key", KeyCode::E, -1}, Case{"left button", KeyCode::Mouse0, 0}, Case{"right button", KeyCode::Mouse1, 1}}) {
+        SCOPED_TRACE(c.name);
+        if (c.mouseButton < 0) {
+            InputEvents::KeyDown(c.key);
+            InputEvents::KeyUp(c.key);
+        } else {
+            InputEvents::MouseButtonDown(c.mouseButton);
+            InputEvents::MouseButtonUp(c.mouseButton);
+        }
+        Frame();
+        EXPECT_TRUE(Input::GetKeyDown(c.key));
+        EXPECT_TRUE(Input::GetKey(c.key));
+        EXPECT_FALSE(Input::GetKeyUp(c.key));
+        EXPECT_TRUE(Input::anyKey());
+        if (c.mouseButton == 0) {
+            ASSERT_EQ(Input::touchCount(), 1);
+            EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+        }
+        Frame();
+        EXPECT_FALSE(Input::GetKeyDown(c.key));
+        EXPECT_FALSE(Input::GetKey(c.key));
+        EXPECT_TRUE(Input::GetKeyUp(c.key));
+        if (c.mouseButton == 0) {
+            ASSERT_EQ(Input::touchCount(), 1);
+            EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+        }
+        Frame();
+        EXPECT_FALSE(Input::GetKeyUp(c.key));
+        EXPECT_FALSE(Input::anyKey());
+    }
+    // The named buttons follow their keys.
+    InputEvents::MouseButtonDown(0);
+    InputEvents::MouseButtonUp(0);
     Frame();
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::E));
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::E));
-    EXPECT_FALSE(Input::GetKey(KeyCode::E));
+    EXPECT_TRUE(Input::GetButton("Fire1"));
+    EXPECT_TRUE(Input::GetButtonDown("Fire1"));
+    Frame();
+    EXPECT_TRUE(Input::GetButtonUp("Fire1"));
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+}
+
+// Pressed, released and pressed again between two frames: one press, held on until its release.
+TEST_F(InputTest, ASecondPressBeforeTheShortPressWentUpKeepsTheKeyHeld) {
+    InputEvents::KeyDown(KeyCode::Space);
+    InputEvents::KeyUp(KeyCode::Space);
+    InputEvents::KeyDown(KeyCode::Space);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    Frame();
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Space));
+    InputEvents::KeyUp(KeyCode::Space);
+    Frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    // A short press going up and a new press in the same frame: up and down again, held.
+    InputEvents::KeyDown(KeyCode::Space);
+    InputEvents::KeyUp(KeyCode::Space);
+    Frame();
+    InputEvents::KeyDown(KeyCode::Space);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    InputEvents::KeyUp(KeyCode::Space);
+    Frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
 }
 
 TEST_F(InputTest, HorizontalAxisRampsWithSensitivityAndFallsWithGravity) {
