@@ -22,14 +22,24 @@ void CursorLocking::OnEnable() {
 
 void CursorLocking::Update() {
     if (Input::touchSupported()) return;
+    // A paused game's clicks are for its panels (the weapon choice, a yes/no box): the cursor is
+    // freed to reach them, and taken back when the panel lets the play go on.
+    const bool paused = platform::Time::timeScale() <= 0.0f;
     if (IsLocked()) {
-        if (Input::GetKeyDown(KeyCode::Escape)) Lock(false);
-    } else if (Input::GetMouseButtonDown(0) && platform::Time::timeScale() > 0.0f) {
-        // A paused game's clicks are for its panels: the cursor stays free to reach them.
+        if (Input::GetKeyDown(KeyCode::Escape)) {
+            Lock(false);
+            freedForPause_ = false;
+        } else if (paused) {
+            Lock(false);
+            freedForPause_ = true;
+        }
+    } else if (!paused && (freedForPause_ || Input::GetMouseButtonDown(0))) {
         Lock(true);
+        freedForPause_ = false;
     }
 }
 
 void CursorLocking::OnDisable() {
     if (IsLocked()) Lock(false);
+    freedForPause_ = false;
 }

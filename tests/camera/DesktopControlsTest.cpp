@@ -9,6 +9,7 @@
 #include "camera/ThirdPersonInput.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/scene/Time.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -186,6 +187,44 @@ TEST_F(DesktopControlsTest, CursorLockingLocksInPlayEscapeFreesAndAClickLocksAga
     InputEvents::MouseButtonDown(0);
     Frame();
     EXPECT_TRUE(CursorLocking::IsLocked());
+}
+
+// A panel that pauses the game (the weapon choice, a yes/no box) needs the pointer: the pause frees
+// the cursor, clicks during it leave it free, and the end of the pause takes it back. A cursor that
+// Escape freed stays free until a click in the game.
+TEST_F(DesktopControlsTest, APauseFreesTheCursorAndItsEndTakesItBack) {
+    GameObject::Create("lock")->AddComponent<CursorLocking>();
+    ASSERT_TRUE(CursorLocking::IsLocked());
+    Time::set_timeScale(0.0f);
+    Frame();
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "the pause frees the cursor";
+    EXPECT_TRUE(Cursor::visible());
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "a click on the panel leaves it free";
+    Time::set_timeScale(1.0f);
+    Frame();
+    EXPECT_TRUE(CursorLocking::IsLocked()) << "the play goes on with the mouse looking";
+    EXPECT_FALSE(Cursor::visible());
+    EXPECT_FALSE(VirtualInput::GetButton("Fire")) << "the panel's click fires nothing";
+
+    InputEvents::KeyDown(KeyCode::Escape);
+    Frame();
+    InputEvents::KeyUp(KeyCode::Escape);
+    ASSERT_FALSE(CursorLocking::IsLocked());
+    Time::set_timeScale(0.0f);
+    Frame();
+    Time::set_timeScale(1.0f);
+    Frame();
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "what Escape freed stays free";
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_TRUE(CursorLocking::IsLocked());
+    CursorLocking::Lock(false);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/GamePlaySupport.h"
 #include "app/GameScenes.h"
 #include "camera/CameraManager.h"
+#include "camera/CursorLocking.h"
 #include "economy/PlayerStoreProfile.h"
 #include "economy/ShopManager.h"
 #include "frontend/ChooseWeaponPanel.h"
@@ -412,6 +413,34 @@ TEST_F(GamePlayCombat, APointBlankBlastsSmokeIsSoftRoundPuffsThatLeaveTheViewRea
     EXPECT_LT(worst, 0.45f) << "but the view stays readable";
     while (Time::time() < blastAt + 2.2f) Frame();
     EXPECT_LT(SmokeCover(cam, smoke), 0.05f) << "and it has cleared two seconds on";
+}
+
+// The window reports the pointer only while the cursor is free: opened by Tab in play (cursor held
+// for the camera), the panel frees it, a click on CLOSE closes it and the play goes on with the
+// mouse looking again.
+TEST_F(GamePlayCombat, TheWeaponPanelsCloseButtonAnswersAClickAndThePlayGoesOn) {
+    ASSERT_TRUE(CursorLocking::IsLocked()) << "play holds the cursor";
+    Tap(KeyCode::Tab);
+    GameObject* panel = GameObject::Find(std::string("UI/Canvas/Game/") + WeaponPanelLayout::PanelName);
+    ASSERT_NE(panel, nullptr) << "Tab opens it";
+    ASSERT_EQ(Time::timeScale(), 0.0f);
+    Frame();
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "the pointer is free to reach the panel";
+    auto* close = dynamic_cast<RectTransform*>(panel->transform()->Find("Close"));
+    ASSERT_NE(close, nullptr);
+    Vector3 c[4];
+    close->GetWorldCorners(c);
+    InputEvents::MouseMove(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
+    Frame();
+    InputEvents::MouseButtonDown(0);
+    Frame();
+    InputEvents::MouseButtonUp(0);
+    Frame();
+    EXPECT_FALSE(panel->activeSelf()) << "CLOSE closes the panel";
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "and the game goes on";
+    Frame();
+    EXPECT_TRUE(CursorLocking::IsLocked()) << "with the mouse turning the camera again";
+    EXPECT_EQ(Current(), "Fists") << "the weapon in hand is kept";
 }
 
 // Tab's weapon panel dims the whole screen, edge to edge.
