@@ -1,7 +1,6 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/core/IndexedList.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/detail/Key.h"
 
 namespace platform {
 namespace {
@@ -67,11 +67,9 @@ UiDrawList& Canvas::Internal_Built() {
 }
 
 std::uint64_t Canvas::SettingsKey() const {
-    std::uint64_t k = static_cast<std::uint64_t>(static_cast<std::uint32_t>(sortingOrder));
-    k = k * 31u + static_cast<std::uint64_t>(renderMode) * 2u + (overrideSorting ? 1u : 0u);
-    k = k * 1000003u ^ std::bit_cast<std::uint32_t>(planeDistance);
-    k = k * 1000003u ^ reinterpret_cast<std::uintptr_t>(worldCamera.get());
-    return k;
+    detail::Key k;
+    k << sortingOrder << renderMode << overrideSorting << planeDistance << worldCamera.get();
+    return k.k;
 }
 
 Canvas* Canvas::RootAbove(const Transform* t) {

@@ -9,6 +9,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/detail/Key.h"
 
 namespace platform {
 namespace {
@@ -197,7 +198,7 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
         GameObject* go = g->gameObject();
         for (int i = 0; i < go->componentCount(); ++i)
             if (auto* e = dynamic_cast<const MeshEffect*>(go->GetComponentAtIndex(i)))
-                settings = (settings * 1000003u ^ e->SettingsKey()) * 2u + (e->IsRunning() ? 1u : 0u);
+                settings = (detail::Key{settings} << e->SettingsKey() << e->IsRunning()).k;
     }
     UiKeptQuads& k = g->Internal_Kept();
     const std::uint64_t atlas = Font::AnyAtlasGeneration();

@@ -1,13 +1,13 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/detail/Key.h"
 
 namespace platform {
 namespace {
@@ -65,20 +65,20 @@ float Image::preferredHeight() const {
 }
 
 std::uint64_t Image::LayoutKey() const {
-    std::uint64_t k = reinterpret_cast<std::uintptr_t>(sprite_.get());
+    detail::Key k;
+    k << sprite_.get();
     if (sprite_) {
         const Rect r = TextureAssets::RectOf(sprite_.get());
-        k = k * 1000003u ^ std::bit_cast<std::uint32_t>(r.width);
-        k = k * 1000003u ^ std::bit_cast<std::uint32_t>(r.height);
+        k << r.width << r.height;
     }
-    return k * 1000003u ^ std::bit_cast<std::uint32_t>(pixelsPerUnitMultiplier);
+    k << pixelsPerUnitMultiplier;
+    return k.k;
 }
 
 std::uint64_t Image::SettingsKey() const {
-    std::uint64_t k = static_cast<std::uint64_t>(type) * 8u + static_cast<std::uint64_t>(fillMethod);
-    k = k * 1000003u ^ static_cast<std::uint64_t>(static_cast<std::uint32_t>(fillOrigin));
-    k = k * 8u + (fillClockwise ? 1u : 0u) + (fillCenter ? 2u : 0u) + (preserveAspect ? 4u : 0u);
-    return k * 1000003u ^ std::bit_cast<std::uint32_t>(pixelsPerUnitMultiplier);
+    detail::Key k;
+    k << type << fillMethod << fillOrigin << fillClockwise << fillCenter << preserveAspect << pixelsPerUnitMultiplier;
+    return k.k;
 }
 
 void Image::SetNativeSize() {
@@ -237,10 +237,11 @@ float RawImage::preferredWidth() const { return texture_ ? texture_->width() * u
 float RawImage::preferredHeight() const { return texture_ ? texture_->height() * uvRect_.height : 0.0f; }
 
 std::uint64_t RawImage::LayoutKey() const {
-    std::uint64_t k = reinterpret_cast<std::uintptr_t>(texture_.get());
-    if (texture_) k = k * 1000003u ^ (static_cast<std::uint64_t>(texture_->width()) << 20 | static_cast<std::uint64_t>(texture_->height()));
-    for (float f : {uvRect_.width, uvRect_.height}) k = k * 1000003u ^ std::bit_cast<std::uint32_t>(f);
-    return k;
+    detail::Key k;
+    k << texture_.get();
+    if (texture_) k << texture_->width() << texture_->height();
+    k << uvRect_.width << uvRect_.height;
+    return k.k;
 }
 
 void RawImage::SetNativeSize() {

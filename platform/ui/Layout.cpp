@@ -1,7 +1,6 @@
 #include "platform/ui/Layout.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -9,8 +8,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/detail/Key.h"
 
 namespace platform {
+using detail::Key;
+
 namespace {
 
 template <class T>
@@ -71,20 +73,6 @@ float LayoutUtility::GetFlexibleSize(RectTransform* rt, int axis) {
 }
 
 // ---- keys ---------------------------------------------------------------------------------------
-
-namespace {
-struct Key {
-    std::uint64_t k = 1469598103934665603ull;
-    Key& operator<<(std::uint64_t v) {
-        k = (k ^ v) * 1099511628211ull;
-        return *this;
-    }
-    // The value's bits (both zeros alike): the check runs every frame, a byte hash per float cost most of it.
-    Key& operator<<(float f) { return *this << static_cast<std::uint64_t>(f == 0.0f ? 0u : std::bit_cast<std::uint32_t>(f)); }
-    Key& operator<<(int i) { return *this << static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)); }
-    Key& operator<<(bool b) { return *this << static_cast<std::uint64_t>(b ? 1 : 2); }
-};
-}  // namespace
 
 std::uint64_t LayoutElement::LayoutKey() const {
     Key k;

@@ -1,9 +1,9 @@
 #include "platform/ui/Mask.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/detail/Key.h"
 
 namespace platform {
 
@@ -12,11 +12,10 @@ bool RectMask2D::IsRaycastLocationValid(const Vector2& screenPoint, const Camera
 }
 
 std::uint64_t Shadow::SettingsKey() const {
-    std::uint64_t k = Color32(effectColor).r;
     const Color32 c(effectColor);
-    k = (((k * 256u + c.g) * 256u + c.b) * 256u + c.a) * 2u + (useGraphicAlpha ? 1u : 0u);
-    k = k * 1000003u ^ std::bit_cast<std::uint32_t>(effectDistance.x);
-    return k * 1000003u ^ std::bit_cast<std::uint32_t>(effectDistance.y);
+    detail::Key k;
+    k << c.r << c.g << c.b << c.a << useGraphicAlpha << effectDistance.x << effectDistance.y;
+    return k.k;
 }
 
 void Shadow::ModifyMesh(UiMesh& mesh) const {

@@ -1,12 +1,12 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/detail/Key.h"
 
 namespace platform {
 namespace {
@@ -145,19 +145,17 @@ int Text::FittedSize() const {
     return SizeThatFits(r.width, r.height, 1.0f);
 }
 
-std::uint64_t Text::LayoutKey() const { return SettingsKey() * 1000003u ^ textHash_; }
+std::uint64_t Text::LayoutKey() const {
+    detail::Key k;
+    k << SettingsKey() << static_cast<std::uint64_t>(textHash_);
+    return k.k;
+}
 
 std::uint64_t Text::SettingsKey() const {
-    std::uint64_t k = static_cast<std::uint64_t>(fontSize);
-    auto mix = [&k](std::uint64_t v) { k = k * 1000003u ^ v; };
-    mix(static_cast<std::uint64_t>(alignment));
-    mix(std::bit_cast<std::uint32_t>(lineSpacing));
-    mix(static_cast<std::uint64_t>(horizontalOverflow) | (static_cast<std::uint64_t>(verticalOverflow) << 2) |
-        (static_cast<std::uint64_t>(resizeTextForBestFit) << 4));
-    mix(static_cast<std::uint64_t>(resizeTextMinSize));
-    mix(static_cast<std::uint64_t>(resizeTextMaxSize));
-    mix(reinterpret_cast<std::uintptr_t>(&usedFont()));
-    return k;
+    detail::Key k;
+    k << fontSize << alignment << lineSpacing << horizontalOverflow << verticalOverflow << resizeTextForBestFit << resizeTextMinSize
+      << resizeTextMaxSize << &usedFont();
+    return k.k;
 }
 
 void Text::PopulateMesh(UiMesh& out) const {
