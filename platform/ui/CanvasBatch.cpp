@@ -1,6 +1,7 @@
 #include "platform/ui/CanvasBatch.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -43,6 +44,43 @@ Rect Intersect(const Rect& a, const Rect& b) {
 std::uint8_t Mul(std::uint8_t a, float f) {
     float v = a * f;
     return static_cast<std::uint8_t>(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v + 0.5f));
+}
+
+void SampleAt(UiDrawList& out, std::uint32_t first, std::uint32_t count, const Vector2& uv) {
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        out.vertices[i].u = uv.x;
+        out.vertices[i].v = uv.y;
+    }
+}
+
+// Puts `count` vertices from `first` (the end of the list's last batch) in a batch: the last one
+// when they draw alike, else a new one. Plain colour joins a text batch through the atlas's white
+// block, either way round (a plain batch becomes a text one).
+void AddToBatch(UiDrawList& out, std::uint32_t first, std::uint32_t count, const Texture2D* texture, bool clipped, const Rect& clip) {
+    UiBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
+    assert((last ? last->first + last->count : 0u) == first && "vertices outside any batch");
+    if (last && last->clipped == clipped && (!clipped || last->clip == clip)) {
+        bool join = last->texture == texture;
+        if (!join && !texture && Font::HasWhiteBlock(last->texture)) {
+            SampleAt(out, first, count, Font::WhiteUv(last->texture));
+            join = true;
+        } else if (!join && !last->texture && Font::HasWhiteBlock(texture)) {
+            SampleAt(out, last->first, last->count, Font::WhiteUv(texture));
+            last->texture = texture;
+            join = true;
+        }
+        if (join) {
+            last->count += count;
+            return;
+        }
+    }
+    UiBatch b;
+    b.texture = texture;
+    b.clipped = clipped;
+    b.clip = clip;
+    b.first = first;
+    b.count = count;
+    out.batches.push_back(b);
 }
 
 }  // namespace
@@ -121,37 +159,7 @@ void CanvasBatcher::Append(const UiDrawList& from, UiDrawList& out) {
     if (from.vertices.empty()) return;
     const std::uint32_t base = static_cast<std::uint32_t>(out.vertices.size());
     out.vertices.insert(out.vertices.end(), from.vertices.begin(), from.vertices.end());
-    for (const UiBatch& b : from.batches) {
-        UiBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
-        if (last && last->clipped == b.clipped && (!b.clipped || last->clip == b.clip) && last->first + last->count == base + b.first) {
-            // Plain colour joins a text batch through the atlas's white block, as within a canvas.
-            const Texture2D* atlas = nullptr;
-            UiBatch plain{};
-            if (last->texture != b.texture && !last->texture && Font::HasWhiteBlock(b.texture)) {
-                atlas = b.texture;
-                plain = *last;
-            } else if (last->texture != b.texture && !b.texture && Font::HasWhiteBlock(last->texture)) {
-                atlas = last->texture;
-                plain = b;
-                plain.first += base;
-            }
-            if (last->texture == b.texture || atlas) {
-                if (atlas) {
-                    Vector2 w = Font::WhiteUv(atlas);
-                    for (std::uint32_t i = plain.first; i < plain.first + plain.count; ++i) {
-                        out.vertices[i].u = w.x;
-                        out.vertices[i].v = w.y;
-                    }
-                    last->texture = atlas;
-                }
-                last->count += b.count;
-                continue;
-            }
-        }
-        UiBatch moved = b;
-        moved.first += base;
-        out.batches.push_back(moved);
-    }
+    for (const UiBatch& b : from.batches) AddToBatch(out, base + b.first, b.count, b.texture, b.clipped, b.clip);
 }
 
 void CanvasBatcher::BuildCanvas(const Canvas* canvas, const Camera* camera, UiDrawList& out) {
@@ -232,45 +240,9 @@ void CanvasBatcher::Emit(const Graphic* g, float alpha, bool clipped, const Rect
         }
     }
     if (k.vertices.empty()) return;
-    const Texture2D* tex = k.texture;
-    UiBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
-    bool sameClip = batch && batch->clipped == clipped && (!clipped || batch->clip == clip);
-    // Plain colour joins a text batch through the atlas's white block (and a plain batch becomes one).
-    bool white = false;
-    if (sameClip && batch->texture != tex) {
-        if (!tex && Font::HasWhiteBlock(batch->texture)) {
-            white = true;
-        } else if (tex && !batch->texture && Font::HasWhiteBlock(tex)) {
-            Vector2 w = Font::WhiteUv(tex);
-            for (std::uint32_t i = batch->first; i < batch->first + batch->count; ++i) {
-                out.vertices[i].u = w.x;
-                out.vertices[i].v = w.y;
-            }
-            batch->texture = tex;
-        } else {
-            sameClip = false;
-        }
-    }
-    if (!sameClip) {
-        UiBatch b;
-        b.texture = tex;
-        b.clipped = clipped;
-        b.clip = clip;
-        b.first = static_cast<std::uint32_t>(out.vertices.size());
-        out.batches.push_back(b);
-        batch = &out.batches.back();
-    }
-    if (white) {
-        Vector2 w = Font::WhiteUv(batch->texture);
-        for (UiDrawVertex v : k.vertices) {
-            v.u = w.x;
-            v.v = w.y;
-            out.vertices.push_back(v);
-        }
-    } else {
-        out.vertices.insert(out.vertices.end(), k.vertices.begin(), k.vertices.end());
-    }
-    batch->count += static_cast<std::uint32_t>(k.vertices.size());
+    const std::uint32_t first = static_cast<std::uint32_t>(out.vertices.size());
+    out.vertices.insert(out.vertices.end(), k.vertices.begin(), k.vertices.end());
+    AddToBatch(out, first, static_cast<std::uint32_t>(k.vertices.size()), k.texture, clipped, clip);
 }
 
 }  // namespace platform
