@@ -64,11 +64,10 @@ Canvas* BuildHud() {
 void BM_HudOf300LaysOutAndBatches(benchmark::State& state) {
     BuildHud();
     CanvasBatcher batcher;
-    UiDrawList list;
+    const UiDrawList& list = batcher.BuildOverlays();
     for (auto _ : state) {
         Canvas::ForceUpdateCanvases();
-        list.Clear();
-        batcher.BuildOverlays(list);
+        batcher.BuildOverlays();
         benchmark::DoNotOptimize(list.vertices.data());
     }
     state.counters["quads"] = static_cast<double>(list.vertices.size() / 4);
@@ -83,13 +82,12 @@ void BM_HudOf300WithATextChangedEachFrame(benchmark::State& state) {
     Canvas* canvas = BuildHud();
     Text* score = canvas->GetComponentInChildren<Text>();
     CanvasBatcher batcher;
-    UiDrawList list;
+    const UiDrawList& list = batcher.BuildOverlays();
     long n = 0;
     for (auto _ : state) {
         score->set_text(std::to_string(10000 + (n++ % 50000)));
         Canvas::ForceUpdateCanvases();
-        list.Clear();
-        batcher.BuildOverlays(list);
+        batcher.BuildOverlays();
         benchmark::DoNotOptimize(list.vertices.data());
     }
     state.counters["laid_out"] = LayoutRebuilder::LaidOutLastTime();
@@ -111,18 +109,16 @@ BENCHMARK(BM_HudOf300UnchangedLayoutCheck)->Unit(benchmark::kMicrosecond);
 void BM_UnchangedCanvasAllocatesNothingPerFrame(benchmark::State& state) {
     BuildHud();
     CanvasBatcher batcher;
-    UiDrawList list;
+    const UiDrawList& list = batcher.BuildOverlays();
     for (int i = 0; i < 3; ++i) {  // warm the caches and buffers
         Canvas::ForceUpdateCanvases();
-        list.Clear();
-        batcher.BuildOverlays(list);
+        batcher.BuildOverlays();
     }
     bench::AllocationCounter allocations;
     long frames = 0;
     for (auto _ : state) {
         Canvas::ForceUpdateCanvases();
-        list.Clear();
-        batcher.BuildOverlays(list);
+        batcher.BuildOverlays();
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations.Count()) / frames : 0.0;
@@ -201,11 +197,10 @@ Hud BuildGameSizedHud() {
 void BM_GameSizedHudFrame(benchmark::State& state) {
     Hud hud = BuildGameSizedHud();
     CanvasBatcher batcher;
-    UiDrawList list;
+    const UiDrawList& list = batcher.BuildOverlays();
     for (int i = 0; i < 3; ++i) {
         Canvas::ForceUpdateCanvases();
-        list.Clear();
-        batcher.BuildOverlays(list);
+        batcher.BuildOverlays();
     }
     const int change = static_cast<int>(state.range(0));
     long n = 0, rebuilt = 0;
@@ -221,8 +216,7 @@ void BM_GameSizedHudFrame(benchmark::State& state) {
         if (change == 2) hud.money->set_text(money);
         if (change == 3 && n % 400 < 2) hud.message->SetActive(n % 400 == 0);
         Canvas::ForceUpdateCanvases();
-        list.Clear();
-        batcher.BuildOverlays(list);
+        batcher.BuildOverlays();
         heap.Pause();
         rebuilt += batcher.RebuiltLastTime();
         benchmark::DoNotOptimize(list.vertices.data());

@@ -61,7 +61,7 @@ struct UiDrawPass::Impl {
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     long frame = 0;
     CanvasBatcher batcher;
-    UiDrawList list;
+    UiDrawList list;  // canvases drawn with a camera (the batcher keeps the overlays' list)
 
     Impl() {
         program = glCreateProgram();
@@ -156,15 +156,15 @@ struct UiDrawPass::Impl {
 
     // `clipScale` turns screen pixels into this target's pixels; `viewport` is where the screen lies.
     // `upload` false draws what the buffers of `array` already hold (the same list as last time).
-    void Submit(const Matrix4x4& mvp, float clipScaleX, float clipScaleY, int vx, int vy, bool depth, GLuint array,
-                GLuint buffer, bool upload) {
-        if (list.vertices.empty()) return;
-        EnsureIndices(list.vertices.size() / 4 + 1);
+    void Submit(const UiDrawList& draw, const Matrix4x4& mvp, float clipScaleX, float clipScaleY, int vx, int vy, bool depth,
+                GLuint array, GLuint buffer, bool upload) {
+        if (draw.vertices.empty()) return;
+        EnsureIndices(draw.vertices.size() / 4 + 1);
         glUseProgram(program);
         glBindVertexArray(array);
         if (upload) {
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiDrawVertex)), list.vertices.data(),
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(draw.vertices.size() * sizeof(UiDrawVertex)), draw.vertices.data(),
                          GL_STREAM_DRAW);
         }
         float m[16];
@@ -182,7 +182,7 @@ struct UiDrawPass::Impl {
         } else {
             glDisable(GL_DEPTH_TEST);
         }
-        for (const UiBatch& b : list.batches) {
+        for (const UiBatch& b : draw.batches) {
             if (b.count == 0) continue;
             if (b.clipped) {
                 glEnable(GL_SCISSOR_TEST);
@@ -220,22 +220,21 @@ void UiDrawPass::DrawInCamera(const Camera* camera, const Matrix4x4& viewProject
     // Clip rectangles are screen pixels; this view may be a part of a larger capture target.
     int ox = vp[0] - static_cast<int>(camera->rect().x * Screen::width() * sx);
     int oy = vp[1] - static_cast<int>(camera->rect().y * Screen::height() * sy);
-    d.Submit(viewProjection, sx, sy, ox, oy, true, d.vao, d.vbo, true);
+    d.Submit(d.list, viewProjection, sx, sy, ox, oy, true, d.vao, d.vbo, true);
 }
 
 void UiDrawPass::DrawOverlays(unsigned fbo, int width, int height) {
     Impl& d = *impl_;
     ++d.frame;
     if (d.frame % 300 == 0) d.Purge();
-    d.list.Clear();
-    d.batcher.BuildOverlays(d.list);
+    const UiDrawList& overlays = d.batcher.BuildOverlays();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     Matrix4x4 ortho = Matrix4x4::Ortho(0.0f, sw, 0.0f, sh, -10000.0f, 10000.0f);
     const bool upload = !d.overlayUploaded || !d.batcher.OverlaysSameAsBefore();
-    d.overlayUploaded = !d.list.vertices.empty();
-    d.Submit(ortho, width / sw, height / sh, 0, 0, false, d.overlayVao, d.overlayVbo, upload);
+    d.overlayUploaded = !overlays.vertices.empty();
+    d.Submit(overlays, ortho, width / sw, height / sh, 0, 0, false, d.overlayVao, d.overlayVbo, upload);
 }
 
 }  // namespace platform

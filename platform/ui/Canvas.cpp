@@ -27,14 +27,10 @@ std::vector<UiSettings*>& SettingsList() {
     static std::vector<UiSettings*> list;
     return list;
 }
+// By address alone: the canvas a rect transform was last under may be gone.
 bool IsRunningCanvas(const Canvas* c) {
     const auto& l = RunningList();
     return std::find(l.begin(), l.end(), c) != l.end();
-}
-void Remove(Canvas* c) {
-    ++g_epoch;
-    auto& l = RunningList();
-    l.erase(std::remove(l.begin(), l.end(), c), l.end());
 }
 void SetScale(Transform* t, float s) {
     Vector3 v(s, s, s);
@@ -50,7 +46,13 @@ Canvas::Canvas(const Canvas& o)
       sortingOrder(o.sortingOrder), overrideSorting(o.overrideSorting), referencePixelsPerUnit(o.referencePixelsPerUnit),
       scaleFactor_(o.scaleFactor_) {}
 
-Canvas::~Canvas() { Remove(this); }
+Canvas::~Canvas() { StopRunning(); }
+
+void Canvas::StopRunning() {
+    ++g_epoch;
+    RemoveIndexed(RunningList(), this, &Canvas::runningIndex_);
+    startNumber_ = 0;
+}
 
 std::uint64_t Canvas::NextBuiltNumber() {
     static std::uint64_t count = 0;
@@ -238,13 +240,14 @@ void Canvas::Internal_Enable() {
     layoutDirty_ = batchDirty_ = true;
     StartSettings(this);
     EventSystem::current();  // the frame's user-interface pass starts with the first canvas
-    if (std::find(RunningList().begin(), RunningList().end(), this) == RunningList().end()) RunningList().push_back(this);
+    static std::uint64_t started = 0;
+    if (AddIndexed(RunningList(), this, &Canvas::runningIndex_)) startNumber_ = ++started;
     // A screen canvas covers the screen from the start, so what is placed on it lands where meant.
     if (renderMode != RenderMode::WorldSpace && isRootCanvas()) PlaceOnScreen(Screen::width(), Screen::height());
 }
 
 void Canvas::Internal_Disable() {
-    Remove(this);
+    StopRunning();
     StopSettings();
     // A nested canvas going leaves its root to draw what it held.
     MarkChanged(transform(), true);

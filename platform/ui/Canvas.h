@@ -75,7 +75,7 @@ public:
     // Places every root screen-space canvas over the screen as it is now and lays out every canvas
     // where something changed (the frame does it after input and before drawing).
     static void ForceUpdateCanvases();
-    // Running canvases, in the order they started.
+    // Running canvases, in no particular order (Internal_StartNumber gives the order they started).
     static const std::vector<Canvas*>& Running();
     // Changes whenever a canvas starts or stops (graphics re-find their canvas).
     static unsigned Epoch();
@@ -102,6 +102,9 @@ public:
     std::uint64_t Internal_BuiltAtlas() const { return builtAtlas_; }
     // Changes each time the batch is built (one count for all canvases, so no two builds share one).
     std::uint64_t Internal_BuiltNumber() const { return builtNumber_; }
+    // Counts up as canvases start running: of two with one sort order, the one started first draws
+    // first (below). Zero while not running.
+    std::uint64_t Internal_StartNumber() const { return startNumber_; }
     std::uint64_t SettingsKey() const override;
 
 protected:
@@ -114,8 +117,10 @@ private:
     void PlaceOnScreen(int width, int height);
     float scaleFactor_ = 1.0f;
     bool layoutDirty_ = true, batchDirty_ = true;
-    std::uint64_t builtAtlas_ = 0, builtNumber_ = 0;
+    std::uint64_t builtAtlas_ = 0, builtNumber_ = 0, startNumber_ = 0;
+    size_t runningIndex_ = SIZE_MAX;  // place in the running list
     static std::uint64_t NextBuiltNumber();
+    void StopRunning();
     std::unique_ptr<UiDrawList> built_;
 };
 

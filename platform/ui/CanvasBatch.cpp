@@ -91,22 +91,51 @@ CanvasBatcher::CanvasBatcher() {
     scratch_.vertices.reserve(2048);  // one graphic's quads: a long message fits
     drawn_.reserve(64);
     drawnBefore_.reserve(64);
+    // Room for a full interface, so a menu or message shown for the first time in play finds it.
+    overlays_.vertices.reserve(8192);
+    overlays_.batches.reserve(256);
 }
 
-void CanvasBatcher::BuildOverlays(UiDrawList& out) {
-    rebuilt_ = 0;
+void CanvasBatcher::SortCanvases() {
+    std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->Internal_StartNumber() < b->Internal_StartNumber();
+    });
+}
+
+const UiDrawList& CanvasBatcher::BuildOverlays() {
+    rebuilt_ = copied_ = 0;
     canvases_.clear();
     for (const Canvas* c : Canvas::Running())
         if (c->isRootCanvas() && IsOverlay(c)) canvases_.push_back(c);
-    // Stable by sort order: equal orders keep the order they started in.
-    for (size_t i = 1; i < canvases_.size(); ++i)
-        for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
-            std::swap(canvases_[j], canvases_[j - 1]);
-    BuildSorted(nullptr, out);
+    SortCanvases();
+    // Each keeps what it built while nothing under it changed, and is built again when a text's new
+    // glyph moved the glyphs of texts built before (their places in the atlas would be stale).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::uint64_t generation = Font::AnyAtlasGeneration();
+        for (const Canvas* c : canvases_) {
+            auto* canvas = const_cast<Canvas*>(c);
+            if (!canvas->Internal_BatchDirty() && canvas->Internal_BuiltAtlas() == generation) continue;
+            UiDrawList& built = canvas->Internal_Built();
+            built.Clear();
+            animating_ = false;
+            BuildCanvas(c, nullptr, built);
+            ++rebuilt_;
+            canvas->Internal_SetBuilt(generation, animating_);
+        }
+        if (generation == Font::AnyAtlasGeneration()) break;
+    }
     std::swap(drawn_, drawnBefore_);
     drawn_.clear();
     for (const Canvas* c : canvases_) drawn_.push_back({c, c->Internal_BuiltNumber()});
     overlaysSame_ = drawn_ == drawnBefore_;
+    if (overlaysSame_) return overlays_;
+    overlays_.Clear();
+    for (const Canvas* c : canvases_) {
+        Append(const_cast<Canvas*>(c)->Internal_Built(), overlays_);
+        ++copied_;
+    }
+    return overlays_;
 }
 
 void CanvasBatcher::BuildForCamera(const Camera* camera, UiDrawList& out) {
@@ -120,37 +149,15 @@ void CanvasBatcher::BuildForCamera(const Camera* camera, UiDrawList& out) {
         }
         canvases_.push_back(c);
     }
-    for (size_t i = 1; i < canvases_.size(); ++i)
-        for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder; --j)
-            std::swap(canvases_[j], canvases_[j - 1]);
-    BuildSorted(camera, out);
-}
-
-void CanvasBatcher::BuildSorted(const Camera* camera, UiDrawList& out) {
-    size_t vertices = out.vertices.size(), batches = out.batches.size();
+    SortCanvases();
+    // Clip rectangles of canvases seen through a camera follow the camera, so these are built every
+    // time; again when a text's new glyph moved the glyphs of texts already emitted.
+    const size_t vertices = out.vertices.size(), batches = out.batches.size();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::uint64_t generation = Font::AnyAtlasGeneration();
+        const std::uint64_t generation = Font::AnyAtlasGeneration();
         out.vertices.resize(vertices);
         out.batches.resize(batches);
-        for (const Canvas* c : canvases_) {
-            // Overlays keep what they built while nothing under them changed; clip rectangles of
-            // canvases seen through a camera follow the camera, so those are built every time.
-            if (camera) {
-                BuildCanvas(c, camera, out);
-                continue;
-            }
-            auto* canvas = const_cast<Canvas*>(c);
-            UiDrawList& built = canvas->Internal_Built();
-            // Glyphs a text added move the glyphs of texts already built (their atlas places).
-            if (canvas->Internal_BatchDirty() || canvas->Internal_BuiltAtlas() != generation) {
-                built.Clear();
-                animating_ = false;
-                BuildCanvas(c, nullptr, built);
-                ++rebuilt_;
-                canvas->Internal_SetBuilt(generation, animating_);
-            }
-            Append(built, out);
-        }
+        for (const Canvas* c : canvases_) BuildCanvas(c, camera, out);
         if (generation == Font::AnyAtlasGeneration()) return;
     }
 }

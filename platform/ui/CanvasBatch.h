@@ -34,11 +34,14 @@ struct UiDrawList {
 class CanvasBatcher {
 public:
     CanvasBatcher();
-    // Root overlays (and camera canvases without a camera), lowest sort order first. Each keeps the
-    // batch it built and is built again only when something under it changed.
-    void BuildOverlays(UiDrawList& out);
+    // What root overlays (and camera canvases without a camera) draw, lowest sort order first. Each
+    // keeps the batch it built and is built again only when something under it changed; the list is
+    // kept as it was while no overlay came, went, moved in the order or was built again.
+    const UiDrawList& BuildOverlays();
     // Overlays the last BuildOverlays built anew (the others were reused as they were).
     int RebuiltLastTime() const { return rebuilt_; }
+    // Overlays whose batch the last BuildOverlays copied into its list (none while it was kept).
+    int CopiedLastTime() const { return copied_; }
     // Whether the last BuildOverlays gave the same list as the one before (same overlays in the
     // same order, none built again), so what was uploaded of it can be drawn as it is.
     bool OverlaysSameAsBefore() const { return overlaysSame_; }
@@ -52,10 +55,12 @@ private:
     void Emit(const Graphic* g, float alpha, bool clipped, const Rect& clip, UiDrawList& out);
     // Adds a built canvas, joining its first batch to the last one when they draw alike.
     static void Append(const UiDrawList& from, UiDrawList& out);
+    // Puts canvases_ in draw order: by sort order, then in the order they started.
+    void SortCanvases();
     UiMesh scratch_;
     // Marks the quads this batcher left on graphics (another batcher's are made anew).
     std::uint64_t id_ = 0;
-    int rebuilt_ = 0;
+    int rebuilt_ = 0, copied_ = 0;
     bool animating_ = false;  // a graphic of the canvas being built is fading
     std::vector<const Canvas*> canvases_;
     // The overlays last built and the build each one's batch came from.
@@ -66,9 +71,7 @@ private:
     };
     std::vector<Drawn> drawn_, drawnBefore_;
     bool overlaysSame_ = false;
-    // Builds the sorted canvases_ into `out`, again when a text's new glyph moved the glyphs of
-    // texts already emitted (their coordinates in the atlas would be stale this frame).
-    void BuildSorted(const Camera* camera, UiDrawList& out);
+    UiDrawList overlays_;
 };
 
 }  // namespace platform

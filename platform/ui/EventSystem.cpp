@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -108,9 +109,10 @@ bool DrawsAfter(const Transform* a, const Transform* b) {
     return ca[i]->GetSiblingIndex() > cb[i]->GetSiblingIndex();
 }
 
-size_t CanvasRank(const Canvas* c) {
-    const auto& l = Canvas::Running();
-    return static_cast<size_t>(std::find(l.begin(), l.end(), c) - l.begin());
+// Canvases of one sort order draw in the order they started; one not running counts as last.
+std::uint64_t CanvasRank(const Canvas* c) {
+    const std::uint64_t n = c->Internal_StartNumber();
+    return n ? n : UINT64_MAX;
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/CanvasBatch.h"
@@ -53,11 +54,8 @@ protected:
         Frame();
         Draw();
     }
-    // A frame, then what drawing the overlays takes.
-    void Draw() {
-        list.Clear();
-        batcher.BuildOverlays(list);
-    }
+    // What drawing the overlays takes.
+    void Draw() { list = &batcher.BuildOverlays(); }
     std::vector<RectTransform*> AllRects() const {
         std::vector<RectTransform*> out{static_cast<RectTransform*>(canvas->transform()), loose->rectTransform(), label->rectTransform()};
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -97,11 +95,31 @@ protected:
                 << "batch " << i;
         }
     }
+    // The overlays' list is what copying every canvas's kept batch gives now.
+    void ExpectListIsFresh() {
+        UiDrawList fresh;
+        for (const Canvas* c : {canvas, top}) {
+            const UiDrawList& kept = const_cast<Canvas*>(c)->Internal_Built();
+            fresh.vertices.insert(fresh.vertices.end(), kept.vertices.begin(), kept.vertices.end());
+        }
+        ASSERT_EQ(list->vertices.size(), fresh.vertices.size());
+        for (size_t i = 0; i < fresh.vertices.size(); ++i) {
+            const UiDrawVertex &a = list->vertices[i], &b = fresh.vertices[i];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.color == b.color) << "vertex " << i;
+        }
+    }
+    // Where the first quad of this colour is in the overlays' list, -1 when none is.
+    long FirstQuadOf(const Color& want) const {
+        Color32 w(want);
+        for (size_t i = 0; i + 3 < list->vertices.size(); i += 4)
+            if (list->vertices[i].color == w) return static_cast<long>(i / 4);
+        return -1;
+    }
     // Quads drawn in exactly this colour.
     int QuadsOf(const Color& want) const {
         Color32 w(want);
         int n = 0;
-        for (size_t i = 0; i + 3 < list.vertices.size(); i += 4) n += list.vertices[i].color == w;
+        for (size_t i = 0; i + 3 < list->vertices.size(); i += 4) n += list->vertices[i].color == w;
         return n;
     }
 
@@ -113,7 +131,7 @@ protected:
     Image* topImage = nullptr;
     Text* label = nullptr;
     CanvasBatcher batcher;
-    UiDrawList list;
+    const UiDrawList* list = nullptr;
 };
 
 TEST_F(CanvasChangesTest, AnUnchangedInterfaceIsNeitherLaidOutNorBuiltAgain) {
@@ -385,7 +403,7 @@ TEST_F(CanvasChangesTest, TheOverlaysAreTheSameAsBeforeOnlyWhileNoneChanged) {
         {"drawn in another order", [&] { third->sortingOrder = -1; }, false},
         {"nothing at the end", [] {}, true},
     };
-    UiDrawList before = list;
+    UiDrawList before = *list;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         s.change();
@@ -394,19 +412,90 @@ TEST_F(CanvasChangesTest, TheOverlaysAreTheSameAsBeforeOnlyWhileNoneChanged) {
         EXPECT_EQ(batcher.OverlaysSameAsBefore(), s.same);
         if (batcher.OverlaysSameAsBefore()) {
             // What was uploaded of the list before is what this one would upload.
-            ASSERT_EQ(list.vertices.size(), before.vertices.size());
-            for (size_t i = 0; i < list.vertices.size(); ++i) {
-                const UiDrawVertex &a = list.vertices[i], &b = before.vertices[i];
+            ASSERT_EQ(list->vertices.size(), before.vertices.size());
+            for (size_t i = 0; i < list->vertices.size(); ++i) {
+                const UiDrawVertex &a = list->vertices[i], &b = before.vertices[i];
                 EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.u == b.u && a.v == b.v && a.color == b.color) << "vertex " << i;
             }
-            ASSERT_EQ(list.batches.size(), before.batches.size());
-            for (size_t i = 0; i < list.batches.size(); ++i)
-                EXPECT_TRUE(list.batches[i].texture == before.batches[i].texture && list.batches[i].first == before.batches[i].first &&
-                            list.batches[i].count == before.batches[i].count)
+            ASSERT_EQ(list->batches.size(), before.batches.size());
+            for (size_t i = 0; i < list->batches.size(); ++i)
+                EXPECT_TRUE(list->batches[i].texture == before.batches[i].texture && list->batches[i].first == before.batches[i].first &&
+                            list->batches[i].count == before.batches[i].count)
                     << "batch " << i;
         }
-        before = list;
+        before = *list;
     }
 }
 
+
+TEST_F(CanvasChangesTest, TheOverlaysListIsCopiedAgainOnlyAfterACanvasChanged) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int copied;  // canvases copied into the list
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, 0, [&] { EXPECT_EQ(QuadsOf(Color::red()), 1); }},
+        {"a colour", [&] { loose->set_color(Color::blue()); }, 2,
+         [&] {
+             EXPECT_EQ(QuadsOf(Color::blue()), 1) << "the change is in the list";
+             EXPECT_EQ(QuadsOf(Color::red()), 0);
+         }},
+        {"nothing after it", [] {}, 0, [&] { EXPECT_EQ(QuadsOf(Color::blue()), 1); }},
+        {"the top image's colour", [&] { topImage->set_color(Color::green()); }, 2, [&] { EXPECT_EQ(QuadsOf(Color::green()), 1); }},
+        {"the top canvas switched off", [&] { top->set_enabled(false); }, 1, [&] { EXPECT_EQ(QuadsOf(Color::green()), 0); }},
+        {"nothing while it is off", [] {}, 0, [&] { EXPECT_EQ(QuadsOf(Color::green()), 0); }},
+        {"the top canvas back on", [&] { top->set_enabled(true); }, 2, [&] { EXPECT_EQ(QuadsOf(Color::green()), 1); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        Frame();
+        Draw();
+        EXPECT_EQ(batcher.CopiedLastTime(), s.copied);
+        s.check();
+        if (top->IsRunning()) ExpectListIsFresh();
+    }
+}
+
+// Canvases of one sort order draw, and take the pointer, in the order they started, also after one
+// started before them stops.
+TEST_F(CanvasChangesTest, CanvasesOfOneSortOrderKeepTheOrderTheyStarted) {
+    const Color colours[] = {Color::cyan(), Color::yellow(), Color::magenta()};
+    std::vector<Canvas*> same;
+    for (int i = 0; i < 3; ++i) {
+        Canvas* c = MakeCanvas("same" + std::to_string(i));
+        c->sortingOrder = 2;
+        MakeGraphic<Image>("mark" + std::to_string(i), c->transform(), {150, -150}, {20, 20})->set_color(colours[i]);
+        same.push_back(c);
+    }
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> order;  // the canvases from the bottom up
+    };
+    const Step steps[] = {
+        {"as started", [] {}, {0, 1, 2}},
+        {"the first stopped", [&] { same[0]->set_enabled(false); }, {1, 2}},
+        {"started again", [&] { same[0]->set_enabled(true); }, {1, 2, 0}},
+        {"the middle one stopped", [&] { same[2]->set_enabled(false); }, {1, 0}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        Frame();
+        Draw();
+        long below = -1;
+        for (int i : s.order) {
+            const long at = FirstQuadOf(colours[i]);
+            EXPECT_GT(at, below) << "canvas " << i << " drawn over the one before";
+            below = at;
+        }
+        std::vector<RaycastResult> hits;
+        EventSystem::current().RaycastAll(At({150, -150}), hits);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits[0].gameObject->name(), "mark" + std::to_string(s.order.back())) << "the topmost takes the pointer";
+    }
+}
 }  // namespace

@@ -253,8 +253,7 @@ TEST_F(GraphicsMeshTest, BatchesBreakOnlyForAnotherPictureOrClip) {
     label->set_text("Hi");
     MakeGraphic("plain again", canvas->transform(), {0, 40}, {10, 10});
     CanvasBatcher batcher;
-    UiDrawList list;
-    batcher.BuildOverlays(list);
+    const UiDrawList& list = batcher.BuildOverlays();
     // Plain colour shares the text's atlas through its white corner.
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].texture, label->mainTexture());
@@ -268,8 +267,7 @@ TEST_F(GraphicsMeshTest, BatchesBreakOnlyForAnotherPictureOrClip) {
     auto* masked = MakeRect("masked", canvas->transform(), {0, 80}, {20, 20});
     masked->gameObject()->AddComponent<RectMask2D>();
     MakeGraphic("inside", masked, {0, 0}, {10, 10});
-    list.Clear();
-    batcher.BuildOverlays(list);
+    batcher.BuildOverlays();
     ASSERT_EQ(list.batches.size(), 3u);
     EXPECT_EQ(list.batches[1].texture, pic->mainTexture());
     EXPECT_TRUE(list.batches[2].clipped);
@@ -310,8 +308,7 @@ TEST_F(GraphicsMeshTest, AGlyphThatGrowsTheAtlasMidFrameLeavesTheTextsBeforeItIn
     big->set_text("W");
     int height = font->atlas()->height();
     CanvasBatcher batcher;
-    UiDrawList list;
-    batcher.BuildOverlays(list);
+    const UiDrawList& list = batcher.BuildOverlays();
     ASSERT_GT(font->atlas()->height(), height);
     ExpectQuadsShowGlyphs(*font, "NO", 20, list.vertices, 0, [](const UiDrawVertex& v) { return Vector2(v.u, v.v); });
 }
