@@ -58,7 +58,9 @@ public:
                 if (Input::GetKeyDown(b.key)) armed[i] = CursorLocking::IsLocked();
                 down = down && armed[i];
             }
-            if (down && !held[i]) VirtualInput::Press(b.button);
+            // A key still held keeps its button held: the look area's touch widget lets go of "Aim"
+            // and "Fire" when the window's focus changes or its panel closes, though no finger pressed them.
+            if (down && (!held[i] || !VirtualInput::GetButton(b.button))) VirtualInput::Press(b.button);
             if (!down && held[i]) VirtualInput::Release(b.button);
             held[i] = down;
         }

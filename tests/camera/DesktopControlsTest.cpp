@@ -147,6 +147,27 @@ TEST_F(DesktopControlsTest, KeysChangeAButtonOnlyOnTheirOwnEdges) {
     EXPECT_TRUE(VirtualInput::GetButton("Crouch"));  // no key went up, so nothing was released
 }
 
+// Another holder of the same name (the look area's touch widget resetting on a focus change) lets
+// go of a button the mouse or a key still holds: the held button presses it again at once.
+TEST_F(DesktopControlsTest, AButtonLetGoByAWidgetWhileItsKeyIsHeldIsPressedAgain) {
+    CursorLocking::Lock(true);
+    for (KeyCode key : {KeyCode::Mouse0, KeyCode::Mouse1, KeyCode::LeftShift}) {
+        const char* name = key == KeyCode::Mouse0 ? "Fire" : key == KeyCode::Mouse1 ? "Aim" : "Sprint";
+        SCOPED_TRACE(name);
+        InputEvents::KeyDown(key);
+        Frame();
+        ASSERT_TRUE(VirtualInput::GetButton(name));
+        VirtualInput::Release(name);
+        Frame();
+        EXPECT_TRUE(VirtualInput::GetButton(name)) << "still held by its key";
+        manager->GameUpdate();
+        InputEvents::KeyUp(key);
+        Frame();
+        EXPECT_FALSE(VirtualInput::GetButton(name)) << "and let go with it";
+    }
+    CursorLocking::Lock(false);
+}
+
 TEST_F(DesktopControlsTest, MouseFeedsTheLookAxesOnlyWhileTheCursorIsLocked) {
     InputEvents::MouseDelta(Vector2(10.0f, -5.0f));
     Frame();

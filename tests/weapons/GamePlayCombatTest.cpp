@@ -495,6 +495,29 @@ TEST_F(GamePlayCombat, AClickWithinOneSlowFrameFiresTheRifleAndTheLauncher) {
     }
 }
 
+// The window losing and regaining its focus while the buttons stay held (another window popping up
+// for a moment) leaves the hero aiming and the rifle firing.
+TEST_F(GamePlayCombat, TheRifleGoesOnFiringWhileHeldAcrossAFocusChange) {
+    Choose(3);
+    auto* rifle = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+    ASSERT_NE(rifle, nullptr);
+    InputEvents::MouseButtonDown(1);
+    Run(0.4f);
+    InputEvents::MouseButtonDown(0);
+    Run(0.5f);
+    InputEvents::Focus(false);
+    Frame();
+    InputEvents::Focus(true);
+    Frame();
+    const int before = rifle->AmmoCount();
+    Run(1.0f);
+    EXPECT_LT(rifle->AmmoCount(), before) << "the held trigger still fires";
+    EXPECT_EQ(player->state, Player::MoveState::Aim) << "and the held aim still aims";
+    InputEvents::MouseButtonUp(0);
+    InputEvents::MouseButtonUp(1);
+    Frame();
+}
+
 // Every round the reserve gives up flies as a rocket that can be seen (its body and its glowing
 // trail), and the launcher reloads by itself once its round has left.
 TEST_F(GamePlayCombat, TheLauncherReloadsByItselfAndEveryRoundFliesAsAVisibleRocket) {
