@@ -88,6 +88,7 @@ SmartHumanoidController::SmartHumanoidController(const SmartHumanoidController& 
       WeaponController(o.WeaponController),
       AutoAimTrigger(o.AutoAimTrigger),
       NavMeshAgent(o.NavMeshAgent),
+      maniacOfTemplate(o.IsManiac),
       slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod) {
     ReserveTargetLists();
 }
@@ -154,6 +155,9 @@ void SmartHumanoidController::DeInit() {
         status->DiedEvent.Remove(HitEntity::AliveStateChagedEvent::Handler::Bind(this, &SmartHumanoidController::DropGunOnDeath));
     }
     previousAim = smoothAim = false;
+    // A guard's pooled copy must not make a maniac of the next one it serves: that one would fight
+    // every neutral it sees, the hero among them, and never hand back.
+    IsManiac = maniacOfTemplate;
     currentStatus = nullptr;
     rootTransform = nullptr;
     stashedMoveVector = Vector3::zero();

@@ -154,6 +154,8 @@ private:
     float evadeTimer = 0.0f;
     int bigDynamicLM = 0, smallDynamicLM = 0;
     bool hasPath = false;
+    // The maniac flag the copy was made with: a spawner's setting lasts one attachment.
+    bool maniacOfTemplate = false;
     SlowUpdateProc slowUpdateProc;
 };
 

@@ -261,6 +261,19 @@ TEST_F(CombatTest, APooledControllerComesBackWithoutOldTargets) {
     EXPECT_EQ(s->ChooseTarget(range), nullptr);
 }
 
+TEST_F(CombatTest, AGuardsPooledControllerMakesNoManiacOfTheNextOne) {
+    SmartHumanoidController* guard = Fighter(ActionType::Agressive);
+    guard->IsManiac = true;  // as a respawn point sets it for its guard
+    pool->ReturnToPool(guard->CurrentControlledNpc->gameObject());
+    SmartHumanoidController* next = Fighter(ActionType::Agressive, 100.0f, nullptr, {5, 0, 0});
+    ASSERT_EQ(next, guard) << "the same pooled copy";
+    EXPECT_FALSE(next->IsManiac);
+    HitEntity* passerBy = Someone(Faction::Civilian, {6, 0, 0}, "PasserBy");
+    next->AddTarget(passerBy, false);
+    float range = 0.0f;
+    EXPECT_EQ(next->ChooseTarget(range), nullptr) << "a neutral passer-by is no one's target but a maniac's";
+}
+
 TEST_F(CombatTest, TheWeaponInHandFollowsTheDistance) {
     SmartHumanoidController* s = Fighter(ActionType::Agressive, 100.0f, SceneFile::FindTemplate("NPC/Weapons/GangKnife"));
     SmartHumanoidWeaponController* w = s->WeaponController.get();
