@@ -111,6 +111,29 @@ TEST_F(PlayerTest, ListenersHearNewValueInOrder) {
     EXPECT_EQ(heard, (std::vector<int>{7, -7}));
 }
 
+// A listener that registers more during a change (enough to move the list) runs to its end, the one
+// after it still hears this change, and the new ones hear from the next change on, in their order.
+TEST_F(PlayerTest, ListenersAddedDuringAChangeHearFromTheNextOne) {
+    auto* info = MakeInfo();
+    std::vector<int> heard;
+    bool added = false;
+    info->AddOnValueChangedEvent(T::Gems, [&](int v) {
+        if (!added) {
+            added = true;
+            for (int i = 0; i < 32; ++i) info->AddOnValueChangedEvent(T::Gems, [&heard, i](int) { heard.push_back(100 + i); });
+        }
+        heard.push_back(v);
+    });
+    info->AddOnValueChangedEvent(T::Gems, [&](int v) { heard.push_back(-v); });
+    info->ChangeInfoValue(T::Gems, 7, false);
+    EXPECT_EQ(heard, (std::vector<int>{7, -7}));
+    heard.clear();
+    info->ChangeInfoValue(T::Gems, 1, false);
+    std::vector<int> next{8, -8};
+    for (int i = 0; i < 32; ++i) next.push_back(100 + i);
+    EXPECT_EQ(heard, next);
+}
+
 TEST_F(PlayerTest, NewGameKeepsTotalsAndGivesBackAllGems) {
     auto* info = MakeInfo();
     // The received-gems and received-money listeners as the menu scene registers them.
