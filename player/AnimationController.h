@@ -437,6 +437,7 @@ public:
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
     void OnEnable() override;
+    void OnDisable() override;
 
     // Parameter ids, computed at set-up.
     struct ParamIds {

@@ -190,6 +190,13 @@ void AnimationController::OnEnable() {
     Invoke("Delay", 1.0f);
 }
 
+void AnimationController::OnDisable() {
+    // Switched off (the hero in a seat) the motor spends no root motion, and the animator must not
+    // either: each step it would put the kinematic body back where it stood, and he would be left
+    // behind the vehicle that carries him.
+    if (platform::Animator* a = MainAnimator.get()) a->applyRootMotion = false;
+}
+
 void AnimationController::Delay() {
     // One tick chain per motor: enabling the motor again must not add a second one, or the
     // cooldowns would run twice as fast.

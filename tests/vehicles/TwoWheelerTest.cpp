@@ -241,6 +241,26 @@ TEST_F(TwoWheelerTest, TheMotorbikeRidersHandsFollowTheTurningHandlebar) {
     EXPECT_EQ(hands->LeftArm.Upperarm.bone.get(), nullptr) << "the pooled model kept the rider's bones";
 }
 
+// Ridden up the avenue, the motorbike carries its rider's body on its seat all the way, so where
+// he falls off, sets off a mission's beacon or lies as a ragdoll is where the bike is.
+TEST_F(TwoWheelerTest, TheRidersBodyRidesOnTheMotorbikesSeat) {
+    auto* bike = Take<DrivableMotorcycle>("Motorbike");
+    ASSERT_NE(bike, nullptr);
+    Seat(bike);
+    const Vector3 start = bike->transform()->position();
+    platform::InputEvents::KeyDown(platform::KeyCode::W);
+    float farthest = 0.0f;
+    for (int i = 0; i < 2 * 50; ++i) {
+        Frame();
+        // Once on the seat (the swing onto it takes a moment after the entry).
+        if (i >= 50) farthest = std::max(farthest, Vector3::Distance(hero->transform()->position(), bike->VehiclePoints.DriverPosition->position()));
+    }
+    platform::InputEvents::KeyUp(platform::KeyCode::W);
+    ASSERT_TRUE(manager->inVehicle);
+    EXPECT_GT(Vector3::Distance(bike->transform()->position(), start), 4.0f) << "W rides the bike on";
+    EXPECT_LT(farthest, 0.3f) << "the rider's body stays on the seat";
+}
+
 // ---- Guards ----
 
 TEST_F(TwoWheelerTest, AMotorbikeWithoutItsModelAttachmentRidesAndGoesBackToItsPool) {
