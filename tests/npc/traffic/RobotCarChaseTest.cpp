@@ -65,12 +65,15 @@ TEST(RobotCarChaseInCityTest, AfterTheCoolDownRobotCarsComeAndOneStandsUpBesideT
 TEST(RobotCarChaseInCityTest, ALaterGameAndARespawnStartWithTheRobotsCoolDown) {
     Engine::Instance().Reset();
     platform::SettingsStore::OpenInMemory();
-    while (platform::Time::time() < 150.0f) Engine::Instance().StepFrame(0.1f);
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    const float coolDown = TrafficManager::Instance().TransformerSpawnCooldown;
+    Engine::Instance().Reset();
+    platform::SettingsStore::OpenInMemory();
+    while (platform::Time::time() < coolDown + 30.0f) Engine::Instance().StepFrame(0.1f);
     const float started = platform::Time::time();
-    ASSERT_GT(started, 140.0f);
     ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
     TrafficManager& traffic = TrafficManager::Instance();
-    ASSERT_LT(traffic.TransformerSpawnCooldown, 140.0f) << "the clock is past a whole cool-down";
+    ASSERT_LT(traffic.TransformerSpawnCooldown, started - 10.0f) << "the clock is past a whole cool-down";
     int cars = 0, robots = 0;
     for (int step = 0; step < 60 * 6; ++step) {
         Engine::Instance().StepFrame(1.0f / 60.0f);
