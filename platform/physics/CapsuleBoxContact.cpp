@@ -21,34 +21,6 @@ btVector3 ClampToBox(const btVector3& v, const btVector3& h) {
     return btVector3(std::clamp(v.x(), -h.x(), h.x()), std::clamp(v.y(), -h.y(), h.y()), std::clamp(v.z(), -h.z(), h.z()));
 }
 
-// The place along the segment p + (q - p) t, t in [0, 1], nearest to the box of half extents `h`
-// round the origin. Along the segment the squared distance is a quadratic between the points where
-// the segment crosses a face's plane, so each piece is minimised exactly.
-btScalar NearestOnSegment(const btVector3& p, const btVector3& q, const btVector3& h, btScalar& distance2) {
-    const btVector3 d = q - p;
-    auto at = [&](btScalar t) { return (p + d * t - ClampToBox(p + d * t, h)).length2(); };
-    btScalar cuts[8];
-    const int n = SegmentPlaneCuts(p, d, h, cuts);
-    btScalar bestT = 0;
-    distance2 = at(0);
-    for (int i = 0; i + 1 < n && distance2 > 0; ++i) {
-        const btScalar lo = cuts[i], hi = cuts[i + 1], mid = (lo + hi) * 0.5f;
-        btScalar num = 0, den = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const btScalar x = p[axis] + d[axis] * mid;
-            const btScalar bound = std::clamp(x, -h[axis], h[axis]);
-            if (bound == x) continue;
-            num += (bound - p[axis]) * d[axis];
-            den += d[axis] * d[axis];
-        }
-        for (btScalar t : {den > 0 ? std::clamp(num / den, lo, hi) : mid, hi}) {
-            const btScalar v = at(t);
-            if (v < distance2) distance2 = v, bestT = t;
-        }
-    }
-    return bestT;
-}
-
 class CapsuleBoxAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
     CapsuleBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
@@ -100,8 +72,8 @@ private:
         const btVector3 h = box.getHalfExtentsWithoutMargin();
         const btScalar margin = box.getMargin();
         const btScalar reach = capsule.getRadius() + margin;
-        btScalar distance2 = 0;
-        const btScalar t = NearestOnSegment(p, q, h, distance2);
+        btScalar t = 0;
+        const btScalar distance2 = SegmentBoxNearest(p, q, h, t);
         if (distance2 <= 0) {
             AddPenetration(p, q, h, margin, reach, boxPose, out);
             return;

@@ -74,52 +74,6 @@ btScalar SegmentSegment2(const btVector3& p1, const btVector3& q1, const btVecto
     return (p1 + d1 * s - (p2 + d2 * t)).length2();
 }
 
-// The squared distance from the segment p-q to the box of half extents `h` round the origin. Along
-// the segment the distance is a quadratic between the points where it crosses a face's plane, so
-// each piece is minimised exactly.
-btScalar SegmentBox2(const btVector3& p, const btVector3& q, const btVector3& h) {
-    const btVector3 d = q - p;
-    auto at = [&](btScalar t) {
-        btScalar sum = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const btScalar x = p[axis] + d[axis] * t;
-            const btScalar over = x < -h[axis] ? x + h[axis] : x > h[axis] ? x - h[axis] : 0;
-            sum += over * over;
-        }
-        return sum;
-    };
-    // The ends first: one inside the box settles it. Every value is a sum of squares, so the
-    // answer is 0 as soon as one is, and otherwise the least of them in any order.
-    const btScalar start = at(0);
-    if (start <= 0) return 0;
-    // A point (a sphere's centre) is its own nearest place.
-    if (d.x() == 0 && d.y() == 0 && d.z() == 0) return start;
-    const btScalar end = at(1);
-    if (end <= 0) return 0;
-    btScalar cuts[8];
-    const int n = SegmentPlaneCuts(p, d, h, cuts);
-    // Along the segment the distance is a quadratic between the points where it crosses a face's
-    // plane, so each piece is minimised exactly; the pieces share their ends.
-    btScalar best = std::min(start, end);
-    for (int i = 0; i + 1 < n; ++i) {
-        const btScalar lo = cuts[i], hi = cuts[i + 1], mid = (lo + hi) * 0.5f;
-        if (i > 0) best = std::min(best, at(lo));
-        // Within the piece each axis stays below, inside or above its slab.
-        btScalar num = 0, den = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const btScalar x = p[axis] + d[axis] * mid;
-            const btScalar bound = x < -h[axis] ? -h[axis] : x > h[axis] ? h[axis] : x;
-            if (bound == x) continue;
-            num += (bound - p[axis]) * d[axis];
-            den += d[axis] * d[axis];
-        }
-        const btScalar t = den > 0 ? std::clamp(num / den, lo, hi) : mid;
-        best = std::min(best, at(t));
-        if (best <= 0) return 0;
-    }
-    return best;
-}
-
 // Two boxes by their separating axes: the six face normals and the nine edge crossings.
 bool BoxesOverlap(const Primitive& x, const Primitive& y) {
     const btMatrix3x3& ra = x.pose.getBasis();
@@ -155,7 +109,7 @@ bool Overlap(const Primitive& x, const Primitive& y) {
         const Primitive& box = x.kind == Primitive::Box ? x : y;
         const Primitive& round = x.kind == Primitive::Box ? y : x;
         const btVector3 p = box.pose.invXform(round.a), q = box.pose.invXform(round.b);
-        return SegmentBox2(p, q, box.half) <= round.radius * round.radius;
+        return SegmentBoxDistance2(p, q, box.half) <= round.radius * round.radius;
     }
     const btScalar reach = x.radius + y.radius;
     return SegmentSegment2(x.a, x.b, y.a, y.b) <= reach * reach;
@@ -177,7 +131,7 @@ bool GapToPoint(const btCollisionShape* shape, const btTransform& pose, const bt
             // Bullet rounds a box's edges by its margin: the inner box grown by the margin.
             auto* box = static_cast<const btBoxShape*>(shape);
             const btVector3 local = pose.invXform(point);
-            gap = std::sqrt(SegmentBox2(local, local, box->getHalfExtentsWithoutMargin())) - box->getMargin();
+            gap = std::sqrt(SegmentBoxDistance2(local, local, box->getHalfExtentsWithoutMargin())) - box->getMargin();
             return true;
         }
         case SPHERE_SHAPE_PROXYTYPE:

@@ -56,6 +56,52 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"LyingHalfInTheGround", Vector3::zero(), Vector3(0, 0, 90), Vector3(0, 0.1f, 0), 0.3f}),
     [](const ::testing::TestParamInfo<RestCase>& info) { return std::string(info.param.name); });
 
+// Where a capsule first touches a fixed unit box: the place on its segment nearest the box's core
+// may be either end or a point between them passing an edge, and a segment reaching into
+// the core is pushed out through the nearest face. The capsule's segment runs from its local -y end.
+struct TouchCase {
+    const char* name;
+    Vector3 at, euler;
+    Vector3 point, normal;  // of the first contact; the normal points towards the capsule
+    float separation;
+};
+
+class CapsuleTouchesABox : public CapsuleBoxContactTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(CapsuleTouchesABox, WhereItsSegmentComesNearest) {
+    const TouchCase& c = GetParam();
+    MakeBox("Block", Vector3::zero(), Vector3::one());
+    GameObject* go = GameObject::Create("Capsule");
+    go->transform()->set_position(c.at);
+    go->transform()->set_eulerAngles(c.euler);
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.3f);
+    capsule->set_height(1.6f);
+    go->AddComponent<Rigidbody>()->set_useGravity(false);
+    auto* log = go->AddComponent<Recorder>();
+    Frame(0.02f);
+    ASSERT_FALSE(log->collisions.empty()) << c.name;
+    ASSERT_GT(log->collisions.front().contactCount(), 0) << c.name;
+    const ContactPoint contact = log->collisions.front().GetContact(0);
+    EXPECT_LT(Vector3::Distance(contact.point(), c.point), 0.01f) << c.name << " at " << contact.point().x << ", " << contact.point().y;
+    EXPECT_GT(Vector3::Dot(contact.normal(), c.normal.normalized()), 0.999f) << c.name;
+    EXPECT_NEAR(contact.separation(), c.separation, 0.01f) << c.name;
+}
+
+// The box's inner core reaches 0.46 from its centre, rounded by a margin of 0.04; the capsule's
+// segment is 1 long and it reaches 0.34 from the core.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CapsuleTouchesABox,
+    ::testing::Values(TouchCase{"NearEndOnTop", Vector3(0, 1.295f, 0), Vector3::zero(), Vector3(0, 0.5f, 0), Vector3::up(), -0.005f},
+                      TouchCase{"FarEndUnderneath", Vector3(0, -1.295f, 0), Vector3::zero(), Vector3(0, -0.5f, 0), Vector3::down(), -0.005f},
+                      // Turned across the box's edge: a point between its end and its middle passes nearest,
+                      // off both faces.
+                      TouchCase{"AcrossAnEdge", Vector3(0.4525f, 0.9475f, 0), Vector3(0, 0, 45), Vector3(0.488f, 0.488f, 0), Vector3(1, 1, 0),
+                                -0.0006f},
+                      // Pushed out up through the top, from the capsule's deepest point.
+                      TouchCase{"EndReachingIntoTheTop", Vector3(0, 0.9f, 0), Vector3::zero(), Vector3(0, 0.1f, 0), Vector3::up(), -0.4f}),
+    [](const ::testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
+
 // The other way round: a box body falling on a capsule lying fixed on the ground stays on top of it.
 TEST_F(CapsuleBoxContactTest, ABoxFallingOnAFixedCapsuleStaysOnIt) {
     MakeGround();
