@@ -574,16 +574,9 @@ int PhysicsWorld::LayerOf(const btCollisionObject* o) {
 }
 
 btTransform PhysicsWorld::ColliderPose(const Collider* c) {
-    // TransformPoint and rotation() in one walk up the chain, with the same sums in the same order,
-    // so the same bits: a sync places hundreds of moved sensors a frame.
-    const Transform* t = c->transform();
-    Vector3 centre = t->localRotation() * Vector3::Scale(t->localScale(), c->LocalCentre()) + t->localPosition();
-    Quaternion rotation = t->localRotation();
-    for (const Transform* up = t->parent(); up; up = up->parent()) {
-        const Quaternion r = up->localRotation();
-        centre = r * Vector3::Scale(up->localScale(), centre) + up->localPosition();
-        rotation = r * rotation;
-    }
+    Vector3 centre;
+    Quaternion rotation;
+    c->transform()->TransformPointAndRotation(c->LocalCentre(), centre, rotation);
     return Pose(centre, rotation);
 }
 

@@ -98,6 +98,17 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
     return r;
 }
 
+void Transform::TransformPointAndRotation(const Vector3& p, Vector3& point, Quaternion& rotation) const {
+    Vector3 r = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
+    Quaternion q = localRotation_;
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        r = t->localRotation_ * Vector3::Scale(t->localScale_, r) + t->localPosition_;
+        q = t->localRotation_ * q;
+    }
+    point = r;
+    rotation = q;
+}
+
 Vector3 Transform::TransformVector(const Vector3& v) const {
     Vector3 r = v;
     for (const Transform* t = this; t; t = t->parent_) r = t->localRotation_ * Vector3::Scale(t->localScale_, r);

@@ -68,6 +68,10 @@ public:
     void DetachChildren();
 
     Vector3 TransformPoint(const Vector3& p) const;
+    // TransformPoint(p) and rotation() in one walk up the chain, each with the same bits as alone
+    // (a moved collider's pose). The kept world rotation is not looked at: checking that it still
+    // holds takes a walk of its own, and after a move it never does.
+    void TransformPointAndRotation(const Vector3& p, Vector3& point, Quaternion& rotation) const;
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
     Vector3 TransformVector(const Vector3& v) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;

@@ -150,7 +150,8 @@ void ExpectSameBits(const Quaternion& a, const Quaternion& b) {
 }
 
 // A placement read once and read again after a change anywhere on the chain (or none) is what the
-// chain gives now, to the bit; the objects' placements are read before every change.
+// chain gives now, to the bit; the objects' placements are read before every change, one at a time
+// or a point and the rotation together.
 TEST_F(TransformTest, APlacementReadAgainFollowsEveryChangeOnTheChain) {
     struct Chain {
         Transform *top, *middle, *leaf, *other;
@@ -172,28 +173,43 @@ TEST_F(TransformTest, APlacementReadAgainFollowsEveryChangeOnTheChain) {
         {"top put under the other", [](Chain& c) { c.top->SetParent(c.other, false); }},
         {"middle given a rect transform", [](Chain& c) { c.middle->gameObject()->AddComponent<RectTransform>(); }},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.change);
-        Chain c{GameObject::Create("top")->transform(), GameObject::Create("middle")->transform(),
-                GameObject::Create("leaf")->transform(), GameObject::Create("other")->transform()};
-        c.top->SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(0, 33, 5));
-        c.other->SetPositionAndRotation(Vector3(-4, 0, 6), Quaternion::Euler(20, -50, 0));
-        c.middle->SetParent(c.top, false);
-        c.middle->SetLocalPositionAndRotation(Vector3(0.3f, 1.7f, -0.9f), Quaternion::Euler(15, 0, 40));
-        c.middle->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
-        c.leaf->SetParent(c.middle, false);
-        c.leaf->SetLocalPositionAndRotation(Vector3(0.1f, 0.2f, 2.3f), Quaternion::Euler(-5, 12, 0));
-        for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
-            (void)t->position();
-            (void)t->rotation();
-        }
-        k.apply(c);
-        // The middle may have a new transform in its place.
-        c.middle = c.leaf->parent() ? c.leaf->parent() : c.middle;
-        for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
-            SCOPED_TRACE(t->gameObject()->name());
-            ExpectSameBits(t->position(), FreshPosition(t));
-            ExpectSameBits(t->rotation(), FreshRotation(t));
+    const Vector3 point(0.25f, -1.5f, 0.75f);
+    for (const bool together : {false, true}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.change);
+            SCOPED_TRACE(together ? "read together" : "read alone");
+            Chain c{GameObject::Create("top")->transform(), GameObject::Create("middle")->transform(),
+                    GameObject::Create("leaf")->transform(), GameObject::Create("other")->transform()};
+            c.top->SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(0, 33, 5));
+            c.other->SetPositionAndRotation(Vector3(-4, 0, 6), Quaternion::Euler(20, -50, 0));
+            c.middle->SetParent(c.top, false);
+            c.middle->SetLocalPositionAndRotation(Vector3(0.3f, 1.7f, -0.9f), Quaternion::Euler(15, 0, 40));
+            c.middle->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
+            c.leaf->SetParent(c.middle, false);
+            c.leaf->SetLocalPositionAndRotation(Vector3(0.1f, 0.2f, 2.3f), Quaternion::Euler(-5, 12, 0));
+            for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
+                (void)t->position();
+                if (together) {
+                    Vector3 p;
+                    Quaternion q;
+                    t->TransformPointAndRotation(point, p, q);
+                } else {
+                    (void)t->rotation();
+                }
+            }
+            k.apply(c);
+            // The middle may have a new transform in its place.
+            c.middle = c.leaf->parent() ? c.leaf->parent() : c.middle;
+            for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
+                SCOPED_TRACE(t->gameObject()->name());
+                Vector3 p;
+                Quaternion q;
+                t->TransformPointAndRotation(point, p, q);
+                ExpectSameBits(p, t->TransformPoint(point));
+                ExpectSameBits(q, FreshRotation(t));
+                ExpectSameBits(t->position(), FreshPosition(t));
+                ExpectSameBits(t->rotation(), FreshRotation(t));
+            }
         }
     }
 }
