@@ -105,13 +105,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == skip) return false;
-        if (o->getUserIndex() == kColliderObject) {
-            auto* c = static_cast<const Collider*>(o->getUserPointer());
-            return world.AcceptForQuery(c, mask, triggers) && !(skip && PhysicsWorld::BodyOf(o) == PhysicsWorld::BodyOf(skip));
-        }
-        return o->getUserIndex() == kBodyObject;
+        return world.RayMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers, skip);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -230,7 +224,7 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
                 }
                 continue;
             }
-            RayLeaf(node, from, to, fromPose, toPose, cb);
+            if (cb.needsCollision(static_cast<btBroadphaseProxy*>(node->data))) RayLeaf(node, from, to, fromPose, toPose, cb);
         }
     }
 }
@@ -239,7 +233,6 @@ void PhysicsWorld::RayLeaf(const btDbvtNode* node, const btVector3& from, const 
                            const btTransform& toPose, RayCollector& cb) {
     auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    if (!cb.needsCollision(o->getBroadphaseHandle())) return;
     btScalar fraction;
     btVector3 normal;
     if (o->getUserIndex() == kColliderObject) {
@@ -271,19 +264,17 @@ void PhysicsWorld::RayLeaf(const btDbvtNode* node, const btVector3& from, const 
     btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
 }
 
-void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, const btCollisionObject* skip, bool hitTriggers,
+bool PhysicsWorld::RayMayHit(const btCollisionObject* o, int mask, bool hitTriggers, const btCollisionObject* skip) const {
+    if (o == skip) return false;
+    if (o->getUserIndex() == kColliderObject)
+        return AcceptForQuery(static_cast<const Collider*>(o->getUserPointer()), mask, hitTriggers) && !(skip && BodyOf(o) == BodyOf(skip));
+    return o->getUserIndex() == kBodyObject;
+}
+
+void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, int mask, bool hitTriggers, const btCollisionObject* skip,
                                std::vector<const btDbvtNode*>& out) {
     EnsureSynced();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    const Rigidbody* skipBody = skip ? BodyOf(skip) : nullptr;
-    // What no ray skipping `skip` reports, whatever its layer mask, is left out.
-    auto reported = [&](const btDbvtNode* leaf) {
-        auto* o = static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
-        if (o == skip) return false;
-        if (o->getUserIndex() != kColliderObject) return true;
-        const auto* c = static_cast<const Collider*>(o->getUserPointer());
-        return c->joined_ && (hitTriggers || !c->colliderSettings_.isTrigger) && !(skipBody && c->body_ == skipBody);
-    };
     std::vector<const btDbvtNode*>& stack = boxStack_;
     for (const btDbvt& tree : broadphase_->m_sets) {
         if (!tree.m_root) continue;
@@ -296,7 +287,8 @@ void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, const b
             if (node->isinternal()) {
                 stack.push_back(node->childs[1]);
                 stack.push_back(node->childs[0]);
-            } else if (reported(node)) {
+            } else if (RayMayHit(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject), mask,
+                                 hitTriggers, skip)) {
                 out.push_back(node);
             }
         }
@@ -328,8 +320,9 @@ bool PhysicsWorld::NearestRayAmong(std::span<const btDbvtNode* const> leaves, co
     for (int a = 0; a < 3; ++a) inverse[a] = d[a] == 0 ? BT_LARGE_FLOAT : 1 / d[a];
     const RaySlabs slabs = MakeSlabs(from, inverse);
     const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
-    // The leaves the ray enters, nearest first (the moving tree's before the still one's where they
-    // enter at once, as the walk takes them), each tested while it may still hold a nearer hit.
+    // The leaves passed the ray's filter as they were found. Those the ray enters, nearest first (the
+    // moving tree's before the still one's where they enter at once, as the walk takes them), each
+    // tested while it may still hold a nearer hit.
     std::vector<RayStackEntry>& entered = rayStack_;
     entered.clear();
     for (const btDbvtNode* leaf : leaves) {

@@ -84,14 +84,19 @@ void PhysicsWorld::UpdateWheels(float dt) {
         Transform* t = w->transform();
         ray.rotation = t->rotation();
         ray.top = t->TransformPoint(w->wheelSettings_.center);
+        ray.mask = CollisionMaskOf(w->gameObject()->layer());
         const Vector3 bottom = ray.top - ray.rotation * Vector3::up() * (w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius);
         if (!std::isfinite(bottom.x) || !std::isfinite(bottom.y) || !std::isfinite(bottom.z)) continue;
         // A car's wheels mostly come one after another.
         int g = static_cast<int>(wheelGroups_.size()) - 1;
-        for (int back = 0; g >= 0 && back < 4 && wheelGroups_[static_cast<size_t>(g)].body != rb; ++back) --g;
-        if (g < 0 || wheelGroups_[static_cast<size_t>(g)].body != rb) {
+        auto other = [&](int i) {
+            const WheelGroup& kept = wheelGroups_[static_cast<size_t>(i)];
+            return kept.body != rb || kept.mask != ray.mask;
+        };
+        for (int back = 0; g >= 0 && back < 4 && other(g); ++back) --g;
+        if (g < 0 || other(g)) {
             g = static_cast<int>(wheelGroups_.size());
-            wheelGroups_.push_back({rb, ToBt(ray.top), ToBt(ray.top), -1, 0});
+            wheelGroups_.push_back({rb, ray.mask, ToBt(ray.top), ToBt(ray.top), -1, 0});
         }
         WheelGroup& group = wheelGroups_[static_cast<size_t>(g)];
         for (const Vector3& p : {ray.top, bottom}) {
@@ -127,7 +132,6 @@ void PhysicsWorld::UpdateWheels(float dt) {
         Vector3 top = ray.top;
         float rayLength = w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius;
         RaycastHit hit;
-        int mask = CollisionMaskOf(w->gameObject()->layer());
         bool onGround = false;
         if (ray.group >= 0) {
             WheelGroup& group = wheelGroups_[static_cast<size_t>(ray.group)];
@@ -135,11 +139,11 @@ void PhysicsWorld::UpdateWheels(float dt) {
                 // Grown past the ray walk's own tolerance, so every box a ray could enter is in.
                 const btVector3 grow(1e-2f, 1e-2f, 1e-2f);
                 group.first = static_cast<int>(wheelLeaves_.size());
-                LeavesInBox(group.lo - grow, group.hi + grow, b, HitTriggers(QueryTriggerInteraction::Ignore), wheelLeaves_);
+                LeavesInBox(group.lo - grow, group.hi + grow, ray.mask, HitTriggers(QueryTriggerInteraction::Ignore), b, wheelLeaves_);
                 group.count = static_cast<int>(wheelLeaves_.size()) - group.first;
             }
             const std::span<const btDbvtNode* const> leaves(wheelLeaves_.data() + group.first, static_cast<size_t>(group.count));
-            onGround = NearestRayAmong(leaves, top, -up, rayLength, mask, QueryTriggerInteraction::Ignore, hit, b);
+            onGround = NearestRayAmong(leaves, top, -up, rayLength, ray.mask, QueryTriggerInteraction::Ignore, hit, b);
         }
         float inertia = 0.5f * w->wheelSettings_.mass * w->wheelSettings_.radius * w->wheelSettings_.radius;
         if (!onGround) {

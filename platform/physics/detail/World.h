@@ -121,12 +121,17 @@ public:
                   float& length);
     std::vector<RaycastHit>& ScratchHits() { return scratchHits_; }
     void NearestRayWalk(const btVector3& from, const btVector3& to, RayCollector& cb);
+    // A ray's filter on what the broadphase holds: whether a ray of `mask`, seeing triggers or not
+    // and skipping `skip` (and the colliders of skip's body), may hit `o`. A body's own shapes are
+    // sorted out as they are hit.
+    bool RayMayHit(const btCollisionObject* o, int mask, bool hitTriggers, const btCollisionObject* skip) const;
     // The leaves of the trees of moving and still things whose boxes meet [lo, hi], moving first,
-    // but for those a ray that skips `skip` and sees triggers or not never reports.
-    void LeavesInBox(const btVector3& lo, const btVector3& hi, const btCollisionObject* skip, bool hitTriggers,
+    // that pass RayMayHit.
+    void LeavesInBox(const btVector3& lo, const btVector3& hi, int mask, bool hitTriggers, const btCollisionObject* skip,
                      std::vector<const btDbvtNode*>& out);
     // RayQuery's nearest hit, with the ray tested only against `leaves`: LeavesInBox of a box round
-    // the ray, found once for several rays close together (a car's wheels).
+    // the ray for the same mask, triggers and skip, found once for several rays close together (a
+    // car's wheels).
     bool NearestRayAmong(std::span<const btDbvtNode* const> leaves, const Vector3& origin, const Vector3& direction, float maxDistance,
                          int mask, QueryTriggerInteraction q, RaycastHit& best, const btCollisionObject* skip);
 
@@ -233,16 +238,19 @@ private:
     };
     std::vector<RayStackEntry> rayStack_;
     std::vector<const btDbvtNode*> boxStack_;
+    // Tests the ray on a leaf that passed its filter.
     void RayLeaf(const btDbvtNode* node, const btVector3& from, const btVector3& to, const btTransform& fromPose,
                  const btTransform& toPose, RayCollector& cb);
     // The wheels' rays of a step, their cars' boxes round them and the leaves found in each box.
     struct WheelRay {
         Quaternion rotation;
         Vector3 top;
+        int mask;
         int group;
     };
     struct WheelGroup {
         Rigidbody* body;
+        int mask;  // the rays' layer mask: wheels of one body on different layers see different things
         btVector3 lo, hi;
         int first, count;  // in wheelLeaves_; -1 until the first of its rays needs them
     };

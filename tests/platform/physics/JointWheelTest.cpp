@@ -331,6 +331,23 @@ TEST_F(PhysicsWheelTest, EachWheelStandsOnWhatLiesUnderItself) {
     }
 }
 
+// Wheels of one car on layers that see different things each find what their own layer sees: a
+// pad on a layer the first front wheel ignores is under both front wheels.
+TEST_F(PhysicsWheelTest, EachWheelSeesWhatItsOwnLayerSees) {
+    Physics::IgnoreLayerCollision(9, 10);
+    wheels[0]->gameObject()->set_layer(9);
+    GameObject* pad = MakeBox("Pad", Vector3(0, 0.1f, 1.4f), Vector3(3, 0.2f, 1));
+    pad->set_layer(10);
+    Run(3.0f);
+    WheelHit hit;
+    ASSERT_TRUE(wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, GameObject::Find("Ground")->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
+    ASSERT_TRUE(wheels[1]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, pad->GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.point.y, 0.2f, 0.02f);
+}
+
 // A body hinged to the body it sits under (a turret on its hull) keeps its place on it while the
 // outer one moves, whichever of the two joined the world first.
 TEST_F(PhysicsJointTest, ABodyHingedUnderAMovingBodyStaysOnIt) {
