@@ -465,6 +465,7 @@ private:
 // The pair table's list and hash grow to `pairs` once, with stand-in proxies added and taken out
 // again, so the city's touching pairs creeping to a new peak never grow them in play. Their
 // order is untouched: the table is empty again, and its size only changes where a pair is looked up.
+// Bullet has no public reserve for them: its hash is masked by the list's room and grows with it only as a pair is added.
 void PrimePairTable(btOverlappingPairCache& table, btDispatcher* dispatcher, int pairs) {
     constexpr int kProxies = 256;
     std::vector<btBroadphaseProxy> proxies(kProxies);
