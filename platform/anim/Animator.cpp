@@ -46,8 +46,8 @@ AnimatorSystem& AnimatorSystem::Instance() {
     static AnimatorSystem* s = [] {
         auto* a = new AnimatorSystem();
         Engine::Instance().AddSystem(a);
-        // Started with the program, before anything counts the heap, and parked until a frame
-        // has poses to make.
+        // Started with the program (when more than the frame's own are asked for), before
+        // anything counts the heap, and parked until a frame has poses to make.
         a->SetThreads(WorkerPool::DefaultThreads());
         return a;
     }();

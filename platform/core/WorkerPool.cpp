@@ -24,8 +24,9 @@ int WorkerPool::DefaultThreads() {
         long n = std::strtol(v, &end, 10);
         if (end != v && *end == '\0') return static_cast<int>(std::clamp(n, 1L, 64L));
     }
-    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware - 1, 1, 4);
+    // One unless asked: on the machines measured, waking the threads for the animators' poses
+    // (about a tenth of a busy frame's work, in items of a microsecond) cost what sharing saved.
+    return 1;
 }
 
 WorkerPool::WorkerPool(int threads) {

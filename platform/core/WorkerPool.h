@@ -26,7 +26,7 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // The number of threads for a job when none is asked for: HERO_WORKERS from the environment
-    // when set (at least 1), else the machine's hardware threads less one, at most 4.
+    // when set (at least 1; the machine's hardware threads less one, at most 4, suit most), else 1.
     static int DefaultThreads();
 
     int threads() const { return static_cast<int>(workers_.size()) + 1; }

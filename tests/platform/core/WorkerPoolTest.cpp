@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -76,15 +75,13 @@ TEST(WorkerPoolTest, AnItemsExceptionReachesTheCallerAndThePoolWorksOn) {
     }
 }
 
-TEST(WorkerPoolTest, TheThreadCountComesFromTheEnvironmentOrTheMachine) {
-    const int machine = static_cast<int>(std::thread::hardware_concurrency());
-    const int fromMachine = std::min(std::max(machine - 1, 1), 4);
+TEST(WorkerPoolTest, TheThreadCountComesFromTheEnvironmentElseIsOne) {
     struct Case {
         const char* value;
         int threads;
     };
-    for (Case c : {Case{"3", 3}, Case{"1", 1}, Case{"0", 1}, Case{"-2", 1}, Case{"6", 6}, Case{"two", fromMachine},
-                   Case{"", fromMachine}, Case{nullptr, fromMachine}}) {
+    for (Case c : {Case{"3", 3}, Case{"1", 1}, Case{"0", 1}, Case{"-2", 1}, Case{"6", 6}, Case{"two", 1}, Case{"", 1},
+                   Case{nullptr, 1}}) {
         WorkersVariable set(c.value);
         EXPECT_EQ(WorkerPool::DefaultThreads(), c.threads) << (c.value ? c.value : "(unset)");
     }
