@@ -719,6 +719,9 @@ void Player::Resurrect() {
     }
     if (m) {
         m->set_enabled(true);
+        // A death at the wheel cuts the get-out short: its delayed end is dropped when the body is
+        // laid down, the jump-out routine is stopped above, and while it holds the motor moves no body.
+        m->ExitAnimEnd();
         // Reset also ends any rope action and hides the line.
         m->Reset();
         m->ClimbEnd();

@@ -1,6 +1,7 @@
 // The hero in the generated city, through the real engine frame, never left without control: a
 // blast in front of it, its own rocket's blast at its feet and a high fall each lay it down and it
-// stands up again; it swims in the sea and, drowned, comes back upright; the world's edge holds it.
+// stands up again; it swims in the sea and, drowned, comes back upright; killed on a motorbike, it
+// comes back on foot; the world's edge holds it.
 // Each time it walks off on injected keys and the camera sees it.
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@
 #include "tests/player/PlayerFixture.h"
 #include "npc/RagdollStatus.h"
 #include "weapons/Explosion.h"
+#include "npc/traffic/TrafficDriver.h"
+#include "npc/traffic/TrafficManager.h"
+#include "vehicles/DrivableVehicle.h"
 
 using platform::GameObject;
 using platform::InputEvents;
@@ -130,6 +134,39 @@ protected:
         }
         EXPECT_TRUE(blocker.empty()) << "the view of the hero is blocked by " << blocker;
         EXPECT_FALSE(hero->Dead);
+    }
+
+    // Seats the hero in a driven traffic vehicle of `type` beside him, kills him at its wheel and
+    // waits through the death screen.
+    void KilledAtTheWheelOf(VehicleType type) {
+        Run(2.0f);
+        Game::Vehicle::DrivableVehicle* vehicle = nullptr;
+        for (const auto& v : Game::Traffic::TrafficManager::Instance().spawnedVehicle)
+            if (v && v->GetVehicleType() == type && v->GetComponentInChildren<Game::Traffic::TrafficDriver>()) vehicle = v.get();
+        ASSERT_NE(vehicle, nullptr) << "the traffic drives one";
+        vehicle->transform()->set_position(At() + Vector3(4.0f, 0.5f, 0.0f));
+        vehicle->transform()->set_rotation(platform::Quaternion::identity());
+        Run(0.2f);
+        PlayerInteractionsManager* pim = PlayerInteractionsManager::Instance();
+        pim->InstantEnterVehicle(vehicle, false);
+        Run(1.0f);
+        ASSERT_TRUE(pim->IsDrivingAVehicle());
+        hero->OnHit(DamageType::Bullet, nullptr, 100000.0f, At(), Vector3::up(), 0.0f);
+        ASSERT_TRUE(hero->Dead);
+        int frames = 0;
+        while (hero->Dead && frames++ < 1500) Frame();
+        ASSERT_FALSE(hero->Dead) << "the death screen brings the hero back";
+        Run(1.5f);
+        EXPECT_FALSE(PlayerManager::Instance()->IsGettingInOrOut()) << "no get-out holds the body";
+        EXPECT_FALSE(pim->inVehicle);
+        EXPECT_EQ(hero->transform()->parent(), nullptr) << "on foot, not carried by the vehicle";
+        EXPECT_TRUE(hero->isActiveAndEnabled());
+        EXPECT_TRUE(motor->isActiveAndEnabled()) << "the motor runs";
+        EXPECT_EQ(hero->CurrentRagdoll(), nullptr);
+        int drawn = 0;
+        for (platform::Renderer* r : hero->GetComponentsInChildren<platform::Renderer>())
+            if (r->enabled() && r->gameObject()->activeInHierarchy()) ++drawn;
+        EXPECT_GT(drawn, 0) << "the body is drawn";
     }
 
     Player* hero = nullptr;
@@ -259,6 +296,13 @@ TEST_F(HeroInCityTest, AFatalFallLeavesADeadBodyThatNeverStandsUpBeforeTheRespaw
     Run(1.5f);
     EXPECT_NEAR(hero->transform()->up().y, 1.0f, 0.01f) << "upright";
     EXPECT_NE(motor->CurAnimState(), Game::Character::CharacterController::AnimState::Death);
+    WalksAndIsSeen();
+}
+
+// Killed at the wheel, the hero comes back on foot, seen, and walks: the get-out cut short by the
+// death must not keep the body.
+TEST_F(HeroInCityTest, KilledOnAMotorbikeHeComesBackOnFootAndWalks) {
+    ASSERT_NO_FATAL_FAILURE(KilledAtTheWheelOf(VehicleType::Motorbike));
     WalksAndIsSeen();
 }
 
