@@ -77,6 +77,16 @@ void GameObject::SetActive(bool value) {
     if (keep && !destroyed_) transform_->Internal_AfterActiveChange();
 }
 
+void GameObject::FollowActiveInTree(bool wasActive) {
+    if (destroyed_ || activeInHierarchy() == wasActive) return;
+    Ref<GameObject> keep(this);
+    if (wasActive)
+        Engine::Instance().Deactivate(this);
+    else
+        Engine::Instance().Activate(this);
+    if (keep && !destroyed_) transform_->Internal_AfterActiveChange();
+}
+
 Scene GameObject::scene() const {
     const Transform* r = transform_->root();
     return Scene{r->gameObject()->sceneHandle_};

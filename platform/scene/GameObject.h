@@ -173,6 +173,9 @@ private:
     // Adds what a joining behaviour hears; after one left, works it out again from those left.
     void NoteHearer(const Component* c);
     void RecountHearers();
+    // After a move in the tree: starts or stops the components below when the object's being
+    // active in the tree changed (a child taken out of a switched-off parent comes back to life).
+    void FollowActiveInTree(bool wasActive);
 
     // Kept small (two cache lines): a frame that makes or destroys many objects walks them all.
     std::string name_;

@@ -140,6 +140,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
     GameObject* go = gameObject();
+    const bool wasActive = go && go->activeInHierarchy();
     if (parent_) {
         // Leaving a tree: the object stays in that tree's scene.
         if (go) go->sceneHandle_ = root()->gameObject() ? root()->gameObject()->sceneHandle_ : go->sceneHandle_;
@@ -160,6 +161,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     Touch();
     Internal_AfterParentChange(worldPositionStays);
     if (watchedBelow_ && reparentedHook) reparentedHook(this);
+    if (go) go->FollowActiveInTree(wasActive);
 }
 
 void Transform::SetReparentedHook(ReparentedHook hook) { reparentedHook = hook; }

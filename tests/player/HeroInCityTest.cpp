@@ -306,6 +306,12 @@ TEST_F(HeroInCityTest, KilledOnAMotorbikeHeComesBackOnFootAndWalks) {
     WalksAndIsSeen();
 }
 
+// In a car the death screen's clearing puts the car, with the hero still inside, back in its pool.
+TEST_F(HeroInCityTest, KilledAtTheWheelOfACarHeComesBackOnFootAndWalks) {
+    ASSERT_NO_FATAL_FAILURE(KilledAtTheWheelOf(VehicleType::Car));
+    WalksAndIsSeen();
+}
+
 
 TEST_F(HeroInCityTest, TheHeroSwimsTenMetresWithTheCameraAboveTheSurface) {
     // Off the quay, in the sea south of the city (its surface is at height 0).

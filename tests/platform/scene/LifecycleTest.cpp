@@ -121,6 +121,32 @@ TEST_F(LifecycleTest, ChildOfInactiveParentFollowsParentActivation) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"R.Awake", "R.OnEnable"}));
 }
 
+// A move in the tree that changes whether the object is active in it starts or stops its
+// components, as switching the parent would; a move between two active parents changes nothing.
+TEST_F(LifecycleTest, MovingAnObjectInOrOutOfASwitchedOffParentStartsOrStopsIt) {
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    GameObject* on = GameObject::Create("on");
+    GameObject* child = GameObject::Create("c");
+    GameObject* grandchild = GameObject::Create("g");
+    grandchild->transform()->SetParent(child->transform());
+    child->transform()->SetParent(off->transform());
+    child->AddComponent<Recorder>()->id = "C";
+    grandchild->AddComponent<Recorder>()->id = "G";
+    EXPECT_TRUE(g_events.empty());
+    child->transform()->SetParent(nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"C.Awake", "C.OnEnable", "G.Awake", "G.OnEnable"}));
+    g_events.clear();
+    child->transform()->SetParent(on->transform());
+    EXPECT_TRUE(g_events.empty()) << "active before and after";
+    child->transform()->SetParent(off->transform());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"C.OnDisable", "G.OnDisable"}));
+    g_events.clear();
+    child->SetActive(false);
+    child->transform()->SetParent(nullptr);
+    EXPECT_TRUE(g_events.empty()) << "switched off itself, it stays off wherever it goes";
+}
+
 TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndLinksGoEmpty) {
     GameObject* go = GameObject::Create("a");
     Ref<Recorder> r = go->AddComponent<Recorder>();
