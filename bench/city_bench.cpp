@@ -27,7 +27,6 @@
 #include "npc/traffic/TrafficManager.h"
 #include "vehicles/DummyDriver.h"
 #include "platform/core/Log.h"
-#include "platform/core/WorkerPool.h"
 #include "platform/nav/NavigationMesh.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -223,8 +222,7 @@ void LivingCity(benchmark::State& state) {
         state.counters["cars_moving"] = static_cast<double>(movingSeen) / n;
         state.counters["people"] = static_cast<double>(peopleSeen) / n;
         state.counters["people_walking"] = static_cast<double>(walkingSeen) / n;
-        state.counters["cpu_mean_ms"] = cpuMs / n;  // the frame's thread only
-        state.counters["pose_threads"] = platform::WorkerPool::DefaultThreads();
+        state.counters["cpu_mean_ms"] = cpuMs / n;
         ReportAddedCost(state, people, cars, cpuMs / n);
         // A spawn that failed (a pool at its cap, a missing template) shows here.
         state.counters["errors_logged"] = static_cast<double>(platform::Debug::CountOf(platform::LogType::Error) +

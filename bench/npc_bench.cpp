@@ -29,7 +29,6 @@
 #include "npc/SmartHumanoidController.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/WorkerPool.h"
 #include "platform/nav/NavigationMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
@@ -46,9 +45,9 @@ namespace {
 
 using platform::Vector3;
 
-double CpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
+double CpuMs() {
     timespec t{};
-    clock_gettime(clock, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
@@ -61,12 +60,11 @@ struct FrameAllocations {
 };
 
 // The mean wall-clock time of a frame, and in `cpuMs` the mean processor time the process spent on
-// it (on a busy machine the wall clock also counts the time others held the cores), in `mainCpuMs`
-// the part of it on the frame's own thread (the rest: the threads that make the poses).
-double MeanFrameMs(platform::Engine& engine, int frames, double& cpuMs, FrameAllocations* heap = nullptr, double* mainCpuMs = nullptr) {
+// it (on a busy machine the wall clock also counts the time others held the cores).
+double MeanFrameMs(platform::Engine& engine, int frames, double& cpuMs, FrameAllocations* heap = nullptr) {
     PoolManager* pools = heap && heap->counting ? PoolManager::InstanceOrNull() : nullptr;
     auto start = std::chrono::steady_clock::now();
-    const double cpuStart = CpuMs(), mainCpuStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double cpuStart = CpuMs();
     for (int i = 0; i < frames; ++i) {
         if (!pools) {
             engine.StepFrame(1.0f / 60.0f);
@@ -85,14 +83,13 @@ double MeanFrameMs(platform::Engine& engine, int frames, double& cpuMs, FrameAll
         heap->allocations += heap->counter.Count() - before;
     }
     cpuMs += (CpuMs() - cpuStart) / frames;
-    if (mainCpuMs) *mainCpuMs += (CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainCpuStart) / frames;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
 // The timed frames with the fight on, apart so that a profiler can count only them: callgrind
 // with --collect-atstart=no --toggle-collect='*MeanFightFrameMs*', or perf (bench/PerfControl.h).
-[[gnu::noinline]] double MeanFightFrameMs(platform::Engine& engine, int frames, double& cpuMs, FrameAllocations& heap, double& mainCpuMs) {
-    return MeanFrameMs(engine, frames, cpuMs, &heap, &mainCpuMs);
+[[gnu::noinline]] double MeanFightFrameMs(platform::Engine& engine, int frames, double& cpuMs, FrameAllocations& heap) {
+    return MeanFrameMs(engine, frames, cpuMs, &heap);
 }
 
 void IdleNpcs(benchmark::State& state) {
@@ -164,7 +161,7 @@ void Fights(benchmark::State& state) {
     std::vector<Game::Traffic::RoadPoint*> walks;
     for (Game::Traffic::RoadPoint* p : traffic->listPointsSidewalk)
         if (Vector3::Distance(p->Point, hero->transform()->position()) < 70.0f && !p->RoadLinks.empty()) walks.push_back(p);
-    double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0, withMainCpu = 0.0, navMs = 0.0;
+    double baseMs = 0.0, withMs = 0.0, baseCpu = 0.0, withCpu = 0.0, navMs = 0.0;
     long rounds = 0, fighting = 0, walking = 0, combat = 0, awake = 0, builds = 0;
     FrameAllocations heap;
     for (auto _ : state) {
@@ -193,7 +190,7 @@ void Fights(benchmark::State& state) {
         const long buildsBefore = platform::Physics::Counts().stillTreeBuilds;
         const double navBefore = platform::NavigationMesh::FrameStepMsTotal();
         bench::PerfEnable();
-        withMs += MeanFightFrameMs(engine, 120, withCpu, heap, withMainCpu);
+        withMs += MeanFightFrameMs(engine, 120, withCpu, heap);
         bench::PerfDisable();
         navMs += (platform::NavigationMesh::FrameStepMsTotal() - navBefore) / 120.0;
         builds += platform::Physics::Counts().stillTreeBuilds - buildsBefore;
@@ -222,8 +219,6 @@ void Fights(benchmark::State& state) {
     state.counters["nav_share"] = withMs > 0.0 ? navMs / withMs : 0.0;
     state.counters["cpu_frame_ms_with"] = withCpu / static_cast<double>(rounds);
     state.counters["cpu_frame_ms_without"] = baseCpu / static_cast<double>(rounds);
-    state.counters["main_cpu_frame_ms_with"] = withMainCpu / static_cast<double>(rounds);
-    state.counters["pose_threads"] = platform::WorkerPool::DefaultThreads();
     state.counters["fighting"] = static_cast<double>(fighting) / static_cast<double>(rounds);
     state.counters["walking"] = static_cast<double>(walking) / static_cast<double>(rounds);
     state.counters["on_combat_controller"] = static_cast<double>(combat) / static_cast<double>(rounds);

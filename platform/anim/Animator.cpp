@@ -11,7 +11,6 @@
 #include "platform/anim/detail/AnimatorSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Serializer.h"
-#include "platform/core/WorkerPool.h"
 #include "platform/math/Maths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -34,21 +33,10 @@ int AnimatorStringToHash(std::string_view name) {
 
 // ---- system ----
 
-namespace {
-// The threads that make the poses; let go of (and joined) as the program ends.
-std::unique_ptr<WorkerPool>& PoseWorkers() {
-    static std::unique_ptr<WorkerPool> pool;
-    return pool;
-}
-}  // namespace
-
 AnimatorSystem& AnimatorSystem::Instance() {
     static AnimatorSystem* s = [] {
         auto* a = new AnimatorSystem();
         Engine::Instance().AddSystem(a);
-        // Started with the program (when more than the frame's own are asked for), before
-        // anything counts the heap, and parked until a frame has poses to make.
-        a->SetThreads(WorkerPool::DefaultThreads());
         return a;
     }();
     return *s;
@@ -73,59 +61,21 @@ void AnimatorSystem::Remove(Animator* a) {
 void AnimatorSystem::Run(bool physics, float dt, float unscaledDt) {
     // A copy: callbacks may enable, disable or destroy animators.
     batch_.assign(animators_.begin(), animators_.end());
-    if (posing_.capacity() < batch_.capacity()) posing_.reserve(batch_.capacity());
-    posing_.clear();
     const Camera* view = Camera::main();
     hasViewPoint_ = view != nullptr;
     if (view) viewPoint_ = view->transform()->position();
-    // Every phase over all animators in the list's order, whatever the number of threads, so the
-    // game plays the same on every machine.
     for (Animator* a : batch_) {
         if (a->systemSlot_ < 0) continue;
         bool wantsPhysics = a->updateMode == AnimatorUpdateMode::AnimatePhysics;
         if (wantsPhysics != physics) continue;
         float step = a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaledDt : dt;
         try {
-            if (a->StepStates(step)) posing_.push_back({a, step, nullptr});
+            a->Tick(step);
         } catch (const std::exception& e) {
             Debug::LogError(e.what(), Debug::CurrentStackTrace(1));
         }
     }
-    auto pose = [this](size_t i) {
-        try {
-            posing_[i].animator->SamplePose();
-        } catch (...) {
-            posing_[i].error = std::current_exception();
-        }
-    };
-    if (WorkerPool* pool = PoseWorkers().get(); pool && posing_.size() >= kParallelFrom) {
-        ++parallelRuns_;
-        pool->ParallelFor(posing_.size(), pose);
-    } else {
-        for (size_t i = 0; i < posing_.size(); ++i) pose(i);
-    }
-    for (Posing& p : posing_) {
-        try {
-            if (p.error) {
-                // Reported here, on the frame's thread, as if the update had thrown it.
-                std::exception_ptr e = std::move(p.error);
-                p.error = nullptr;
-                std::rethrow_exception(e);
-            }
-            p.animator->FinishUpdate(p.step, p.animator->systemSlot_ >= 0);
-        } catch (const std::exception& e) {
-            Debug::LogError(e.what(), Debug::CurrentStackTrace(1));
-        }
-    }
-    posing_.clear();
 }
-
-void AnimatorSystem::SetThreads(int threads) {
-    PoseWorkers().reset();
-    if (threads > 1) PoseWorkers() = std::make_unique<WorkerPool>(threads);
-}
-
-int AnimatorSystem::threads() const { return PoseWorkers() ? PoseWorkers()->threads() : 1; }
 
 void AnimatorSystem::AddLegacy(Animation* a) {
     if (a->systemSlot_ >= 0) return;
@@ -1032,16 +982,10 @@ bool Animator::PoseWaits() const {
 }
 
 void Animator::Tick(float dt) {
-    if (!StepStates(dt)) return;
-    SamplePose();
-    FinishUpdate(dt, true);
-}
-
-bool Animator::StepStates(float dt) {
-    if (!controller_ || !gameObject()) return false;
+    if (!controller_ || !gameObject()) return;
     if (!bound_) Bind();
-    if (cullingMode == AnimatorCullingMode::CullCompletely && Culled()) return false;
-    // Callbacks asking for another controller until FinishUpdate wait for it (set_runtimeAnimatorController).
+    if (cullingMode == AnimatorCullingMode::CullCompletely && Culled()) return;
+    std::shared_ptr<AnimatorController> keep = controller_;  // callbacks may swap it
     evaluating_ = true;
     events_.clear();
     for (size_t i = 0; i < layers_.size(); ++i) StepLayer(static_cast<int>(i), dt);
@@ -1049,12 +993,7 @@ bool Animator::StepStates(float dt) {
     // Far away only the picture reads the bones: they wait for the frame of their turn, while the
     // states, root motion and events keep every frame.
     sampleBones_ = !PoseWaits();
-    writePose_ = writePose && sampleBones_;
-    poseReady_ = true;
-    return true;
-}
-
-void Animator::SamplePose() {
+    writePose = writePose && sampleBones_;
     rootDeltaLocal_ = Vector3::zero();
     rootRotSum_ = Quaternion(0, 0, 0, 0);
     rootWeight_ = 0.0f;
@@ -1068,19 +1007,9 @@ void Animator::SamplePose() {
         SampleLayer(static_cast<int>(i), fireEvents);
         if (sampleBones_) CombineLayer(static_cast<int>(i));
     }
-}
-
-void Animator::FinishUpdate(float dt, bool stillRunning) {
-    // Disabled, destroyed or bound again by another animator's callbacks since the states stepped:
-    // this frame's pose, motion and events are dropped.
-    if (stillRunning && poseReady_) {
-        if (writePose_) WritePose();
-        RootMotion(dt);
-        if (writePose_) IKPass();
-    } else {
-        events_.clear();
-    }
-    poseReady_ = false;
+    if (writePose) WritePose();
+    RootMotion(dt);
+    if (writePose) IKPass();
     evaluating_ = false;
     if (fireEvents && !events_.empty()) {
         // Events may destroy this object or swap the controller: copy what they need first.

@@ -270,18 +270,7 @@ private:
     };
 
     friend class AnimatorSystem;
-    // One update: the three phases below in a row.
     void Tick(float dt);
-    // The frame runs every animator's update in three phases, each over all animators in the
-    // system's order. StepStates: the state machines and their behaviours (game code may run);
-    // false when nothing more happens this frame. SamplePose: the clips sampled and the layers
-    // blended into this animator's own buffers, reading only this animator and the shared
-    // read-only assets, so different animators' poses may be made on different threads.
-    // FinishUpdate: the bones written, root motion, the limb targets, the events; the system
-    // passes false for an animator disabled or destroyed since its states stepped.
-    bool StepStates(float dt);
-    void SamplePose();
-    void FinishUpdate(float dt, bool stillRunning);
     // Whether this frame leaves the bones as they are (far from the camera, not its turn).
     bool PoseWaits() const;
     void ApplyControllerNow(std::shared_ptr<AnimatorController> controller);
@@ -325,11 +314,6 @@ private:
     std::vector<LayerRun> layers_;
     bool bound_ = false;
     bool evaluating_ = false;
-    // Between StepStates and FinishUpdate: the bones are to be written this frame, and the pose
-    // made since the states stepped still fits the binding (a rebind from another animator's
-    // callbacks in between drops it).
-    bool writePose_ = false;
-    bool poseReady_ = false;
     bool controllerPending_ = false;
     std::shared_ptr<AnimatorController> pendingController_;
 

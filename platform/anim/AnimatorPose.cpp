@@ -40,7 +40,6 @@ void Animator::Bind() {
     // A bone keeps the rest pose of its first binding: a rebind made while the body lies dead, sits
     // or hangs in a ragdoll's pose would otherwise make that pose the rest of every bone no clip of
     // the current states moves (a respawned hero walking with his head on his chest).
-    poseReady_ = false;
     boundBefore_.assign(bones_.begin(), bones_.end());
     bones_.clear();
     renderers_.clear();

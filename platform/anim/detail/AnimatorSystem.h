@@ -2,7 +2,6 @@
 // internal: only platform/anim/*.cpp and its tests.
 // Runs the enabled animators: normal and unscaled ones after Update, physics ones in each physics
 // step (before the world steps, so the motion they produce takes effect in that step).
-#include <exception>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -28,14 +27,6 @@ public:
         return hasViewPoint_;
     }
 
-    // Threads that make the animators' poses, the frame's own included (1: all on the frame's).
-    // The order of everything else and the results are the same for any number.
-    void SetThreads(int threads);
-    int threads() const;
-    // Runs whose poses were shared out over the threads (enough animators posing).
-    long parallelRuns() const { return parallelRuns_; }
-    static constexpr size_t kParallelFrom = 8;
-
     void OnPhysicsStep(float dt) override;
     void OnAfterUpdate() override;
     void OnReset() override;
@@ -46,14 +37,6 @@ private:
     void Run(bool physics, float dt, float unscaledDt);
     std::vector<Animator*> animators_;
     std::vector<Animator*> batch_;
-    // This run's animators whose states stepped, for the pose and the finishing phases.
-    struct Posing {
-        Animator* animator;
-        float step;
-        std::exception_ptr error;  // thrown while posing, reported on the frame's thread
-    };
-    std::vector<Posing> posing_;
-    long parallelRuns_ = 0;
     std::vector<Animation*> legacy_;
     std::vector<Animation*> legacyBatch_;
     Vector3 viewPoint_;
