@@ -556,3 +556,58 @@ TEST(TrafficInCityTest, ACarTakenAgainFromItsPoolStartsAtRest) {
 }
 
 }  // namespace
+
+// In the generated city the traffic keeps to the lights and the crossings: over a minute and a half
+// some car stands still with a red light's blocker just ahead of it, and some car has turned off the
+// street it started on.
+TEST(TrafficInCityTest, CarsStopAtRedLightsAndTurnAtCrossings) {
+    Engine::Instance().Reset();
+    SettingsStore::OpenInMemory();
+    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+    Engine::Instance().Run(1.0f, 1.0f / 60.0f);
+    TrafficManager& traffic = TrafficManager::Instance();
+    const std::vector<TrafficLight*> lights = platform::FindObjectsOfType<TrafficLight>();
+    ASSERT_FALSE(lights.empty());
+    auto flat = [](Vector3 v) { return Vector3(v.x, 0.0f, v.z); };
+    struct Seen {
+        Vector3 startForward, last;
+        float travelled = 0.0f;
+        bool stoppedAtRed = false, turned = false;
+    };
+    std::map<const DrivableVehicle*, Seen> seen;
+    std::vector<Vector3> redBlockers;
+    for (int s = 0; s < 90 * 4; ++s) {
+        Engine::Instance().Run(0.25f, 1.0f / 60.0f);
+        redBlockers.clear();
+        for (TrafficLight* l : lights)
+            if (!l->LightAndObjects.empty())
+                for (const auto& o : l->LightAndObjects[static_cast<size_t>(TrafficLightColor::Red)].Objects)
+                    if (o && o->activeInHierarchy() && o->GetComponent<platform::Collider>())
+                        redBlockers.push_back(o->transform()->position());
+        for (const auto& v : traffic.spawnedVehicle) {
+            if (!v) continue;
+            const Vector3 p = v->transform()->position();
+            const Vector3 forward = flat(v->transform()->forward()).normalized();
+            auto [it, fresh] = seen.try_emplace(v.get(), Seen{forward, p});
+            Seen& car = it->second;
+            if (fresh) continue;
+            const float moved = Vector3::Distance(car.last, p);
+            car.travelled += moved;
+            car.last = p;
+            if (car.travelled > 20.0f && Vector3::Angle(car.startForward, forward) > 70.0f) car.turned = true;
+            if (moved < 0.05f)
+                for (const Vector3& b : redBlockers) {
+                    const Vector3 ahead = flat(b - p);
+                    if (ahead.magnitude() < 12.0f && Vector3::Dot(ahead.normalized(), forward) > 0.7f) car.stoppedAtRed = true;
+                }
+        }
+    }
+    int stoppedAtRed = 0, turned = 0;
+    for (const auto& [car, s] : seen) {
+        stoppedAtRed += s.stoppedAtRed ? 1 : 0;
+        turned += s.turned ? 1 : 0;
+    }
+    EXPECT_GT(stoppedAtRed, 0) << "no car waited at a red light";
+    EXPECT_GT(turned, 0) << "no car turned at a crossing";
+    Engine::Instance().Reset();
+}
