@@ -17,6 +17,7 @@
 #include "npc/traffic/TrafficManager.h"
 #include "platform/core/Application.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -26,6 +27,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
+#include "player/HitEntity.h"
 
 namespace testing_support {
 
@@ -58,6 +60,23 @@ protected:
     static void Run(float seconds) { platform::Engine::Instance().Run(seconds, kFrame); }
     static void Frame() { platform::Engine::Instance().StepFrame(kFrame); }
 };
+
+// A gang body to hit: a box of `size` on the "Character" layer at `at` (its middle `centre` above
+// that), with `health` to lose.
+inline HitEntity* GangTarget(const platform::Vector3& at, const platform::Vector3& size, float health,
+                             const platform::Vector3& centre = platform::Vector3::zero()) {
+    auto* go = platform::GameObject::Create("Target");
+    go->set_layer(platform::LayerNames::NameToLayer("Character"));
+    go->transform()->set_position(at);
+    auto* box = go->AddComponent<platform::BoxCollider>();
+    box->set_size(size);
+    box->set_center(centre);
+    auto* e = go->AddComponent<HitEntity>();
+    e->Faction = Faction::Gang;
+    e->Initialization(true);
+    e->Health.Setup(health, health);
+    return e;
+}
 
 // No passers-by: the traffic spawns no more pedestrians and those walking go back to their pool
 // (for tests whose aim a walker crossing the line would spoil).

@@ -63,6 +63,35 @@ protected:
         PlayerTest::TearDown();
     }
     Vector3 At() const { return hero->transform()->position(); }
+    // A key pressed for `held` frames, then `after` frames with it up.
+    void Tap(KeyCode key, int held = 2, int after = 1) {
+        InputEvents::KeyDown(key);
+        for (int i = 0; i < held; ++i) Frame();
+        InputEvents::KeyUp(key);
+        for (int i = 0; i < after; ++i) Frame();
+    }
+    // Steps frames until the hero lies as a ragdoll; false after `frames`.
+    bool LiesWithin(int frames) {
+        int n = 0;
+        while (!hero->CurrentRagdoll() && n++ < frames) Frame();
+        return hero->CurrentRagdoll() != nullptr;
+    }
+    // Steps frames until the hero is dead; false after `frames`.
+    bool DiesWithin(int frames) {
+        int n = 0;
+        while (!hero->Dead && n++ < frames) Frame();
+        return hero->Dead;
+    }
+    // Steps through the death screen until the hero lives again; false after 1500 frames.
+    bool ComesBack() {
+        int frames = 0;
+        while (hero->Dead && frames++ < 1500) Frame();
+        return !hero->Dead;
+    }
+    platform::ParticleSystem* FlightTrail() const {
+        platform::Transform* t = hero->transform()->Find("FlightTrail");
+        return t ? t->gameObject()->GetComponent<platform::ParticleSystem>() : nullptr;
+    }
     // The right-hand lane of the avenue along x = 0, facing up it, clear for 30 m.
     void OnTheAvenue(float height = 0.05f) {
         hero->rigidbody->set_position(Vector3(-3.0f, height, 30.0f));
@@ -153,9 +182,7 @@ protected:
         ASSERT_TRUE(pim->IsDrivingAVehicle());
         hero->OnHit(DamageType::Bullet, nullptr, 100000.0f, At(), Vector3::up(), 0.0f);
         ASSERT_TRUE(hero->Dead);
-        int frames = 0;
-        while (hero->Dead && frames++ < 1500) Frame();
-        ASSERT_FALSE(hero->Dead) << "the death screen brings the hero back";
+        ASSERT_TRUE(ComesBack()) << "the death screen brings the hero back";
         Run(1.5f);
         EXPECT_FALSE(PlayerManager::Instance()->IsGettingInOrOut()) << "no get-out holds the body";
         EXPECT_FALSE(pim->inVehicle);
@@ -176,14 +203,8 @@ protected:
 // E swings the fists, R kicks; each hurts a body in reach.
 TEST_F(HeroInCityTest, TheJabAndCrossKeysPunchAndKickABodyInReach) {
     OnTheAvenue();
-    auto* go = GameObject::Create("Target");
-    go->set_layer(platform::LayerNames::NameToLayer("Character"));
-    go->transform()->set_position(At() + hero->transform()->forward() * 0.9f + Vector3(0.0f, 1.0f, 0.0f));
-    go->AddComponent<platform::BoxCollider>()->set_size(Vector3(0.8f, 2.0f, 0.8f));
-    auto* target = go->AddComponent<HitEntity>();
-    target->Faction = Faction::Gang;
-    target->Initialization(true);
-    target->Health.Setup(10000.0f, 10000.0f);
+    HitEntity* target = testing_support::GangTarget(At() + hero->transform()->forward() * 0.9f + Vector3(0.0f, 1.0f, 0.0f),
+                                                    Vector3(0.8f, 2.0f, 0.8f), 10000.0f);
     platform::Animator* anim = motor->MainAnimator.get();
     ASSERT_NE(anim, nullptr);
     struct Case {
@@ -245,9 +266,7 @@ TEST_F(HeroInCityTest, HisOwnRocketAtHisFeetKnocksHimDownAndHeGetsUp) {
 
 TEST_F(HeroInCityTest, AHighFallLaysTheHeroDownAndHeGetsUp) {
     OnTheAvenue(18.0f);
-    int frames = 0;
-    while (!hero->CurrentRagdoll() && frames++ < 300) Frame();
-    ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the landing knocks the hero down";
+    ASSERT_TRUE(LiesWithin(300)) << "the landing knocks the hero down";
     ASSERT_FALSE(hero->Dead);
     ASSERT_TRUE(StandsUpWithin(20.0f));
     WalksAndIsSeen();
@@ -257,9 +276,7 @@ TEST_F(HeroInCityTest, AHighFallLaysTheHeroDownAndHeGetsUp) {
 // the body is neither below the frame nor behind the camera while it lies there.
 TEST_F(HeroInCityTest, TheKnockedDownHeroLiesInTheView) {
     OnTheAvenue(18.0f);
-    int frames = 0;
-    while (!hero->CurrentRagdoll() && frames++ < 300) Frame();
-    ASSERT_NE(hero->CurrentRagdoll(), nullptr) << "the landing knocks the hero down";
+    ASSERT_TRUE(LiesWithin(300)) << "the landing knocks the hero down";
     platform::Transform* hips = hero->GetRagdollHips();
     ASSERT_NE(hips, nullptr);
     CameraManager* cm = CameraManager::Instance();
@@ -284,15 +301,11 @@ TEST_F(HeroInCityTest, TheKnockedDownHeroLiesInTheView) {
 TEST_F(HeroInCityTest, AFatalFallLeavesADeadBodyThatNeverStandsUpBeforeTheRespawn) {
     hero->Health.Current = 5.0f;
     OnTheAvenue(25.0f);
-    int frames = 0;
-    while (!hero->Dead && frames++ < 300) Frame();
-    ASSERT_TRUE(hero->Dead);
+    ASSERT_TRUE(DiesWithin(300));
     ASSERT_NE(hero->CurrentRagdoll(), nullptr);
     EXPECT_EQ(hero->CurrentRagdoll()->GetComponentInChildren<RagdollWakeUper>(), nullptr)
         << "no wake-up is armed on a dead body";
-    frames = 0;
-    while (hero->Dead && frames++ < 1500) Frame();
-    ASSERT_FALSE(hero->Dead) << "the death screen brings the hero back";
+    ASSERT_TRUE(ComesBack()) << "the death screen brings the hero back";
     Run(1.5f);
     EXPECT_NEAR(hero->transform()->up().y, 1.0f, 0.01f) << "upright";
     EXPECT_NE(motor->CurAnimState(), Game::Character::CharacterController::AnimState::Death);
@@ -354,13 +367,9 @@ TEST_F(HeroInCityTest, ADrownedHeroComesBackUprightOnTheGroundAndWalks) {
     ASSERT_TRUE(hero->IsSwiming);
     hero->stats.stamina.Current = 0.0f;
     hero->Health.Current = 2.0f;
-    int frames = 0;
-    while (!hero->Dead && frames++ < 600) Frame();
-    ASSERT_TRUE(hero->Dead) << "an exhausted swimmer drowns";
+    ASSERT_TRUE(DiesWithin(600)) << "an exhausted swimmer drowns";
     EXPECT_EQ(hero->LastDamageType, DamageType::Water);
-    frames = 0;
-    while (hero->Dead && frames++ < 1500) Frame();
-    ASSERT_FALSE(hero->Dead);
+    ASSERT_TRUE(ComesBack());
     Run(1.5f);
     EXPECT_FALSE(hero->IsSwiming) << "back on land";
     EXPECT_NEAR(hero->transform()->up().y, 1.0f, 0.01f) << "upright";
@@ -372,23 +381,16 @@ TEST_F(HeroInCityTest, ADrownedHeroComesBackUprightOnTheGroundAndWalks) {
 
 // Killed in flight, the hero comes back on foot without the flight's trail.
 TEST_F(HeroInCityTest, AHeroKilledInFlightComesBackWithoutTheFlightTrail) {
-    InputEvents::KeyDown(KeyCode::V);
-    Frame();
-    InputEvents::KeyUp(KeyCode::V);
+    Tap(KeyCode::V, 1, 0);
     Run(1.0f);
     ASSERT_TRUE(motor->IsSuperFlying);
-    platform::ParticleSystem* trail = nullptr;
-    if (platform::Transform* t = hero->transform()->Find("FlightTrail")) trail = t->gameObject()->GetComponent<platform::ParticleSystem>();
+    platform::ParticleSystem* trail = FlightTrail();
     ASSERT_NE(trail, nullptr);
     ASSERT_TRUE(trail->isPlaying()) << "the trail shows the flight";
     hero->Health.Current = 1.0f;
     hero->OnHit(DamageType::Instant, nullptr, 100.0f, At(), Vector3::zero(), 0.0f);
-    int frames = 0;
-    while (!hero->Dead && frames++ < 100) Frame();
-    ASSERT_TRUE(hero->Dead);
-    frames = 0;
-    while (hero->Dead && frames++ < 1500) Frame();
-    ASSERT_FALSE(hero->Dead);
+    ASSERT_TRUE(DiesWithin(100));
+    ASSERT_TRUE(ComesBack());
     Run(1.5f);
     EXPECT_FALSE(motor->IsSuperFlying);
     EXPECT_FALSE(trail->isPlaying()) << "no trail without the flight";
@@ -396,8 +398,7 @@ TEST_F(HeroInCityTest, AHeroKilledInFlightComesBackWithoutTheFlightTrail) {
 
 // The flight's trail is soft round puffs, not squares.
 TEST_F(HeroInCityTest, TheFlightTrailDrawsSoftRoundPuffs) {
-    platform::ParticleSystem* trail = nullptr;
-    if (platform::Transform* t = hero->transform()->Find("FlightTrail")) trail = t->gameObject()->GetComponent<platform::ParticleSystem>();
+    platform::ParticleSystem* trail = FlightTrail();
     ASSERT_NE(trail, nullptr);
     std::shared_ptr<platform::Texture2D> tex = trail->material ? trail->material->mainTexture() : nullptr;
     ASSERT_NE(tex, nullptr) << "a plain square";
@@ -408,29 +409,18 @@ TEST_F(HeroInCityTest, TheFlightTrailDrawsSoftRoundPuffs) {
 // Back at the hospital while the death screen still types its message, he takes off and is killed
 // in flight again: that death brings him back too, and the trail stops with the flight.
 TEST_F(HeroInCityTest, KilledInFlightJustAfterARespawnHeComesBackAgainWithoutTheTrail) {
-    platform::ParticleSystem* trail = nullptr;
-    if (platform::Transform* t = hero->transform()->Find("FlightTrail")) trail = t->gameObject()->GetComponent<platform::ParticleSystem>();
+    platform::ParticleSystem* trail = FlightTrail();
     ASSERT_NE(trail, nullptr);
     hero->OnHit(DamageType::Instant, nullptr, 1000.0f, At(), Vector3::zero(), 0.0f);
-    int frames = 0;
-    while (!hero->Dead && frames++ < 100) Frame();
-    ASSERT_TRUE(hero->Dead);
-    frames = 0;
-    while (hero->Dead && frames++ < 1500) Frame();
-    ASSERT_FALSE(hero->Dead);
+    ASSERT_TRUE(DiesWithin(100));
+    ASSERT_TRUE(ComesBack());
     ASSERT_TRUE(PlayerDieManager::Instance()->deadEventTriggered) << "the death screen still runs";
-    InputEvents::KeyDown(KeyCode::V);
-    Frame();
-    InputEvents::KeyUp(KeyCode::V);
+    Tap(KeyCode::V, 1, 0);
     Run(0.5f);
     ASSERT_TRUE(trail->isPlaying()) << "he flies";
     hero->OnHit(DamageType::Instant, nullptr, 1000.0f, At(), Vector3::zero(), 0.0f);
-    frames = 0;
-    while (!hero->Dead && frames++ < 100) Frame();
-    ASSERT_TRUE(hero->Dead);
-    frames = 0;
-    while (hero->Dead && frames++ < 1500) Frame();
-    ASSERT_FALSE(hero->Dead) << "the second death brings him back as well";
+    ASSERT_TRUE(DiesWithin(100));
+    ASSERT_TRUE(ComesBack()) << "the second death brings him back as well";
     Run(1.5f);
     EXPECT_FALSE(motor->IsSuperFlying);
     EXPECT_FALSE(trail->isPlaying()) << "no trail after the respawn";
@@ -484,9 +474,7 @@ TEST_F(HeroInCityTest, FlyingAtTheWorldsEdgeMeetsAWallAndAFallBelowTheWorldEnds)
     hero->rigidbody->set_position(Vector3(-470.0f, 20.0f, 30.0f));
     hero->rigidbody->set_rotation(platform::Quaternion::Euler(0.0f, -90.0f, 0.0f));
     Run(0.5f);
-    InputEvents::KeyDown(KeyCode::V);
-    Frame();
-    InputEvents::KeyUp(KeyCode::V);
+    Tap(KeyCode::V, 1, 0);
     InputEvents::KeyDown(KeyCode::W);
     Run(8.0f);
     InputEvents::KeyUp(KeyCode::W);
@@ -497,12 +485,8 @@ TEST_F(HeroInCityTest, FlyingAtTheWorldsEdgeMeetsAWallAndAFallBelowTheWorldEnds)
     // A fall, not a teleport the anti-tunnelling sweep would undo.
     if (hero->dontGoThroughThings) hero->dontGoThroughThings->previousPosition = below + hero->dontGoThroughThings->offset;
     hero->rigidbody->set_position(below);
-    int frames = 0;
-    while (!hero->Dead && frames++ < 100) Frame();
-    EXPECT_TRUE(hero->Dead) << "a fall below the world ends";
-    frames = 0;
-    while (hero->Dead && frames++ < 1500) Frame();
-    ASSERT_FALSE(hero->Dead);
+    EXPECT_TRUE(DiesWithin(100)) << "a fall below the world ends";
+    ASSERT_TRUE(ComesBack());
     WalksAndIsSeen();
 }
 
@@ -532,40 +516,25 @@ TEST_F(HeroInCityTest, WalkingUpToAnAmmunitionCrateAndPressingFTakesIt) {
     Run(0.5f);
     EXPECT_FALSE(pim->GetWeaponButton->activeSelf()) << "no prompt far from the crate";
     // F far from it takes nothing.
-    InputEvents::KeyDown(KeyCode::F);
-    Frame();
-    InputEvents::KeyUp(KeyCode::F);
-    Frame();
+    Tap(KeyCode::F, 1, 1);
     EXPECT_TRUE(crate->activeSelf());
     InputEvents::KeyDown(KeyCode::W);
     for (int i = 0; i < 400 && !pim->GetWeaponButton->activeSelf(); ++i) Frame();
     InputEvents::KeyUp(KeyCode::W);
     ASSERT_TRUE(pim->GetWeaponButton->activeSelf()) << "walking up to the crate shows the take prompt";
     EXPECT_EQ(rockets->AmmoCount(), before) << "touching alone takes nothing";
-    InputEvents::KeyDown(KeyCode::F);
-    Frame();
-    InputEvents::KeyUp(KeyCode::F);
+    Tap(KeyCode::F, 1, 0);
     Run(0.2f);
     EXPECT_GT(rockets->AmmoCount(), before) << "F took the crate's rockets";
     EXPECT_FALSE(crate->activeSelf()) << "the crate is gone";
     EXPECT_FALSE(pim->GetWeaponButton->activeSelf()) << "and so is its prompt";
 }
 
-}  // namespace
-
-namespace {
 
 // Flight lasts until V is pressed again: high above the roofs, with W let go, the hero hovers.
 TEST_F(HeroInCityTest, FlightLastsUntilVIsPressedAgain) {
     OnTheAvenue();
-    auto tap = [this](KeyCode key) {
-        InputEvents::KeyDown(key);
-        Frame();
-        Frame();
-        InputEvents::KeyUp(key);
-        Frame();
-    };
-    tap(KeyCode::V);
+    Tap(KeyCode::V);
     Run(0.5f);
     ASSERT_TRUE(hero->IsFlying()) << "V starts the flight";
     hero->rigidbody->set_position(At() + Vector3(0.0f, 60.0f, 0.0f));
@@ -579,14 +548,11 @@ TEST_F(HeroInCityTest, FlightLastsUntilVIsPressedAgain) {
         ASSERT_TRUE(hero->IsFlying()) << "still flying " << i * 0.02f << " s after W was let go, at " << At().y;
     }
     EXPECT_GT(At().y, high - 5.0f) << "hovering, not falling";
-    tap(KeyCode::V);
+    Tap(KeyCode::V);
     Run(0.5f);
     EXPECT_FALSE(hero->IsFlying()) << "V again ends the flight";
 }
 
-}  // namespace
-
-namespace {
 
 // G near something to kick: the prompt shows while the kick would land, G flings the thing, and the
 // prompt goes for the cool-down.
@@ -607,18 +573,12 @@ TEST_F(HeroInCityTest, TheSuperKickPromptShowsNearACrateAndGFlingsIt) {
     for (int i = 0; i < 60 && !prompt->activeSelf(); ++i) Frame();
     ASSERT_TRUE(prompt->activeSelf()) << "a crate in front: the prompt shows";
     const Vector3 before = crate->transform()->position();
-    InputEvents::KeyDown(KeyCode::G);
-    Frame();
-    Frame();
-    InputEvents::KeyUp(KeyCode::G);
+    Tap(KeyCode::G, 2, 0);
     Run(1.5f);
     EXPECT_GT((crate->transform()->position() - before).magnitude(), 2.0f) << "G flings the crate";
     EXPECT_FALSE(prompt->activeSelf()) << "no prompt during the cool-down";
 }
 
-}  // namespace
-
-namespace {
 
 // In the air after a jump the hero reads as a person jumping, not as the rig's T-pose: his hands
 // hang well below his shoulders all the way up and down.
@@ -626,10 +586,7 @@ TEST_F(HeroInCityTest, AJumpingHerosArmsHangBelowHisShoulders) {
     OnTheAvenue();
     platform::Animator* anim = motor->MainAnimator.get();
     ASSERT_NE(anim, nullptr);
-    InputEvents::KeyDown(KeyCode::Space);
-    Frame();
-    Frame();
-    InputEvents::KeyUp(KeyCode::Space);
+    Tap(KeyCode::Space, 2, 0);
     int airborne = 0;
     for (int i = 0; i < 90; ++i) {
         Frame();
@@ -646,9 +603,6 @@ TEST_F(HeroInCityTest, AJumpingHerosArmsHangBelowHisShoulders) {
     EXPECT_GT(airborne, 5) << "the jump passes through the airborne state";
 }
 
-}  // namespace
-
-namespace {
 
 // A flight begun in the sea: leaving the water on the way out must not pull him towards the
 // "no surface" depth (a 40 m drop that passed through the sea floor and under the edge wall).
@@ -657,11 +611,7 @@ TEST_F(HeroInCityTest, AFlightTakenOffFromTheSeaStaysAboveTheSeaFloorAndInsideTh
     hero->rigidbody->set_rotation(platform::Quaternion::Euler(0.0f, 180.0f, 0.0f));
     Run(2.0f);
     ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
-    InputEvents::KeyDown(KeyCode::V);
-    Frame();
-    Frame();
-    InputEvents::KeyUp(KeyCode::V);
-    Frame();
+    Tap(KeyCode::V);
     ASSERT_TRUE(hero->IsFlying());
     InputEvents::KeyDown(KeyCode::LeftShift);
     InputEvents::KeyDown(KeyCode::W);
@@ -736,27 +686,17 @@ TEST_F(HeroInCityTest, ClimbingABuildingsWallEndsOnItsRoof) {
     EXPECT_FALSE(knockedDown);
 }
 
-}  // namespace
-
-namespace {
 
 // Flight ended high over the sea: the fall glides under the flight camera, and once the hero swims
 // the glide is over, so the swimmer's own camera takes over and stays above the surface.
 TEST_F(HeroInCityTest, AGlideThatEndsInTheSeaGivesTheSwimmerHisCameraAboveTheSurface) {
     OnTheAvenue();
-    auto tap = [this](KeyCode key) {
-        InputEvents::KeyDown(key);
-        Frame();
-        Frame();
-        InputEvents::KeyUp(key);
-        Frame();
-    };
-    tap(KeyCode::V);
+    Tap(KeyCode::V);
     Run(0.5f);
     ASSERT_TRUE(hero->IsFlying());
     hero->rigidbody->set_position(Vector3(-150.0f, 15.0f, -475.0f));
     Run(1.0f);
-    tap(KeyCode::V);
+    Tap(KeyCode::V);
     bool glided = false;
     for (int i = 0; i < 2 * 50 && !hero->IsSwiming; ++i) {
         Frame();

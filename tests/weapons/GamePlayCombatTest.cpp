@@ -88,15 +88,7 @@ protected:
         EXPECT_TRUE(cm && cm->ViewCamera);
         if (!cm || !cm->ViewCamera) return nullptr;
         Transform* cam = cm->ViewCamera->transform();
-        auto* go = GameObject::Create("Target");
-        go->set_layer(LayerNames::NameToLayer("Character"));
-        go->transform()->set_position(cam->position() + cam->forward() * distance);
-        go->AddComponent<BoxCollider>()->set_size(Vector3(2.0f, 2.0f, 2.0f));
-        auto* e = go->AddComponent<HitEntity>();
-        e->Faction = Faction::Gang;
-        e->Initialization(true);
-        e->Health.Setup(10000.0f, 10000.0f);
-        return e;
+        return testing_support::GangTarget(cam->position() + cam->forward() * distance, Vector3(2.0f, 2.0f, 2.0f), 10000.0f);
     }
     void Fire(float seconds) {
         InputEvents::MouseButtonDown(0);
@@ -240,14 +232,7 @@ TEST_F(GamePlayCombat, AKillWithTheTanksCannonIsNamedForTheCannonNotTheFists) {
     // A target 12 m down the barrel; the shell's blast kills it.
     const Vector3 muzzle = cannon->transform()->position();
     const Vector3 ahead = Vector3(cannon->transform()->forward().x, 0.0f, cannon->transform()->forward().z).normalized();
-    auto* target = GameObject::Create("Target");
-    target->set_layer(LayerNames::NameToLayer("Character"));
-    target->transform()->set_position(muzzle + ahead * 12.0f);
-    target->AddComponent<BoxCollider>()->set_size(Vector3(2.0f, 2.0f, 2.0f));
-    auto* victim = target->AddComponent<HitEntity>();
-    victim->Faction = Faction::Gang;
-    victim->Initialization(true);
-    victim->Health.Setup(1.0f, 1.0f);
+    HitEntity* victim = testing_support::GangTarget(muzzle + ahead * 12.0f, Vector3(2.0f, 2.0f, 2.0f), 1.0f);
     cannon->Attack(player, ahead);
     for (int i = 0; i < 150 && !victim->IsDead(); ++i) Frame();
     ASSERT_TRUE(victim->IsDead()) << "the shell kills the target";
@@ -277,16 +262,8 @@ TEST_F(GamePlayCombat, TheRightMouseButtonAimsAGunButNotTheFists) {
 
 TEST_F(GamePlayCombat, TheFistsSwingAtABodyInReach) {
     ASSERT_EQ(Current(), "Fists");
-    auto* go = GameObject::Create("Target");
-    go->set_layer(LayerNames::NameToLayer("Character"));
-    go->transform()->set_position(player->transform()->position() + player->transform()->forward() * 0.9f);
-    auto* box = go->AddComponent<BoxCollider>();
-    box->set_size(Vector3(0.8f, 2.0f, 0.8f));
-    box->set_center(Vector3(0.0f, 1.0f, 0.0f));
-    auto* e = go->AddComponent<HitEntity>();
-    e->Faction = Faction::Gang;
-    e->Initialization(true);
-    e->Health.Setup(10000.0f, 10000.0f);
+    HitEntity* e = testing_support::GangTarget(player->transform()->position() + player->transform()->forward() * 0.9f,
+                                               Vector3(0.8f, 2.0f, 0.8f), 10000.0f, Vector3(0.0f, 1.0f, 0.0f));
     Fire(2.0f);
     EXPECT_LT(e->Health.Current, 10000.0f);
 }
@@ -461,39 +438,44 @@ TEST_F(GamePlayCombat, TheWeaponPanelDimsTheWholeScreen) {
     Tap(KeyCode::Tab);
 }
 
-// A click as short as a player's (a tenth of a second) fires the gun in hand.
-TEST_F(GamePlayCombat, AShortClickFiresTheLauncherAndTheRifle) {
-    for (int slot : {4, 3}) {
-        Choose(slot);
-        auto* gun = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
-        ASSERT_NE(gun, nullptr) << slot;
-        Run(1.0f);
-        const int before = gun->AmmoInCartridgeCount();
-        ASSERT_GT(before, 0);
-        InputEvents::MouseButtonDown(0);
+// A click fires the gun in hand once: one as short as a player's (a tenth of a second), and one
+// that begins and ends between two frames of a slow game (a tenth of a second each).
+enum class Click { Short, WithinOneSlowFrame };
+struct ClickCase {
+    int slot;
+    Click click;
+};
+
+class GamePlayCombatClick : public GamePlayCombat, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(GamePlayCombatClick, AClickFiresTheGunInHand) {
+    const ClickCase c = GetParam();
+    Choose(c.slot);
+    auto* gun = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+    ASSERT_NE(gun, nullptr) << c.slot;
+    Run(1.0f);
+    const int before = gun->AmmoInCartridgeCount();
+    ASSERT_GT(before, 0);
+    InputEvents::MouseButtonDown(0);
+    if (c.click == Click::Short) {
         Run(0.1f);
         InputEvents::MouseButtonUp(0);
         Run(1.0f);
         EXPECT_LT(gun->AmmoInCartridgeCount(), before) << Current() << " fired on a short click";
-    }
-}
-
-// A click that begins and ends between two frames of a slow game (a tenth of a second each) still
-// fires the gun in hand once.
-TEST_F(GamePlayCombat, AClickWithinOneSlowFrameFiresTheRifleAndTheLauncher) {
-    for (int slot : {3, 4}) {
-        Choose(slot);
-        auto* gun = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
-        ASSERT_NE(gun, nullptr) << slot;
-        Run(1.0f);
-        const int before = gun->AmmoInCartridgeCount();
-        ASSERT_GT(before, 0);
-        InputEvents::MouseButtonDown(0);
+    } else {
         InputEvents::MouseButtonUp(0);
         for (int i = 0; i < 10; ++i) Frame(0.1f);
         EXPECT_LT(gun->AmmoInCartridgeCount(), before) << Current() << " fired on a click inside one frame";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Clicks, GamePlayCombatClick,
+                         ::testing::Values(ClickCase{4, Click::Short}, ClickCase{3, Click::Short},
+                                           ClickCase{3, Click::WithinOneSlowFrame}, ClickCase{4, Click::WithinOneSlowFrame}),
+                         [](const ::testing::TestParamInfo<ClickCase>& info) {
+                             return std::string(info.param.slot == 4 ? "Launcher" : "Rifle") +
+                                    (info.param.click == Click::Short ? "ShortClick" : "ClickWithinOneSlowFrame");
+                         });
 
 // The window losing and regaining its focus while the buttons stay held (another window popping up
 // for a moment) leaves the hero aiming and the rifle firing.

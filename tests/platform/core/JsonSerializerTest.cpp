@@ -65,6 +65,28 @@ void Unlink(const Points& points) {
         if (p) p->RoadLinks.clear();
 }
 
+// `n` points, each linked to the next: a graph that nests as deep as it is long.
+Points Chain(int n) {
+    Points points;
+    for (int i = 0; i < n; ++i) points.push_back(std::make_shared<RoadPoint>());
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        auto l = std::make_shared<RoadLink>();
+        l->Link = points[i + 1];
+        points[i]->RoadLinks.push_back(l);
+    }
+    return points;
+}
+
+// Dictionaries of the type called `name`, each the "a" of the one around it, `levels` deep.
+std::string NestedDictionaries(const std::string& name, int levels) {
+    std::string text;
+    text.reserve(static_cast<size_t>(levels) * (name.size() + 20));
+    for (int i = 1; i < levels; ++i) text += R"({"a":)";
+    text += R"({"$type":")" + name + R"("})";
+    for (int i = 1; i < levels; ++i) text += R"(,"$type":")" + name + R"("})";
+    return text;
+}
+
 enum class Mode { Walk = 0, Drive = 1, Fly = 2 };
 TypeInfo& DescribeType(TypeTag<Mode>) {
     return TypeBuilder<Mode>("Game.Mode").Value("Walk", Mode::Walk).Value("Drive", Mode::Drive).Value("Fly", Mode::Fly).Info();
@@ -778,13 +800,7 @@ TEST(JsonSerializer, ValuesOfUnwritableTypesAreLeftOut) {
 TEST(JsonSerializer, DeepGraphsRoundTripOnALargeStack) {
     // Each linked point nests three levels; 12,000 points nest deeper than any call stack
     // would allow at the caller's depth.
-    Points points;
-    for (int i = 0; i < 12000; ++i) points.push_back(std::make_shared<RoadPoint>());
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        auto l = std::make_shared<RoadLink>();
-        l->Link = points[i + 1];
-        points[i]->RoadLinks.push_back(l);
-    }
+    Points points = Chain(12000);
     std::vector<std::string> messages;
     std::string text = Write(points, &messages);
     EXPECT_TRUE(messages.empty());
@@ -803,11 +819,7 @@ TEST(JsonSerializer, DeepValuesConvertToAnotherTypeOfTheSameNameOnALargeStack) {
     using Nested = Dictionary<std::string, Box>;
     const std::string name = TypeOf<Nested>().FullName();
     constexpr int kLevels = 40000;
-    std::string text;
-    text.reserve(kLevels * (name.size() + 20));
-    for (int i = 0; i < kLevels; ++i) text += R"({"a":)";
-    text += R"({"$type":")" + name + R"("})";
-    for (int i = 0; i < kLevels; ++i) text += R"(,"$type":")" + name + R"("})";
+    const std::string text = NestedDictionaries(name, kLevels + 1);
 
     // Each level freed on its own: a chain this long would overflow the stack when released.
     auto release = [](Box b) {
@@ -839,10 +851,7 @@ TEST(JsonSerializer, AReaderOnTheCallersStackRefusesValuesNestedBeyondItsLimit) 
     const std::string name = platform::TypeOf<Nested>().FullName();
     for (int levels : {100, 511, 512, 13000, static_cast<int>(platform::json::kMaxDepth) - 1}) {
         SCOPED_TRACE(levels);
-        std::string text;
-        for (int i = 1; i < levels; ++i) text += R"({"a":)";
-        text += R"({"$type":")" + name + R"("})";
-        for (int i = 1; i < levels; ++i) text += R"(,"$type":")" + name + R"("})";
+        const std::string text = jsontest::NestedDictionaries(name, levels);
         platform::json::Document doc = platform::json::Parse(text);
         ASSERT_EQ(doc.MaxDepth(), static_cast<uint32_t>(levels));
         Box read;
@@ -867,13 +876,7 @@ TEST(JsonSerializer, AReaderOnTheCallersStackRefusesValuesNestedBeyondItsLimit) 
 }
 
 TEST(JsonSerializer, GraphsBeyondTheDepthLimitLoseTheDeepestLinkOnly) {
-    Points points;
-    for (int i = 0; i < 34000; ++i) points.push_back(std::make_shared<RoadPoint>());
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        auto l = std::make_shared<RoadLink>();
-        l->Link = points[i + 1];
-        points[i]->RoadLinks.push_back(l);
-    }
+    Points points = Chain(34000);
     std::vector<std::string> messages;
     std::string text = Write(points, &messages);
     ASSERT_EQ(messages.size(), 1u);
