@@ -27,6 +27,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/RectTransform.h"
 #include "player/HitEntity.h"
 
 namespace testing_support {
@@ -60,6 +61,19 @@ protected:
     static void Run(float seconds) { platform::Engine::Instance().Run(seconds, kFrame); }
     static void Frame() { platform::Engine::Instance().StepFrame(kFrame); }
 };
+
+// A click of the left mouse button on the middle of `target`, a 20 ms frame after each of the
+// move, the press and the release.
+inline void ClickOn(platform::Transform* target) {
+    platform::Vector3 c[4];
+    static_cast<platform::RectTransform*>(target)->GetWorldCorners(c);
+    platform::InputEvents::MouseMove(platform::Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
+    platform::Engine::Instance().StepFrame(0.02f);
+    platform::InputEvents::MouseButtonDown(0);
+    platform::Engine::Instance().StepFrame(0.02f);
+    platform::InputEvents::MouseButtonUp(0);
+    platform::Engine::Instance().StepFrame(0.02f);
+}
 
 // A gang body to hit: a box of `size` on the "Character" layer at `at` (its middle `centre` above
 // that), with `health` to lose.

@@ -85,6 +85,13 @@ protected:
         GameObject* go = GameObject::Find(name);
         return go ? go->GetComponent<Button>() : nullptr;
     }
+    // "GamePlay" loaded and `seconds` of it played; `screen` is its game screen.
+    void InTheCity(float seconds = 1.0f) {
+        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
+        Run(seconds);
+        screen = UIGame::Instance();
+        ASSERT_NE(screen, nullptr);
+    }
     static bool Muted() { return Game::Managers::SoundManager::instance().GameSoundMuted(); }
     // Frames until the active scene is `name`; false after `seconds` of them.
     bool Reaches(const char* name, float seconds = 10.0f) {
@@ -94,13 +101,11 @@ protected:
         }
         return SceneManager::GetActiveScene().name() == name;
     }
+    UIGame* screen = nullptr;
 };
 
 TEST_F(ScreensTest, EscapePausesTheCityAndEscapeAgainResumesIt) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Run(1.0f);
-    UIGame* screen = UIGame::Instance();
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(InTheCity());
     ASSERT_TRUE(screen->pausePanel);
     int opened = 0;
     screen->OnPausePanelOpen.Add([&opened] { ++opened; });
@@ -122,10 +127,7 @@ TEST_F(ScreensTest, EscapePausesTheCityAndEscapeAgainResumesIt) {
 }
 
 TEST_F(ScreensTest, ExitToTheMenuAsksFirstThenTheMenuLeadsBackToTheCity) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Run(1.0f);
-    UIGame* screen = UIGame::Instance();
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(InTheCity());
     int exits = 0;
     screen->OnExitInMenu.Add([&exits] { ++exits; });
     Tap(KeyCode::Escape);
@@ -158,31 +160,18 @@ TEST_F(ScreensTest, ExitToTheMenuAsksFirstThenTheMenuLeadsBackToTheCity) {
 
 // The mouse, not only the code: a click on the box's YES where it is drawn leaves for the menu.
 TEST_F(ScreensTest, AMouseClickOnTheExitBoxsYesLeavesForTheMenu) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Run(1.0f);
-    UIGame* screen = UIGame::Instance();
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(InTheCity());
     int exits = 0;
     screen->OnExitInMenu.Add([&exits] { ++exits; });
     Tap(KeyCode::Escape);
-    auto clickAt = [this](GameObject* target) {
-        Vector3 c[4];
-        static_cast<RectTransform*>(target->transform())->GetWorldCorners(c);
-        InputEvents::MouseMove(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
-        Frame();
-        InputEvents::MouseButtonDown(0);
-        Frame();
-        InputEvents::MouseButtonUp(0);
-        Frame();
-    };
     Button* exit = ButtonNamed("ExitToMenu");
     ASSERT_NE(exit, nullptr);
-    clickAt(exit->gameObject());
+    testing_support::ClickOn(exit->transform());
     UniversalYesNoPanel* box = UniversalYesNoPanel::Instance();
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->IsOpen()) << "the click on EXIT TO MENU opens the box";
     ASSERT_NE(box->YesButton.get(), nullptr);
-    clickAt(box->YesButton->gameObject());
+    testing_support::ClickOn(box->YesButton->transform());
     EXPECT_EQ(exits, 1) << "the click on YES confirms";
 }
 
@@ -268,10 +257,7 @@ TEST_F(ScreensTest, TheBackKeyClicksOnlyTheLatestEnabledBackButton) {
 }
 
 TEST_F(ScreensTest, WithoutAnAdNetworkTheFreeGoldOfferNeverPays) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Run(1.0f);
-    UIGame* screen = UIGame::Instance();
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(InTheCity());
     ASSERT_NE(Brane::Controller::Instance(), nullptr) << "the ad holder is in the scene";
     EXPECT_FALSE(screen->FreeGoldPanel->activeSelf());
     Run(41.0f, 0.1f);
@@ -290,10 +276,7 @@ TEST_F(ScreensTest, WithoutAnAdNetworkTheFreeGoldOfferNeverPays) {
 // The offer comes up while the mouse looks around: the play goes on with the cursor held; Escape
 // frees it, a click on the offer's NO answers it, and the next Escape resumes.
 TEST_F(ScreensTest, TheFreeGoldOfferLeavesTheMouseLookingAndAnswersAClickAfterEscape) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Run(1.0f);
-    UIGame* screen = UIGame::Instance();
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(InTheCity());
     ASSERT_TRUE(CursorLocking::IsLocked()) << "play holds the cursor";
     Run(41.0f, 0.1f);
     ASSERT_TRUE(screen->FreeGoldPanel->activeSelf());
@@ -305,14 +288,7 @@ TEST_F(ScreensTest, TheFreeGoldOfferLeavesTheMouseLookingAndAnswersAClickAfterEs
     ASSERT_TRUE(screen->FreeGoldPanel->activeSelf()) << "the offer waits over the pause";
     Transform* no = screen->FreeGoldPanel->transform()->Find("No");
     ASSERT_NE(no, nullptr);
-    Vector3 c[4];
-    static_cast<RectTransform*>(no)->GetWorldCorners(c);
-    InputEvents::MouseMove(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
-    Frame();
-    InputEvents::MouseButtonDown(0);
-    Frame();
-    InputEvents::MouseButtonUp(0);
-    Frame();
+    testing_support::ClickOn(no);
     EXPECT_FALSE(screen->FreeGoldPanel->activeSelf()) << "the click answers the offer";
     EXPECT_LT(AdMob_Wend::OneMinuteTime, 1.0f);
     Tap(KeyCode::Escape);
@@ -324,10 +300,7 @@ TEST_F(ScreensTest, TheFreeGoldOfferLeavesTheMouseLookingAndAnswersAClickAfterEs
 // The free-gold offer waits at the top of the screen for minutes; the pulsing danger warning (too
 // high in flight, a sinking car) still shows beside it, not hidden under it.
 TEST_F(ScreensTest, TheDangerWarningIsNotHiddenUnderTheFreeGoldOffer) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Run(1.0f);
-    UIGame* screen = UIGame::Instance();
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(InTheCity());
     Run(41.0f, 0.1f);
     ASSERT_TRUE(screen->FreeGoldPanel->activeSelf()) << "offered after 40 s of play";
     DangerIndicator* danger = DangerIndicator::Instance();
@@ -350,10 +323,7 @@ TEST_F(ScreensTest, TheDangerWarningIsNotHiddenUnderTheFreeGoldOffer) {
 }
 
 TEST_F(ScreensTest, OfflineTheNoticeShowsAndStaysUntilTheNetworkIsBack) {
-    ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-    Run(0.5f);
-    UIGame* screen = UIGame::Instance();
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(InTheCity(0.5f));
     EXPECT_FALSE(screen->NoInternetPanel->activeSelf());
     Application::ForceInternetReachable(0);
     Frame();

@@ -3,6 +3,8 @@
 // graph leads nowhere, and a simple NPC stays at its spot.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "npc/PedestrianHumanoidController.h"
 #include "npc/traffic/RoadPoint.h"
 #include "npc/traffic/TrafficManager.h"
@@ -53,6 +55,24 @@ protected:
         b->RoadLinks.push_back(ba);
     }
     void File() { traffic->AddPoints(graph, traffic->sectorToSidewalkPoints, traffic->listPointsSidewalk); }
+    // A filed walk 20 m up from the origin, then 20 m east: its three points.
+    std::array<RoadPoint*, 3> Corner() {
+        RoadPoint* a = At({0, 0, 0});
+        RoadPoint* b = At({0, 0, 20});
+        RoadPoint* c = At({20, 0, 20});
+        TwoWay(a, b);
+        TwoWay(b, c);
+        File();
+        return {a, b, c};
+    }
+    // A filed walk 30 m up from the origin.
+    std::array<RoadPoint*, 2> Street() {
+        RoadPoint* a = At({0, 0, 0});
+        RoadPoint* b = At({0, 0, 30});
+        TwoWay(a, b);
+        File();
+        return {a, b};
+    }
     PedestrianHumanoidController* Walker(const Vector3& at) {
         HumanoidNPC* npc = Take(at);
         BaseControllerNPC* c = nullptr;
@@ -66,12 +86,7 @@ protected:
 };
 
 TEST_F(PedestrianTest, AWalkerStartsOnTheNearestPointsLaneAndTakesTheNextSegmentOnArrival) {
-    RoadPoint* a = At({0, 0, 0});
-    RoadPoint* b = At({0, 0, 20});
-    RoadPoint* c = At({20, 0, 20});
-    TwoWay(a, b);
-    TwoWay(b, c);
-    File();
+    const auto [a, b, c] = Corner();
     PedestrianHumanoidController* p = Walker({0.5f, 0.1f, 1.0f});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->CurrentFromPoint(), a);
@@ -87,12 +102,7 @@ TEST_F(PedestrianTest, AWalkerStartsOnTheNearestPointsLaneAndTakesTheNextSegment
 
 // Standing still short of its point is no arrival: neither before it has set off nor while held up.
 TEST_F(PedestrianTest, AWalkerShortOfItsPointKeepsItsSegment) {
-    RoadPoint* a = At({0, 0, 0});
-    RoadPoint* b = At({0, 0, 20});
-    RoadPoint* c = At({20, 0, 20});
-    TwoWay(a, b);
-    TwoWay(b, c);
-    File();
+    const auto [a, b, c] = Corner();
     PedestrianHumanoidController* p = Walker({0.5f, 0.1f, 1.0f});
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->CurrentToPoint(), b);
@@ -115,10 +125,7 @@ TEST_F(PedestrianTest, AWalkerShortOfItsPointKeepsItsSegment) {
 }
 
 TEST_F(PedestrianTest, AWalkerBlockedForMoreThanFourSecondsTurnsBack) {
-    RoadPoint* a = At({0, 0, 0});
-    RoadPoint* b = At({0, 0, 30});
-    TwoWay(a, b);
-    File();
+    const auto [a, b] = Street();
     PedestrianHumanoidController* p = Walker({0.5f, 0.1f, 1.0f});
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->CurrentToPoint(), b);
@@ -200,10 +207,7 @@ TEST_F(PedestrianTest, ASimpleNpcCreptOffItsSpotByAHairKeepsItsHeadingAndItsBody
 }
 
 TEST_F(PedestrianTest, APedestrianHitTurnsToFightAndItsPropIsLeftBehind) {
-    RoadPoint* a = At({0, 0, 0});
-    RoadPoint* b = At({0, 0, 30});
-    TwoWay(a, b);
-    File();
+    Street();
     GameObject* board = GameObject::CreateTemplate("Skateboard");
     board->AddComponent<BoxCollider>()->set_size({0.25f, 0.1f, 0.8f});
     walker->dummyPropObject = board;

@@ -405,14 +405,7 @@ TEST_F(GamePlayCombat, TheWeaponPanelsCloseButtonAnswersAClickAndThePlayGoesOn) 
     EXPECT_FALSE(CursorLocking::IsLocked()) << "the pointer is free to reach the panel";
     auto* close = dynamic_cast<RectTransform*>(panel->transform()->Find("Close"));
     ASSERT_NE(close, nullptr);
-    Vector3 c[4];
-    close->GetWorldCorners(c);
-    InputEvents::MouseMove(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
-    Frame();
-    InputEvents::MouseButtonDown(0);
-    Frame();
-    InputEvents::MouseButtonUp(0);
-    Frame();
+    testing_support::ClickOn(close);
     EXPECT_FALSE(panel->activeSelf()) << "CLOSE closes the panel";
     EXPECT_EQ(Time::timeScale(), 1.0f) << "and the game goes on";
     Frame();

@@ -72,6 +72,14 @@ protected:
         this->arsenal = Instantiate(tpl)->GetComponent<DefaultArsenal>();
     }
     WeaponController* Controller() { return s.player ? s.player->GetComponent<WeaponController>() : nullptr; }
+    // The player in the services above, 0.7 s on, armed by the arsenal.
+    void ArmedPlayer() {
+        Services(true);
+        s = player_scene::Make();
+        ASSERT_NE(s.player, nullptr);
+        Run(0.7f);
+        ASSERT_TRUE(arsenal && arsenal->Armed());
+    }
 
     player_scene::Scene s;
     DefaultArsenal* arsenal = nullptr;
@@ -121,11 +129,7 @@ TEST_F(PlayerWeapons, TheInitialisedControllerTakesTheMeleeAndScatterStatsOfTheU
 }
 
 TEST_F(PlayerWeapons, TheArsenalArmsTheBodyWithOnlyTheWeaponInHandShown) {
-    Services(true);
-    s = player_scene::Make();
-    ASSERT_NE(s.player, nullptr);
-    Run(0.7f);
-    ASSERT_TRUE(arsenal && arsenal->Armed());
+    ASSERT_NO_FATAL_FAILURE(ArmedPlayer());
     WeaponController* wc = Controller();
     ASSERT_NE(wc->CurrentWeapon(), nullptr);
     EXPECT_EQ(wc->CurrentWeapon()->Name, "Fists");
@@ -142,12 +146,8 @@ TEST_F(PlayerWeapons, TheArsenalArmsTheBodyWithOnlyTheWeaponInHandShown) {
 
 // What the body tells its motor each step about the weapon in hand.
 TEST_F(PlayerWeapons, TheAttackStateFollowsTheWeaponInHandAndWhetherItMayAttackNow) {
-    Services(true);
-    s = player_scene::Make();
-    ASSERT_NE(s.player, nullptr);
-    Run(0.7f);
+    ASSERT_NO_FATAL_FAILURE(ArmedPlayer());
     WeaponController* wc = Controller();
-    ASSERT_TRUE(arsenal && arsenal->Armed());
     struct Case {
         const char* name;
         int slot;
@@ -196,12 +196,8 @@ TEST_F(PlayerWeapons, TheAttackStateFollowsTheWeaponInHandAndWhetherItMayAttackN
 
 // The arsenal's energy gun sits in the universal slot; its cartridge is the stamina in shots.
 TEST_F(PlayerWeapons, TheEnergyGunShootsOnStaminaAndItsCountFollowsTheStaminaStep) {
-    Services(true);
-    s = player_scene::Make();
-    ASSERT_NE(s.player, nullptr);
-    Run(0.7f);
+    ASSERT_NO_FATAL_FAILURE(ArmedPlayer());
     WeaponController* wc = Controller();
-    ASSERT_TRUE(arsenal && arsenal->Armed());
     const int universal = 5;
     ASSERT_EQ(wc->WeaponSet.Slots[universal].WeaponSlotType, WeaponSlotTypes::Universal);
     wc->ChooseSlot(universal);
@@ -231,12 +227,8 @@ TEST_F(PlayerWeapons, TheEnergyGunShootsOnStaminaAndItsCountFollowsTheStaminaSte
 }
 
 TEST_F(PlayerWeapons, TheBodyAnswersForItsWeaponInHand) {
-    Services(true);
-    s = player_scene::Make();
-    ASSERT_NE(s.player, nullptr);
-    Run(0.7f);
+    ASSERT_NO_FATAL_FAILURE(ArmedPlayer());
     WeaponController* wc = Controller();
-    ASSERT_TRUE(arsenal && arsenal->Armed());
     Player* p = s.player;
     EXPECT_TRUE(p->CheckWeaponAmmoExist());  // fists need none
     EXPECT_EQ(p->GetRangedWeaponType(), RangedWeaponType::None);
