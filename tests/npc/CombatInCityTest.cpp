@@ -23,31 +23,15 @@
 #include "player/Player.h"
 #include "player/PlayerInteractionsManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/npc/PeopleInCity.h"
 #include "weapons/RangedWeapon.h"
 
 using namespace platform;
 
 namespace {
 
-class CombatInCityTest : public player_test::PlayerTest {
+class CombatInCityTest : public npc_test::PeopleInCityTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.5f);
-        hero = PlayerInteractionsManager::Player();
-        ASSERT_NE(hero, nullptr);
-        pool = PoolManager::InstanceOrNull();
-        ASSERT_NE(pool, nullptr);
-    }
-    HumanoidStatusNPC* Spawn(const char* templ, const Vector3& at) {
-        GameObject* t = SceneFile::FindTemplate(templ);
-        EXPECT_NE(t, nullptr) << templ;
-        if (!t) return nullptr;
-        GameObject* go = pool->GetFromPool(t, at, Quaternion::identity());
-        return go->GetComponent<HumanoidStatusNPC>();
-    }
     // A pavement spot `distance` from the hero from which a building hides him.
     bool HiddenSpot(float distance, Vector3& out) {
         const Vector3 eye = hero->transform()->position() + Vector3::up() * 1.4f;
@@ -65,8 +49,6 @@ protected:
         }
         return false;
     }
-    Player* hero = nullptr;
-    PoolManager* pool = nullptr;
 };
 
 TEST_F(CombatInCityTest, AGangMemberShotAtComesRoundABuildingAndShootsBack) {
@@ -120,8 +102,7 @@ TEST_F(CombatInCityTest, GangAndPoliceFightEachOther) {
 TEST_F(CombatInCityTest, AWalkerHitRunsAndWalksOnWhenTheFightIsOver) {
     hero->Immortal = true;
     Run(6.0f);
-    std::vector<BaseNPC*> all(512, nullptr);
-    all.resize(static_cast<size_t>(pool->GetItemInUse(all)));
+    const std::vector<BaseNPC*> all = People();
     // The nearest timid walker, well inside the ring where the traffic takes people back.
     BaseNPC* walker = nullptr;
     float nearest = Maths::Infinity;
@@ -277,8 +258,7 @@ TEST_F(CombatInCityTest, UpTheAvenueTheGangAndThePolicePatrolFightOnThePavementA
         if (i > 0 && i <= 28) hero->rigidbody->set_position(crossing + Vector3(0.0f, 0.0f, i * 1.0f));
         Run(0.5f);
         const float now = i * 0.5f;
-        std::vector<BaseNPC*> all(512, nullptr);
-        all.resize(static_cast<size_t>(pool->GetItemInUse(all)));
+        const std::vector<BaseNPC*> all = People();
         for (BaseNPC* npc : all) {
             const HitEntity* status = npc->StatusNpc.get();
             if (!status) continue;

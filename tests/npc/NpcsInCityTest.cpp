@@ -17,45 +17,19 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/SuperKick.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/npc/PeopleInCity.h"
 
 using namespace platform;
 using Game::Factions::FactionsManager;
 
 namespace {
 
-class NpcsInCityTest : public player_test::PlayerTest {
+class NpcsInCityTest : public npc_test::PeopleInCityTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.5f);
-        hero = PlayerInteractionsManager::Player();
-        ASSERT_NE(hero, nullptr);
-        pool = PoolManager::InstanceOrNull();
-        ASSERT_NE(pool, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
-    }
-    std::vector<BaseNPC*> People() const {
-        std::vector<BaseNPC*> all(512, nullptr);
-        all.resize(static_cast<size_t>(pool->GetItemInUse(all)));
-        return all;
-    }
-    // A person of the template a step and a half ahead of the hero.
+    // A person of the template a step and a half ahead of the hero, facing as he does.
     HumanoidStatusNPC* PersonAhead(const char* templ) {
-        GameObject* t = SceneFile::FindTemplate(templ);
-        EXPECT_NE(t, nullptr) << templ;
-        if (!t) return nullptr;
-        const Vector3 at = hero->transform()->position() + hero->transform()->forward() * 1.5f;
-        Quaternion facing = hero->transform()->rotation();
-        GameObject* go = pool->GetFromPool(t, at, facing);
-        return go->GetComponent<HumanoidStatusNPC>();
+        return Spawn(templ, hero->transform()->position() + hero->transform()->forward() * 1.5f, hero->transform()->rotation());
     }
-    Player* hero = nullptr;
-    PoolManager* pool = nullptr;
 };
 
 TEST_F(NpcsInCityTest, PeopleStandAndIdleNearTheStart) {

@@ -20,28 +20,19 @@
 #include "player/PlayerManager.h"
 #include "player/PlayerInteractionsManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/npc/PeopleInCity.h"
 
 using namespace platform;
 
 namespace {
 
-class PedestriansInCityTest : public player_test::PlayerTest {
+class PedestriansInCityTest : public npc_test::PeopleInCityTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.5f);
-        pool = PoolManager::InstanceOrNull();
-        ASSERT_NE(pool, nullptr);
-    }
     std::vector<BaseNPC*> Walkers() const {
-        std::vector<BaseNPC*> all(512, nullptr);
-        all.resize(static_cast<size_t>(pool->GetItemInUse(all)));
+        std::vector<BaseNPC*> all = People();
         std::erase_if(all, [](BaseNPC* n) { return n->CurrentControllerType() != BaseNPC::NPCControllerType::Pedestrian; });
         return all;
     }
-    PoolManager* pool = nullptr;
 };
 
 TEST_F(PedestriansInCityTest, PedestriansWalkTheirBlockOfPavement) {
