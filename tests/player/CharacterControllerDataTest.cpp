@@ -35,19 +35,10 @@ public:
     std::vector<std::string> heard;
 };
 
-class CharacterControllerTest : public EngineTest {
+// The humanoid rig driven by the character's controller, standing on the ground.
+class HumanoidBodyTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        static bool described = [] {
-            TypeBuilder<ClimbListener>("Tests.ClimbListener")
-                .Op("ClimbStart", &ClimbListener::ClimbStart)
-                .Op("ClimbEnd", &ClimbListener::ClimbEnd)
-                .Op("Smash", &ClimbListener::Smash)
-                .Op("WebSpawn", &ClimbListener::WebSpawn);
-            return true;
-        }();
-        (void)described;
+    void MakeBody() {
         std::string problem;
         body = AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "player", &problem);
         ASSERT_NE(body, nullptr) << problem;
@@ -57,12 +48,29 @@ protected:
         animator->set_runtimeAnimatorController(controller);
         animator->SetBool("OnGround", true);
     }
+    GameObject* body = nullptr;
+    Animator* animator = nullptr;
+};
+
+class CharacterControllerTest : public HumanoidBodyTest {
+protected:
+    void SetUp() override {
+        HumanoidBodyTest::SetUp();
+        static bool described = [] {
+            TypeBuilder<ClimbListener>("Tests.ClimbListener")
+                .Op("ClimbStart", &ClimbListener::ClimbStart)
+                .Op("ClimbEnd", &ClimbListener::ClimbEnd)
+                .Op("Smash", &ClimbListener::Smash)
+                .Op("WebSpawn", &ClimbListener::WebSpawn);
+            return true;
+        }();
+        (void)described;
+        ASSERT_NO_FATAL_FAILURE(MakeBody());
+    }
     bool In(const char* state, int layer = 0) { return animator->GetCurrentStateSnapshot(layer).IsName(state); }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) Frame(0.05f);
     }
-    GameObject* body = nullptr;
-    Animator* animator = nullptr;
 };
 
 TEST_F(CharacterControllerTest, LoadsWithoutProblemsAndStartsGrounded) {
@@ -252,10 +260,10 @@ namespace {
 using Game::GlobalComponent::TypeOfSound;
 
 // The generated controller with a point-sound service that knows a landing clip.
-class CharacterSoundTest : public EngineTest {
+class CharacterSoundTest : public HumanoidBodyTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        HumanoidBodyTest::SetUp();
         SettingsStore::OpenInMemory();
         Game::Managers::SoundManager::instance().set_GameSoundMuted(false);
         GameObject::Create("Pools")->AddComponent<PoolManager>();
@@ -272,14 +280,7 @@ protected:
         c.type = TypeOfSound::NormalLanding;
         manager->AudioClips.push_back(c);
         go->SetActive(true);
-        std::string problem;
-        body = AnimationAssets::InstantiateRig("Animation/Rigs/Humanoid.rig.json", "player", &problem);
-        ASSERT_NE(body, nullptr) << problem;
-        auto controller = AnimationAssets::LoadController("Animation/Controllers/Character.controller.json", &problem);
-        ASSERT_NE(controller, nullptr) << problem;
-        animator = body->GetComponent<Animator>();
-        animator->set_runtimeAnimatorController(controller);
-        animator->SetBool("OnGround", true);
+        ASSERT_NO_FATAL_FAILURE(MakeBody());
     }
     std::vector<AudioSource*> Playing() {
         std::vector<AudioSource*> out;
@@ -287,8 +288,6 @@ protected:
             if (s->isPlaying()) out.push_back(s);
         return out;
     }
-    GameObject* body = nullptr;
-    Animator* animator = nullptr;
 };
 
 TEST_F(CharacterSoundTest, ASuperheroLandingPlaysTheLandingSoundWhereTheBodyIs) {

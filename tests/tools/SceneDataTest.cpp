@@ -76,6 +76,14 @@ protected:
         std::vector<SceneProblem> problems;
         ASSERT_TRUE(SceneFile::LoadTagsAndLayers(&problems)) << Problems(problems);
     }
+    // The game's scenes registered and "GamePlay" loaded and played for `seconds`.
+    void PlayGamePlay(float seconds, float dt = 0.02f) {
+        game_app::RegisterScenes();
+        SceneManager::LoadScene("GamePlay");
+        Run(seconds, dt);
+    }
+    // The first error line logged, for a failure's message.
+    std::string FirstError() const { return log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : ""; }
 };
 
 TEST_F(SceneDataTest, EverySceneAndTemplateFileLoadsCleanAndWritesBackTheSameText) {
@@ -117,7 +125,7 @@ TEST_F(SceneDataTest, EachSceneLoadsByNameWithoutAnErrorLine) {
         log.Clear();
         SceneManager::LoadScene(scene);
         Run(1.0f);
-        EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+        EXPECT_EQ(log.Count(LogType::Error), 0u) << FirstError();
         EXPECT_EQ(SceneManager::GetActiveScene().name(), scene);
         // The menu and the device test stand over the street kept as one template.
         if (std::string(scene) != "GamePlay") {
@@ -134,20 +142,16 @@ TEST_F(SceneDataTest, EachSceneLoadsByNameWithoutAnErrorLine) {
 }
 
 TEST_F(SceneDataTest, TheGamePlaySceneRunsAMinuteHeadlessWithoutAnErrorLine) {
-    game_app::RegisterScenes();
-    SceneManager::LoadScene("GamePlay");
-    Run(60.0f, 1.0f / 30.0f);
-    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    PlayGamePlay(60.0f, 1.0f / 30.0f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << FirstError();
     ASSERT_NE(SectorManager::InstanceOrNull(), nullptr);
     EXPECT_GT(PoolManager::InstanceOrNull()->TotalItemsCount, 0);  // the respawners placed their pick-ups
 }
 
 // The point sounds the gameplay scene plays are made from their template files.
 TEST_F(SceneDataTest, TheGamePlayPointSoundsComeFromTheirTemplateFiles) {
-    game_app::RegisterScenes();
-    SceneManager::LoadScene("GamePlay");
-    Run(0.1f);
-    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    PlayGamePlay(0.1f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << FirstError();
     auto* points = FindObjectOfType<PointSoundManager>();
     ASSERT_NE(points, nullptr);
     struct Case {
@@ -172,10 +176,8 @@ TEST_F(SceneDataTest, TheGamePlayPointSoundsComeFromTheirTemplateFiles) {
 // The scenes' sound objects, the gameplay interface and the hit effects are data of the scenes.
 TEST_F(SceneDataTest, TheScenesHoldTheirSoundInterfaceAndHitEffectObjects) {
     using namespace Game::Character::Extras;
-    game_app::RegisterScenes();
-    SceneManager::LoadScene("GamePlay");
-    Run(0.1f);
-    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    PlayGamePlay(0.1f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << FirstError();
     auto* points = FindObjectOfType<PointSoundManager>();
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->AudioClips.size(), 21u);
@@ -215,10 +217,8 @@ TEST_F(SceneDataTest, TheScenesHoldTheirSoundInterfaceAndHitEffectObjects) {
 // manager switches to its death screen, and the ammunition count belongs to the player's weapons.
 TEST_F(SceneDataTest, TheGamePlayHudIsLinkedToThePlayerInTheSceneFile) {
     using Game::Character::Stats::StatBar;
-    game_app::RegisterScenes();
-    SceneManager::LoadScene("GamePlay");
-    Run(0.1f);
-    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    PlayGamePlay(0.1f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << FirstError();
     auto* player = FindObjectOfType<Player>();
     ASSERT_NE(player, nullptr);
     GameObject* health = GameObject::Find("UI/Canvas/Hud/HudPanel/HealthBar");
@@ -278,10 +278,8 @@ TEST_F(SceneDataTest, TheGamePlayHudIsLinkedToThePlayerInTheSceneFile) {
 // The gameplay managers found through the scene are in it: the collections know each placed item's
 // respawn point, and the underwater effect is there for the player's surface sensor.
 TEST_F(SceneDataTest, TheGamePlayCollectionsAndUnderwaterEffectAreSceneManagers) {
-    game_app::RegisterScenes();
-    SceneManager::LoadScene("GamePlay");
-    Run(1.0f);
-    EXPECT_EQ(log.Count(LogType::Error), 0u) << (log.Count(LogType::Error) ? log.Messages(LogType::Error).front() : "");
+    PlayGamePlay(1.0f);
+    EXPECT_EQ(log.Count(LogType::Error), 0u) << FirstError();
     ASSERT_NE(Game::GlobalComponent::UnderwaterEffect::Instance(), nullptr);
     CollectionPickUpsManager* collections = CollectionPickUpsManager::Instance();
     ASSERT_NE(collections, nullptr);
@@ -297,9 +295,7 @@ TEST_F(SceneDataTest, TheGamePlayCollectionsAndUnderwaterEffectAreSceneManagers)
 
 // Only the stashed objects of active sectors are awake; moving the viewer wakes the new ones.
 TEST_F(SceneDataTest, TheCityStreamsItsStashedObjectsBySector) {
-    game_app::RegisterScenes();
-    SceneManager::LoadScene("GamePlay");
-    Run(0.5f);
+    PlayGamePlay(0.5f);
     SectorManager* sectors = SectorManager::InstanceOrNull();
     StashManager* stash = StashManager::Instance();
     ASSERT_NE(sectors, nullptr);

@@ -585,18 +585,24 @@ TEST_F(StateMachineTest, SubStateMachinesReportEntryAndExitAndNestTheirPaths) {
     EXPECT_EQ(j.lines, want);
 }
 
-TEST_F(StateMachineTest, InterruptionBySourceLetsAnEarlierTransitionCutIn) {
-    auto c = std::make_shared<AnimatorController>();
-    c->parameters = {Param("ToB", P::Bool), Param("ToC", P::Bool)};
+// A at rest; "ToB" blends it for a second into B (holding the bone at `b`), a blend "ToC" may cut
+// into from A's side; "ToC" blends A for `toC` seconds into C (holding it at `c`).
+Rig InterruptibleBlend(float toC, float b, float c) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->parameters = {Param("ToB", P::Bool), Param("ToC", P::Bool)};
     AnimatorControllerLayer layer;
     auto a = State("A", Hold("a", 0.0f));
-    a.transitions.push_back(To("C", {{M::If, "ToC", 0}}, 0.2f));
+    a.transitions.push_back(To("C", {{M::If, "ToC", 0}}, toC));
     AnimatorStateTransition toB = To("B", {{M::If, "ToB", 0}}, 1.0f);
     toB.interruptionSource = TransitionInterruptionSource::Source;
     a.transitions.push_back(toB);
-    layer.stateMachine.states = {a, State("B", Hold("b", 1.0f)), State("C", Hold("c", 3.0f))};
-    c->layers.push_back(layer);
-    Rig r = MakeRig(c);
+    layer.stateMachine.states = {a, State("B", Hold("b", b)), State("C", Hold("c", c))};
+    controller->layers.push_back(layer);
+    return MakeRig(controller);
+}
+
+TEST_F(StateMachineTest, InterruptionBySourceLetsAnEarlierTransitionCutIn) {
+    Rig r = InterruptibleBlend(0.2f, 1.0f, 3.0f);
     Frame(0.1f);
     r.animator->SetBool("ToB", true);
     Frame(0.1f);
@@ -609,17 +615,7 @@ TEST_F(StateMachineTest, InterruptionBySourceLetsAnEarlierTransitionCutIn) {
 }
 
 TEST_F(StateMachineTest, AnInterruptedBlendLeavesFromThePoseItHadReached) {
-    auto c = std::make_shared<AnimatorController>();
-    c->parameters = {Param("ToB", P::Bool), Param("ToC", P::Bool)};
-    AnimatorControllerLayer layer;
-    auto a = State("A", Hold("a", 0.0f));
-    a.transitions.push_back(To("C", {{M::If, "ToC", 0}}, 1.0f));
-    AnimatorStateTransition toB = To("B", {{M::If, "ToB", 0}}, 1.0f);
-    toB.interruptionSource = TransitionInterruptionSource::Source;
-    a.transitions.push_back(toB);
-    layer.stateMachine.states = {a, State("B", Hold("b", 10.0f)), State("C", Hold("c", -10.0f))};
-    c->layers.push_back(layer);
-    Rig r = MakeRig(c);
+    Rig r = InterruptibleBlend(1.0f, 10.0f, -10.0f);
     Frame(0.1f);
     r.animator->SetBool("ToB", true);
     Frame(0.1f);
