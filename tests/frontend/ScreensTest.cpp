@@ -92,6 +92,12 @@ protected:
         screen = UIGame::Instance();
         ASSERT_NE(screen, nullptr);
     }
+    // The city, 1 s in, paused on Escape; `exits` counts its exits to the menu.
+    void PausedCountingExits() {
+        ASSERT_NO_FATAL_FAILURE(InTheCity());
+        screen->OnExitInMenu.Add([this] { ++exits; });
+        Tap(KeyCode::Escape);
+    }
     static bool Muted() { return Game::Managers::SoundManager::instance().GameSoundMuted(); }
     // Frames until the active scene is `name`; false after `seconds` of them.
     bool Reaches(const char* name, float seconds = 10.0f) {
@@ -102,6 +108,7 @@ protected:
         return SceneManager::GetActiveScene().name() == name;
     }
     UIGame* screen = nullptr;
+    int exits = 0;
 };
 
 TEST_F(ScreensTest, EscapePausesTheCityAndEscapeAgainResumesIt) {
@@ -127,10 +134,7 @@ TEST_F(ScreensTest, EscapePausesTheCityAndEscapeAgainResumesIt) {
 }
 
 TEST_F(ScreensTest, ExitToTheMenuAsksFirstThenTheMenuLeadsBackToTheCity) {
-    ASSERT_NO_FATAL_FAILURE(InTheCity());
-    int exits = 0;
-    screen->OnExitInMenu.Add([&exits] { ++exits; });
-    Tap(KeyCode::Escape);
+    ASSERT_NO_FATAL_FAILURE(PausedCountingExits());
     Button* exit = ButtonNamed("ExitToMenu");
     ASSERT_NE(exit, nullptr);
     ASSERT_TRUE(exit->Click());
@@ -160,10 +164,7 @@ TEST_F(ScreensTest, ExitToTheMenuAsksFirstThenTheMenuLeadsBackToTheCity) {
 
 // The mouse, not only the code: a click on the box's YES where it is drawn leaves for the menu.
 TEST_F(ScreensTest, AMouseClickOnTheExitBoxsYesLeavesForTheMenu) {
-    ASSERT_NO_FATAL_FAILURE(InTheCity());
-    int exits = 0;
-    screen->OnExitInMenu.Add([&exits] { ++exits; });
-    Tap(KeyCode::Escape);
+    ASSERT_NO_FATAL_FAILURE(PausedCountingExits());
     Button* exit = ButtonNamed("ExitToMenu");
     ASSERT_NE(exit, nullptr);
     testing_support::ClickOn(exit->transform());

@@ -22,7 +22,7 @@
 #include "player/PlayerInfoManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/player/HeroInGamePlay.h"
 
 using namespace Game::GlobalComponent::Qwest;
 using platform::InputEvents;
@@ -31,21 +31,13 @@ using platform::Vector3;
 
 namespace {
 
-class MissionInCityTest : public player_test::PlayerTest {
+class MissionInCityTest : public player_test::HeroInGamePlayTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
-        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        HeroInGamePlayTest::SetUp();
+        if (HasFatalFailure()) return;
         hub = GameEventManager::Instance();
         ASSERT_NE(hub, nullptr);
-        hero = PlayerManager::Instance()->Player.get();
-        ASSERT_NE(hero, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
     }
     // Stands the hero `before` units short of `target` on the same line of x, facing it (north),
     // lets the camera settle behind, then holds W until `done` or the time runs out.
@@ -81,7 +73,6 @@ protected:
         }
     }
     GameEventManager* hub = nullptr;
-    Player* hero = nullptr;
     int dialogsSeen = 0;
     bool paused = false;
 };

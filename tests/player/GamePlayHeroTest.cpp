@@ -30,7 +30,7 @@
 #include "player/PlayerDieManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/player/HeroInGamePlay.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponController.h"
 
@@ -41,24 +41,14 @@ using platform::Vector3;
 
 namespace {
 
-class GamePlayHeroTest : public player_test::PlayerTest {
+class GamePlayHeroTest : public player_test::HeroInGamePlayTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
-        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
-        PlayerManager* registry = PlayerManager::Instance();
-        ASSERT_NE(registry, nullptr);
-        hero = registry->Player.get();
-        ASSERT_NE(hero, nullptr);
+        HeroInGamePlayTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(hero->IsInitialized());
         motor = hero->Motor();
         ASSERT_NE(motor, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
     }
     // Puts the hero in the right-hand lane of the avenue along x = 0, facing up the avenue, and
     // lets the camera settle behind it. (The scene's own start faces a lamp post a few steps away.)
@@ -91,7 +81,6 @@ protected:
     }
     float CameraAbove() const { return CameraManager::Instance()->ViewCamera->transform()->position().y - At().y; }
 
-    Player* hero = nullptr;
     Game::Character::CharacterController::AnimationController* motor = nullptr;
 };
 

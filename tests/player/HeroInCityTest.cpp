@@ -32,7 +32,7 @@
 #include "platform/scene/Instantiate.h"
 #include "weapons/AmmoManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/player/HeroInGamePlay.h"
 #include "npc/RagdollStatus.h"
 #include "weapons/Explosion.h"
 #include "npc/traffic/TrafficDriver.h"
@@ -46,21 +46,13 @@ using platform::Vector3;
 
 namespace {
 
-class HeroInCityTest : public player_test::PlayerTest {
+class HeroInCityTest : public player_test::HeroInGamePlayTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
-        ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
-        hero = PlayerManager::Instance() ? PlayerManager::Instance()->Player.get() : nullptr;
-        ASSERT_NE(hero, nullptr);
+        HeroInGamePlayTest::SetUp();
+        if (HasFatalFailure()) return;
         motor = hero->Motor();
         ASSERT_NE(motor, nullptr);
-    }
-    void TearDown() override {
-        InputEvents::Reset();
-        PlayerTest::TearDown();
     }
     Vector3 At() const { return hero->transform()->position(); }
     // A key pressed for `held` frames, then `after` frames with it up.
@@ -196,7 +188,6 @@ protected:
         EXPECT_GT(drawn, 0) << "the body is drawn";
     }
 
-    Player* hero = nullptr;
     Game::Character::CharacterController::AnimationController* motor = nullptr;
 };
 

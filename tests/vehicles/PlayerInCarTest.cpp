@@ -23,7 +23,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/player/HeroInGamePlay.h"
 #include "vehicles/CarController.h"
 #include "vehicles/DrivableCar.h"
 #include "vehicles/VehicleStatus.h"
@@ -36,14 +36,11 @@ using Game::Vehicle::DrivableCar;
 
 namespace {
 
-class PlayerInCarTest : public player_test::PlayerTest {
+class PlayerInCarTest : public player_test::HeroInGamePlayTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
-        hero = PlayerManager::Instance()->Player.get();
-        ASSERT_NE(hero, nullptr);
+        HeroInGamePlayTest::SetUp();
+        if (HasFatalFailure()) return;
         manager = PlayerInteractionsManager::Instance();
         ASSERT_NE(manager, nullptr);
         pools = PoolManager::InstanceOrNull();
@@ -56,10 +53,6 @@ protected:
         for (DrivableCar* car : platform::FindObjectsOfType<DrivableCar>()) pools->ReturnToPool(car->gameObject());
         Run(0.5f);
     }
-    void TearDown() override {
-        platform::InputEvents::Reset();
-        PlayerTest::TearDown();
-    }
     DrivableCar* CarAt(const Vector3& at) {
         GameObject* go = pools->GetFromPool(platform::SceneFile::FindTemplate("Car"), at, Quaternion::identity());
         return go ? go->GetComponent<DrivableCar>() : nullptr;
@@ -71,7 +64,6 @@ protected:
         Run(0.5f);
         ASSERT_TRUE(manager->inVehicle);
     }
-    Player* hero = nullptr;
     PlayerInteractionsManager* manager = nullptr;
     PoolManager* pools = nullptr;
 };

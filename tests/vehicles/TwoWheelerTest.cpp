@@ -19,7 +19,7 @@
 #include "player/PlayerInteractionsManager.h"
 #include "player/PlayerManager.h"
 #include "tests/GamePlaySupport.h"
-#include "tests/player/PlayerFixture.h"
+#include "tests/player/HeroInGamePlay.h"
 #include "vehicles/BikeController.h"
 #include "vehicles/DrivableBike.h"
 #include "vehicles/DrivableCar.h"
@@ -36,24 +36,17 @@ using namespace Game::Vehicle;
 
 namespace {
 
-class TwoWheelerTest : public player_test::PlayerTest {
+class TwoWheelerTest : public player_test::HeroInGamePlayTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
-        Run(1.0f);
-        hero = PlayerManager::Instance()->Player.get();
-        ASSERT_NE(hero, nullptr);
+        HeroInGamePlayTest::SetUp();
+        if (HasFatalFailure()) return;
         manager = PlayerInteractionsManager::Instance();
         pools = PoolManager::InstanceOrNull();
         ASSERT_NE(pools, nullptr);
         for (DrivableVehicle* v : platform::FindObjectsOfType<DrivableVehicle>()) pools->ReturnToPool(v->gameObject());
         hero->rigidbody->set_position(Vector3(-3.0f, 0.05f, 30.0f));
         Run(0.3f);
-    }
-    void TearDown() override {
-        platform::InputEvents::Reset();
-        PlayerTest::TearDown();
     }
     template <class Body>
     Body* Take(const char* templ, const Vector3& at = Vector3(3.0f, 0.1f, 30.0f), float heading = 0.0f) {
@@ -83,7 +76,6 @@ protected:
         if (c) c->crashed = false;  // as if the rider had sat down
         return c;
     }
-    Player* hero = nullptr;
     PlayerInteractionsManager* manager = nullptr;
     PoolManager* pools = nullptr;
 };

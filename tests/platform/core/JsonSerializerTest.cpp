@@ -65,14 +65,16 @@ void Unlink(const Points& points) {
         if (p) p->RoadLinks.clear();
 }
 
-// `n` points, each linked to the next: a graph that nests as deep as it is long.
-Points Chain(int n) {
+// `n` points, each linked to the next: a graph that nests as deep as it is long. With `sharedEvery`,
+// every that many a point's link record is also kept by the point it leads to.
+Points Chain(int n, size_t sharedEvery = 0) {
     Points points;
     for (int i = 0; i < n; ++i) points.push_back(std::make_shared<RoadPoint>());
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         auto l = std::make_shared<RoadLink>();
         l->Link = points[i + 1];
         points[i]->RoadLinks.push_back(l);
+        if (sharedEvery && i % sharedEvery == 0) points[i + 1]->RoadLinks.push_back(std::make_shared<RoadLink>(*l));
     }
     return points;
 }
@@ -1215,14 +1217,7 @@ TEST(JsonSerializer, PrintingAsItGoesMakesTheTextOfTheTree) {
 TEST(JsonSerializer, PrintingAsItGoesMakesTheTextOfTheTreeForDeepGraphs) {
     // Within the depth limit, and beyond it (where the deepest link is left out with a message).
     for (int n : {200, 34000}) {
-        Points points;
-        for (int i = 0; i < n; ++i) points.push_back(std::make_shared<RoadPoint>());
-        for (size_t i = 0; i + 1 < points.size(); ++i) {
-            auto l = std::make_shared<RoadLink>();
-            l->Link = points[i + 1];
-            points[i]->RoadLinks.push_back(l);
-            if (i % 3 == 0) points[i + 1]->RoadLinks.push_back(std::make_shared<RoadLink>(*l));
-        }
+        Points points = Chain(n, 3);
         ExpectTreeText(points, std::to_string(n) + " linked points");
         Unlink(points);
     }
