@@ -13,7 +13,7 @@
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
-#include "tests/TestSupport.h"
+#include "tests/weapons/BlastScene.h"
 #include "weapons/EffectArea.h"
 #include "weapons/EffectAreaProjectile.h"
 #include "weapons/Explosion.h"
@@ -24,16 +24,11 @@ namespace {
 
 constexpr int kCharacter = 13;
 
-class EffectAreaProjectileTest : public testing_support::EngineTest {
+class EffectAreaProjectileTest : public weapons_test::BlastScene {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        SettingsStore::OpenInMemory();
-        EntityManager::Instance().Clear();
+        BlastScene::SetUp();
         Physics::set_gravity(Vector3::zero());
-        pool = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        blastTemplate = GameObject::CreateTemplate("Blast");
-        blastTemplate->AddComponent<Game::Weapons::Explosion>();
         areaTemplate = GameObject::CreateTemplate("FirePatch");
         areaTemplate->AddComponent<SphereCollider>()->set_radius(3.0f);
         auto* area = areaTemplate->AddComponent<DamageOverTimeArea>();
@@ -51,10 +46,6 @@ protected:
         shell->AreaEffectPrefab = areaTemplate;
         shell->ReturnToPoolDelay = 1.0f;
     }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
-    }
     HitEntity* Body(const char* name, const Vector3& at, std::vector<float>* damages) {
         auto* go = GameObject::Create(name);
         go->set_layer(kCharacter);
@@ -68,8 +59,6 @@ protected:
     }
     int InUse(GameObject* templ) { return pool->GetConfig(templ)->ItemsInUse(); }
 
-    PoolManager* pool = nullptr;
-    GameObject* blastTemplate = nullptr;
     GameObject* areaTemplate = nullptr;
     GameObject* shellTemplate = nullptr;
 };

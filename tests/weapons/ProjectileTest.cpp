@@ -13,7 +13,7 @@
 #include "platform/store/SettingsStore.h"
 #include "player/EntityManager.h"
 #include "player/HitEntity.h"
-#include "tests/TestSupport.h"
+#include "tests/weapons/BlastScene.h"
 #include "weapons/Explosion.h"
 #include "weapons/Projectile.h"
 
@@ -28,16 +28,11 @@ struct Hit {
     HitEntity* owner;
 };
 
-class ProjectileTest : public testing_support::EngineTest {
+class ProjectileTest : public weapons_test::BlastScene {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        SettingsStore::OpenInMemory();
-        EntityManager::Instance().Clear();
+        BlastScene::SetUp();
         Physics::set_gravity(Vector3::zero());
-        pool = GameObject::Create("Pools")->AddComponent<PoolManager>();
-        blastTemplate = GameObject::CreateTemplate("Blast");
-        blastTemplate->AddComponent<Explosion>();
 
         rocketTemplate = GameObject::CreateTemplate("Rocket");
         rocketTemplate->AddComponent<Rigidbody>()->set_useGravity(false);
@@ -64,10 +59,6 @@ protected:
         homing->ProjectileDamage = 20.0f;
         homing->Speed = 10.0f;
         homing->FirstPoint = Vector3(0, 5, 0);
-    }
-    void TearDown() override {
-        EntityManager::Instance().Clear();
-        EngineTest::TearDown();
     }
 
     HitEntity* Entity(const std::string& name, const Vector3& at, std::vector<Hit>* hits, Vector3 size = Vector3(1, 1, 1)) {
@@ -99,8 +90,6 @@ protected:
     }
     int InUse(GameObject* templ) { return pool->GetConfig(templ)->ItemsInUse(); }
 
-    PoolManager* pool = nullptr;
-    GameObject* blastTemplate = nullptr;
     GameObject* rocketTemplate = nullptr;
     GameObject* homingTemplate = nullptr;
 };

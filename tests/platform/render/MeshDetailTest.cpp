@@ -87,16 +87,6 @@ protected:
         go->GetComponent<MeshRenderer>()->set_sharedMaterial(mat);
         return go;
     }
-    Color32 PixelAt(const Vector3& world) {
-        Vector3 s = cam_->WorldToScreenPoint(world);
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(Window::ReadFrame(w, h, rgba));
-        int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
-        if (x < 0 || y < 0 || x >= w || y >= h) return Color32(0, 0, 0, 0);
-        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-        return Color32(p[0], p[1], p[2], p[3]);
-    }
     Camera* cam_ = nullptr;
 };
 
@@ -113,7 +103,7 @@ TEST_F(MeshDetailWindowTest, AFarCylinderCostsFewerTrianglesAndStillShows) {
         cam_->transform()->LookAt(Vector3::zero());
         Frame(0.02f);
         triangles[i] = RenderSystem::Instance().lastFrameStats().triangles;
-        EXPECT_GT(PixelAt(wheel->transform()->position()).r, 200) << "the cylinder covers its pixel";
+        EXPECT_GT(PixelAt(cam_, wheel->transform()->position()).r, 200) << "the cylinder covers its pixel";
     }
     EXPECT_EQ(triangles[0], static_cast<long>(Mesh::Primitive(PrimitiveType::Cylinder)->triangles().size() / 3));
     EXPECT_LT(triangles[1], triangles[0] * 2 / 3);
@@ -132,17 +122,17 @@ TEST_F(MeshDetailWindowTest, SeeThroughMaterialsAtFullAlphaDrawAsOpaque) {
     GameObject* right = Cylinder(Vector3(1.0f, 0.0f, 0.0f), Vector3(0.6f, 1.0f, 0.6f), Color::red(), "Unlit/Transparent");
     Frame(0.02f);
     EXPECT_EQ(RenderSystem::Instance().lastFrameStats().draws, 1) << "one instanced draw for both posts";
-    EXPECT_GT(PixelAt(left->transform()->position()).r, 240);
-    EXPECT_LT(PixelAt(left->transform()->position()).b, 15);
+    EXPECT_GT(PixelAt(cam_, left->transform()->position()).r, 240);
+    EXPECT_LT(PixelAt(cam_, left->transform()->position()).b, 15);
     auto faded = std::make_shared<Material>(Shader::Find("Unlit/Transparent"));
     faded->set_color(Color(1.0f, 0.0f, 0.0f, 0.5f));
     right->GetComponent<MeshRenderer>()->set_sharedMaterial(faded);
     Frame(0.02f);
     EXPECT_EQ(RenderSystem::Instance().lastFrameStats().draws, 2);
-    Color32 c = PixelAt(right->transform()->position());
+    Color32 c = PixelAt(cam_, right->transform()->position());
     EXPECT_GT(c.r, 100);
     EXPECT_GT(c.b, 100) << "the faded post shows the background through it";
-    EXPECT_LT(PixelAt(left->transform()->position()).b, 15) << "the other stays solid";
+    EXPECT_LT(PixelAt(cam_, left->transform()->position()).b, 15) << "the other stays solid";
 }
 
 }  // namespace

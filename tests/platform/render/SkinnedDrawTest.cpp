@@ -107,16 +107,6 @@ protected:
         cam->set_backgroundColor(background);
         return cam;
     }
-    Color32 PixelAt(Camera* cam, const Vector3& world) {
-        Vector3 s = cam->WorldToScreenPoint(world);
-        int w = 0, h = 0;
-        std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(Window::ReadFrame(w, h, rgba));
-        int x = static_cast<int>(s.x), y = h - 1 - static_cast<int>(s.y);
-        if (x < 0 || y < 0 || x >= w || y >= h) return Color32(0, 0, 0, 0);
-        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-        return Color32(p[0], p[1], p[2], p[3]);
-    }
 };
 
 TEST_F(SkinnedDrawTest, AnArmBentNinetyDegreesIsDrawnBent) {
