@@ -589,8 +589,9 @@ void NPCSensor::OnTriggerEnter(platform::Collider* other) {
     SmartHumanoidController* c = SmartNpcController.get();
     // Bodies are seen, not the sensor volumes around them.
     if (!c || !c->IsInited() || !other || other->isTrigger()) return;
-    if (HitEntity* e = other->GetComponentInParent<HitEntity>()) c->AddTarget(e, false);
     DrivableVehicle* vehicle = other->GetComponentInParent<DrivableVehicle>();
+    // A vehicle's own status is seen by the vehicle rules below: a parked, empty one is nobody's enemy.
+    if (HitEntity* e = other->GetComponentInParent<HitEntity>(); e && !(vehicle && e == vehicle->GetVehicleStatus())) c->AddTarget(e, false);
     if (!vehicle || !vehicle->CurrentDriver) return;
     HitEntity* status = vehicle->GetVehicleStatus();
     if (!status) {

@@ -3,6 +3,7 @@
 // avenue from the start the first gang's guards fight the police patrol on their pavement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "player/PlayerInteractionsManager.h"
 #include "tests/GamePlaySupport.h"
 #include "tests/npc/PeopleInCity.h"
+#include "vehicles/DrivableVehicle.h"
+#include "vehicles/VehicleStatus.h"
 #include "weapons/RangedWeapon.h"
 
 using namespace platform;
@@ -49,7 +52,57 @@ protected:
         }
         return false;
     }
+    // A gang member at `at` made a guard as a respawn point makes one: fighting at once, taking
+    // everyone not friendly as a target and never handing back.
+    SmartHumanoidController* Guard(const Vector3& at) {
+        HumanoidStatusNPC* gang = Spawn("NPC/Gang", at);
+        if (!gang) return nullptr;
+        auto* root = gang->GetComponent<BaseNPC>();
+        root->QuietControllerType = BaseNPC::NPCControllerType::Simple;
+        BaseControllerNPC* c = nullptr;
+        root->ChangeController(BaseNPC::NPCControllerType::Smart, c);
+        auto* guard = dynamic_cast<SmartHumanoidController*>(c);
+        if (guard) guard->IsManiac = true;
+        return guard;
+    }
+    // A vehicle of the template from the pool at `at`, nobody in it.
+    Game::Vehicle::DrivableVehicle* Parked(const char* templ, const Vector3& at) {
+        GameObject* t = SceneFile::FindTemplate(templ);
+        EXPECT_NE(t, nullptr) << templ;
+        GameObject* go = t ? pool->GetFromPool(t, at, Quaternion::identity()) : nullptr;
+        return go ? go->GetComponent<Game::Vehicle::DrivableVehicle>() : nullptr;
+    }
 };
+
+// A guard with a parked, empty car in sight and nobody else about stays at its post: the car is no
+// enemy, so it is neither chased nor hurt.
+TEST_F(CombatInCityTest, AGuardLeavesAParkedEmptyCarAloneAndStaysAtItsPost) {
+    hero->Immortal = true;
+    testing_support::ClearTraffic();
+    testing_support::ClearPedestrians();
+    const Vector3 post = hero->transform()->position() + hero->transform()->right() * 6.0f;
+    testing_support::ClearPeopleNear(post, 60.0f);
+    // The hero, a neutral passer-by to a guard, is the gang's friend here: the car is all there is.
+    Game::Factions::FactionsManager::Instance()->ChangePlayerRelations(Faction::Gang, Relations::Friendly);
+    Game::Vehicle::DrivableVehicle* car = Parked("Car", post + hero->transform()->forward() * 7.0f);
+    ASSERT_NE(car, nullptr);
+    HitEntity* status = car->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    SmartHumanoidController* guard = Guard(post);
+    ASSERT_NE(guard, nullptr);
+    Transform* body = guard->CurrentControlledNpc->transform();
+    float strayed = 0.0f, takenAt = -1.0f;
+    for (int i = 0; i < 20; ++i) {
+        Run(0.5f);
+        if (takenAt < 0.0f && guard->EnemyTarget() == status) takenAt = i * 0.5f;
+        strayed = std::max(strayed, Vector3::Distance(body->position(), post));
+    }
+    EXPECT_LT(takenAt, 0.0f) << "the parked car is taken as an enemy at " << takenAt << " s";
+    EXPECT_FALSE(guard->HasTarget(status) || guard->HasSecondaryTarget(status)) << "nor kept in its lists";
+    EXPECT_LT(strayed, 1.5f) << "the guard keeps to its post";
+    EXPECT_EQ(status->Health.Current, status->Health.Max);
+    EXPECT_EQ(guard->CurrentControlledNpc->CurrentControllerType(), BaseNPC::NPCControllerType::Smart) << "still on guard";
+}
 
 TEST_F(CombatInCityTest, AGangMemberShotAtComesRoundABuildingAndShootsBack) {
     Vector3 spot;
