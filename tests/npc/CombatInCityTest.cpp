@@ -104,6 +104,38 @@ TEST_F(CombatInCityTest, AGuardLeavesAParkedEmptyCarAloneAndStaysAtItsPost) {
     EXPECT_EQ(guard->CurrentControlledNpc->CurrentControllerType(), BaseNPC::NPCControllerType::Smart) << "still on guard";
 }
 
+// A vehicle that is a fighter's enemy (the hero's tank: its crew cannot be hurt, so the tank is
+// attacked) is seen, shot at and loses health.
+TEST_F(CombatInCityTest, AFightersShotsAtTheHerosTankWearItDown) {
+    testing_support::ClearTraffic();
+    testing_support::ClearPedestrians();
+    const Vector3 at = hero->transform()->position() + hero->transform()->right() * 4.0f;
+    testing_support::ClearPeopleNear(at, 60.0f);
+    Game::Vehicle::DrivableVehicle* tank = Parked("Tank", at);
+    ASSERT_NE(tank, nullptr);
+    Run(0.5f);
+    PlayerInteractionsManager* seats = PlayerInteractionsManager::Instance();
+    seats->LastDrivableVehicle = tank;
+    seats->InstantEnterVehicle(tank, false);
+    Run(1.0f);
+    ASSERT_TRUE(seats->inVehicle);
+    HitEntity* status = tank->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    const float full = status->Health.Current;
+    SmartHumanoidController* fighter = Guard(at + hero->transform()->forward() * 10.0f);
+    ASSERT_NE(fighter, nullptr);
+    fighter->AddPersonalTarget(hero);
+    bool chosen = false;
+    for (int i = 0; i < 40 && status->Health.Current >= full; ++i) {
+        Run(0.5f);
+        chosen = chosen || fighter->EnemyTarget() == status;
+    }
+    EXPECT_TRUE(chosen) << "the tank, not its crew, is the target";
+    EXPECT_TRUE(fighter->TargetInSightLine(status)) << "in the open, the tank is in sight";
+    EXPECT_LT(status->Health.Current, full) << "and the shots wear it down";
+    seats->InstantExitVehicle(false);
+}
+
 TEST_F(CombatInCityTest, AGangMemberShotAtComesRoundABuildingAndShootsBack) {
     Vector3 spot;
     ASSERT_TRUE(HiddenSpot(24.0f, spot) || HiddenSpot(30.0f, spot) || HiddenSpot(18.0f, spot)) << "a spot behind a building";

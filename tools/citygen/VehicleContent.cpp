@@ -209,6 +209,14 @@ GameObject* MakeController() {
     return go;
 }
 
+// The vehicle's hit entity, on the object of its body box. Fighters aim at the box's middle: the
+// body's origin lies on the road between the wheels, where every line of sight meets the street.
+VehicleStatus* AddStatus(GameObject* status, const BoxCollider* box) {
+    auto* vs = status->AddComponent<VehicleStatus>();
+    vs->set_NPCShootVectorOffset(box->center());
+    return vs;
+}
+
 GameObject* MakeDriverStatus() {
     GameObject* go = GameObject::CreateTemplate(kDriverStatusTemplate);
     go->set_layer(LayerNames::NameToLayer("Character"));
@@ -293,7 +301,7 @@ GameObject* MakeCar(const std::string& name, bool police, GameObject* controller
     auto* box = status->AddComponent<BoxCollider>();
     box->set_size(Vector3(1.8f, 1.18f, 4.5f));
     box->set_center(Vector3(0.0f, 0.89f, 0.0f));
-    auto* vs = status->AddComponent<VehicleStatus>();
+    auto* vs = AddStatus(status, box);
     vs->rootDrivableVehicle = body;
     vs->Health.Max = vs->Health.Current = police ? 1000.0f : 600.0f;
     vs->HitEffect = HitEntity::HitEffectType::Sparks;
@@ -541,7 +549,7 @@ Body* TwoWheelerBody(GameObject* bike, float mass, float length, float height, f
     auto* box = status->AddComponent<BoxCollider>();
     box->set_size(Vector3(0.45f, height * 0.55f, length * 0.8f));
     box->set_center(Vector3(0.0f, radius + height * 0.3f, 0.0f));
-    auto* vs = status->AddComponent<VehicleStatus>();
+    auto* vs = AddStatus(status, box);
     vs->rootDrivableVehicle = body;
     vs->Health.Max = vs->Health.Current = thin ? 200.0f : 600.0f;
 
@@ -799,7 +807,7 @@ GameObject* MakeHelicopter(GameObject* controller, GameObject* specific, GameObj
     auto* box = status->AddComponent<BoxCollider>();
     box->set_size(Vector3(2.2f, 2.0f, 3.8f));
     box->set_center(Vector3(0.0f, 1.5f, 0.2f));
-    auto* vs = status->AddComponent<VehicleStatus>();
+    auto* vs = AddStatus(status, box);
     vs->rootDrivableVehicle = body;
     vs->Health.Max = vs->Health.Current = 3000.0f;
     GameObject* skids = Node(heli, "Skids", Vector3::zero());
@@ -928,7 +936,7 @@ GameObject* MakeTank(GameObject* controller, GameObject* specific, GameObject* g
     auto* box = status->AddComponent<BoxCollider>();
     box->set_size(Vector3(3.3f, 1.3f, 6.6f));
     box->set_center(Vector3(0.0f, 1.25f, 0.0f));
-    auto* vs = status->AddComponent<VehicleStatus>();
+    auto* vs = AddStatus(status, box);
     vs->rootDrivableVehicle = body;
     vs->IsArmored = true;
     vs->Health.Max = vs->Health.Current = 8000.0f;
@@ -1104,7 +1112,7 @@ void FinishMech(GameObject* mech, DrivableMech* body, const MechFrame& f) {
     auto* box = status->AddComponent<BoxCollider>();
     box->set_size(f.statusSize);
     box->set_center(f.statusCentre);
-    auto* vs = status->AddComponent<VehicleStatus>();
+    auto* vs = AddStatus(status, box);
     vs->rootDrivableVehicle = body;
     vs->IsArmored = true;
     vs->Health.Max = vs->Health.Current = 6000.0f;
