@@ -199,6 +199,21 @@ void HudLayout::Link(const std::vector<GameObject*>& roots) {
                 if (auto* e = go->GetComponent<Game::Events::GameEvent>()) changed = e;
         });
     if (factions && changed && !factions->m_RelationChangeEvent) factions->m_RelationChangeEvent = changed;
+    MiniMap* map = nullptr;
+    Image* arrow = nullptr;
+    for (GameObject* root : roots)
+        Walk(root, [&](GameObject* go) {
+            if (auto* m = go->GetComponent<MiniMap>()) map = m;
+            if (go->name() == MiniMapPlayerIconName)
+                if (auto* img = go->GetComponent<Image>()) arrow = img;
+        });
+    if (!map || !arrow) return;
+    if (!map->PlayerIcon) map->PlayerIcon = arrow;
+    // The map's camera draws into a part of the screen given in screen fractions, as anchors are.
+    const Vector2 middle = map->MiniMapRect.center();
+    arrow->rectTransform()->set_anchorMin(middle);
+    arrow->rectTransform()->set_anchorMax(middle);
+    arrow->rectTransform()->set_anchoredPosition(Vector2(0.0f, 0.0f));
 }
 
 RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
@@ -287,6 +302,12 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
 
     BuildComboMeter(root, game);
     BuildWantedStars(game);
+    // Placed over the mini-map when the map is linked; part of the playing HUD, so the full map of
+    // the metro, which shows the hero's own mark instead, puts it away with the rest.
+    RectTransform* arrow = NewRect(game, MiniMapPlayerIconName);
+    arrow->set_sizeDelta(Vector2(56.0f, 56.0f));
+    Image* arrowImage = Fill(arrow, Color(1.0f, 0.85f, 0.2f, 1.0f));
+    arrowImage->set_sprite(TextureAssets::LoadSprite("UI/HUD/arrow.png"));
 
     // Cutscenes: a cover over the whole screen whose colour the cutscene fades.
     RectTransform* cutscene = Stretched(root, "CutscenePanel");

@@ -34,12 +34,15 @@ public:
     static constexpr const char* SuperKickName = "SuperKick";
     // The wanted stars at the top right.
     static constexpr const char* WantedStarsName = "WantedStars";
+    // The hero's arrow at the middle of the mini-map, turned by the map with his heading.
+    static constexpr const char* MiniMapPlayerIconName = "MiniMapPlayerIcon";
 
     // Builds the HUD as the last child of `canvas` and answers its root. `player` (optional) shows its
     // health and stamina on the bars unless it names other displays; a later body takes the same
     // displays from it when it is set up.
     static platform::RectTransform* Build(platform::Transform* canvas, ::Player* player = nullptr);
     // Hands the built HUD to the scene's services found among `roots`: the relations raise the wanted
-    // stars' event when a standing changes.
+    // stars' event when a standing changes; the mini-map turns the hero's arrow, placed at the middle
+    // of the map's part of the screen.
     static void Link(const std::vector<platform::GameObject*>& roots);
 };

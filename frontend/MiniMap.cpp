@@ -68,9 +68,11 @@ void MiniMap::Update() {
     if (!IsFullScreen) {
         Vector3 p = target->transform()->position();
         transform()->set_position(Vector3(p.x, 0.0f, p.z));
+        // The map camera looks straight down with north up, so a turn to the right (a larger
+        // heading) turns the arrow clockwise on the screen, against the z angle's sense.
         if (platform::Image* icon = PlayerIcon.get())
             icon->rectTransform()->set_localRotation(
-                platform::Quaternion::Euler(0.0f, 0.0f, target->transform()->eulerAngles().y));
+                platform::Quaternion::Euler(0.0f, 0.0f, -target->transform()->eulerAngles().y));
     } else {
         FullMapControll();
     }

@@ -1691,7 +1691,6 @@ CityOutput GenerateCity(const CityOptions& options) {
     while (managers < base.roots.size() && !base.roots[managers]->GetComponent<PlayerManager>()) ++managers;
     base.roots.insert(base.roots.begin() + static_cast<std::ptrdiff_t>(managers), ControlsLayout::BuildInterface(true, playerBody));
     WeaponPanelLayout::Link(base.roots);
-    HudLayout::Link(base.roots);
     City city(options.seed, out);
     city.Build(stash);
     // The traffic manager of the scene part reads the pedestrian mix from the city's markers.
@@ -1718,6 +1717,7 @@ CityOutput GenerateCity(const CityOptions& options) {
     }
     BakeLightMaps(city, out);
     Map(city, out, base.roots);
+    HudLayout::Link(base.roots);
     DayAndNight(city, base.roots);
     Clouds(city);
     std::vector<GameObject*> roots = base.roots;
