@@ -60,6 +60,13 @@ void DialogManager::Update() {
         Continue();
 }
 
+bool DialogManager::ContinueHeld() {
+    using platform::Input;
+    using platform::KeyCode;
+    return Input::GetKey(KeyCode::Space) || Input::GetKey(KeyCode::Return) || Input::GetKey(KeyCode::KeypadEnter) ||
+           Input::GetMouseButton(0);
+}
+
 void DialogManager::StartDialog(const std::string& jsonFileText) {
     std::shared_ptr<Dialog> dialog;
     std::vector<std::string> problems;
@@ -176,6 +183,12 @@ platform::Routine DialogManager::Show(std::shared_ptr<Dialog> dialog) {
         replicaFinished = false;
         if (DialogText) DialogText->set_text("");
         if (indexLeprica + 1 >= static_cast<int>(dialog->Replics.size())) {
+            // The press that ends the dialog is the dialog's: the game goes on once it is let go,
+            // or a held Space would make the hero jump (or climb a wall beside him) at once.
+            while (ContinueHeld()) {
+                co_await platform::WaitForEndOfFrame();
+                if (platform::Time::timeScale() != 0.0f) platform::Time::set_timeScale(0.0f);
+            }
             ExitFromDialog();
             co_return;
         }

@@ -93,6 +93,8 @@ public:
 
 private:
     platform::Routine Show(std::shared_ptr<Dialog> dialog);
+    // One of the continue keys or the click is held down.
+    static bool ContinueHeld();
     void StartLine();
     static platform::Ref<DialogManager> instance;
 };

@@ -3,6 +3,7 @@
 // is in the profile for the next run and its follow-up is offered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "frontend/InGameLogManager.h"
@@ -127,6 +128,39 @@ TEST_F(MissionInCityTest, TheHeroWalksIntoTheFirstMissionThroughItsPointsAndIsPa
     std::shared_ptr<Qwest> next = hub->Find("Transfer");
     ASSERT_NE(next, nullptr);
     EXPECT_NE(hub->StartMarkerOf(*next), nullptr) << "the follow-up is offered";
+}
+
+// The dialog's own key, Space, held as a player holds it: the press that closes the dialog does
+// not reach the hero, who stays standing instead of jumping (or climbing the wall beside him).
+TEST_F(MissionInCityTest, SpaceHeldThroughTheStartDialogLeavesTheHeroStanding) {
+    std::shared_ptr<Qwest> tasko = hub->Find("Tasko");
+    ASSERT_NE(tasko, nullptr);
+    Run(0.5f);
+    const float ground = hero->transform()->position().y;
+    hub->StartQwest(tasko);
+    auto* dialogs = Game::DialogSystem::DialogManager::InstanceOrNull();
+    ASSERT_TRUE(dialogs && dialogs->IsShowing()) << "the mission opens with its dialog";
+    int presses = 0;
+    float highest = ground;
+    for (; presses < 20 && dialogs->IsShowing(); ++presses) {
+        InputEvents::KeyDown(KeyCode::Space);
+        for (int i = 0; i < 6; ++i) {
+            Frame();
+            highest = std::max(highest, hero->transform()->position().y);
+        }
+        InputEvents::KeyUp(KeyCode::Space);
+        for (int i = 0; i < 6; ++i) {
+            Frame();
+            highest = std::max(highest, hero->transform()->position().y);
+        }
+    }
+    EXPECT_FALSE(dialogs->IsShowing()) << presses << " presses";
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f) << "the game goes on";
+    for (int i = 0; i < 75; ++i) {
+        Frame();
+        highest = std::max(highest, hero->transform()->position().y);
+    }
+    EXPECT_LT(highest - ground, 0.2f) << "the hero stayed on the ground";
 }
 
 // A hero standing just past a start beacon puts the camera inside the column: the column is not
