@@ -11,6 +11,7 @@
 #include "npc/RagdollMark.h"
 #include "npc/RagdollStatus.h"
 #include "platform/core/Exception.h"
+#include "platform/core/ScratchList.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "npc/BaseNPC.h"
@@ -62,6 +63,8 @@ void HumanoidStatusNPC::Awake() {
     BaseStatusNPC::Awake();
     if (SmallDynamicLayerNumber < 0) SmallDynamicLayerNumber = platform::LayerNames::NameToLayer("SmallDynamic");
     ::RagdollWakeUper::PrepareRagdollCopies(Ragdoll.get(), RagdollWakeUper.get());
+    // The swap lists the ragdoll's bodies; made here, so a knock-down in play takes no heap.
+    if (Ragdoll) platform::ScratchList<Rigidbody*>::Keep(1, 32);
 }
 
 void HumanoidStatusNPC::Init() {
@@ -156,6 +159,13 @@ void HumanoidStatusNPC::Swap(bool canWakeUp, GameObject*& ragdoll, float current
     if (LastDamage > VelocityTreshold) LastDamage = VelocityTreshold;
     ragdollStartVelocity = LastHitVector * (LastDamage / VelocityReduction);
     copy->SetActive(false);
+    // The parts lie free from here: the template's bodies, and those of a copy back from a get-up,
+    // are kinematic, and would hold the body standing in the pose it was taken in.
+    {
+        platform::ScratchList<Rigidbody*> bodies;
+        copy->GetComponentsInChildren<Rigidbody>(*bodies, true);
+        for (Rigidbody* b : bodies) b->set_isKinematic(false);
+    }
     ::BaseNPC* npc = BaseNPC.get();
     Transform* model = npc && npc->RootModel ? npc->RootModel->transform() : transform();
     CopyPose(model, copy->transform(), SmallDynamicLayerNumber, ragdollStartVelocity);

@@ -4,6 +4,9 @@
 // whose allocation functions the shared test main defines).
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "bench/AllocationCounter.h"
 #include "npc/HumanoidRagdoll.h"
 #include "player/Human.h"
@@ -186,5 +189,51 @@ TEST_F(NpcRagdollTest, AFreshRagdollCopysFirstKnockDownAndGetUpTakeNoHeap) {
     ASSERT_EQ(pool->TotalItemsCount, copies) << "a pool made a copy: the count holds more than the knock-down";
     EXPECT_EQ(heap.Count(), 0);
 }
+
+// A person's ragdoll falls and lies on the ground, dead or knocked down, also in a pooled copy whose
+// bodies were held still for the get-up animation the last time.
+struct FallCase {
+    const char* what;
+    bool canWakeUp;
+    bool reused;
+};
+class RagdollFallTable : public NpcRagdollTest, public ::testing::WithParamInterface<FallCase> {};
+
+TEST_P(RagdollFallTable, TheBodyFallsAndLiesOnTheGround) {
+    GameObject* used = nullptr;
+    if (GetParam().reused) {
+        HumanoidStatusNPC* first = KnockedDown();
+        used = first->CurrentRagdoll();
+        RagdollWakeUper* wake = first->CurrentWakeUper();
+        wake->WakeUpFromBackAnimationLength = wake->WakeUpFromChestAnimLength = 0.5f;
+        for (int i = 0; i < 40 && first->CurrentRagdoll(); ++i) Run(0.5f);
+        ASSERT_EQ(first->CurrentRagdoll(), nullptr) << "the first one got up";
+    }
+    // Swapped a metre over the ground (as from a jump), so even a copy that kept a lying pose must fall.
+    HumanoidStatusNPC* status = Status(Take(Vector3(2, 1, 0)));
+    GameObject* ragdoll = nullptr;
+    status->ReplaceOnRagdoll(GetParam().canWakeUp, ragdoll, DamageType::Bullet);
+    ASSERT_NE(ragdoll, nullptr);
+    if (GetParam().reused) {
+        ASSERT_EQ(ragdoll, used) << "the pool gave back the copy that stood up";
+    }
+    Transform* hips = HumanoidStatusNPC::FindHips(ragdoll->transform());
+    ASSERT_NE(hips, nullptr);
+    const float standing = hips->position().y;
+    ASSERT_GT(standing, 1.0f);
+    // Within the 2 s before a living one may try to get up.
+    Run(1.8f);
+    EXPECT_LT(hips->position().y, 0.35f) << "it lies, hips " << standing << " m up at first";
+    EXPECT_GT(hips->position().y, 0.0f) << "on the ground, not in it";
+}
+INSTANTIATE_TEST_SUITE_P(Bodies, RagdollFallTable,
+                         ::testing::Values(FallCase{"dead", false, false}, FallCase{"knocked down", true, false},
+                                           FallCase{"dead, copy reused", false, true}, FallCase{"knocked down, copy reused", true, true}),
+                         [](const ::testing::TestParamInfo<FallCase>& i) {
+                             std::string n = i.param.what;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
 
 }  // namespace

@@ -73,10 +73,15 @@ TEST_F(NpcsInCityTest, AKickedCivilianFallsAsARagdollAndGetsUp) {
     EXPECT_FALSE(person->gameObject()->activeSelf());
     EXPECT_FALSE(person->Dead);
     EXPECT_FLOAT_EQ(FactionsManager::Instance()->GetPlayerRelationsValue(Faction::Police), -1.0f) << "a crime";
+    ASSERT_NE(person->CurrentWakeUper(), nullptr);
+    platform::Ref<RagdollStatus> lying = person->CurrentWakeUper()->Status();
+    ASSERT_TRUE(lying);
     for (int i = 0; i < 40 && !person->gameObject()->activeSelf(); ++i) Run(0.5f);
     EXPECT_TRUE(person->gameObject()->activeSelf()) << "back on its feet";
     EXPECT_EQ(person->CurrentRagdoll(), nullptr);
-    EXPECT_FLOAT_EQ(person->Health.Current, 150.0f) << "it stands with the ragdoll's health";
+    // The kick's 100, and what the landing took from the lying body.
+    EXPECT_LE(person->Health.Current, 150.0f);
+    EXPECT_FLOAT_EQ(person->Health.Current, lying->Health.Current) << "it stands with the ragdoll's health";
 }
 
 TEST_F(NpcsInCityTest, ShootingAPoliceOfficerLowersThePoliceStandingAndKillingOneDropsAPickUp) {
