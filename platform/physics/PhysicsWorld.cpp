@@ -1127,27 +1127,36 @@ void PhysicsWorld::ApplyForces(float dt) {
 }
 
 namespace {
-// A body on a hinge to a body above it in the hierarchy (a turret on its hull).
-bool HingedUnderItsBody(const Rigidbody* rb) {
-    const auto* hinge = rb->gameObject()->GetComponent<HingeJoint>();
-    const Rigidbody* outer = hinge ? hinge->connectedBody() : nullptr;
+// A body on a joint to a body above it in the hierarchy (a turret on its hull, a ragdoll's limb).
+bool JointedUnderItsBody(const Joint* joint, const Rigidbody* rb) {
+    const Rigidbody* outer = joint->connectedBody();
     return outer && outer != rb && rb->transform()->IsChildOf(outer->transform());
+}
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (t = t->parent(); t; t = t->parent()) ++depth;
+    return depth;
 }
 }  // namespace
 
 void PhysicsWorld::WriteBack() {
-    // A body hinged under the body it sits on keeps its place on it only when it is written after
-    // that body: its transform follows the outer one's. Such bodies wait for the second pass. They
-    // are found from the world's joints: asking every moving body for a hinge each step cost a
-    // type check per component of each.
+    // A body jointed under the body it sits on keeps its place on it only when it is written after
+    // that body: its transform follows the outer one's, and a ragdoll's limb written first would be
+    // dragged along by its parent's write, off its own body, without regard to what it touches.
+    // Such bodies wait for the second pass, outermost first. They are found from the world's
+    // joints: asking every moving body for a joint each step cost a type check per component of each.
     writeOrder_.clear();
     hingedUnder_.clear();
     for (Joint* j : joints_) {
-        if (!dynamic_cast<HingeJoint*>(j)) continue;
         Rigidbody* rb = j->gameObject()->GetComponent<Rigidbody>();
-        if (rb && HingedUnderItsBody(rb)) hingedUnder_.push_back(rb);
+        if (rb && JointedUnderItsBody(j, rb)) hingedUnder_.push_back(rb);
     }
+    std::sort(hingedUnder_.begin(), hingedUnder_.end());
     for (int pass = 0; pass < 2; ++pass) {
+        // Outermost first, in place and in order among equals (a sort with a buffer would take heap).
+        if (pass == 1)
+            for (size_t i = 1; i < writeOrder_.size(); ++i)
+                for (size_t k = i; k > 0 && writeOrder_[k - 1].first > writeOrder_[k].first; --k) std::swap(writeOrder_[k - 1], writeOrder_[k]);
         const size_t count = pass == 0 ? bodies_.size() : writeOrder_.size();
         for (size_t i = 0; i < count; ++i) {
             Rigidbody* rb = pass == 0 ? bodies_[i] : writeOrder_[i].second;
@@ -1163,8 +1172,8 @@ void PhysicsWorld::WriteBack() {
                 continue;
             }
             if (!b->isActive()) continue;
-            if (pass == 0 && !hingedUnder_.empty() && std::find(hingedUnder_.begin(), hingedUnder_.end(), rb) != hingedUnder_.end()) {
-                writeOrder_.emplace_back(0, rb);
+            if (pass == 0 && !hingedUnder_.empty() && std::binary_search(hingedUnder_.begin(), hingedUnder_.end(), rb)) {
+                writeOrder_.emplace_back(Depth(t), rb);
                 continue;
             }
             btVector3 w = b->getAngularVelocity();

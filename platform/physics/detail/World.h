@@ -218,7 +218,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Joint*> joints_;
-    std::vector<Rigidbody*> hingedUnder_;  // WriteBack's second-pass bodies, kept for its capacity
+    std::vector<Rigidbody*> hingedUnder_;  // WriteBack's second-pass bodies (sorted), kept for its capacity
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     uint32_t layerCollide_[32];
@@ -229,7 +229,7 @@ private:
     std::vector<RaycastHit> scratchHits_;
     // Kept buffers of the membership changes, so a pooled body rejoining allocates nothing.
     std::vector<Collider*> scratchBelow_, scratchDetached_, scratchReparented_;
-    // The bodies whose write-back waits for the bodies they are hinged under.
+    // The bodies whose write-back waits for the bodies they are jointed under, with their depth.
     std::vector<std::pair<int, Rigidbody*>> writeOrder_;
     std::vector<btTransform> scratchPoses_;
     struct RayStackEntry {

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "tests/HeapCount.h"
 #include "tests/platform/physics/PhysicsTestSupport.h"
@@ -379,5 +381,61 @@ TEST_F(PhysicsJointTest, ABodyHingedUnderAMovingBodyStaysOnIt) {
         Object::DestroyImmediate(hull);
     }
 }
+
+// A limb of three parts nested like a ragdoll's bones (hips, thigh, shin), each jointed to the part
+// above it, falls onto the ground: every part's transform stays on its own body at every step, whichever
+// order the bodies joined the world in, and the limb comes to rest on the ground, not in it.
+struct LimbCase {
+    const char* what;
+    bool innerFirst;
+    bool hinges;
+};
+class NestedLimbTable : public PhysicsJointTest, public ::testing::WithParamInterface<LimbCase> {};
+
+TEST_P(NestedLimbTable, EachPartStaysOnItsBodyAndTheLimbRestsOnTheGround) {
+    MakeGround();
+    GameObject* parts[3];
+    const Vector3 sizes[3] = {{0.4f, 0.3f, 0.3f}, {0.15f, 0.5f, 0.15f}, {0.12f, 0.5f, 0.12f}};
+    const float masses[3] = {14.0f, 7.0f, 6.0f};
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = GameObject::Create(std::string("Part") + std::to_string(i));
+        if (i > 0) {
+            parts[i]->transform()->SetParent(parts[i - 1]->transform(), false);
+            parts[i]->transform()->set_localPosition(Vector3(0, i == 1 ? -0.15f : -0.5f, 0));
+        } else {
+            parts[i]->transform()->set_position(Vector3(0, 3, 0));
+            parts[i]->transform()->set_rotation(Quaternion::Euler(0, 0, 30));  // so it falls over
+        }
+        auto* box = parts[i]->AddComponent<BoxCollider>();
+        box->set_size(sizes[i]);
+        box->set_center(Vector3(0, i == 0 ? 0.0f : -sizes[i].y * 0.5f, 0));
+    }
+    Rigidbody* bodies[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const int i = GetParam().innerFirst ? 2 - k : k;
+        bodies[i] = parts[i]->AddComponent<Rigidbody>();
+        bodies[i]->set_mass(masses[i]);
+        Frame();
+    }
+    for (int i = 1; i < 3; ++i) {
+        Joint* joint = GetParam().hinges ? static_cast<Joint*>(parts[i]->AddComponent<HingeJoint>())
+                                         : static_cast<Joint*>(parts[i]->AddComponent<CharacterJoint>());
+        joint->set_connectedBody(bodies[i - 1]);
+    }
+    float worstGap = 0.0f;
+    for (int step = 0; step < 400; ++step) {
+        Frame();
+        for (int i = 0; i < 3; ++i) worstGap = std::max(worstGap, (parts[i]->transform()->position() - bodies[i]->position()).magnitude());
+    }
+    EXPECT_LT(worstGap, 1e-4f) << "a part's transform left its body";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(parts[i]->transform()->TransformPoint(Vector3(0, i == 0 ? 0.0f : -sizes[i].y * 0.5f, 0)).y, 0.0f) << parts[i]->name() << " lies on the ground";
+        EXPECT_LT(bodies[i]->velocity().magnitude(), 0.1f) << parts[i]->name() << " is at rest, at " << parts[i]->transform()->position().y;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Orders, NestedLimbTable,
+                         ::testing::Values(LimbCase{"CharacterInnerFirst", true, false}, LimbCase{"CharacterOuterFirst", false, false},
+                                           LimbCase{"HingeInnerFirst", true, true}),
+                         [](const ::testing::TestParamInfo<LimbCase>& i) { return std::string(i.param.what); });
 
 }  // namespace
