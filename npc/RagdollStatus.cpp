@@ -3,6 +3,7 @@
 #include "npc/HumanoidStatusNPC.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
@@ -108,6 +109,19 @@ void RagdollWakeUper::SetBodiesKinematic(bool on) {
     bodies.clear();
 }
 
+void RagdollWakeUper::HomeRig() {
+    Transform* root = rootTransform.get();
+    Transform* rig = Hips();
+    while (rig && rig->parent() != root) rig = rig->parent();
+    if (!rig || rig == Hips() || rig->gameObject()->GetComponent<Rigidbody>()) return;
+    if (rig->localPosition().sqrMagnitude() < 1e-8f && std::fabs(Quaternion::Dot(rig->localRotation(), Quaternion::identity())) > 1.0f - 1e-7f) return;
+    // The root takes the rig's place and the rig sits on it again; every bone keeps where it lies.
+    const Vector3 at = rig->position();
+    const Quaternion turn = rig->rotation();
+    root->SetPositionAndRotation(at, turn);
+    rig->SetLocalPositionAndRotation(Vector3::zero(), Quaternion::identity());
+}
+
 Transform* RagdollWakeUper::Hips() const {
     if (!rootTransform) return nullptr;
     if (Transform* h = Bone(platform::HumanBone::Hips)) return h;
@@ -128,6 +142,7 @@ void RagdollWakeUper::SetRagdollWakeUpStatus(bool wakeUp) {
     }
     if (CurrentState != RagdollState::Ragdolled) return;
     rdEndTime = platform::Time::time();
+    HomeRig();
     if (anim) anim->set_enabled(true);
     // From here the get-up animation drives the bones.
     SetBodiesKinematic(true);

@@ -96,6 +96,10 @@ private:
     float ragDollDestroyTime = 0.0f;
     float knockdownTime = 0.0f;
     float resistTime = 0.0f;
+    // The get-up animates the bones on the rig under the root: a rig the pose was copied from off
+    // its place (a rider's, left on the seat below him) would stand the body up that far off, under
+    // the street. The root takes the rig's place first, and the rig sits on it again.
+    void HomeRig();
     // The ragdoll's bodies turn kinematic while the animation stands the body up.
     void SetBodiesKinematic(bool on);
     platform::Transform* Bone(platform::HumanBone bone) const;

@@ -170,6 +170,40 @@ TEST_F(TwoWheelerTest, ThrownOffTheBicycleTheHerosRigIsBackInPlaceOnHisBody) {
     EXPECT_GT(d * d, 0.999f) << "and is not turned on it";
 }
 
+// Thrown off in the open, the hero's body lies on the street and gets up on it: neither the lying
+// ragdoll nor its get-up animation goes below the ground (the bicycle leaves the rig on its seat,
+// below the lifted hero, as the ragdoll takes his pose).
+class ThrownOffTable : public TwoWheelerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ThrownOffTable, TheBodyLiesAndGetsUpOnTheStreet) {
+    const bool bicycle = std::string(GetParam()) == "Bicycle";
+    DrivableVehicle* v = bicycle ? static_cast<DrivableVehicle*>(Take<DrivableBike>("Bicycle")) : Take<DrivableMotorcycle>("Motorbike");
+    ASSERT_NE(v, nullptr);
+    const float ground = hero->transform()->position().y;
+    Seat(v);
+    Run(0.5f);
+    if (auto* b = dynamic_cast<BikeController*>(v->controller.get())) b->DropFromSpeed(20.0f);
+    if (auto* m = dynamic_cast<MotorcycleController*>(v->controller.get())) m->DropFromSpeed(20.0f);
+    for (int i = 0; i < 10 && !hero->CurrentRagdoll(); ++i) Frame();
+    GameObject* ragdoll = hero->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr) << "thrown off";
+    const float health = hero->Health.Current;
+    float lowest = 1000.0f;
+    std::string low;
+    for (int i = 0; i < 15 * 50 && hero->CurrentRagdoll(); ++i) {
+        Frame();
+        for (platform::Rigidbody* part : ragdoll->GetComponentsInChildren<platform::Rigidbody>())
+            if (part->transform()->position().y < lowest) {
+                lowest = part->transform()->position().y;
+                low = part->gameObject()->name();
+            }
+    }
+    EXPECT_EQ(hero->CurrentRagdoll(), nullptr) << "he got up";
+    EXPECT_FLOAT_EQ(hero->Health.Current, health) << "without a struggle";
+    EXPECT_GT(lowest, ground - 0.25f) << low << " went under the street";
+}
+INSTANTIATE_TEST_SUITE_P(TwoWheelers, ThrownOffTable, ::testing::Values("Bicycle", "Motorbike"));
+
 // ---- The roll lock ----
 
 TEST_F(TwoWheelerTest, AMotorbikeHeadingEastKeepsItsPitchButNotItsRoll) {
