@@ -232,7 +232,12 @@ void SmartHumanoidAnimationController::AnimatorMove() {
     const float dt = platform::Time::deltaTime();
     if (onGround && dt > 0.0f) {
         const Vector3 d = anim->deltaPosition();
-        rb->set_velocity(Vector3(d.x, 0.0f, d.z) * MoveSpeedMultiplier / dt);
+        Vector3 v = Vector3(d.x, 0.0f, d.z) * MoveSpeedMultiplier / dt;
+        // Stopping, aiming or striking, the animation carries the body no further off the ground its
+        // way keeps to: the last steps of a run to a quay's edge end on the quay, not in the sea.
+        const float away = Vector3::Dot(v, input.OffWalkable);
+        if (away > 0.0f) v -= input.OffWalkable * away;
+        rb->set_velocity(v);
     }
 }
 

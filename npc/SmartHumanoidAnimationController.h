@@ -31,6 +31,9 @@ public:
         bool SmoothAimRotation = false;
         bool AimTurn = false;
         ::AttackState AttackState;
+        // Which way the body has strayed off the ground its way is found on (flat, unit), zero on it:
+        // its steps take it no further that way.
+        platform::Vector3 OffWalkable;
     };
 
     static constexpr float AirSpeed = 6.0f;

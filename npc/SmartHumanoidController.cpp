@@ -537,6 +537,15 @@ Vector3 SmartHumanoidController::Evade(const Vector3& vIn, float evadeTime) {
     return v;
 }
 
+Vector3 SmartHumanoidController::OffWalkable(const Vector3& pos) const {
+    // The agent's own position stays on the mesh its mask allows; the body beside it has stepped off.
+    const platform::NavigationAgent* agent = NavMeshAgent.get();
+    if (!agent || !agent->isActiveAndEnabled() || !agent->isOnMesh()) return Vector3::zero();
+    const Vector3 d = Flat(pos - agent->nextPosition());
+    const float gap = d.magnitude();
+    return gap > OffWalkableTolerance && gap < OffWalkableReach ? d / gap : Vector3::zero();
+}
+
 void SmartHumanoidController::Movement(float dt) {
     Vector3 v = Vector3::zero();
     Vector3 look;
@@ -579,6 +588,7 @@ void SmartHumanoidController::Movement(float dt) {
     input.SmoothAimRotation = true;
     input.AimTurn = true;
     input.AttackState = currentAttackState;
+    input.OffWalkable = OffWalkable(pos);
     if (SmartHumanoidAnimationController* anim = AnimationController.get()) anim->Move(input);
     frontBlocked = rightBlocked = leftBlocked = false;
 }

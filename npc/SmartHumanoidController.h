@@ -37,6 +37,10 @@ public:
     static constexpr float FlyingCheckHigh = 1.0f;
     // How far the sidestep's aiming walk goes sideways (of the aiming blend's unit).
     static constexpr float StrafeAmount = 1.0f;
+    // A body this far beside its agent's place on the mesh has stepped off it; farther than the
+    // reach, the agent finds its place anew and nothing is held back.
+    static constexpr float OffWalkableTolerance = 0.05f;
+    static constexpr float OffWalkableReach = 1.0f;
 
     SmartHumanoidController();
     SmartHumanoidController(const SmartHumanoidController& o);
@@ -115,6 +119,7 @@ private:
     void SearchForTarget();
     void Movement(float dt);
     platform::Vector3 Smoothed(const platform::Vector3& d);
+    platform::Vector3 OffWalkable(const platform::Vector3& pos) const;
     void RemoveEverywhere(const HitEntity* target);
     float DistanceTo(HitEntity* e) const;
     bool IsPlayerEntity(const HitEntity* e) const;

@@ -110,6 +110,13 @@ bool NavigationAgent::SetDestination(const Vector3& target) {
     return true;
 }
 
+Vector3 NavigationAgent::destination() const {
+    const dtCrowdAgent* ag = NavWorld::Instance().CrowdAgent(this);
+    if (hasDestination_ && ag && ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED)
+        return V(ag->targetPos);
+    return destination_;
+}
+
 bool NavigationAgent::hasPath() const { return HasWay(NavWorld::Instance().CrowdAgent(this)); }
 
 bool NavigationAgent::pathPending() const {

@@ -65,7 +65,9 @@ public:
     // Asks for a way to the mesh point nearest `target`; false without a mesh, off the mesh, or when
     // no mesh lies near the target. The way is found over the next frames (`pathPending`).
     bool SetDestination(const Vector3& target);
-    Vector3 destination() const { return destination_; }
+    // Where the way leads: the mesh point nearest the target asked for (which may lie off the mesh,
+    // or in an area the mask leaves out); the target itself until a way is asked for.
+    Vector3 destination() const;
     bool hasPath() const;
     bool pathPending() const;
     bool isOnMesh() const;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/nav/NavigationArea.h"
 #include "platform/nav/NavigationMesh.h"
@@ -136,6 +137,36 @@ void MarkArea(const Prepared& p, rcCompactHeightfield& chf, rcContext* ctx) {
     rcMarkConvexPolyArea(ctx, corners, 4, p.centre[1] - p.half[1], p.centre[1] + p.half[1], p.area, chf);
 }
 
+// Walkable ground within `cells` of the water becomes water too: kept to the ground, an agent's way
+// then ends a body's radius short of the water's edge, where the body still stands on the ground,
+// not on the edge itself with half of it over the water. The water stays joined to the ground.
+void WidenWater(rcCompactHeightfield& chf, int cells) {
+    const unsigned char water = DetourArea(NavigationMesh::kWaterArea);
+    std::vector<unsigned char> before;
+    for (int pass = 0; pass < cells; ++pass) {
+        before.assign(chf.areas, chf.areas + chf.spanCount);
+        bool grew = false;
+        for (int z = 0; z < chf.height; ++z)
+            for (int x = 0; x < chf.width; ++x) {
+                const rcCompactCell& c = chf.cells[x + z * chf.width];
+                for (unsigned i = c.index, n = c.index + c.count; i < n; ++i) {
+                    if (before[i] == RC_NULL_AREA || before[i] == water) continue;
+                    const rcCompactSpan& span = chf.spans[i];
+                    for (int dir = 0; dir < 4; ++dir) {
+                        if (rcGetCon(span, dir) == RC_NOT_CONNECTED) continue;
+                        const int nx = x + rcGetDirOffsetX(dir), nz = z + rcGetDirOffsetY(dir);
+                        const unsigned k = chf.cells[nx + nz * chf.width].index + static_cast<unsigned>(rcGetCon(span, dir));
+                        if (before[k] != water) continue;
+                        chf.areas[i] = water;
+                        grew = true;
+                        break;
+                    }
+                }
+            }
+        if (!grew) return;
+    }
+}
+
 struct TileOutput {
     std::vector<std::string> layers;
     bool failed = false;
@@ -195,6 +226,7 @@ public:
                 const Prepared& p = sources_[static_cast<size_t>(index)];
                 if (p.mark) MarkArea(p, *chf, &ctx);
             }
+        if (built) WidenWater(*chf, walkableRadius_);
         if (!built || !rcBuildHeightfieldLayers(&ctx, *chf, border_, walkableHeight_, *lset)) {
             out.failed = true;
             done();
@@ -287,6 +319,9 @@ std::vector<NavigationSource> NavigationBake::Collect(const std::vector<GameObje
 
 uint64_t NavigationBake::SourceHash(const std::vector<NavigationSource>& sources, const NavigationBakeSettings& s) {
     Hasher h;
+    // What the bake makes of the same shapes: raised when the bake itself changes.
+    constexpr int kBakeVersion = 2;
+    h.Put(kBakeVersion);
     h.Put(s.cellSize), h.Put(s.cellHeight), h.Put(s.agentRadius), h.Put(s.agentHeight), h.Put(s.agentClimb), h.Put(s.maxSlope);
     h.Put(s.tileCells), h.Put(s.maxObstacles);
     for (const auto& src : sources) {

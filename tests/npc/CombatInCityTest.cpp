@@ -490,3 +490,43 @@ TEST_F(CombatInCityTest, AnOfficerFightingASwimmerStaysOnTheQuay) {
 }
 
 }  // namespace
+
+
+namespace {
+
+// Beside a swimmer close to the quay the officer's way ends on the quay itself: he comes to the edge,
+// stops there to fight, and neither the stop nor a blow carries him over it into the sea.
+TEST_F(CombatInCityTest, AnOfficerAfterASwimmerCloseToTheQuayStopsAtItsEdge) {
+    constexpr float kEdge = -455.0f;  // the quay's edge; the sea lies south of it
+    hero->Health.Setup(100000.0f, 100000.0f);
+    for (float out : {1.0f, 2.5f, 4.0f}) {
+        SCOPED_TRACE(out);
+        hero->rigidbody->set_position(Vector3(-150.0f, 0.05f, -445.0f));
+        hero->rigidbody->set_velocity(Vector3::zero());
+        Run(1.0f);
+        HumanoidStatusNPC* cop = Spawn("NPC/Police", Vector3(-150.0f, 0.05f, -430.0f));
+        ASSERT_NE(cop, nullptr);
+        Run(0.2f);
+        cop->OnHit(DamageType::Bullet, hero, 5.0f, cop->transform()->position(), Vector3::forward(), 0.0f);
+        Run(2.0f);
+        auto* smart = dynamic_cast<SmartHumanoidController*>(cop->GetComponent<BaseNPC>()->CurrentController());
+        ASSERT_NE(smart, nullptr) << "the officer fights";
+        hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, kEdge - out));
+        float lowest = cop->transform()->position().y, southmost = cop->transform()->position().z;
+        for (int i = 0; i < 15 * 50 && !cop->Dead; ++i) {
+            Frame();
+            lowest = std::min(lowest, cop->transform()->position().y);
+            southmost = std::min(southmost, cop->transform()->position().z);
+        }
+        ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
+        EXPECT_FALSE(cop->Dead) << "the officer did not drown";
+        EXPECT_GT(lowest, -0.3f) << "he never went into the sea";
+        EXPECT_GT(southmost, kEdge - 0.1f) << "he stood on the quay";
+        EXPECT_LT(southmost, kEdge + 3.0f) << "he came to its edge";
+        EXPECT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero)) << "and is still after the hero";
+        if (!cop->Dead) pool->ReturnToPool(cop->gameObject());
+        Run(0.5f);
+    }
+}
+
+}  // namespace

@@ -437,6 +437,15 @@ TEST_F(HeroInCityTest, TheSeaFloorAndTheEdgeWallsCloseTheWorldBelow) {
         GameObject* go = GameObject::Find(edge);
         EXPECT_TRUE(go && !go->GetComponent<platform::MeshRenderer>()) << edge;
     }
+    // North over the sea floor, from just above it up to the ground's underside, the quay is a wall
+    // at the shore: nothing on the floor walks under the city's ground and out of the world.
+    for (float y : {-2.9f, -2.0f, -1.1f}) {
+        platform::RaycastHit hit;
+        ASSERT_TRUE(platform::Physics::Raycast(Vector3(-150.0f, y, -460.0f), Vector3::forward(), hit, 10.0f, ~0,
+                                               platform::QueryTriggerInteraction::Ignore))
+            << "nothing stands at the shore " << -y << " m down";
+        EXPECT_NEAR(hit.point().z, -455.0f, 0.05f) << y;
+    }
 }
 
 // The sea wall is the end of the world, not a building: walking and jumping at it climbs nothing.

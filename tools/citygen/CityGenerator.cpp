@@ -138,6 +138,7 @@ constexpr float kQuayZ = -411.0f;     // the quay's north edge
 // The quay road's middle: far enough south of the first street that the links between them hold a
 // queue of cars waiting at the street's lights clear of the quay road's own lanes.
 constexpr float kQuayRoadZ = kQuayZ - 26.0f;
+constexpr float kGroundBottom = -1.0f;  // the underside of the city's ground
 constexpr float kSeaFloorDepth = 20.0f;  // the sea floor's thickness under its top 3 m down
 constexpr int kStreets = kLines - 1;
 constexpr int kPoliceBlock = 5 * kLines + 2;  // the police station's block, in BlockRects' order
@@ -436,8 +437,8 @@ std::vector<Rect2> City::BlockRects() const {
 }
 
 void City::Ground(GameObject* city) {
-    LightMapped(Box(city, "Ground", Vector3(0.0f, -0.5f, (kShoreZ + kHalf) * 0.5f), Vector3(2 * kHalf, 1.0f, kHalf - kShoreZ), "Grass",
-               "Terrain", true));
+    LightMapped(Box(city, "Ground", Vector3(0.0f, kGroundBottom * 0.5f, (kShoreZ + kHalf) * 0.5f),
+                    Vector3(2 * kHalf, -kGroundBottom, kHalf - kShoreZ), "Grass", "Terrain", true));
     LightMapped(Box(city, "Quay", Vector3(0.0f, 0.02f, (kShoreZ + kQuayZ) * 0.5f), Vector3(2 * kHalf, 0.04f, kQuayZ - kShoreZ), "Quay",
                "Terrain", false));
 }
@@ -605,6 +606,11 @@ void City::Waterfront(GameObject* city) {
     // meets it within a physics step and never comes out under the world.
     Box(city, "SeaFloor", Vector3(0.0f, -3.0f - kSeaFloorDepth * 0.5f, (-kHalf + kShoreZ) * 0.5f),
         Vector3(2 * kHalf, kSeaFloorDepth, kShoreZ + kHalf), "Quay", "Terrain", true);
+    // Below the ground's edge the quay is a wall down to the floor's bottom: nothing walking on the
+    // sea floor passes under the city and out of the world.
+    const float floorBottom = -3.0f - kSeaFloorDepth;
+    Box(city, "QuayWall", Vector3(0.0f, (kGroundBottom + floorBottom) * 0.5f, kShoreZ + 1.0f),
+        Vector3(2 * kHalf, kGroundBottom - floorBottom, 2.0f), "Quay", "Terrain", true);
     // The world ends in a sea wall all round, far above the flight ceiling, so neither a walk, a
     // swim nor a flight leaves the ground and the sea behind.
     GameObject* edge = Child(city, "WorldEdge", Vector3::zero());

@@ -152,15 +152,41 @@ TEST_F(NavAgentTest, SamplingAlongTheWayAcrossWaterReportsTheWater) {
     EXPECT_EQ(s.area, NavigationMesh::kWaterArea);
     EXPECT_NEAR(s.position.x, 0.0f, 0.3f);
     EXPECT_FLOAT_EQ(s.distance, 10.0f);
-    // Kept to the ground, the walk ends at the shore.
+    // Kept to the ground, the walk ends a body's radius short of the shore (at x = -5).
     EXPECT_TRUE(a->SamplePath(50.0f, 1 << NavigationMesh::kGroundArea, s));
     EXPECT_TRUE(s.stoppedEarly);
-    EXPECT_NEAR(s.position.x, -5.0f, 0.3f);
+    EXPECT_NEAR(s.position.x, -5.4f, 0.15f);
     EXPECT_EQ(s.area, NavigationMesh::kGroundArea);
     // Past its end the way is simply done.
     EXPECT_FALSE(a->SamplePath(100.0f, NavigationMesh::kAllAreas, s));
     EXPECT_NEAR(s.position.x, 10.0f, 0.05f);
     EXPECT_EQ(s.area, NavigationMesh::kGroundArea);
+}
+
+// Asked for a point out in the water, an agent kept to the ground heads for the ground's end, a
+// body's radius short of the shore at x = -5, and its destination says so; with the water allowed
+// the destination is the point itself.
+TEST_F(NavAgentTest, ADestinationOutOfTheMasksAreasIsTheNearestPointItMayWalkTo) {
+    Load(HarbourBytes());
+    struct Case {
+        int mask;
+        float x;
+    };
+    for (const Case& c : {Case{1 << NavigationMesh::kGroundArea, -5.4f}, Case{NavigationMesh::kAllAreas, -3.0f}}) {
+        SCOPED_TRACE(c.mask);
+        NavigationAgent* a = MakeAgent("Walker", Vector3(-12, 0, 0));
+        a->set_areaMask(c.mask);
+        Frame();
+        ASSERT_TRUE(a->SetDestination(Vector3(-3, 0, 0)));
+        Frame();
+        ASSERT_TRUE(a->hasPath());
+        EXPECT_NEAR(a->destination().x, c.x, 0.15f);
+        EXPECT_NEAR(a->destination().z, 0.0f, 0.15f);
+        ASSERT_FALSE(a->PathCorners().empty());
+        EXPECT_NEAR(a->PathCorners().back().x, c.x, 0.15f);
+        Object::Destroy(a->gameObject());
+        Frame();
+    }
 }
 
 TEST_F(NavAgentTest, CopiesKeepTheSettings) {

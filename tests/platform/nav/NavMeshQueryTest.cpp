@@ -64,14 +64,37 @@ TEST_F(NavMeshQueryTest, WaterIsLeftOutByTheMaskAndCrossedWhenAllowed) {
     EXPECT_GT(dry.Length(), 50.0f);  // round by the bridge in the north
     for (size_t i = 1; i < dry.corners.size(); ++i) {
         const Vector3 mid = (dry.corners[i - 1] + dry.corners[i]) * 0.5f;
+        // On the ground (the way keeps to its edge, where the water's strip begins).
         NavigationHit hit;
-        ASSERT_TRUE(NavigationMesh::NearestPoint(mid, 0.5f, NavigationMesh::kAllAreas, hit));
-        EXPECT_EQ(hit.area, NavigationMesh::kGroundArea);
+        ASSERT_TRUE(NavigationMesh::NearestPoint(mid, 0.5f, groundOnly, hit));
+        EXPECT_LT(std::hypot(hit.position.x - mid.x, hit.position.z - mid.z), 0.05f) << mid.x << " " << mid.z;
     }
     NavigationHit mid;
     ASSERT_TRUE(NavigationMesh::NearestPoint(Vector3(0, 0, 0), 0.5f, NavigationMesh::kAllAreas, mid));
     EXPECT_EQ(mid.area, NavigationMesh::kWaterArea);
     EXPECT_FALSE(NavigationMesh::NearestPoint(Vector3(0, 0, 0), 0.5f, groundOnly, mid));
+}
+
+// The ground within a body's radius (0.4) of the water counts as water: kept to the ground, no way
+// ends where half the body would stand over the water. Beyond the strip the ground is ground.
+TEST_F(NavMeshQueryTest, TheWatersEdgeIsAStripOfWaterABodysRadiusWide) {
+    Load(HarbourBytes());
+    const int groundOnly = 1 << NavigationMesh::kGroundArea;
+    struct Case {
+        float x;
+        int area;
+    };
+    // The shore is at x = -5 (and at 5 on the other side).
+    for (const Case& c : {Case{-7.0f, NavigationMesh::kGroundArea}, Case{-5.6f, NavigationMesh::kGroundArea}, Case{-5.2f, NavigationMesh::kWaterArea},
+                          Case{-4.0f, NavigationMesh::kWaterArea}, Case{5.2f, NavigationMesh::kWaterArea}, Case{5.6f, NavigationMesh::kGroundArea}}) {
+        SCOPED_TRACE(c.x);
+        NavigationHit hit;
+        ASSERT_TRUE(NavigationMesh::NearestPoint(Vector3(c.x, 0, 0), 0.05f, NavigationMesh::kAllAreas, hit));
+        EXPECT_EQ(hit.area, c.area);
+    }
+    NavigationHit edge;
+    ASSERT_TRUE(NavigationMesh::NearestPoint(Vector3(-3, 0, 0), 5.0f, groundOnly, edge));
+    EXPECT_NEAR(edge.position.x, -5.4f, 0.15f);
 }
 
 TEST_F(NavMeshQueryTest, WaterCostingMoreThanTheWayRoundIsGoneRound) {
