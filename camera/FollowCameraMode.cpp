@@ -52,6 +52,11 @@ void FollowCameraMode::CollisionStep(float distance) {
     if (distance > 0.0f && collisionTargetDist > collisionDistance / distance) collisionTargetDist = collisionDistance / distance;
     float k = collisionDistance < targetDistance ? collision->GetClipSpeed() : collision->GetReturnSpeed();
     targetDistance = targetDistance + (collisionDistance - targetDistance) * k;
+    // The pull-in eases only within the tolerance the free distance keeps from the obstacle: a view
+    // swung onto a wall comes in front of it at once instead of looking out of the building for the
+    // half second the easing takes. A free line (the wanted distance) is never capped.
+    const float beforeObstacle = collisionDistance + collision->GetRaycastTolerance() * 0.5f;
+    if (collisionDistance < distance && targetDistance > beforeObstacle) targetDistance = beforeObstacle;
     float smooth = currCollisionTargetDist > collisionTargetDist ? collision->GetTargetClipSpeed() : collision->GetReturnTargetSpeed();
     currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity, smooth,
                                                Maths::Infinity, platform::Time::deltaTime());

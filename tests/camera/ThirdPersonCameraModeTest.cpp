@@ -162,6 +162,29 @@ TEST_F(ThirdPersonCameraModeTest, KeepsClearOfAWallBetweenItAndTheTarget) {
     EXPECT_LT(mode->targetDistance, wanted);
 }
 
+// A wall that comes between the camera and the hero from one step to the next (the view swung onto
+// a building's front): the camera stands in front of it from the next step on, while the distance
+// still eases in towards the free distance; once the wall is gone it eases back out.
+TEST_F(ThirdPersonCameraModeTest, AWallSuddenlyBetweenIsNeverLookedThrough) {
+    Run(1.2f);
+    const float wanted = mode->Configuration()->GetFloat("Distance");
+    ASSERT_GT(mode->targetDistance, wanted - 0.1f);
+    // Its face 1.1 behind the hero, well inside the wanted distance.
+    GameObject* wall = camera_test::Wall(Vector3(0, 1, -1.2f), Vector3(20, 20, 0.2f));
+    float previous = mode->targetDistance;
+    for (int i = 0; i < 25; ++i) {
+        Frame(0.02f);
+        SCOPED_TRACE(i);
+        EXPECT_GT(cam()->position().z, -1.1f) << "in front of the wall";
+        EXPECT_LE(mode->targetDistance, previous + 1e-4f) << "coming in, never going back out";
+        previous = mode->targetDistance;
+    }
+    EXPECT_GT(mode->targetDistance, 0.5f) << "not closer than the least distance";
+    platform::Object::DestroyImmediate(wall);
+    Run(3.0f);
+    EXPECT_GT(mode->targetDistance, wanted - 0.1f);
+}
+
 TEST_F(ThirdPersonCameraModeTest, AimSetNarrowsTheViewThroughTheMode) {
     Run(1.2f);
     mode->SetCameraConfigMode("Aim");

@@ -717,3 +717,39 @@ TEST_F(HeroInCityTest, AGlideThatEndsInTheSeaGivesTheSwimmerHisCameraAboveTheSur
 }
 
 }  // namespace
+
+namespace {
+
+// Walking along a shop front with the view turned towards it, the camera swings round against the
+// building's wall: it comes in front of the wall, never looking out from inside the building.
+TEST_F(HeroInCityTest, TurningTheViewOntoAShopFrontBesideTheHeroNeverLooksFromInsideTheBuilding) {
+    OnTheAvenue();
+    // Beside the shop front east of the avenue (its wall at x = 11), facing north along it.
+    hero->rigidbody->set_position(Vector3(10.5f, 0.05f, 30.0f));
+    hero->rigidbody->set_rotation(platform::Quaternion::identity());
+    hero->rigidbody->set_velocity(Vector3::zero());
+    Run(2.0f);
+    CameraManager* cm = CameraManager::Instance();
+    ASSERT_LT(cm->ViewCamera->transform()->position().z, At().z - 1.0f) << "the camera stands behind him";
+    float deepest = 0.0f, nearest = 100.0f;
+    InputEvents::KeyDown(KeyCode::W);
+    for (int i = 0; i < 120; ++i) {
+        // The mouse turns the view left: the camera swings east, onto the wall.
+        if (i > 20 && i < 80) InputEvents::MouseDelta(platform::Vector2(-8.0f, 0.0f));
+        Frame();
+        const Vector3 camera = cm->ViewCamera->transform()->position();
+        const Vector3 head = At() + Vector3(0.0f, 1.6f, 0.0f);
+        const float away = Vector3::Distance(head, camera);
+        nearest = std::min(nearest, away);
+        platform::RaycastHit hit;
+        if (away > 1e-3f && platform::Physics::Raycast(head, (camera - head) / away, hit, away, ~0, platform::QueryTriggerInteraction::Ignore) &&
+            hit.collider()->gameObject()->name() == "Walls")
+            deepest = std::max(deepest, away - hit.distance());
+    }
+    InputEvents::KeyUp(KeyCode::W);
+    EXPECT_LT(nearest, 1.5f) << "the wall pulled the camera in";
+    // A step's turn may pass the wall's face before the next collision test sees it.
+    EXPECT_LT(deepest, 0.2f) << "the camera stood that far behind the wall";
+}
+
+}  // namespace
