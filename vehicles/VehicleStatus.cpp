@@ -5,6 +5,7 @@
 #include "camera/CameraCollision.h"
 #include "camera/Configs.h"
 #include "foundation/PoolManager.h"
+#include "npc/DriverStatus.h"
 #include "npc/FactionsManager.h"
 #include "platform/core/ScratchList.h"
 #include "platform/core/Serializer.h"
@@ -137,6 +138,15 @@ void VehicleStatus::UpdateSmokeState() {
 
 // ---- Hits ----
 
+namespace {
+// The player at the wheel rams as his seated driver entity, which stands for him.
+bool ByThePlayer(const HitEntity* owner) {
+    if (dynamic_cast<const ::Player*>(owner)) return true;
+    const auto* seat = dynamic_cast<const DriverStatus*>(owner);
+    return seat && seat->IsPlayer();
+}
+}  // namespace
+
 void VehicleStatus::OnHit(DamageType damageType, HitEntity* owner, float damage, const Vector3& hitPos, const Vector3& hitVector,
                           float defenceReduction) {
     if (Dead) return;
@@ -152,7 +162,7 @@ void VehicleStatus::OnHit(DamageType damageType, HitEntity* owner, float damage,
     }
     UpdateSmokeState();
     if (currentSmokeState == SmokeState::Critical) IgniteCar();
-    if (dynamic_cast<::Player*>(owner)) WorsenRelations();
+    if (ByThePlayer(owner)) WorsenRelations();
 }
 
 void VehicleStatus::WorsenRelations() {
@@ -202,7 +212,7 @@ void VehicleStatus::OnDieAction(bool notDie) {
     FindRoot();
     if (HitEntity* driver = GetVehicleDriver()) {
         driver->LastHitOwner = LastHitOwner;
-        if (dynamic_cast<::Player*>(LastHitOwner.get()))
+        if (ByThePlayer(LastHitOwner.get()))
             if (auto* factions = Game::Factions::FactionsManager::InstanceOrNull()) factions->CommitedACrime();
         driver->Die(LastHitOwner.get());
     }

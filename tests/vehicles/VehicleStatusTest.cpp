@@ -241,6 +241,28 @@ TEST_F(VehicleStatusTest, EveryPlayerHitOnAnOccupiedCarIsAHitOnItsDriverAndTheKi
     EXPECT_FLOAT_EQ(Police(), -2.0f);
 }
 
+// At the wheel the player rams as his seated driver entity; ramming an occupied car is his crime,
+// and so is ramming it to death. A seated NPC driver ramming it is no crime.
+TEST_F(VehicleStatusTest, ThePlayerRammingAnOccupiedCarFromHisSeatIsACrime) {
+    ::Player* hero = Attacker();
+    DriverStatus* heroSeat = SeatDriver(Car(Vector3(10, 0.1f, 0)));
+    heroSeat->Init(hero->gameObject(), true);
+    ASSERT_TRUE(heroSeat->IsPlayer());
+    DriverStatus* npcSeat = SeatDriver(Car(Vector3(20, 0.1f, 0)));
+
+    DrivableCar* car = Car();
+    VehicleStatus* s = car->GetVehicleStatus();
+    DriverStatus* driver = SeatDriver(car);
+    Hit(s, 10.0f, npcSeat);
+    EXPECT_FLOAT_EQ(Police(), 0.0f);
+    Hit(s, 10.0f, heroSeat);
+    EXPECT_TRUE(factions->IsRememberedVictim(driver));
+    EXPECT_FLOAT_EQ(Police(), -1.0f);
+    Hit(s, 100.0f, heroSeat);
+    EXPECT_TRUE(driver->Dead);
+    EXPECT_FLOAT_EQ(Police(), -2.0f);
+}
+
 TEST_F(VehicleStatusTest, APlayerHitOnAnEmptyCarChangesNoRelation) {
     VehicleStatus* s = Car()->GetVehicleStatus();
     Hit(s, 40.0f, Attacker());
