@@ -33,7 +33,11 @@ void CursorLocking::Update() {
             Lock(false);
             freedForPause_ = true;
         }
-    } else if (!paused && (freedForPause_ || Input::GetMouseButtonDown(0))) {
+    } else if (paused) {
+        // Escape frees the cursor and pauses; a free cursor during a pause is the pause's, so the
+        // end of the pause takes it back, however the pause ends.
+        freedForPause_ = true;
+    } else if (freedForPause_ || Input::GetMouseButtonDown(0)) {
         Lock(true);
         freedForPause_ = false;
     }

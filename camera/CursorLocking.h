@@ -1,8 +1,7 @@
 #pragma once
 // Locks and hides the mouse cursor while playing on a desktop, so mouse movement turns the camera.
 // Escape frees the cursor (for the window and menus); a click in the game locks it again. While the
-// game is paused the cursor is free for the panels, and it is locked again when the pause it freed
-// ends.
+// game is paused the cursor is free for the panels, and it is locked again when the pause ends.
 #include "platform/scene/GameBehaviour.h"
 
 class CursorLocking : public platform::GameBehaviour {

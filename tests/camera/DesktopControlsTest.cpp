@@ -212,7 +212,7 @@ TEST_F(DesktopControlsTest, CursorLockingLocksInPlayEscapeFreesAndAClickLocksAga
 
 // A panel that pauses the game (the weapon choice, a yes/no box) needs the pointer: the pause frees
 // the cursor, clicks during it leave it free, and the end of the pause takes it back. A cursor that
-// Escape freed stays free until a click in the game.
+// Escape freed outside a pause stays free until a click in the game.
 TEST_F(DesktopControlsTest, APauseFreesTheCursorAndItsEndTakesItBack) {
     GameObject::Create("lock")->AddComponent<CursorLocking>();
     ASSERT_TRUE(CursorLocking::IsLocked());
@@ -231,6 +231,7 @@ TEST_F(DesktopControlsTest, APauseFreesTheCursorAndItsEndTakesItBack) {
     EXPECT_FALSE(Cursor::visible());
     EXPECT_FALSE(VirtualInput::GetButton("Fire")) << "the panel's click fires nothing";
 
+    // Escape frees the cursor and pauses the game: the end of that pause takes it back too.
     InputEvents::KeyDown(KeyCode::Escape);
     Frame();
     InputEvents::KeyUp(KeyCode::Escape);
@@ -239,7 +240,15 @@ TEST_F(DesktopControlsTest, APauseFreesTheCursorAndItsEndTakesItBack) {
     Frame();
     Time::set_timeScale(1.0f);
     Frame();
-    EXPECT_FALSE(CursorLocking::IsLocked()) << "what Escape freed stays free";
+    EXPECT_TRUE(CursorLocking::IsLocked()) << "the end of Escape's pause gives the mouse back to the camera";
+
+    // Escape with no pause: the cursor stays free for the window until a click in the game.
+    InputEvents::KeyDown(KeyCode::Escape);
+    Frame();
+    InputEvents::KeyUp(KeyCode::Escape);
+    Frame();
+    Frame();
+    EXPECT_FALSE(CursorLocking::IsLocked()) << "what Escape freed outside a pause stays free";
     InputEvents::MouseButtonDown(0);
     Frame();
     InputEvents::MouseButtonUp(0);

@@ -131,6 +131,22 @@ TEST_F(ScreensTest, EscapePausesTheCityAndEscapeAgainResumesIt) {
     EXPECT_FALSE(screen->pausePanel->activeSelf());
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(Muted());
+    Frame();
+    EXPECT_TRUE(CursorLocking::IsLocked()) << "play takes the mouse back for the camera, with no click";
+}
+
+// RESUME clicked with the mouse ends the pause Escape began, and the mouse turns the camera again
+// without another click (which would fire the gun in hand).
+TEST_F(ScreensTest, ResumeClickedAfterAnEscapePauseGivesTheMouseBackToTheCamera) {
+    ASSERT_NO_FATAL_FAILURE(PausedCountingExits());
+    ASSERT_FALSE(CursorLocking::IsLocked());
+    GameObject* resume = GameObject::Find("Resume");
+    ASSERT_NE(resume, nullptr);
+    testing_support::ClickOn(resume->transform());
+    EXPECT_FALSE(screen->pausePanel->activeSelf());
+    Frame();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_TRUE(CursorLocking::IsLocked());
 }
 
 TEST_F(ScreensTest, ExitToTheMenuAsksFirstThenTheMenuLeadsBackToTheCity) {
