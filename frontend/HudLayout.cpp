@@ -306,7 +306,8 @@ RectTransform* HudLayout::Build(Transform* canvas, ::Player* player) {
     // the metro, which shows the hero's own mark instead, puts it away with the rest.
     RectTransform* arrow = NewRect(game, MiniMapPlayerIconName);
     arrow->set_sizeDelta(Vector2(56.0f, 56.0f));
-    Image* arrowImage = Fill(arrow, Color(1.0f, 0.85f, 0.2f, 1.0f));
+    // Red, against the map's sand, green and grey.
+    Image* arrowImage = Fill(arrow, Color(0.95f, 0.15f, 0.1f, 1.0f));
     arrowImage->set_sprite(TextureAssets::LoadSprite("UI/HUD/arrow.png"));
 
     // Cutscenes: a cover over the whole screen whose colour the cutscene fades.

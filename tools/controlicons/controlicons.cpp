@@ -104,16 +104,13 @@ int main(int argc, char** argv) {
         const float edge = (px * ey - py * ex) / (dx * ey - dy * ex);
         return std::clamp(edge - dist(x, y) + 0.5f, 0.0f, 1.0f);
     });
-    // The hero's heading on the mini-map: a dart pointing up, its tail notched so the tip reads at
-    // a glance.
+    // The hero's heading on the mini-map: a long narrow triangle pointing up, so that only its tip
+    // reads as a point even a few pixels across.
     ok = ok && Write(hud / "arrow.png", [&](float x, float y) {
-        const float tip = r - 4.0f, tail = -(r - 12.0f), half = r * 0.62f, notch = tail + r * 0.3f;
-        // Inside the triangle tip-(±half, tail), outside the notch triangle tail corners-(0, notch).
-        const float across = std::fabs(x);
-        const float side = (tip - y) * half / (tip - tail) - across;     // > 0 inside the sides
-        const float base = y - tail;                                       // > 0 above the tail
-        const float cut = (y - notch) + (notch - tail) * across / half;    // > 0 outside the notch
-        return std::clamp(std::min({side, base, cut}) + 0.5f, 0.0f, 1.0f);
+        const float tip = r - 2.0f, tail = -(r - 6.0f), half = r * 0.5f;
+        const float side = (tip - y) * half / (tip - tail) - std::fabs(x);  // > 0 inside the sides
+        const float base = y - tail;                                        // > 0 above the base
+        return std::clamp(std::min(side, base) + 0.5f, 0.0f, 1.0f);
     });
     if (!ok) {
         std::fprintf(stderr, "controlicons: cannot write into %s\n", hud.string().c_str());
