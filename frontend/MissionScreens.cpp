@@ -310,12 +310,20 @@ void MissionPanel(RectTransform* root) {
 }  // namespace
 
 void KeyClick::Update() {
-    for (KeyCode key : {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space})
-        if (Input::GetKeyDown(key)) {
-            if (Button* b = GetComponent<Button>()) b->Click();
-            return;
-        }
+    constexpr KeyCode keys[] = {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space};
+    bool held = false;
+    for (KeyCode key : keys) {
+        if (Input::GetKeyDown(key)) pressed_ = true;
+        held = held || Input::GetKey(key);
+    }
+    // The click comes as the key is let go: a panel that holds the game lets it go on at once, and
+    // a Space still held then would make the hero jump.
+    if (!pressed_ || held) return;
+    pressed_ = false;
+    if (Button* b = GetComponent<Button>()) b->Click();
 }
+
+void KeyClick::OnDisable() { pressed_ = false; }
 
 RectTransform* MissionScreens::Build(Transform* canvas, RectTransform* hud) {
     RectTransform* root = Stretched(canvas, RootName);

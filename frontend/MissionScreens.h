@@ -19,11 +19,15 @@ struct MissionScreens {
     static platform::RectTransform* Build(platform::Transform* canvas, platform::RectTransform* hud);
 };
 
-// Clicks the button beside it when Enter or Space goes down while it is active (the desktop's
-// way to a panel's main button).
+// Clicks the button beside it when Enter or Space, pressed while it is active, is let go (the
+// desktop's way to a panel's main button).
 class KeyClick : public platform::GameBehaviour {
 public:
     void Update() override;
+    void OnDisable() override;
+
+private:
+    bool pressed_ = false;
 };
 
 }  // namespace Game::UI

@@ -10,6 +10,7 @@
 #include "missions/BeaconColumn.h"
 #include "missions/DialogManager.h"
 #include "missions/GameEventManager.h"
+#include "missions/QwestCompletePanel.h"
 #include "missions/TravelTasks.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -130,37 +131,50 @@ TEST_F(MissionInCityTest, TheHeroWalksIntoTheFirstMissionThroughItsPointsAndIsPa
     EXPECT_NE(hub->StartMarkerOf(*next), nullptr) << "the follow-up is offered";
 }
 
-// The dialog's own key, Space, held as a player holds it: the press that closes the dialog does
-// not reach the hero, who stays standing instead of jumping (or climbing the wall beside him).
-TEST_F(MissionInCityTest, SpaceHeldThroughTheStartDialogLeavesTheHeroStanding) {
+// Space, the dialogs' and the complete panel's own key, held as a player holds it: the press that
+// closes each of them does not reach the hero, who stays standing instead of jumping (or climbing
+// the wall beside him) as the game goes on.
+TEST_F(MissionInCityTest, SpaceHeldThroughAMissionsDialogsAndItsCompletePanelLeavesTheHeroStanding) {
     std::shared_ptr<Qwest> tasko = hub->Find("Tasko");
     ASSERT_NE(tasko, nullptr);
+    auto* dialogs = Game::DialogSystem::DialogManager::InstanceOrNull();
+    auto* panel = QwestCompletePanel::InstanceOrNull();
+    ASSERT_TRUE(dialogs && panel);
     Run(0.5f);
     const float ground = hero->transform()->position().y;
-    hub->StartQwest(tasko);
-    auto* dialogs = Game::DialogSystem::DialogManager::InstanceOrNull();
-    ASSERT_TRUE(dialogs && dialogs->IsShowing()) << "the mission opens with its dialog";
-    int presses = 0;
     float highest = ground;
-    for (; presses < 20 && dialogs->IsShowing(); ++presses) {
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            Frame();
+            highest = std::max(highest, hero->transform()->position().y);
+        }
+    };
+    auto press = [&] {
         InputEvents::KeyDown(KeyCode::Space);
-        for (int i = 0; i < 6; ++i) {
-            Frame();
-            highest = std::max(highest, hero->transform()->position().y);
-        }
+        frames(6);
         InputEvents::KeyUp(KeyCode::Space);
-        for (int i = 0; i < 6; ++i) {
-            Frame();
-            highest = std::max(highest, hero->transform()->position().y);
-        }
-    }
-    EXPECT_FALSE(dialogs->IsShowing()) << presses << " presses";
-    EXPECT_EQ(platform::Time::timeScale(), 1.0f) << "the game goes on";
-    for (int i = 0; i < 75; ++i) {
-        Frame();
-        highest = std::max(highest, hero->transform()->position().y);
-    }
-    EXPECT_LT(highest - ground, 0.2f) << "the hero stayed on the ground";
+        frames(6);
+    };
+    // What the hero does in the 1.5 s after `shown` has been pressed away.
+    auto riseAfter = [&](auto shown) {
+        highest = ground;
+        for (int presses = 0; presses < 20 && shown(); ++presses) press();
+        EXPECT_FALSE(shown());
+        EXPECT_EQ(platform::Time::timeScale(), 1.0f) << "the game goes on";
+        frames(75);
+        return highest - ground;
+    };
+    hub->StartQwest(tasko);
+    ASSERT_TRUE(dialogs->IsShowing()) << "the mission opens with its dialog";
+    EXPECT_LT(riseAfter([&] { return dialogs->IsShowing(); }), 0.2f) << "after the start dialog the hero stays on the ground";
+
+    tasko->MoveToTask(nullptr);
+    ASSERT_TRUE(dialogs->IsShowing()) << "and closes with one";
+    EXPECT_LT(riseAfter([&] { return dialogs->IsShowing(); }), 0.2f) << "after the end dialog";
+    // The accomplish banner first, then the reward.
+    for (int i = 0; i < 300 && !panel->RewardShown(); ++i) Frame(0.02f);
+    ASSERT_TRUE(panel->RewardShown());
+    EXPECT_LT(riseAfter([&] { return panel->RewardShown(); }), 0.2f) << "after the complete panel's OK";
 }
 
 // A hero standing just past a start beacon puts the camera inside the column: the column is not
