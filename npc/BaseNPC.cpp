@@ -171,14 +171,16 @@ void BaseNPC::TryTalk(TalkingObject::PhraseType type) {
 // ---- people ----
 
 void HumanoidNPC::Smash() {
-    auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController());
+    BaseControllerNPC* controller = CurrentController();
+    SmartHumanoidController* smart = controller ? controller->AsSmart() : nullptr;
     SmartHumanoidAnimationController* anim = smart ? smart->AnimationController.get() : nullptr;
     if (!anim) return;
     anim->Smash(StatusNpc.get(), {gameObject()});
 }
 
 void HumanoidNPC::OnAnimatorMove() {
-    auto* smart = dynamic_cast<SmartHumanoidController*>(CurrentController());
+    BaseControllerNPC* controller = CurrentController();
+    SmartHumanoidController* smart = controller ? controller->AsSmart() : nullptr;
     if (SmartHumanoidAnimationController* anim = smart ? smart->AnimationController.get() : nullptr) {
         anim->AnimatorMove();
         return;
@@ -197,9 +199,10 @@ void HumanoidNPC::OnAnimatorMove() {
 
 void HumanoidNPC::OnAnimatorIK(int layerIndex) {
     BaseControllerNPC* controller = CurrentController();
-    if (auto* smart = dynamic_cast<SmartHumanoidController*>(controller)) {
+    if (!controller) return;
+    if (SmartHumanoidController* smart = controller->AsSmart()) {
         if (SmartHumanoidAnimationController* anim = smart->AnimationController.get()) anim->AnimatorIK(layerIndex);
         return;
     }
-    if (auto* pedestrian = dynamic_cast<PedestrianHumanoidController*>(controller)) pedestrian->LimbTargets(NPCAnimator.get());
+    if (PedestrianHumanoidController* pedestrian = controller->AsPedestrian()) pedestrian->LimbTargets(NPCAnimator.get());
 }

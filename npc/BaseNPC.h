@@ -18,6 +18,8 @@
 
 class BaseNPC;
 class BaseStatusNPC;
+class PedestrianHumanoidController;
+class SmartHumanoidController;
 
 // A pooled behaviour object that drives one NPC at a time.
 class BaseControllerNPC : public platform::GameBehaviour {
@@ -34,6 +36,9 @@ public:
     bool IsInited() const { return isInited; }
     virtual void Init(BaseNPC* npc);
     virtual void DeInit();
+    // What kind of controller this is, asked on every animator step: cheaper than a cast that fails.
+    virtual SmartHumanoidController* AsSmart() { return nullptr; }
+    virtual PedestrianHumanoidController* AsPedestrian() { return nullptr; }
 
 private:
     bool isInited = false;

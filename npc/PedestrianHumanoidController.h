@@ -29,6 +29,7 @@ public:
     platform::Ref<platform::Transform> footRotation;
 
     void Init(BaseNPC* npc) override;
+    PedestrianHumanoidController* AsPedestrian() override { return this; }
     void DeInit() override;
     void FixedUpdate() override;
     void Update() override;

@@ -66,6 +66,7 @@ public:
     float BackToTargetSearching = 0.0f;
 
     void Init(BaseNPC* npc) override;
+    SmartHumanoidController* AsSmart() override { return this; }
     void DeInit() override;
     void FixedUpdate() override;
     void Update() override;
