@@ -41,7 +41,9 @@ void DrivableCar::ApplyStabilization(float force) {
     platform::Rigidbody* rb = MainRigidbody();
     if (!rb) return;
     const Vector3 anchor = VehiclePoints.CenterOfMass ? VehiclePoints.CenterOfMass->position() : rb->position();
-    const Vector3 right = transform()->right();
+    // The body's turn, read once for its right and the torque's direction.
+    const Quaternion turn = transform()->rotation();
+    const Vector3 right = turn * Vector3::right();
     float sum = 0.0f;
     for (const auto& ref : wheels) {
         platform::WheelCollider* w = ref.get();
@@ -52,7 +54,9 @@ void DrivableCar::ApplyStabilization(float force) {
         const float lever = Vector3::Dot(anchor - at, right);
         sum += extension * lever;
     }
-    rb->AddRelativeTorque(Vector3::forward() * (sum * force));
+    // The body's own transform is this object's: its turn is the one read above.
+    if (rb->transform() == transform()) rb->AddTorque(turn * (Vector3::forward() * (sum * force)));
+    else rb->AddRelativeTorque(Vector3::forward() * (sum * force));
 }
 
 void DrivableCar::OpenVehicleDoor(VehicleDoor door, bool isGettingIn) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "camera/CameraManager.h"
 #include "foundation/PointSoundManager.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr float kKmh = 0.2777778f;
 const Vector3 kUp(0.0f, 1.0f, 0.0f);
 float SignOf(float v) { return v < 0.0f ? -1.0f : 1.0f; }  // sign(0) counts as +1
+// Bit for bit, so that -0 and NaN ends count as moved.
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
 }  // namespace
 
 TrafficDriver::TrafficDriver() {
@@ -147,10 +150,27 @@ void TrafficDriver::DestroyVehicle() {
 
 float TrafficDriver::CalcCurrentCruiseVel() const {
     if (roadBlocked) return 0.0f;
+    return CruiseVelAt(RootBody ? RootBody->worldCenterOfMass() : Vector3::zero(), RootBody != nullptr);
+}
+
+float TrafficDriver::CruiseVelAt(const Vector3& at, bool hasBody) const {
+    if (roadBlocked) return 0.0f;
     float v = cruiseVel;
-    if (toPoint && RootBody && Vector3::Distance(RootBody->worldCenterOfMass(), toPoint->Point) < SpeedLimitDistance)
-        v = std::min(v, toPoint->SpeedLimit);
+    if (toPoint && hasBody && Vector3::Distance(at, toPoint->Point) < SpeedLimitDistance) v = std::min(v, toPoint->SpeedLimit);
     return v * kKmh;
+}
+
+const TrafficDriver::LaneShape& TrafficDriver::Lane() {
+    if (!lane_.valid || !SameBits(lane_.start, startLine) || !SameBits(lane_.end, target)) {
+        lane_.start = startLine;
+        lane_.end = target;
+        lane_.valid = true;
+        lane_.along = target - startLine;
+        lane_.direction = Vector3::Normalize(lane_.along);
+        lane_.length = lane_.along.magnitude();
+        lane_.normal = Vector3::Cross(lane_.direction, kUp);
+    }
+    return lane_;
 }
 
 platform::Routine TrafficDriver::StartSpeed(float t) {
@@ -352,7 +372,6 @@ void TrafficDriver::Update() {
         BackOff(RootBody.get(), dt);
     } else if (RootBody) {
         platform::Rigidbody* body = RootBody.get();
-        platform::Transform* bt = body->transform();
         TrafficManager* traffic = TrafficManager::InstanceOrNull();
         // The body's centre of mass stands for the car: lane points are raised to about its height.
         const Vector3 at = body->worldCenterOfMass();
@@ -360,22 +379,23 @@ void TrafficDriver::Update() {
             TrafficManager::GetNextRoute(fromPoint, toPoint, line);
             if (fromPoint && toPoint) traffic->CalcTargetPoint(fromPoint, toPoint, line, startLine, target);
         }
-        Vector3 l = target - startLine;
-        Vector3 lineDir = Vector3::Normalize(l);
+        // The body's turn, read once: nothing below turns it before the steering is applied.
+        const platform::Quaternion turn = body->transform()->rotation();
+        const Vector3 forward = turn * Vector3::forward();
+        const LaneShape& lane = Lane();
         Vector3 t = target - at;
         Vector3 toTarget = Vector3::Normalize(t);
-        float m = Vector3::Dot(toTarget, bt->forward());
+        float m = Vector3::Dot(toTarget, forward);
         // A lane of no length has no side to be off.
-        float laneLength = l.magnitude();
-        float off = laneLength > 1e-5f ? Vector3::Cross(l, t).magnitude() / laneLength : 0.0f;
+        float off = lane.length > 1e-5f ? Vector3::Cross(lane.along, t).magnitude() / lane.length : 0.0f;
         float laneWidth = traffic ? traffic->RoadLineSize : 3.0f;
         if (off > laneWidth * LineFollowAccuracy) {
-            Vector3 n = Vector3::Cross(lineDir, kUp);
+            const Vector3& n = lane.normal;
             toTarget = Vector3::Normalize(toTarget + n * ReturnToLineSpeed * Vector3::Dot(n, toTarget));
             m *= 0.5f;
         }
-        speed = Vector3::Dot(body->velocity(), bt->forward());
-        float c = CalcCurrentCruiseVel();
+        speed = Vector3::Dot(body->velocity(), forward);
+        float c = CruiseVelAt(at, true);
         float desired = std::max(std::fabs(m), MinSpeedValue) * c;
         float a = std::fabs(desired - speed) > SpeedAccuracy ? (desired - speed < 0.0f ? -1.0f : 1.0f) : 0.0f;
         bool braking = SignOf(speed) * SignOf(a) < 0.0f;
@@ -390,14 +410,14 @@ void TrafficDriver::Update() {
         enginePitch += std::clamp(dt, 0.0f, 1.0f) * (std::clamp(accelerationImitation + MinPitch, MinPitch, MaxPitch) - enginePitch);
         if (EngineAudioSource) EngineAudioSource->set_pitch(enginePitch);
         float scale = braking ? onBrakeForceMultiplier : accelerationImitation;
-        body->AddRelativeForce(Vector3(0.0f, 0.0f, 1.0f) * (a * static_cast<float>(pullForce) * dt * scale));
+        body->AddForce(turn * (Vector3(0.0f, 0.0f, 1.0f) * (a * static_cast<float>(pullForce) * dt * scale)));
         if (!wheels.empty()) {
             float torque = accelerationImitation * dt * a * static_cast<float>(engineTorque) / static_cast<float>(wheels.size());
             for (auto& w : wheels)
                 if (w) w->set_motorTorque(torque);
         }
-        steer = Vector3::Normalize(bt->InverseTransformDirection(toTarget)).x;
-        body->AddRelativeTorque(kUp * (SignOf(speed) * steer * static_cast<float>(rotateForce) * dt));
+        steer = Vector3::Normalize(platform::Quaternion::Inverse(turn) * toTarget).x;
+        body->AddTorque(turn * (kUp * (SignOf(speed) * steer * static_cast<float>(rotateForce) * dt)));
         if (steeringWheels && !steeringWheels->Wheels.empty()) {
             // Full lock at a standstill, none at 1.2 times the top speed; a top speed of nothing steers fully.
             float top = drivableVehicle->MaxSpeed * 1.2f * kKmh;

@@ -126,6 +126,17 @@ protected:
     void OnTriggerStay(platform::Collider* other) override;
 
 private:
+    // The current lane's run, direction, length and side normal, worked out again only when its
+    // ends move (a new segment, a lane change).
+    struct LaneShape {
+        platform::Vector3 start, end, along, direction, normal;
+        float length = 0.0f;
+        bool valid = false;
+    };
+    const LaneShape& Lane();
+    LaneShape lane_;
+    // The cruise speed for a car whose centre of mass is at `at`.
+    float CruiseVelAt(const platform::Vector3& at, bool hasBody) const;
     platform::Routine StartSpeed(float seconds);
     void WatchForAStuckHold(float dt, const platform::Vector3& at);
     float NextHoldLimit();
