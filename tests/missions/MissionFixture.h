@@ -3,10 +3,14 @@
 // a mission hub built over an authoring tree, and a task that records what it hears.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "economy/GameItem.h"
+#include "economy/ItemsManager.h"
 #include "foundation/PoolManager.h"
 #include "frontend/InGameLogManager.h"
 #include "missions/Achievement.h"
@@ -109,6 +113,19 @@ public:
     template <class Build>
     GameEventManager* MakeHub(Build build) {
         return MakeHub(build, [](GameObject*) {});
+    }
+    // The items' registry with one item, ammunition 77 called "Cartridges"; `tune` sets the rest of
+    // its shop record before the registry starts.
+    void RegisterCartridges(const std::function<void(Game::Items::GameItemAmmo&)>& tune = nullptr) {
+        GameObject* registry = GameObject::Create("Items");
+        registry->SetActive(false);
+        auto* items = registry->AddComponent<Game::Items::ItemsManager>();
+        auto* ammo = Child(registry, "Ammo")->AddComponent<Game::Items::GameItemAmmo>();
+        ammo->ID = 77;
+        ammo->ShopVariables.Name = "Cartridges";
+        if (tune) tune(*ammo);
+        registry->SetActive(true);
+        items->Init();
     }
     static GameObject* Child(GameObject* parent, const std::string& name, Vector3 at = {}) {
         GameObject* go = GameObject::Create(name);

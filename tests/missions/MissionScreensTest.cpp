@@ -169,14 +169,7 @@ TEST_F(CompletePanelTest, ShownOverADialogsPauseItTakesThePauseOverWhenTheDialog
 }
 
 TEST_F(CompletePanelTest, AnItemRewardShowsOneImageLine) {
-    GameObject* registry = GameObject::Create("Items");
-    registry->SetActive(false);
-    auto* items = registry->AddComponent<Game::Items::ItemsManager>();
-    auto* ammo = Child(registry, "Ammo")->AddComponent<Game::Items::GameItemAmmo>();
-    ammo->ID = 77;
-    ammo->ShopVariables.Name = "Cartridges";
-    registry->SetActive(true);
-    items->Init();
+    RegisterCartridges();
     UniversalReward r;
     r.ItemRewardID = 77;
     panel->ShowCompletedQwestInfo("Mission complete", r);

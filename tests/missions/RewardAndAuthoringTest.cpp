@@ -59,16 +59,10 @@ TEST_F(MissionTest, AnUnknownItemPaysAndLogsNothing) {
 }
 
 TEST_F(MissionTest, AKnownItemIsGivenThroughTheStoreOnce) {
-    GameObject* registry = GameObject::Create("Items");
-    registry->SetActive(false);
-    auto* items = registry->AddComponent<Game::Items::ItemsManager>();
-    auto* ammo = Child(registry, "Ammo")->AddComponent<Game::Items::GameItemAmmo>();
-    ammo->ID = 77;
-    ammo->ShopVariables.Name = "Cartridges";
-    ammo->ShopVariables.MaxAmount = 0;
-    ammo->ShopVariables.PerStackAmount = 12;
-    registry->SetActive(true);
-    items->Init();
+    RegisterCartridges([](Game::Items::GameItemAmmo& ammo) {
+        ammo.ShopVariables.MaxAmount = 0;
+        ammo.ShopVariables.PerStackAmount = 12;
+    });
     Game::Shop::ShopManager::LoadBI();
     UniversalReward r;
     r.ItemRewardID = 77;
