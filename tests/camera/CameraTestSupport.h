@@ -1,10 +1,12 @@
 #pragma once
 // A small world for camera tests: walls as static boxes, a target, and the camera rig built as a
 // scene so its parts wake together.
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "camera/CameraRig.h"
+#include "platform/math/Maths.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
@@ -20,6 +22,13 @@ inline platform::GameObject* Wall(const platform::Vector3& at, const platform::V
     go->AddComponent<platform::BoxCollider>()->set_size(size);
     if (!tag.empty()) go->set_tag(tag);
     return go;
+}
+
+// The heading of a view direction in degrees, clockwise from +z seen from above.
+inline float YawOf(const platform::Vector3& f) { return std::atan2(f.x, f.z) * platform::Maths::Rad2Deg; }
+// How far a view direction looks down, in degrees (negative: up).
+inline float PitchOf(const platform::Vector3& f) {
+    return -std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * platform::Maths::Rad2Deg;
 }
 
 // Builds the scene `name` from the builder and loads it (the builder's objects wake together).

@@ -43,14 +43,8 @@ protected:
         ASSERT_NE(mode, nullptr);
     }
     platform::Transform* cam() { return manager->ViewCamera->transform(); }
-    float Pitch() {
-        Vector3 f = cam()->forward();
-        return -std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * Maths::Rad2Deg;
-    }
-    float Yaw() {
-        Vector3 f = cam()->forward();
-        return std::atan2(f.x, f.z) * Maths::Rad2Deg;
-    }
+    float Pitch() { return camera_test::PitchOf(cam()->forward()); }
+    float Yaw() { return camera_test::YawOf(cam()->forward()); }
     void Run(float seconds) {
         for (float t = 0; t < seconds; t += 0.02f) Frame(0.02f);
     }

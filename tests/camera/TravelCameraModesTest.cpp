@@ -32,10 +32,7 @@ protected:
         ASSERT_NE(manager, nullptr);
     }
     platform::Transform* cam() { return manager->ViewCamera->transform(); }
-    float Yaw() {
-        Vector3 f = cam()->forward();
-        return std::atan2(f.x, f.z) * Maths::Rad2Deg;
-    }
+    float Yaw() { return camera_test::YawOf(cam()->forward()); }
     // Moves the target by `velocity` every frame for `seconds`.
     void Travel(const Vector3& velocity, float seconds, float dt = 0.02f) {
         for (float t = 0; t < seconds; t += dt) {
@@ -144,8 +141,7 @@ TEST_F(TravelCameraModesTest, DeadCameraCirclesInAboutTwelveAndAHalfSeconds) {
         last = y;
     }
     EXPECT_NEAR(std::fabs(total), 360.0f, 3.0f);
-    Vector3 f = cam()->forward();
-    EXPECT_NEAR(-std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * Maths::Rad2Deg, 50.0f, 0.1f);
+    EXPECT_NEAR(camera_test::PitchOf(cam()->forward()), 50.0f, 0.1f);
     EXPECT_GT(dead->targetDistance, 0.0f);
 }
 
