@@ -7,6 +7,7 @@
 
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
 
 namespace platform {
 
@@ -130,6 +131,9 @@ private:
     unsigned syncedBelowBody_ = 0;
     unsigned queryStamp_ = 0;
     int pairCount_ = 0;  // touching pairs of the last step it is in
+    // The walk from the collider's transform up to its body's, kept for the next pose while nothing
+    // between the two moves (the body moves every step).
+    mutable Transform::PartialPose partialPose_;
 };
 
 class BoxCollider : public Collider {

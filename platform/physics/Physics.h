@@ -38,6 +38,9 @@ public:
         long stillTreeBuilds = 0;
     };
     static WorldCounts Counts();
+    // Tests: each island's joints found by Bullet's own search through all of them, for comparing
+    // with the world's own search.
+    static void SetBulletIslandSearch(bool on);
 
     // Nearest hit along a ray. A collider the ray starts in is not reported.
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Maths::Infinity,

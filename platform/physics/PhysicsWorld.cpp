@@ -296,6 +296,27 @@ public:
         m_sortedConstraints.reserve(kJointsKept);
     }
 
+    // Bullet's own island pass looks through every joint in the world for each island to find the
+    // island's joints, a cost that grows with islands times joints (a street of cars and a crowd
+    // with a few people lying as ragdolls). The joints are sorted by island already, so the island's
+    // run is found by a binary search instead; everything else is as Bullet does it, the same
+    // batches going to the solver in the same order.
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (owner_.bulletIslandSearch_) {
+            btDiscreteDynamicsWorld::solveConstraints(info);
+            return;
+        }
+        m_sortedConstraints.resize(m_constraints.size());
+        for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+        m_sortedConstraints.quickSort(JointIslandOrder());
+        const int joints = m_sortedConstraints.size();
+        islands_.Setup(&info, joints ? &m_sortedConstraints[0] : nullptr, joints, getDebugDrawer(), m_constraintSolver, getDispatcher());
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands_);
+        islands_.ProcessBatch();
+        m_constraintSolver->allSolved(info, getDebugDrawer());
+    }
+
     void updateAabbs() override {
         for (Rigidbody* rb : owner_.bodies_)
             if (rb->body_->isActive()) updateSingleAabb(rb->body_.get());
@@ -401,7 +422,106 @@ private:
     };
     static constexpr int kJointsKept = 1024;
 
+    // The island a joint is solved in: its first body's, or the second's when the first is static.
+    static int JointIsland(const btTypedConstraint* joint) {
+        const int a = joint->getRigidBodyA().getIslandTag();
+        return a >= 0 ? a : joint->getRigidBodyB().getIslandTag();
+    }
+    struct JointIslandOrder {
+        bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const { return JointIsland(a) < JointIsland(b); }
+    };
+
+    // Hands the islands to the solver as Bullet's own callback does: islands are gathered into one
+    // batch until it holds more contact manifolds and joints than the solver info's batch size.
+    class IslandBatches final : public btSimulationIslandManager::IslandCallback {
+    public:
+        IslandBatches() {
+            bodies_.reserve(kBatchKept);
+            manifolds_.reserve(kBatchKept);
+            joints_.reserve(kJointsKept);
+        }
+
+        void Setup(btContactSolverInfo* info, btTypedConstraint** sorted, int count, btIDebugDraw* drawer, btConstraintSolver* solver,
+                   btDispatcher* dispatcher) {
+            info_ = info;
+            sorted_ = sorted;
+            count_ = count;
+            drawer_ = drawer;
+            solver_ = solver;
+            dispatcher_ = dispatcher;
+            // Bullet counts the island's joints from its first one to the end of the list, which is
+            // the run of the island when the list is in island order; a list out of that order (an
+            // island number changed since the sort) is searched as Bullet searches it.
+            ordered_ = true;
+            for (int i = 1; i < count && ordered_; ++i) ordered_ = JointIsland(sorted[i - 1]) <= JointIsland(sorted[i]);
+            bodies_.clear();
+            manifolds_.clear();
+            joints_.clear();
+        }
+
+        void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds, int island) override {
+            if (island < 0) {
+                solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, sorted_, count_, *info_, drawer_, dispatcher_);
+                return;
+            }
+            int first = 0, count = 0;
+            FindJoints(island, first, count);
+            btTypedConstraint** joints = count > 0 ? sorted_ + first : nullptr;
+            if (info_->m_minimumSolverBatchSize <= 1) {
+                solver_->solveGroup(bodies, numBodies, manifolds, numManifolds, joints, count, *info_, drawer_, dispatcher_);
+                return;
+            }
+            bodies_.insert(bodies_.end(), bodies, bodies + numBodies);
+            manifolds_.insert(manifolds_.end(), manifolds, manifolds + numManifolds);
+            if (count > 0) joints_.insert(joints_.end(), joints, joints + count);
+            if (static_cast<int>(manifolds_.size() + joints_.size()) > info_->m_minimumSolverBatchSize) ProcessBatch();
+        }
+
+        void ProcessBatch() {
+            solver_->solveGroup(bodies_.empty() ? nullptr : bodies_.data(), static_cast<int>(bodies_.size()),
+                                manifolds_.empty() ? nullptr : manifolds_.data(), static_cast<int>(manifolds_.size()),
+                                joints_.empty() ? nullptr : joints_.data(), static_cast<int>(joints_.size()), *info_, drawer_, dispatcher_);
+            bodies_.clear();
+            manifolds_.clear();
+            joints_.clear();
+        }
+
+    private:
+        void FindJoints(int island, int& first, int& count) const {
+            if (ordered_) {
+                const auto below = [](const btTypedConstraint* j, int id) { return JointIsland(j) < id; };
+                const auto above = [](int id, const btTypedConstraint* j) { return id < JointIsland(j); };
+                btTypedConstraint** lo = std::lower_bound(sorted_, sorted_ + count_, island, below);
+                btTypedConstraint** hi = std::upper_bound(lo, sorted_ + count_, island, above);
+                first = static_cast<int>(lo - sorted_);
+                count = static_cast<int>(hi - lo);
+                return;
+            }
+            first = count_;
+            for (int i = 0; i < count_; ++i)
+                if (JointIsland(sorted_[i]) == island) {
+                    first = i;
+                    break;
+                }
+            count = 0;
+            for (int i = first; i < count_; ++i) count += JointIsland(sorted_[i]) == island;
+        }
+
+        static constexpr size_t kBatchKept = 4096;
+        btContactSolverInfo* info_ = nullptr;
+        btTypedConstraint** sorted_ = nullptr;
+        int count_ = 0;
+        bool ordered_ = true;
+        btIDebugDraw* drawer_ = nullptr;
+        btConstraintSolver* solver_ = nullptr;
+        btDispatcher* dispatcher_ = nullptr;
+        std::vector<btCollisionObject*> bodies_;
+        std::vector<btPersistentManifold*> manifolds_;
+        std::vector<btTypedConstraint*> joints_;
+    };
+
     PhysicsWorld& owner_;
+    IslandBatches islands_;
     std::vector<Member> members_;
     long changes_ = 0;
     long builtAt_ = -1;
@@ -577,7 +697,8 @@ int PhysicsWorld::LayerOf(const btCollisionObject* o) {
 btTransform PhysicsWorld::ColliderPose(const Collider* c) {
     Vector3 centre;
     Quaternion rotation;
-    c->transform()->TransformPointAndRotation(c->LocalCentre(), centre, rotation);
+    const Transform* body = c->body_ ? c->body_->transform() : nullptr;
+    c->transform()->TransformPointAndRotation(c->LocalCentre(), centre, rotation, body, c->partialPose_);
     return Pose(centre, rotation);
 }
 
@@ -1013,12 +1134,12 @@ void PhysicsWorld::SyncTransforms() {
     for (Transform* t : moved_) {
         if (!t) continue;
         GameObject* go = t->gameObject();
+        const unsigned v = t->version();
         for (int k = 0; k < go->componentCount(); ++k) {
             Component* any = go->GetComponentAtIndex(k);
             if (!any || !any->IsCollider()) continue;
             auto* c = static_cast<Collider*>(any);
             if (!c->object_) continue;
-            unsigned v = t->version();
             if (v == c->syncedVersion_) continue;
             c->syncedVersion_ = v;
             if (t->lossyScale() != c->syncedScale_) RebuildCollider(c);

@@ -576,6 +576,7 @@ int PhysicsWorld::OverlapQuery(const btConvexShape& shape, const btTransform& po
 
 Vector3 Physics::gravity() { return W().Gravity(); }
 Physics::WorldCounts Physics::Counts() { return W().counts_; }
+void Physics::SetBulletIslandSearch(bool on) { W().bulletIslandSearch_ = on; }
 void Physics::set_gravity(const Vector3& g) { W().SetGravity(g); }
 bool Physics::queriesHitTriggers() { return W().queriesHitTriggers_; }
 void Physics::set_queriesHitTriggers(bool on) { W().queriesHitTriggers_ = on; }

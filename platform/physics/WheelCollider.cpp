@@ -81,9 +81,8 @@ void PhysicsWorld::UpdateWheels(float dt) {
         ray.group = -1;
         Rigidbody* rb = w->body_;
         if (!rb || !rb->body_ || rb->settings_.isKinematic) continue;
-        Transform* t = w->transform();
-        ray.rotation = t->rotation();
-        ray.top = t->TransformPoint(w->wheelSettings_.center);
+        // The walk from the wheel up to its car is kept while the wheel stays where it is on the car.
+        w->transform()->TransformPointAndRotation(w->wheelSettings_.center, ray.top, ray.rotation, rb->transform(), w->partialPose_);
         ray.mask = CollisionMaskOf(w->gameObject()->layer());
         const Vector3 bottom = ray.top - ray.rotation * Vector3::up() * (w->wheelSettings_.suspensionDistance + w->wheelSettings_.radius);
         if (!std::isfinite(bottom.x) || !std::isfinite(bottom.y) || !std::isfinite(bottom.z)) continue;

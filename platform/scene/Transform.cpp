@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "platform/scene/GameObject.h"
 
@@ -102,6 +103,35 @@ void Transform::TransformPointAndRotation(const Vector3& p, Vector3& point, Quat
     Vector3 r = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
     Quaternion q = localRotation_;
     for (const Transform* t = parent_; t; t = t->parent_) {
+        r = t->localRotation_ * Vector3::Scale(t->localScale_, r) + t->localPosition_;
+        q = t->localRotation_ * q;
+    }
+    point = r;
+    rotation = q;
+}
+
+void Transform::TransformPointAndRotation(const Vector3& p, Vector3& point, Quaternion& rotation, const Transform* ancestor,
+                                          PartialPose& kept) const {
+    if (ancestor == this) {
+        TransformPointAndRotation(p, point, rotation);
+        return;
+    }
+    // The transforms below `ancestor` (all of them when it is not above) and their change number.
+    std::uint64_t key = 0;
+    const Transform* top = this;
+    for (; top && top != ancestor; top = top->parent_) key = std::max(key, std::max(top->localVersion_, top->parentLinkVersion_));
+    if (kept.key != key || kept.from != this || kept.below != top || std::memcmp(&kept.p, &p, sizeof p) != 0) {
+        Vector3 r = localRotation_ * Vector3::Scale(localScale_, p) + localPosition_;
+        Quaternion q = localRotation_;
+        for (const Transform* t = parent_; t != top; t = t->parent_) {
+            r = t->localRotation_ * Vector3::Scale(t->localScale_, r) + t->localPosition_;
+            q = t->localRotation_ * q;
+        }
+        kept = PartialPose{this, top, key, p, r, q};
+    }
+    Vector3 r = kept.point;
+    Quaternion q = kept.rotation;
+    for (const Transform* t = top; t; t = t->parent_) {
         r = t->localRotation_ * Vector3::Scale(t->localScale_, r) + t->localPosition_;
         q = t->localRotation_ * q;
     }

@@ -72,6 +72,21 @@ public:
     // (a moved collider's pose). The kept world rotation is not looked at: checking that it still
     // holds takes a walk of its own, and after a move it never does.
     void TransformPointAndRotation(const Vector3& p, Vector3& point, Quaternion& rotation) const;
+    // The part of that walk below one transform above this one, kept by its user (a collider) for
+    // the next call: a sensor on a car's child object is walked up to the car each time the car
+    // moves, though nothing below the car changed.
+    struct PartialPose {
+        const Transform* from = nullptr;
+        const Transform* below = nullptr;
+        std::uint64_t key = 0;  // the change number of the transforms walked; 0 holds for none
+        Vector3 p, point;
+        Quaternion rotation;
+    };
+    // TransformPointAndRotation(p) with the same bits, the walk below `ancestor` taken from `kept`
+    // while nothing there changed (and kept anew when it did). An `ancestor` that is not above this
+    // one keeps the whole walk.
+    void TransformPointAndRotation(const Vector3& p, Vector3& point, Quaternion& rotation, const Transform* ancestor,
+                                   PartialPose& kept) const;
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
     Vector3 TransformVector(const Vector3& v) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;

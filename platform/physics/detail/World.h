@@ -176,6 +176,8 @@ public:
     void SetGravity(const Vector3& g);
     Vector3 Gravity() const { return gravity_; }
     bool queriesHitTriggers_ = true;
+    // Tests: each island's joints found by Bullet's own search through all of them.
+    bool bulletIslandSearch_ = false;
     Physics::WorldCounts counts_;
     unsigned NextQueryStamp() { return ++queryStamp_ == 0 ? ++queryStamp_ : queryStamp_; }
 

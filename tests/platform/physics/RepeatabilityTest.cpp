@@ -1,6 +1,7 @@
 // The same physics scene, stepped the same way from a reset, ends in the same poses bit for bit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,55 @@ TEST(PhysicsRepeatability, SameSceneSteppedTwiceFromAResetGivesTheSamePoses) {
         moved = moved || first[i].position.y < 1.0f;
     }
     EXPECT_TRUE(moved);  // the pile fell, so the run exercised contacts
+}
+
+// Many islands, most with joints: chains of boxes hinged one to the next lying across the ground,
+// a chain hung from the world, and loose boxes with none, enough contacts and joints that the
+// solver is given several batches of islands a step.
+std::vector<Pose> RunChains(bool bulletIslandSearch) {
+    Engine::Instance().Reset();
+    Physics::SetBulletIslandSearch(bulletIslandSearch);
+    MakeGround();
+    std::vector<Rigidbody*> bodies;
+    for (int chain = 0; chain < 16; ++chain) {
+        Rigidbody* previous = nullptr;
+        for (int link = 0; link < 6; ++link) {
+            GameObject* go = MakeBox("Link", Vector3(chain * 3.0f - 24.0f, 0.6f + 0.3f * (link % 2), link * 1.1f), Vector3(0.5f, 0.4f, 1.0f), 2.0f);
+            go->transform()->set_rotation(Quaternion::Euler(chain * 5.0f, link * 11.0f, 0));
+            auto* rb = go->GetComponent<Rigidbody>();
+            if (previous) {
+                auto* hinge = go->AddComponent<HingeJoint>();
+                hinge->set_connectedBody(previous);
+                hinge->set_anchor(Vector3(0, 0, -0.55f));
+            }
+            previous = rb;
+            bodies.push_back(rb);
+        }
+    }
+    GameObject* hung = MakeBox("Hung", Vector3(0, 4.0f, -6.0f), Vector3(0.3f, 1.0f, 0.3f), 1.0f);
+    hung->AddComponent<HingeJoint>()->set_anchor(Vector3(0, 0.5f, 0));
+    hung->GetComponent<Rigidbody>()->AddForce(Vector3(4, 0, 0), ForceMode::Impulse);
+    bodies.push_back(hung->GetComponent<Rigidbody>());
+    for (int i = 0; i < 10; ++i) bodies.push_back(MakeBox("Loose", Vector3(i * 2.0f - 10.0f, 1.0f + i * 0.2f, -10.0f), Vector3(1, 1, 1), 1.0f)->GetComponent<Rigidbody>());
+    Engine::Instance().Run(2.0f, 0.02f);
+    std::vector<Pose> poses;
+    for (Rigidbody* rb : bodies) poses.push_back({rb->transform()->position(), rb->transform()->rotation(), rb->velocity()});
+    Physics::SetBulletIslandSearch(false);
+    return poses;
+}
+
+TEST(PhysicsRepeatability, IslandsWithJointsAreSolvedAsBulletsOwnSearchSolvesThem) {
+    const std::vector<Pose> ours = RunChains(false);
+    const std::vector<Pose> bullets = RunChains(true);
+    Engine::Instance().Reset();
+    ASSERT_EQ(ours.size(), bullets.size());
+    bool swung = false;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(SameBits(ours[i], bullets[i]));
+        swung = swung || std::fabs(ours[i].velocity.x) > 0.01f;
+    }
+    EXPECT_TRUE(swung);  // the hung box still swings on its hinge, so joints were solved
 }
 
 }  // namespace

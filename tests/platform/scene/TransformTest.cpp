@@ -150,8 +150,8 @@ void ExpectSameBits(const Quaternion& a, const Quaternion& b) {
 }
 
 // A placement read once and read again after a change anywhere on the chain (or none) is what the
-// chain gives now, to the bit; the objects' placements are read before every change, one at a time
-// or a point and the rotation together.
+// chain gives now, to the bit; the objects' placements are read before every change, one at a time,
+// a point and the rotation together, or together with the walk below the top or the middle kept.
 TEST_F(TransformTest, APlacementReadAgainFollowsEveryChangeOnTheChain) {
     struct Chain {
         Transform *top, *middle, *leaf, *other;
@@ -172,12 +172,19 @@ TEST_F(TransformTest, APlacementReadAgainFollowsEveryChangeOnTheChain) {
         {"middle let go of", [](Chain& c) { c.top->DetachChildren(); }},
         {"top put under the other", [](Chain& c) { c.top->SetParent(c.other, false); }},
         {"middle given a rect transform", [](Chain& c) { c.middle->gameObject()->AddComponent<RectTransform>(); }},
+        {"middle moved, then given a rect transform",
+         [](Chain& c) {
+             c.middle->set_localPosition(Vector3(-2, 0.5f, 1));
+             c.middle->gameObject()->AddComponent<RectTransform>();
+         }},
     };
     const Vector3 point(0.25f, -1.5f, 0.75f);
-    for (const bool together : {false, true}) {
+    enum class Read { Alone, Together, KeptBelow };
+    for (const Read read : {Read::Alone, Read::Together, Read::KeptBelow}) {
+        const bool together = read != Read::Alone;
         for (const auto& k : cases) {
             SCOPED_TRACE(k.change);
-            SCOPED_TRACE(together ? "read together" : "read alone");
+            SCOPED_TRACE(read == Read::Alone ? "read alone" : read == Read::Together ? "read together" : "read with the walk kept");
             Chain c{GameObject::Create("top")->transform(), GameObject::Create("middle")->transform(),
                     GameObject::Create("leaf")->transform(), GameObject::Create("other")->transform()};
             c.top->SetPositionAndRotation(Vector3(1, 2, 3), Quaternion::Euler(0, 33, 5));
@@ -187,29 +194,38 @@ TEST_F(TransformTest, APlacementReadAgainFollowsEveryChangeOnTheChain) {
             c.middle->set_localScale(Vector3(1.5f, 1.5f, 1.5f));
             c.leaf->SetParent(c.middle, false);
             c.leaf->SetLocalPositionAndRotation(Vector3(0.1f, 0.2f, 2.3f), Quaternion::Euler(-5, 12, 0));
-            for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
-                (void)t->position();
-                if (together) {
+            // Per object, the walks kept below the top and below the middle.
+            Transform::PartialPose kept[4][2];
+            auto readAll = [&](bool check) {
+                Transform* chain[] = {c.top, c.middle, c.leaf, c.other};
+                for (int i = 0; i < 4; ++i) {
+                    Transform* t = chain[i];
+                    SCOPED_TRACE(t->gameObject()->name());
                     Vector3 p;
                     Quaternion q;
-                    t->TransformPointAndRotation(point, p, q);
-                } else {
-                    (void)t->rotation();
+                    if (read == Read::KeptBelow) {
+                        for (int a = 0; a < 2; ++a) {
+                            t->TransformPointAndRotation(point, p, q, a == 0 ? c.top : c.middle, kept[i][a]);
+                            if (!check) continue;
+                            ExpectSameBits(p, t->TransformPoint(point));
+                            ExpectSameBits(q, FreshRotation(t));
+                        }
+                    }
+                    if (together) t->TransformPointAndRotation(point, p, q);
+                    if (check) {
+                        if (!together) t->TransformPointAndRotation(point, p, q);
+                        ExpectSameBits(p, t->TransformPoint(point));
+                        ExpectSameBits(q, FreshRotation(t));
+                    }
+                    ExpectSameBits(t->position(), FreshPosition(t));
+                    ExpectSameBits(t->rotation(), FreshRotation(t));
                 }
-            }
+            };
+            readAll(false);
             k.apply(c);
             // The middle may have a new transform in its place.
             c.middle = c.leaf->parent() ? c.leaf->parent() : c.middle;
-            for (Transform* t : {c.top, c.middle, c.leaf, c.other}) {
-                SCOPED_TRACE(t->gameObject()->name());
-                Vector3 p;
-                Quaternion q;
-                t->TransformPointAndRotation(point, p, q);
-                ExpectSameBits(p, t->TransformPoint(point));
-                ExpectSameBits(q, FreshRotation(t));
-                ExpectSameBits(t->position(), FreshPosition(t));
-                ExpectSameBits(t->rotation(), FreshRotation(t));
-            }
+            readAll(true);
         }
     }
 }
