@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <cassert>
 #include <limits>
 
@@ -154,8 +155,12 @@ Animator::Param& Animator::Slot(int id, AnimatorControllerParameterType type) {
         } else {
             it = params_.emplace(id, Param{}).first;
         }
+        ++paramsVersion_;
     }
-    it->second.type = type;
+    if (it->second.type != type) {
+        it->second.type = type;
+        ++paramsVersion_;
+    }
     return it->second;
 }
 
@@ -174,36 +179,53 @@ float Animator::ParamValue(int id) const {
     }
 }
 
-void Animator::SetBool(int id, bool v) { Slot(id, AnimatorControllerParameterType::Bool).b = v; }
+void Animator::SetValue(bool& field, bool v) {
+    if (field == v) return;
+    field = v;
+    ++paramsVersion_;
+}
+void Animator::SetValue(int& field, int v) {
+    if (field == v) return;
+    field = v;
+    ++paramsVersion_;
+}
+void Animator::SetValue(float& field, float v) {
+    // Bit for bit, so a NaN or a zero's sign counts as a change too.
+    if (std::memcmp(&field, &v, sizeof v) == 0) return;
+    field = v;
+    ++paramsVersion_;
+}
+
+void Animator::SetBool(int id, bool v) { SetValue(Slot(id, AnimatorControllerParameterType::Bool).b, v); }
 bool Animator::GetBool(int id) const {
     const Param* p = Find(id);
     return p && (p->type == AnimatorControllerParameterType::Bool || p->type == AnimatorControllerParameterType::Trigger) && p->b;
 }
-void Animator::SetInteger(int id, int v) { Slot(id, AnimatorControllerParameterType::Int).i = v; }
+void Animator::SetInteger(int id, int v) { SetValue(Slot(id, AnimatorControllerParameterType::Int).i, v); }
 int Animator::GetInteger(int id) const {
     const Param* p = Find(id);
     return p && p->type == AnimatorControllerParameterType::Int ? p->i : 0;
 }
 void Animator::SetFloat(int id, float v) {
     Param& p = Slot(id, AnimatorControllerParameterType::Float);
-    p.f = v;
+    SetValue(p.f, v);
     p.velocity = 0.0f;
 }
 void Animator::SetFloat(int id, float v, float dampTime, float deltaTime) {
     Param& p = Slot(id, AnimatorControllerParameterType::Float);
     if (dampTime <= 0.0f) {
-        p.f = v;
+        SetValue(p.f, v);
         p.velocity = 0.0f;
         return;
     }
-    p.f = Maths::SmoothDamp(p.f, v, p.velocity, dampTime, std::numeric_limits<float>::infinity(), deltaTime);
+    SetValue(p.f, Maths::SmoothDamp(p.f, v, p.velocity, dampTime, std::numeric_limits<float>::infinity(), deltaTime));
 }
 float Animator::GetFloat(int id) const {
     const Param* p = Find(id);
     return p && p->type == AnimatorControllerParameterType::Float ? p->f : 0.0f;
 }
-void Animator::SetTrigger(int id) { Slot(id, AnimatorControllerParameterType::Trigger).b = true; }
-void Animator::ResetTrigger(int id) { Slot(id, AnimatorControllerParameterType::Trigger).b = false; }
+void Animator::SetTrigger(int id) { SetValue(Slot(id, AnimatorControllerParameterType::Trigger).b, true); }
+void Animator::ResetTrigger(int id) { SetValue(Slot(id, AnimatorControllerParameterType::Trigger).b, false); }
 bool Animator::IsTriggerSet(int id) const {
     const Param* p = Find(id);
     return p && p->type == AnimatorControllerParameterType::Trigger && p->b;
@@ -211,7 +233,7 @@ bool Animator::IsTriggerSet(int id) const {
 bool Animator::ConsumeTrigger(int id) {
     auto it = params_.find(id);
     if (it == params_.end() || it->second.type != AnimatorControllerParameterType::Trigger || !it->second.b) return false;
-    it->second.b = false;
+    SetValue(it->second.b, false);
     return true;
 }
 
@@ -241,6 +263,7 @@ void Animator::ApplyControllerNow(std::shared_ptr<AnimatorController> controller
         if (!controller_ || !controller_->FindParameter(it->first)) spareParams_.push_back(params_.extract(it));
         it = next;
     }
+    ++paramsVersion_;
     if (controller_)
         for (const AnimatorControllerParameter& p : controller_->parameters) {
             Param& slot = Slot(StringToHash(p.name), p.type);
@@ -683,25 +706,34 @@ bool Animator::ExitTimeReached(const CompiledTransition& t, const Play_& p) cons
 }
 
 const CompiledTransition* Animator::FindTransition(int layer, const LayerRun& run, const Play_& from, bool anyState,
-                                                   int below) const {
+                                                   int below, bool* outTimed) const {
+    bool timed = false;
+    const CompiledTransition* found = nullptr;
     const CompiledLayer* L = Layer(layer);
-    if (!L || from.state < 0) return nullptr;
-    if (anyState)
-        for (const CompiledTransition& t : L->anyState) {
-            if (t.destination < 0) continue;
+    if (L && from.state >= 0) {
+        if (anyState)
+            for (const CompiledTransition& t : L->anyState) {
+                if (t.destination < 0) continue;
+                if (t.source->conditions.empty() && !t.source->hasExitTime) continue;  // would fire forever
+                if (!t.source->canTransitionToSelf && (t.destination == run.current.state || (run.inTransition && t.destination == run.next.state)))
+                    continue;
+                timed = timed || t.source->hasExitTime;
+                if (ConditionsHold(t) && ExitTimeReached(t, from)) {
+                    found = &t;
+                    break;
+                }
+            }
+        const auto& list = L->states[static_cast<size_t>(from.state)].transitions;
+        int limit = below >= 0 ? below : static_cast<int>(list.size());
+        for (int i = 0; !found && i < limit; ++i) {
+            const CompiledTransition& t = list[static_cast<size_t>(i)];
             if (t.source->conditions.empty() && !t.source->hasExitTime) continue;  // would fire forever
-            if (!t.source->canTransitionToSelf && (t.destination == run.current.state || (run.inTransition && t.destination == run.next.state)))
-                continue;
-            if (ConditionsHold(t) && ExitTimeReached(t, from)) return &t;
+            timed = timed || t.source->hasExitTime;
+            if (ConditionsHold(t) && ExitTimeReached(t, from)) found = &t;
         }
-    const auto& list = L->states[static_cast<size_t>(from.state)].transitions;
-    int limit = below >= 0 ? below : static_cast<int>(list.size());
-    for (int i = 0; i < limit; ++i) {
-        const CompiledTransition& t = list[static_cast<size_t>(i)];
-        if (t.source->conditions.empty() && !t.source->hasExitTime) continue;  // would fire forever
-        if (ConditionsHold(t) && ExitTimeReached(t, from)) return &t;
     }
-    return nullptr;
+    if (outTimed) *outTimed = timed;
+    return found;
 }
 
 int Animator::ResolveExit(int layer, const CompiledTransition& t) const {
@@ -942,12 +974,16 @@ void Animator::StepLayer(int layer, float dt) {
             }
         }
     }
-    if (!run.inTransition) {
-        const CompiledTransition* t = FindTransition(layer, run, run.current, true, -1);
+    if (!run.inTransition && (run.current.state != run.quietState || run.quietVersion != paramsVersion_)) {
+        bool timed = false;
+        const CompiledTransition* t = FindTransition(layer, run, run.current, true, -1, &timed);
         if (t) {
             int dest = t->destination >= 0 ? t->destination : ResolveExit(layer, *t);
             ConsumeTriggers(*t);
             if (dest >= 0) StartTransition(layer, t, dest, t->source->duration, t->source->hasFixedDuration, t->source->offset);
+        } else if (!timed && run.current.state >= 0) {
+            run.quietState = run.current.state;
+            run.quietVersion = paramsVersion_;
         }
     }
 
@@ -972,13 +1008,13 @@ bool Animator::Culled() const {
 
 bool Animator::PoseWaits() const {
     if (!(lagPoseBeyond > 0.0f) || !bound_) return false;
+    // Spread over the frames by the place in the system's list, so the far people's poses do not
+    // all fall on one frame. On its turn the distance does not matter.
+    const long turn = Time::frameCount() + (systemSlot_ > 0 ? systemSlot_ : 0);
+    if (turn % kFarPoseInterval == 0) return false;
     Vector3 view;
     if (!AnimatorSystem::Instance().ViewPoint(view)) return false;
-    if ((transform()->position() - view).sqrMagnitude() <= lagPoseBeyond * lagPoseBeyond) return false;
-    // Spread over the frames by the place in the system's list, so the far people's poses do not
-    // all fall on one frame.
-    const long turn = Time::frameCount() + (systemSlot_ > 0 ? systemSlot_ : 0);
-    return turn % kFarPoseInterval != 0;
+    return !((transform()->position() - view).sqrMagnitude() <= lagPoseBeyond * lagPoseBeyond);
 }
 
 void Animator::Tick(float dt) {

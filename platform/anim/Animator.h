@@ -10,6 +10,7 @@
 // handed to the object's OnAnimatorMove (or applied to its rigid body or transform), each layer
 // with an IK pass calls OnAnimatorIK and the solvers move the limbs, and the events fire.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,7 +71,10 @@ public:
 
     bool HasParameter(std::string_view name) const { return params_.count(StringToHash(name)) != 0; }
     // Forgets every parameter (a controller change).
-    void ClearParameters() { params_.clear(); }
+    void ClearParameters() {
+        params_.clear();
+        ++paramsVersion_;
+    }
     int parameterCount() const { return static_cast<int>(params_.size()); }
 
     // ---- Controller and rig ----
@@ -204,6 +208,11 @@ private:
         float velocity = 0.0f;  // of damped floats
     };
     Param& Slot(int id, AnimatorControllerParameterType type);
+    // Each setter counts a real change, so that transitions found not to hold need not be tried
+    // again until one.
+    void SetValue(bool& field, bool v);
+    void SetValue(int& field, int v);
+    void SetValue(float& field, float v);
     const Param* Find(int id) const;
     float ParamValue(int id) const;
 
@@ -232,6 +241,10 @@ private:
         bool fromSnapshot = false;
         float weight = 0.0f;
         Request request;
+        // The state whose transitions, none of them timed, were last found not to hold, and the
+        // parameters' count then: until either changes they still do not.
+        int quietState = -1;
+        std::uint64_t quietVersion = 0;
     };
     // One bound bone.
     struct Bone {
@@ -287,7 +300,10 @@ private:
     bool ConditionsHold(const CompiledTransition& t) const;
     void ConsumeTriggers(const CompiledTransition& t);
     bool ExitTimeReached(const CompiledTransition& t, const Play_& p) const;
-    const CompiledTransition* FindTransition(int layer, const LayerRun& run, const Play_& from, bool anyState, int below) const;
+    // `outTimed` (when given) tells whether a transition tried has an exit time, so that the answer
+    // depends on the state's clock and not only on the parameters.
+    const CompiledTransition* FindTransition(int layer, const LayerRun& run, const Play_& from, bool anyState, int below,
+                                             bool* outTimed = nullptr) const;
     int ResolveExit(int layer, const CompiledTransition& t) const;
     void StartTransition(int layer, const CompiledTransition* t, int destination, float duration, bool fixed, float offsetNormalized);
     void EnterState(int layer, Play_& p, int state, float time);
@@ -311,6 +327,8 @@ private:
     std::shared_ptr<AnimatorController> controller_;
     std::shared_ptr<HumanoidMap> humanoidMap_;
     std::unordered_map<int, Param> params_;
+    // Counts every change of a parameter's kind or value (and every entry made or dropped).
+    std::uint64_t paramsVersion_ = 0;
     std::vector<LayerRun> layers_;
     bool bound_ = false;
     bool evaluating_ = false;
@@ -321,6 +339,14 @@ private:
     // The bones of the last binding, kept through a rebind for their rest poses (and storage).
     std::vector<Bone> boundBefore_;
     std::unordered_map<const AnimationClip*, ClipBinding> bindings_;
+    // The bindings found last, by clip, so the clip or two a person plays for many updates are
+    // not searched for at each; emptied by every binding.
+    struct BindingSeen {
+        const AnimationClip* clip = nullptr;
+        const ClipBinding* binding = nullptr;
+    };
+    std::array<BindingSeen, 2> bindingsSeen_{};
+    const ClipBinding* BindingOf(const AnimationClip& clip);
     std::array<int, kHumanBoneCount> humanBones_{};
     std::vector<std::vector<char>> layerMasks_;  // per layer, per bone; empty: every bone
     std::vector<Pose> pose_;

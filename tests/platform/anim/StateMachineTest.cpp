@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,89 @@ TEST_F(StateMachineTest, ConditionModesCompareIntsFloatsAndBools) {
         EXPECT_EQ(r.animator->GetCurrentStateSnapshot(0).IsName("B"), k.fires)
             << "mode " << static_cast<int>(k.condition.mode) << " value " << k.value;
     }
+}
+
+TEST_F(StateMachineTest, AParameterChangedBetweenUpdatesIsSeenByTransitionsThatDidNotHoldBefore) {
+    // A rests in A for a few updates, its transition to B not holding; then one change between
+    // updates, and the next update follows it (or, where nothing that matters changed, does not).
+    struct Case {
+        const char* what;
+        AnimatorCondition condition;
+        std::function<void(Animator&)> change;
+        bool fires;
+        std::function<void(Animator&)> before = nullptr;  // ahead of the first update
+    };
+    const std::vector<Case> cases = {
+        {"bool set", {M::If, "Go", 0}, [](Animator& a) { a.SetBool("Go", true); }, true},
+        {"bool set to what it was", {M::If, "Go", 0}, [](Animator& a) { a.SetBool("Go", false); }, false},
+        {"trigger set", {M::If, "Jump", 0}, [](Animator& a) { a.SetTrigger("Jump"); }, true},
+        {"int set", {M::Equals, "Count", 2}, [](Animator& a) { a.SetInteger("Count", 2); }, true},
+        {"float set", {M::Greater, "Speed", 0.5f}, [](Animator& a) { a.SetFloat("Speed", 1.0f); }, true},
+        {"float set still below", {M::Greater, "Speed", 0.5f}, [](Animator& a) { a.SetFloat("Speed", 0.25f); }, false},
+        {"damped float", {M::Greater, "Speed", 0.5f},
+         [](Animator& a) {
+             a.SetFloat("Speed", 1.0f, 0.05f, 0.1f);
+             ASSERT_GT(a.GetFloat("Speed"), 0.5f);
+         },
+         true},
+        // Its float stays 0 and its int 5: only the parameter's kind turns the comparison.
+        {"kind changed", {M::Less, "Count", 1}, [](Animator& a) { a.SetFloat("Count", 0.0f); }, true,
+         [](Animator& a) { a.SetInteger("Count", 5); }},
+        {"parameters cleared", {M::NotEqual, "Count", 0}, [](Animator& a) { a.ClearParameters(); }, true},
+        // Left for B by code, the bool set there, then back: A's transition now holds.
+        {"state left and entered again", {M::If, "Go", 0},
+         [](Animator& a) {
+             a.Play("B");
+             a.Update(0.1f);
+             a.SetBool("Go", true);
+             a.Play("A");
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        Engine::Instance().Reset();
+        auto c = std::make_shared<AnimatorController>();
+        c->parameters = {Param("Go", P::Bool), Param("Jump", P::Trigger), Param("Count", P::Int), Param("Speed", P::Float)};
+        AnimatorControllerLayer layer;
+        auto a = State("A", Hold("a", 0.0f));
+        a.transitions.push_back(To("B", {k.condition}));
+        layer.stateMachine.states = {a, State("B", Hold("b", 1.0f))};
+        c->layers.push_back(layer);
+        Rig r = MakeRig(c);
+        if (k.before) k.before(*r.animator);
+        for (int i = 0; i < 3; ++i) Frame(0.1f);
+        ASSERT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("A")) << k.what;
+        k.change(*r.animator);
+        Frame(0.1f);
+        EXPECT_EQ(r.animator->GetCurrentStateSnapshot(0).IsName("B"), k.fires) << k.what;
+        if (k.fires) {
+            EXPECT_NEAR(r.bone->localPosition().x, 1.0f, 1e-5f) << k.what;
+        }
+    }
+}
+
+TEST_F(StateMachineTest, AControllerSwappedForOneWithTheSameStatesFollowsTheNewTransitions) {
+    // Both have A first and B second; only the new one leaves A, by a bool that starts true.
+    auto resting = std::make_shared<AnimatorController>();
+    resting->parameters = {Param("Go", P::Bool)};
+    AnimatorControllerLayer layer;
+    layer.stateMachine.states = {State("A", Hold("a", 0.0f)), State("B", Hold("b", 1.0f))};
+    resting->layers.push_back(layer);
+    auto leaving = std::make_shared<AnimatorController>();
+    AnimatorControllerParameter go = Param("Go", P::Bool);
+    go.defaultBool = true;
+    leaving->parameters = {go};
+    layer.stateMachine.states[0].transitions.push_back(To("B", {{M::If, "Go", 0}}));
+    leaving->layers.push_back(layer);
+    Rig r = MakeRig(resting);
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+    r.animator->SetBool("Go", true);
+    Frame(0.1f);
+    ASSERT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("A"));
+    r.animator->set_runtimeAnimatorController(leaving);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_TRUE(r.animator->GetCurrentStateSnapshot(0).IsName("B"));
 }
 
 TEST_F(StateMachineTest, CrossFadeBlendsBothPosesByTheElapsedFraction) {
