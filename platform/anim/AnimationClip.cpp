@@ -48,12 +48,6 @@ TypeInfo& DescribeType(TypeTag<AnimationClip>) {
         .Info();
 }
 
-Quaternion AnimationClip::NlerpRotation(const std::vector<float>& samples, const FramePair& at) {
-    const float* a = &samples[static_cast<size_t>(at.i0) * 4];
-    const float* b = &samples[static_cast<size_t>(at.i1) * 4];
-    return Nlerp(Quaternion(a[0], a[1], a[2], a[3]), Quaternion(b[0], b[1], b[2], b[3]), at.f);
-}
-
 AnimationClip::FramePair AnimationClip::FrameAt(float t) const {
     FramePair p;
     Frame(t, p.i0, p.i1, p.f);
@@ -150,6 +144,13 @@ void AnimationClip::RootDelta(float from, float to, Vector3& outPosition, Quater
     if (!hasRootMotion() || to == from) return;
     // Accumulates the segments [a, b] inside single cycles, each in the frame reached so far.
     auto segment = [&](float a, float b) {
+        if (rootRotations.empty()) {
+            // The root never turns: the frame stays the start's and the turns below are identities,
+            // which leave every sum as it is bit for bit (they only change a zero's sign, and the
+            // sum, begun at +0, never holds a -0).
+            outPosition += RootPosition(b) - RootPosition(a);
+            return;
+        }
         Quaternion ra = RootRotation(a);
         Quaternion inv = Quaternion::Inverse(ra);
         Vector3 dp = inv * (RootPosition(b) - RootPosition(a));

@@ -85,6 +85,7 @@ public:
         const float* b = &samples[static_cast<size_t>(at.i1) * 3];
         return {a[0] + (b[0] - a[0]) * at.f, a[1] + (b[1] - a[1]) * at.f, a[2] + (b[2] - a[2]) * at.f};
     }
+    // Inline, below: the pose loops call it for every bone of every layer.
     static Quaternion NlerpRotation(const std::vector<float>& samples, const FramePair& at);
 
 private:
@@ -114,6 +115,12 @@ inline Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {
     if (n < 1e-16f) return Quaternion::identity();
     float inv = 1.0f / std::sqrt(n);
     return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
+
+inline Quaternion AnimationClip::NlerpRotation(const std::vector<float>& samples, const FramePair& at) {
+    const float* a = &samples[static_cast<size_t>(at.i0) * 4];
+    const float* b = &samples[static_cast<size_t>(at.i1) * 4];
+    return Nlerp(Quaternion(a[0], a[1], a[2], a[3]), Quaternion(b[0], b[1], b[2], b[3]), at.f);
 }
 
 }  // namespace platform

@@ -41,6 +41,7 @@ void Animator::Bind() {
     // or hangs in a ragdoll's pose would otherwise make that pose the rest of every bone no clip of
     // the current states moves (a respawned hero walking with his head on his chest).
     boundBefore_.assign(bones_.begin(), bones_.end());
+    bindingsSeen_.fill(BindingSeen{});
     bones_.clear();
     renderers_.clear();
     humanBones_.fill(-1);
@@ -272,11 +273,24 @@ void Animator::AccumulateMotion(int layer, const Motion* m, const Play_& p, floa
     scratch_.resize(base);
 }
 
+const Animator::ClipBinding* Animator::BindingOf(const AnimationClip& clip) {
+    if (bindingsSeen_[0].clip == &clip) return bindingsSeen_[0].binding;
+    if (bindingsSeen_[1].clip == &clip) {
+        std::swap(bindingsSeen_[0], bindingsSeen_[1]);
+        return bindingsSeen_[0].binding;
+    }
+    auto it = bindings_.find(&clip);
+    if (it == bindings_.end()) return nullptr;
+    bindingsSeen_[1] = bindingsSeen_[0];
+    bindingsSeen_[0] = {&clip, &it->second};
+    return &it->second;
+}
+
 void Animator::AccumulateClip(int layer, const AnimationClip& clip, const Play_& p, float weight, bool collectEvents) {
     if (clipSink_) clipSink_->push_back({&clip, weight});
-    auto it = bindings_.find(&clip);
-    if (it == bindings_.end()) return;
-    const ClipBinding& cb = it->second;
+    const ClipBinding* found = BindingOf(clip);
+    if (!found) return;
+    const ClipBinding& cb = *found;
     float len = clip.length;
     float t0 = p.prevTime * len, t1 = p.time * len;
     float t = clip.LocalTime(t1);
