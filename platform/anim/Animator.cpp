@@ -1041,7 +1041,7 @@ void Animator::Tick(float dt) {
         }
     for (size_t i = 0; i < layers_.size(); ++i) {
         SampleLayer(static_cast<int>(i), fireEvents);
-        if (sampleBones_) CombineLayer(static_cast<int>(i));
+        if (sampleBones_ && !poseDirect_) CombineLayer(static_cast<int>(i));
     }
     if (writePose) WritePose();
     RootMotion(dt);

@@ -267,6 +267,8 @@ private:
         std::vector<int> bones;     // per track
         std::vector<int> mirrored;  // per track, with left and right swapped
         std::vector<Pose> reference;  // per track: the first frame (additive layers)
+        // No bone is driven by two tracks (in either list): each track's sample is its bone's pose.
+        bool distinct = true;
     };
     struct GoalTarget {
         Vector3 position;
@@ -351,6 +353,10 @@ private:
     std::vector<std::vector<char>> layerMasks_;  // per layer, per bone; empty: every bone
     std::vector<Pose> pose_;
     std::vector<Acc> acc_;
+    // This sampling writes the pose itself instead of blending it through acc_ (the base layer
+    // playing one clip at full weight, nothing to blend): the same sums, bit for bit, fewer steps.
+    bool poseDirect_ = false;
+    bool SamplesDirect(int layer);
     // Per layer: the last sampled blend, and the pose an interrupted blend leaves from.
     std::vector<std::vector<Acc>> lastAcc_, snapshot_;
     std::vector<float> scratch_;

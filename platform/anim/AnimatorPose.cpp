@@ -124,6 +124,16 @@ void Animator::Bind() {
             }
         }
     }
+    // Whether each clip's tracks drive distinct bones, in the plain and the mirrored list. A clip
+    // has a few dozen tracks: comparing them in pairs costs less than a table, once per binding.
+    for (const AnimationClip* clip : clips) {
+        ClipBinding& cb = bindings_[clip];
+        cb.distinct = true;
+        for (const std::vector<int>* map : {&cb.bones, &cb.mirrored})
+            for (size_t i = 0; i < map->size() && cb.distinct; ++i)
+                if ((*map)[i] >= 0 && std::find(map->begin() + static_cast<std::ptrdiff_t>(i) + 1, map->end(), (*map)[i]) != map->end())
+                    cb.distinct = false;
+    }
     // Tables of clips the controller does not use stay for a swap back; only the clips of the
     // current states are ever looked up, and those were all bound again above.
     ResizeKeeping(layerMasks_, spareMasks_, controller_->layers.size());
@@ -297,7 +307,29 @@ void Animator::AccumulateClip(int layer, const AnimationClip& clip, const Play_&
     bool additive = layer > 0 && controller_->layers[static_cast<size_t>(layer)].blendingMode == AnimatorLayerBlendingMode::Additive;
     const std::vector<int>& map = p.mirror ? cb.mirrored : cb.bones;
     const AnimationClip::FramePair at = clip.FrameAt(t);
-    for (size_t k = 0; sampleBones_ && k < clip.tracks.size(); ++k) {
+    if (poseDirect_ && sampleBones_) {
+        // What the blend below and CombineLayer make of one clip at full weight on the base layer:
+        // each channel starts at +0 and takes the sample once, the weight 1 divides and scales
+        // nothing, and the pose moves the whole way from its rest to it.
+        for (size_t k = 0; k < clip.tracks.size(); ++k) {
+            int bi = map[k];
+            if (bi < 0) continue;
+            const BoneTrack& tr = clip.tracks[k];
+            Pose& out = pose_[static_cast<size_t>(bi)];
+            if (!tr.positions.empty()) {
+                Vector3 v = AnimationClip::LerpVector(tr.positions, at);
+                if (p.mirror) v = MirrorPosition(v);
+                out.position = Vector3::Lerp(out.position, Vector3::zero() + v, 1.0f);
+            }
+            if (!tr.rotations.empty()) {
+                Quaternion q = AnimationClip::NlerpRotation(tr.rotations, at);
+                if (p.mirror) q = MirrorRotation(q);
+                out.rotation = NormalizeOrIdentity(Quaternion(0.0f + q.x, 0.0f + q.y, 0.0f + q.z, 0.0f + q.w));
+            }
+            if (!tr.scales.empty()) out.scale = Vector3::Lerp(out.scale, Vector3::zero() + AnimationClip::LerpVector(tr.scales, at), 1.0f);
+        }
+    }
+    for (size_t k = 0; sampleBones_ && !poseDirect_ && k < clip.tracks.size(); ++k) {
         int bi = map[k];
         if (bi < 0) continue;
         const BoneTrack& tr = clip.tracks[k];
@@ -351,8 +383,20 @@ void Animator::AccumulateClip(int layer, const AnimationClip& clip, const Play_&
     }
 }
 
+bool Animator::SamplesDirect(int layer) {
+    if (layer != 0 || !sampleBones_ || !layerMasks_[0].empty()) return false;
+    const LayerRun& run = layers_[0];
+    const CompiledLayer* L = Layer(0);
+    if (!L || run.inTransition || run.current.state < 0) return false;
+    const Motion* m = L->states[static_cast<size_t>(run.current.state)].state->motion.get();
+    if (!m || m->isBlendTree() || !m->clipAsset) return false;
+    const ClipBinding* binding = BindingOf(*m->clipAsset);
+    return binding && binding->distinct;
+}
+
 void Animator::SampleLayer(int layer, bool collectEvents) {
-    if (sampleBones_)
+    poseDirect_ = SamplesDirect(layer);
+    if (sampleBones_ && !poseDirect_)
         for (Acc& a : acc_) a = Acc{};
     LayerRun& run = layers_[static_cast<size_t>(layer)];
     ClipWeights& infos = clipInfos_[static_cast<size_t>(layer)];

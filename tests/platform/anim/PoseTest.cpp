@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,59 @@ TEST_F(PoseTest, ClipsInterpolateBetweenFramesAndWrapWhenLooping) {
     c->tracks[0].positions.pop_back();
     EXPECT_FALSE(c->Prepare(&error));
     EXPECT_NE(error.find("wrong number of samples"), std::string::npos);
+}
+
+TEST_F(PoseTest, ALoopWrapsAnyPlayTimeToExactlyTheRemainderOfItsLength) {
+    // Bit for bit the remainder std::fmod gives, over whole cycles, their neighbours on either
+    // side, a play clock run for minutes, huge times, and what lies below zero or is not a number.
+    for (float length : {1.0f, 2.0f, 0.7f, 1.0f / 3.0f, 1.4666667f, 30.1f, 1e-3f}) {
+        auto c = Hold("loop", 0.0f, length);
+        std::vector<float> times = {0.0f, -0.0f, -0.25f, -length, 1e-45f, 3.0e38f, INFINITY, -INFINITY, NAN};
+        for (float k : {1.0f, 2.0f, 3.0f, 7.0f, 1000.0f, 123457.0f}) {
+            times.push_back(k * length);
+            times.push_back(std::nextafter(k * length, 0.0f));
+            times.push_back(std::nextafter(k * length, INFINITY));
+        }
+        float normalised = 0.0f;
+        for (int frame = 0; frame < 20000; ++frame) {
+            normalised += (1.0f / 60.0f) / length;
+            times.push_back(normalised * length);
+        }
+        for (float t : times) {
+            float expected = std::fmod(t, length);
+            if (expected < 0.0f) expected += length;
+            const float got = c->LocalTime(t);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "time " << t << " length " << length << ": " << got << " for " << expected;
+        }
+    }
+}
+
+TEST_F(PoseTest, TheBaseLayerPlayingOneClipStillMeansTwoTracksOfABoneAndKeepsToItsMask) {
+    // Two tracks drive "bone", to x = 2 and to x = 4: it stands at their mean. A base layer masked
+    // to another bone leaves it at rest.
+    auto twice = std::make_shared<AnimationClip>(*Hold("twice", 2.0f));
+    twice->tracks.push_back(Hold("four", 4.0f)->tracks[0]);
+    auto elsewhere = std::make_shared<BoneMask>();
+    elsewhere->paths = {"other"};
+    struct Case {
+        const char* what;
+        std::shared_ptr<AnimationClip> clip;
+        std::shared_ptr<BoneMask> mask;
+        float x;
+    };
+    const std::vector<Case> cases = {
+        {"two tracks", twice, nullptr, 3.0f},
+        {"one track", Hold("one", 2.0f), nullptr, 2.0f},
+        {"masked out", Hold("one", 2.0f), elsewhere, 0.0f},
+    };
+    for (const Case& k : cases) {
+        Engine::Instance().Reset();
+        auto c = OneState(MotionOf(k.clip));
+        c->layers[0].boneMask = k.mask;
+        Rig r = MakeRig(c);
+        for (int i = 0; i < 3; ++i) Frame(0.1f);
+        EXPECT_NEAR(r.bone->localPosition().x, k.x, 1e-5f) << k.what;
+    }
 }
 
 TEST_F(PoseTest, BlendTreeWeighsNeighboursByTheParameter) {
