@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/Serializer.h"
 
@@ -76,6 +77,14 @@ bool AnimationClip::Prepare(std::string* error) {
 
 float AnimationClip::LocalTime(float time) const {
     if (loop) {
+        if (time >= 0.0f && time < length * 16777216.0f) {
+            // The remainder fmod gives, which is exact, worked out exactly in doubles for a fraction of
+            // its cost. Below 2^24 cycles: the time and each cycle's end are whole multiples of the
+            // length's last bit, so the quotient is never within a double's rounding of a whole
+            // number it does not reach; the cycles times the length fit in 53 bits; the rest is a float.
+            const double l = length, x = time;
+            return static_cast<float>(x - static_cast<double>(static_cast<std::int64_t>(x / l)) * l);
+        }
         float t = std::fmod(time, length);
         return t < 0.0f ? t + length : t;
     }
