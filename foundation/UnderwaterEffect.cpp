@@ -47,6 +47,9 @@ void UnderwaterEffect::Update() {
 void UnderwaterEffect::Enable() {
     if (effectEnabled) return;
     effectEnabled = true;
+    // Kept for the way back up: the city's fog, left at the water's 20 m, would hide the streets.
+    normalFogStart = RenderSettings::fogStartDistance;
+    normalFogEnd = RenderSettings::fogEndDistance;
     RenderSettings::fogEndDistance = FogStartDistance;
     RenderSettings::fogStartDistance = 0.25f * FogStartDistance;
     RenderSettings::fogColor = FogColor;
@@ -58,6 +61,8 @@ void UnderwaterEffect::Disable() {
     if (!effectEnabled) return;
     effectEnabled = false;
     RenderSettings::fogColor = noramalColor;
+    RenderSettings::fogStartDistance = normalFogStart;
+    RenderSettings::fogEndDistance = normalFogEnd;
     // At quality Low the city draws without fog; only the water had turned it on.
     Quality::QualityManager::ChangeFog(false);
     if (gameCamera) gameCamera->set_clearFlags(platform::CameraClearFlags::Skybox);

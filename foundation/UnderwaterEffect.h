@@ -36,6 +36,7 @@ private:
 
     static platform::Ref<UnderwaterEffect> instance;
     platform::Color noramalColor;
+    float normalFogStart = 0.0f, normalFogEnd = 0.0f;  // the fog's distances before the camera went under
     platform::Ref<platform::Camera> gameCamera;
 };
 

@@ -361,4 +361,35 @@ TEST_F(UnderwaterQualityTest, LeavingTheWaterTurnsTheFogOffAtLowOnly) {
     }
 }
 
+// Under the water the fog closes in to 5-20 m; back above it the city's own fog distances and
+// colour return, so the streets are seen as far as before the dive.
+TEST_F(UnderwaterQualityTest, ComingUpOutOfTheWaterGivesTheCityItsFogBack) {
+    BaseProfile::StoreValue<int>(8, "QualityLevel");
+    RenderSettings::fog = true;
+    RenderSettings::fogStartDistance = 250.0f;
+    RenderSettings::fogEndDistance = 1300.0f;
+    const Color city(0.62f, 0.72f, 0.84f, 1.0f);
+    RenderSettings::fogColor = city;
+    GameObject* camGo = GameObject::Create("Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    camGo->AddComponent<CameraManager>()->ViewCamera = cam;
+    auto* effect = GameObject::Create("Underwater")->AddComponent<Game::GlobalComponent::UnderwaterEffect>();
+    for (int dive = 0; dive < 2; ++dive) {
+        SCOPED_TRACE(dive);
+        camGo->transform()->set_position(Vector3(0, -2, 0));
+        effect->SetDepth(0.0f);
+        Frame();
+        ASSERT_TRUE(effect->effectEnabled);
+        EXPECT_FLOAT_EQ(RenderSettings::fogStartDistance, 0.25f * effect->FogStartDistance);
+        EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, effect->FogStartDistance);
+        camGo->transform()->set_position(Vector3(0, 1, 0));
+        Frame();
+        ASSERT_FALSE(effect->effectEnabled);
+        EXPECT_FLOAT_EQ(RenderSettings::fogStartDistance, 250.0f);
+        EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 1300.0f);
+        EXPECT_EQ(RenderSettings::fogColor, city);
+        EXPECT_TRUE(RenderSettings::fog);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "camera/CameraManager.h"
 #include "camera/CameraMode.h"
+#include "foundation/UnderwaterEffect.h"
+#include "frontend/DangerIndicator.h"
 #include "foundation/ObjectRespawner.h"
 #include "npc/FactionsManager.h"
 #include "npc/traffic/TrafficManager.h"
@@ -15,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
@@ -227,6 +230,58 @@ TEST_F(CarInCityTest, AWantedHeroAtTheWheelOfAStandingCarIsShotOutOfItByThePolic
     RunUntil([&] { return !manager->inVehicle && hero->transform()->parent() != car->transform(); }, 3.0f);
     EXPECT_FALSE(manager->inVehicle);
     EXPECT_NE(hero->transform()->parent(), car->transform());
+}
+
+}  // namespace
+
+
+namespace {
+
+// Driven off the quay, the car sinks to the sea floor: its engine stops, "You are drowning." shows and
+// the driver loses health at his seat. F gets him out where the car lies; he swims up, his camera
+// comes above the surface, and the city's fog is what it was before the dive.
+TEST_F(CarInCityTest, ACarDrivenIntoTheSeaSinksAndDrownsItsDriverUntilFGetsHimOut) {
+    const float fogStart = platform::RenderSettings::fogStartDistance, fogEnd = platform::RenderSettings::fogEndDistance;
+    DrivableCar* car = NearestCar();
+    ASSERT_NE(car, nullptr);
+    // On the quay road, facing the sea 15 m south.
+    car->transform()->set_position(Vector3(-150.0f, 0.6f, -440.0f));
+    car->transform()->set_rotation(platform::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+    Run(0.5f);
+    manager->InstantEnterVehicle(car, false);
+    Run(1.0f);
+    ASSERT_TRUE(manager->inVehicle);
+    InputEvents::KeyDown(KeyCode::W);
+    Run(2.5f);
+    InputEvents::KeyUp(KeyCode::W);
+    ASSERT_TRUE(RunUntil([&] { return car->DeepInWater; }, 5.0f)) << "the car went in at " << car->transform()->position().ToString();
+    Run(1.0f);
+    EXPECT_LT(car->transform()->position().y, -2.0f) << "on the sea floor";
+    auto* underwater = Game::GlobalComponent::UnderwaterEffect::Instance();
+    ASSERT_NE(underwater, nullptr);
+    EXPECT_TRUE(underwater->effectEnabled) << "the camera went under with the car";
+    DangerIndicator* danger = DangerIndicator::Instance();
+    ASSERT_NE(danger, nullptr);
+    EXPECT_TRUE(danger->IsActive);
+    ASSERT_TRUE(danger->Text);
+    EXPECT_EQ(danger->Text->text(), "You are drowning.");
+    const float health = hero->Health.Current;
+    Run(1.0f);
+    EXPECT_LT(hero->Health.Current, health) << "the driver drowns";
+    EXPECT_FALSE(hero->Dead);
+    EXPECT_TRUE(manager->inVehicle);
+
+    Tap(KeyCode::F);
+    ASSERT_TRUE(RunUntil([&] { return !manager->inVehicle; }, 2.0f)) << "F gets him out";
+    EXPECT_EQ(hero->transform()->parent(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return hero->IsSwiming; }, 2.0f));
+    CameraManager* cm = CameraManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return cm->ViewCamera->transform()->position().y > 0.2f && !underwater->effectEnabled; }, 4.0f))
+        << "the swimmer's camera comes above the surface";
+    EXPECT_FALSE(danger->IsActive);
+    EXPECT_FALSE(hero->Dead);
+    EXPECT_FLOAT_EQ(platform::RenderSettings::fogStartDistance, fogStart);
+    EXPECT_FLOAT_EQ(platform::RenderSettings::fogEndDistance, fogEnd);
 }
 
 }  // namespace
