@@ -100,6 +100,14 @@ void QualityManager::ChangeCameraCliping(float farClip) {
 
 void QualityManager::Awake() { instance = this; }
 
-void QualityManager::Start() { SetQuality(QualityLevel(), FarClipPlane(), true); }
+// A scene start re-applies what is saved: the level and draw distance, and the traffic density the
+// player chose with the slider after the level, which the level's own limits would overwrite.
+void QualityManager::Start() {
+    const int vehicles = CountVehicles();
+    const int pedestrians = CountPedestrians();
+    SetQuality(QualityLevel(), FarClipPlane(), true);
+    SetCountPedestrians(pedestrians);
+    SetCountVehicles(vehicles);
+}
 
 }  // namespace Game::GlobalComponent::Quality

@@ -148,6 +148,26 @@ TEST_F(QualityManagerTest, AManagerInASceneReappliesTheStoredDrawDistanceWhenItS
 }
 
 
+// The density slider lives in the menu; the city that starts next must run with it, not with the
+// level's own limits.
+TEST_F(QualityManagerTest, AStartingSceneKeepsTheTrafficDensityChosenAfterTheLevel) {
+    QualityManager::ChangeQuality(QualityLvls::Mid, false);
+    QualityManager::SetCountVehicles(10);
+    QualityManager::SetCountPedestrians(9);
+    auto* traffic = GameObject::Create("Traffic")->AddComponent<Game::Traffic::TrafficManager>();
+    GameObject::Create("Quality")->AddComponent<QualityManager>();
+    Frame();
+    EXPECT_EQ(QualityManager::QualityLevel(), 7);
+    EXPECT_EQ(QualityManager::CountVehicles(), 10);
+    EXPECT_EQ(QualityManager::CountPedestrians(), 9);
+    EXPECT_EQ(traffic->MaxCountVehicles, 10);
+    EXPECT_EQ(traffic->MaxCountPedestrians, 9);
+    // Choosing a level afterwards still sets that level's limits.
+    QualityManager::ChangeQuality(QualityLvls::High, false);
+    EXPECT_EQ(traffic->MaxCountVehicles, 8);
+    EXPECT_EQ(QualityManager::CountPedestrians(), 8);
+}
+
 // The settings panels' controls: the level buttons' states, the draw-distance, density and volume
 // sliders, the waiting panel behind an applied switch, and the menu's settings screen wired to them.
 class QualityControlsTest : public QualityManagerTest {
