@@ -20,6 +20,7 @@
 #include "platform/scene/Instantiate.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Selectable.h"
+#include "tests/GamePlaySupport.h"
 #include "tests/TestSupport.h"
 
 using namespace platform;
@@ -339,6 +340,21 @@ TEST_F(QualityControlsTest, TheSettingsScreensVolumeSlidersShowAndSetTheVolumes)
     EXPECT_FLOAT_EQ(sound.GetSoundValue(), 0.6f);
     sound.SetSoundValue(soundBefore);
     sound.SetMusicValue(musicBefore);
+}
+
+// The city itself: TRAFFIC set to MANY in the menu's settings at the Low level reaches the city's
+// traffic when it starts.
+class QualityInCityTest : public testing_support::FreshGamePlayTest {};
+
+TEST_F(QualityInCityTest, TheCityStartsWithTheTrafficDensityChosenInTheSettings) {
+    QualityManager::SetCountVehicles(10);
+    QualityManager::SetCountPedestrians(10);
+    Run(1.0f);
+    auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull();
+    ASSERT_NE(traffic, nullptr);
+    EXPECT_EQ(QualityManager::QualityLevel(), QualityManager::LowQualityLevelIndex);
+    EXPECT_EQ(traffic->MaxCountVehicles, 10);
+    EXPECT_EQ(traffic->MaxCountPedestrians, 10);
 }
 
 }  // namespace
