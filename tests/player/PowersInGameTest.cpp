@@ -473,6 +473,16 @@ TEST_F(PowersWindowTest, TheHeroIsSeenOnTheRopeAndFlying) {
     Run(0.1f);
     EXPECT_TRUE(motor->rope->RopeEnabled()) << "the line holds on during the flight";
     Checkpoint("rope");
+    {
+        // Half a metre out from the hand the line is past the fingers and seen against the street.
+        GameObject* mark = GameObject::Create("RopeMark");
+        mark->transform()->set_position(motor->rope->transform()->TransformPoint(Vector3(0.0f, 0.0f, 0.5f)));
+        const auto line = testing_support::CompareWithHidden(*cameras->ViewCamera, *motor->rope->gameObject(), *mark->transform(),
+                                                             [this] { Frame(0.001f); }, outDir / "rope-line.png");
+        GameObject::Destroy(mark);
+        EXPECT_TRUE(line.onScreen);
+        EXPECT_GT(line.change, 60) << "the line is drawn from the hand towards the wall";
+    }
     for (int i = 0; i < 300 && motor->CurAnimState() != AnimState::WallClimb; ++i) Frame();
     EXPECT_EQ(motor->CurAnimState(), AnimState::WallClimb);
     Run(0.5f);
