@@ -619,6 +619,9 @@ PhysicsWorld::PhysicsWorld() {
     wheelRays_.reserve(1024);
     wheelGroups_.reserve(256);
     wheelLeaves_.reserve(4096);
+    // The limbs of the ragdolls lying at once, written back after the bodies they hang on.
+    hingedUnder_.reserve(1024);
+    writeOrder_.reserve(1024);
     // A busy city's touching pairs, their points, trigger touches and a ray's hits in one step, so
     // a new peak of them (a crowd in a fight, a pile-up) grows nothing.
     current_.reserve(2048);
