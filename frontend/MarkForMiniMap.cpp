@@ -43,10 +43,12 @@ void MarkForMiniMap::OnDisable() { HideIcon(); }
 
 void MarkForMiniMap::OnDestroy() {
     if (platform::GameObject* icon = drawedIcon.get()) platform::Object::Destroy(icon);
+    if (platform::GameObject* arrow = drawedArrow.get()) platform::Object::Destroy(arrow);
 }
 
 void MarkForMiniMap::SetIconColor(const platform::Color& c) {
     if (platform::SpriteRenderer* s = drawedIconSprite.get()) s->color = c;
+    if (platform::SpriteRenderer* s = drawedArrowSprite.get()) s->color = c;
 }
 
 void MarkForMiniMap::ShowIcon() {
@@ -76,6 +78,55 @@ void MarkForMiniMap::Update() {
     MiniMap* map = miniMap.get();
     const float grow = map && map->IsFullScreen ? map->CameraSize() / ScaleCounterReduction : 0.0f;
     icon->transform()->set_localScale(Vector3::one() * ((IconScale + grow) * pulse));
+}
+
+void MarkForMiniMap::LateUpdate() {
+    if (!ArrowImage) return;
+    MiniMap* map = miniMap.get();
+    platform::GameObject* target = map ? map->Target.get() : nullptr;
+    if (!target) return;
+    const Vector3 t = target->transform()->position();
+    const Vector3 p = transform()->position();
+    const Vector3 from(t.x, iconY, t.z), to(p.x, iconY, p.z);
+    const float d2 = (to - from).sqrMagnitude();
+    const bool needed = d2 > visibleRange * visibleRange && !map->IsFullScreen &&
+                        (FullMapArrow || d2 < NotFullMapVisibleRange * NotFullMapVisibleRange);
+    if (needed)
+        DrawArrow(from + (to - from).normalized() * visibleRange, true);
+    else
+        DrawArrow(Vector3::zero(), false);
+}
+
+void MarkForMiniMap::DrawArrow(const Vector3& position, bool draw) {
+    if (!drawing) return;
+    if (!drawedArrow) {
+        platform::GameObject* arrow = platform::GameObject::Create("ArrowIcon");
+        arrow->transform()->set_rotation(Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+        arrow->transform()->set_localScale(Vector3::one() * ArrowScale);
+        arrow->set_layer(MMLayer);
+        MiniMap* map = miniMap.get();
+        if (map && map->WorldSpace) arrow->transform()->SetParent(map->WorldSpace->transform(), true);
+        auto* sprite = arrow->AddComponent<platform::SpriteRenderer>();
+        sprite->set_sprite(ArrowImage);
+        sprite->color = Color;
+        sprite->sortingOrder = 1;
+        drawedArrow = arrow;
+        drawedArrowSprite = sprite;
+    }
+    platform::GameObject* arrow = drawedArrow.get();
+    if (draw) {
+        arrow->transform()->set_position(Vector3(position.x, iconY, position.z));
+        Vector3 angles = arrow->transform()->eulerAngles();
+        if (RotateArrow) {
+            const Vector3 p = transform()->position();
+            arrow->transform()->LookAt(Vector3(p.x, iconY, p.z));
+            angles = arrow->transform()->eulerAngles();
+        }
+        // Laid flat on the map, the sprite's up along the way it looks.
+        arrow->transform()->set_rotation(Quaternion::Euler(90.0f, angles.y, angles.z));
+    }
+    if (arrow->activeSelf() != draw) arrow->SetActive(draw);
+    if (platform::GameObject* icon = drawedIcon.get(); icon && icon->activeSelf() == draw) icon->SetActive(!draw);
 }
 
 // ---- Stations ----

@@ -37,6 +37,8 @@ public:
 
     platform::Ref<platform::GameObject> drawedIcon;
     platform::Ref<platform::SpriteRenderer> drawedIconSprite;
+    platform::Ref<platform::GameObject> drawedArrow;
+    platform::Ref<platform::SpriteRenderer> drawedArrowSprite;
     bool drawing = false;
     float iconY = 0.0f;
     float visibleRange = 0.0f;
@@ -48,6 +50,8 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    // The edge arrow: an object off the mini-map's view is shown by an arrow at the view's edge.
+    void LateUpdate() override;
 
     void ShowIcon();
     void HideIcon();
@@ -58,6 +62,7 @@ public:
 protected:
     platform::Ref<MiniMap> miniMap;
     void SetIconColor(const platform::Color& c);
+    void DrawArrow(const platform::Vector3& position, bool draw);
 };
 
 class MetroMarkForMiniMap : public MarkForMiniMap {

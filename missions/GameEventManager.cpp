@@ -9,6 +9,7 @@
 #include "foundation/VerdanSerializier.h"
 #include "platform/core/ScratchList.h"
 #include "frontend/InGameLogManager.h"
+#include "frontend/MarkForMiniMap.h"
 #include "frontend/UIMarkManager.h"
 #include "frontend/UIGame.h"
 #include "missions/Achievement.h"
@@ -355,7 +356,17 @@ void GameEventManager::Update() {
     if (!mark) return;
     if (!mark->gameObject()->activeSelf()) mark->gameObject()->SetActive(true);
     platform::Transform* target = MarkedQwest ? MarkedQwest->GetQwestTarget() : nullptr;
-    if (target) mark->set_position(target->position());
+    if (!targetMarkLooked_) {
+        targetMark_ = mark->gameObject()->GetComponent<MarkForMiniMap>();
+        targetMarkLooked_ = true;
+    }
+    MarkForMiniMap* icon = targetMark_.get();
+    if (target) {
+        mark->set_position(target->position());
+        if (icon && !icon->drawing) icon->ShowIcon();
+    } else if (icon && icon->drawing) {
+        icon->HideIcon();
+    }
 }
 
 void GameEventManager::SaveAchievements() {

@@ -14,6 +14,8 @@
 #include "platform/scene/Ref.h"
 #include "platform/scene/Transform.h"
 
+class MarkForMiniMap;
+
 class CharacterSensor;
 
 namespace Game::GlobalComponent::Qwest {
@@ -117,6 +119,9 @@ private:
     friend class GameEvent;
     static platform::Ref<GameEventManager> instance;
     std::vector<platform::Ref<QwestStart>> startMarkers;
+    // The map mark on `MMMark`, looked up once.
+    platform::Ref<MarkForMiniMap> targetMark_;
+    bool targetMarkLooked_ = false;
 };
 
 // The pooled start marker of an offered mission: the player walking into it starts the mission.

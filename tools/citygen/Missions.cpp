@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "frontend/MarkForMiniMap.h"
+#include "frontend/MiniMap.h"
 #include "missions/DialogManager.h"
+#include "missions/GameEventManager.h"
 #include "missions/QwestMaker.h"
 #include "platform/core/Serializer.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Transform.h"
 
 namespace citygen {
@@ -38,6 +42,21 @@ UniversalReward Reward(int money, int experience, bool gems = false, std::vector
     r.RewardInGems = gems;
     r.RelationRewards = std::move(relations);
     return r;
+}
+
+// A map mark the mission hub moves and shows: an icon on the mini-map and, while its object is off
+// the map's view, an arrow at the map's edge pointing to it.
+GameObject* MapMark(GameObject* parent, const std::string& name, const char* icon, float iconScale, const platform::Color& color) {
+    GameObject* go = Node(parent, name, Vector3(0.0f, 0.0f, 0.0f));
+    auto* mark = go->AddComponent<MarkForMiniMap>();
+    mark->IconImage = platform::TextureAssets::LoadSprite(icon);
+    mark->ArrowImage = platform::TextureAssets::LoadSprite("UI/HUD/arrow.png");
+    mark->Color = color;
+    mark->IconScale = iconScale;
+    mark->ArrowScale = 16.0f;
+    mark->SortLayer = 0.5f;
+    go->SetActive(false);
+    return go;
 }
 
 // A dialog record as the mission data holds it: the title, then the lines as speaker and text.
@@ -224,6 +243,17 @@ void AuthorMissions(GameObject* hub, const MissionLayout& layout) {
                    Talk("Steal another car", {{"TALVIA", "That was the last job. The city starts over for you."}}));
     steal2.Steal("Steal a car", ::VehicleType::Car);
     steal2.Leave("Leave it by the avenue", Vector3(street(4) + lane, 0.2f, street(2) - 20.0f));
+
+    // The map marks: a star in the start beacons' yellow for every offered mission, and the marked
+    // mission's target in the blue of its point beacons.
+    auto* manager = hub->GetComponent<Game::GlobalComponent::Qwest::GameEventManager>();
+    if (!manager) return;
+    GameObject* marks = Node(hub, "MissionMapMarks", Vector3(0.0f, 0.0f, 0.0f));
+    manager->MapMarksListTransform = marks->transform();
+    for (QwestNode* quest : container->GetComponentsInChildren<QwestNode>(true))
+        quest->MMMark = MapMark(marks, quest->gameObject()->name(), "UI/HUD/star.png", 24.0f, platform::Color(1.0f, 0.8f, 0.1f, 1.0f))->transform();
+    manager->MMMark =
+        MapMark(hub, "MissionTargetMapMark", "UI/Missions/target.png", 20.0f, platform::Color(0.3f, 0.85f, 1.0f, 1.0f))->transform();
 }
 
 }  // namespace citygen
