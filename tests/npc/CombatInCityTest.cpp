@@ -65,6 +65,36 @@ protected:
         if (guard) guard->IsManiac = true;
         return guard;
     }
+    // An officer on the quay, shot at by the hero and fighting him; then the hero is put into the
+    // sea at `swimAt`. The quay's edge is at z -455, the sea south of it.
+    SmartHumanoidController* OfficerAfterASwimmer(const Vector3& swimAt, HumanoidStatusNPC*& cop) {
+        hero->Health.Setup(100000.0f, 100000.0f);
+        hero->rigidbody->set_position(Vector3(-150.0f, 0.05f, -445.0f));
+        hero->rigidbody->set_velocity(Vector3::zero());
+        Run(1.0f);
+        cop = Spawn("NPC/Police", Vector3(-150.0f, 0.05f, -430.0f));
+        if (!cop) return nullptr;
+        Run(0.2f);
+        cop->OnHit(DamageType::Bullet, hero, 5.0f, cop->transform()->position(), Vector3::forward(), 0.0f);
+        Run(2.0f);
+        auto* smart = dynamic_cast<SmartHumanoidController*>(cop->GetComponent<BaseNPC>()->CurrentController());
+        if (smart) hero->rigidbody->set_position(swimAt);
+        return smart;
+    }
+    // What `seconds` of frames with the officer after the swimmer show: the officer's lowest and
+    // southmost point.
+    struct Watched {
+        float lowest, southmost;
+    };
+    Watched WatchOfficer(HumanoidStatusNPC* cop, float seconds) {
+        Watched w{cop->transform()->position().y, cop->transform()->position().z};
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f) && !cop->Dead; ++i) {
+            Frame();
+            w.lowest = std::min(w.lowest, cop->transform()->position().y);
+            w.southmost = std::min(w.southmost, cop->transform()->position().z);
+        }
+        return w;
+    }
     // A vehicle of the template from the pool at `at`, nobody in it.
     Game::Vehicle::DrivableVehicle* Parked(const char* templ, const Vector3& at) {
         GameObject* t = SceneFile::FindTemplate(templ);
@@ -464,65 +494,33 @@ namespace {
 // An officer fighting the hero who swims off the quay keeps to the land: the sea is no way for him,
 // so he stays on the quay, alive and still after the hero, instead of walking in and drowning.
 TEST_F(CombatInCityTest, AnOfficerFightingASwimmerStaysOnTheQuay) {
-    hero->Health.Setup(100000.0f, 100000.0f);
-    hero->rigidbody->set_position(Vector3(-150.0f, 0.05f, -445.0f));
-    Run(1.0f);
-    HumanoidStatusNPC* cop = Spawn("NPC/Police", Vector3(-150.0f, 0.05f, -430.0f));
-    ASSERT_NE(cop, nullptr);
-    Run(0.2f);
-    cop->OnHit(DamageType::Bullet, hero, 5.0f, cop->transform()->position(), Vector3::forward(), 0.0f);
-    Run(2.0f);
-    auto* smart = dynamic_cast<SmartHumanoidController*>(cop->GetComponent<BaseNPC>()->CurrentController());
-    ASSERT_NE(smart, nullptr) << "the officer fights";
+    HumanoidStatusNPC* cop = nullptr;
     // 12 m out in the sea, beyond the reach of the quay's walkable ground.
-    hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, -468.0f));
-    float lowest = cop->transform()->position().y, southmost = cop->transform()->position().z;
-    for (int i = 0; i < 12 * 50 && !cop->Dead; ++i) {
-        Frame();
-        lowest = std::min(lowest, cop->transform()->position().y);
-        southmost = std::min(southmost, cop->transform()->position().z);
-    }
+    SmartHumanoidController* smart = OfficerAfterASwimmer(Vector3(-150.0f, -1.0f, -468.0f), cop);
+    ASSERT_NE(smart, nullptr) << "the officer fights";
+    const Watched w = WatchOfficer(cop, 12.0f);
     ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
     EXPECT_FALSE(cop->Dead) << "the officer did not drown";
-    EXPECT_GT(lowest, -0.3f) << "he never went into the sea";
-    EXPECT_GT(southmost, -455.0f) << "north of the quay's edge";
+    EXPECT_GT(w.lowest, -0.3f) << "he never went into the sea";
+    EXPECT_GT(w.southmost, -455.0f) << "north of the quay's edge";
     EXPECT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero)) << "and is still after the hero";
 }
-
-}  // namespace
-
-
-namespace {
 
 // Beside a swimmer close to the quay the officer's way ends on the quay itself: he comes to the edge,
 // stops there to fight, and neither the stop nor a blow carries him over it into the sea.
 TEST_F(CombatInCityTest, AnOfficerAfterASwimmerCloseToTheQuayStopsAtItsEdge) {
     constexpr float kEdge = -455.0f;  // the quay's edge; the sea lies south of it
-    hero->Health.Setup(100000.0f, 100000.0f);
     for (float out : {1.0f, 2.5f, 4.0f}) {
         SCOPED_TRACE(out);
-        hero->rigidbody->set_position(Vector3(-150.0f, 0.05f, -445.0f));
-        hero->rigidbody->set_velocity(Vector3::zero());
-        Run(1.0f);
-        HumanoidStatusNPC* cop = Spawn("NPC/Police", Vector3(-150.0f, 0.05f, -430.0f));
-        ASSERT_NE(cop, nullptr);
-        Run(0.2f);
-        cop->OnHit(DamageType::Bullet, hero, 5.0f, cop->transform()->position(), Vector3::forward(), 0.0f);
-        Run(2.0f);
-        auto* smart = dynamic_cast<SmartHumanoidController*>(cop->GetComponent<BaseNPC>()->CurrentController());
+        HumanoidStatusNPC* cop = nullptr;
+        SmartHumanoidController* smart = OfficerAfterASwimmer(Vector3(-150.0f, -1.0f, kEdge - out), cop);
         ASSERT_NE(smart, nullptr) << "the officer fights";
-        hero->rigidbody->set_position(Vector3(-150.0f, -1.0f, kEdge - out));
-        float lowest = cop->transform()->position().y, southmost = cop->transform()->position().z;
-        for (int i = 0; i < 15 * 50 && !cop->Dead; ++i) {
-            Frame();
-            lowest = std::min(lowest, cop->transform()->position().y);
-            southmost = std::min(southmost, cop->transform()->position().z);
-        }
+        const Watched w = WatchOfficer(cop, 15.0f);
         ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
         EXPECT_FALSE(cop->Dead) << "the officer did not drown";
-        EXPECT_GT(lowest, -0.3f) << "he never went into the sea";
-        EXPECT_GT(southmost, kEdge - 0.1f) << "he stood on the quay";
-        EXPECT_LT(southmost, kEdge + 3.0f) << "he came to its edge";
+        EXPECT_GT(w.lowest, -0.3f) << "he never went into the sea";
+        EXPECT_GT(w.southmost, kEdge - 0.1f) << "he stood on the quay";
+        EXPECT_LT(w.southmost, kEdge + 3.0f) << "he came to its edge";
         EXPECT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero)) << "and is still after the hero";
         if (!cop->Dead) pool->ReturnToPool(cop->gameObject());
         Run(0.5f);
