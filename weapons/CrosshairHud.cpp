@@ -1,5 +1,6 @@
 #include "weapons/CrosshairHud.h"
 
+#include "platform/physics/Physics.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
@@ -37,6 +38,9 @@ TargetManager* Build(RectTransform* gameUi) {
         aiming = TargetManager::Instance();
         if (!aiming) aiming = GameObject::Create("TargetManager")->AddComponent<TargetManager>();
     }
+    // Shots go on into the sea: the water is a trigger volume for swimmers and sinking cars to sense,
+    // not a surface that stops a bullet short of a swimmer.
+    aiming->ShootingLayerMask = platform::Physics::DefaultRaycastLayers & ~(1 << platform::LayerNames::NameToLayer("Water"));
     aiming->CrosshairImage = image;
     aiming->CrosshairStart = start;
     return aiming;

@@ -82,14 +82,18 @@ protected:
         return smart;
     }
     // What `seconds` of frames with the officer after the swimmer show: the officer's lowest and
-    // southmost point.
+    // southmost point, and the health the hero lost to his shots.
     struct Watched {
-        float lowest, southmost;
+        float lowest, southmost, shotDamage = 0.0f;
     };
     Watched WatchOfficer(HumanoidStatusNPC* cop, float seconds) {
         Watched w{cop->transform()->position().y, cop->transform()->position().z};
+        hero->LastHitOwner = nullptr;
         for (int i = 0; i < static_cast<int>(seconds * 50.0f) && !cop->Dead; ++i) {
+            const float before = hero->Health.Current;
             Frame();
+            if (hero->Health.Current < before && hero->LastHitOwner.get() == cop && hero->LastDamageType == DamageType::Bullet)
+                w.shotDamage += before - hero->Health.Current;
             w.lowest = std::min(w.lowest, cop->transform()->position().y);
             w.southmost = std::min(w.southmost, cop->transform()->position().z);
         }
@@ -522,6 +526,23 @@ TEST_F(CombatInCityTest, AnOfficerAfterASwimmerCloseToTheQuayStopsAtItsEdge) {
         EXPECT_GT(w.southmost, kEdge - 0.1f) << "he stood on the quay";
         EXPECT_LT(w.southmost, kEdge + 3.0f) << "he came to its edge";
         EXPECT_EQ(smart->EnemyTarget(), static_cast<HitEntity*>(hero)) << "and is still after the hero";
+        if (!cop->Dead) pool->ReturnToPool(cop->gameObject());
+        Run(0.5f);
+    }
+}
+
+// From the quay's edge the officer shoots the swimmer a few metres out, and the shots hurt him: they
+// go on through the water's surface to his body, most of which lies under it.
+TEST_F(CombatInCityTest, AnOfficerOnTheQuayShootsASwimmerAndHurtsHim) {
+    for (float out : {2.5f, 4.0f}) {
+        SCOPED_TRACE(out);
+        HumanoidStatusNPC* cop = nullptr;
+        SmartHumanoidController* smart = OfficerAfterASwimmer(Vector3(-150.0f, -1.0f, -455.0f - out), cop);
+        ASSERT_NE(smart, nullptr) << "the officer fights";
+        const Watched w = WatchOfficer(cop, 10.0f);
+        ASSERT_TRUE(hero->IsSwiming) << "the hero swims";
+        EXPECT_EQ(smart->WeaponController->CurrentArchetype(), WeaponArchetype::Ranged) << "the officer holds his gun";
+        EXPECT_GT(w.shotDamage, 0.0f) << "and his shots hurt the swimmer";
         if (!cop->Dead) pool->ReturnToPool(cop->gameObject());
         Run(0.5f);
     }
