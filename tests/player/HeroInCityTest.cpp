@@ -84,6 +84,31 @@ protected:
         platform::Transform* t = hero->transform()->Find("FlightTrail");
         return t ? t->gameObject()->GetComponent<platform::ParticleSystem>() : nullptr;
     }
+    // The walls of the building nearest the start that are tall enough to climb, and not too tall
+    // to climb quickly; the hero stands 0.8 m out from the middle of their south face, facing them.
+    platform::Transform* AtAClimbableWall() {
+        const Vector3 start = At();
+        platform::Transform* walls = nullptr;
+        float best = 1e9f;
+        for (platform::BoxCollider* box : platform::FindObjectsOfType<platform::BoxCollider>()) {
+            GameObject* go = box->gameObject();
+            if (go->name() != "Walls" || !go->transform()->parent() || go->transform()->parent()->gameObject()->name() != "Building") continue;
+            const Vector3 size = go->transform()->lossyScale();
+            if (size.y < 20.0f || size.y > 30.0f) continue;
+            const float d = Vector3::Distance(go->transform()->position(), start);
+            if (d < best) {
+                best = d;
+                walls = go->transform();
+            }
+        }
+        if (!walls) return nullptr;
+        const Vector3 centre = walls->position();
+        hero->rigidbody->set_position(Vector3(centre.x, 0.1f, centre.z - walls->lossyScale().z * 0.5f - 0.8f));
+        hero->rigidbody->set_rotation(platform::Quaternion::identity());
+        hero->rigidbody->set_velocity(Vector3::zero());
+        Run(1.0f);
+        return walls;
+    }
     // The right-hand lane of the avenue along x = 0, facing up it, clear for 30 m.
     void OnTheAvenue(float height = 0.05f) {
         hero->rigidbody->set_position(Vector3(-3.0f, height, 30.0f));
@@ -638,29 +663,9 @@ TEST_F(HeroInCityTest, AFlightTakenOffFromTheSeaStaysAboveTheSeaFloorAndInsideTh
 // Climbing a building's wall ends on its roof: W held at the wall climbs it, and at the top the
 // hero gets over the roof's edge instead of climbing on the spot beneath it.
 TEST_F(HeroInCityTest, ClimbingABuildingsWallEndsOnItsRoof) {
-    // The building nearest the start whose walls are tall enough to climb, and not too tall to climb quickly.
-    const Vector3 start = At();
-    platform::Transform* walls = nullptr;
-    float best = 1e9f;
-    for (platform::BoxCollider* box : platform::FindObjectsOfType<platform::BoxCollider>()) {
-        GameObject* go = box->gameObject();
-        if (go->name() != "Walls" || !go->transform()->parent() || go->transform()->parent()->gameObject()->name() != "Building") continue;
-        const Vector3 size = go->transform()->lossyScale();
-        if (size.y < 20.0f || size.y > 30.0f) continue;
-        const float d = Vector3::Distance(go->transform()->position(), start);
-        if (d < best) {
-            best = d;
-            walls = go->transform();
-        }
-    }
+    platform::Transform* walls = AtAClimbableWall();
     ASSERT_NE(walls, nullptr) << "a climbable building stands in the city";
     const Vector3 size = walls->lossyScale();
-    const Vector3 centre = walls->position();
-    // At the middle of its south face, 0.8 m out, facing north at it.
-    hero->rigidbody->set_position(Vector3(centre.x, 0.1f, centre.z - size.z * 0.5f - 0.8f));
-    hero->rigidbody->set_rotation(platform::Quaternion::identity());
-    hero->rigidbody->set_velocity(Vector3::zero());
-    Run(1.0f);
     InputEvents::KeyDown(KeyCode::W);
     InputEvents::KeyDown(KeyCode::Space);
     Run(0.1f);
@@ -684,6 +689,37 @@ TEST_F(HeroInCityTest, ClimbingABuildingsWallEndsOnItsRoof) {
     // Pressed against the wall by the climb itself, the hero is not hurt by it, nor thrown at the top.
     EXPECT_GE(lowest, full) << "the climb cost health";
     EXPECT_FALSE(knockedDown);
+}
+
+// Knocked down while getting over a roof's edge, the hero's legs are posed into the top of the
+// building; the ragdoll's limbs are pushed out of it at once instead of staying stuck in the roof.
+TEST_F(HeroInCityTest, AHeroKnockedDownGettingOverARoofsEdgeLeavesNoLimbInTheBuilding) {
+    platform::Transform* walls = AtAClimbableWall();
+    ASSERT_NE(walls, nullptr) << "a climbable building stands in the city";
+    const float top = walls->lossyScale().y;
+    InputEvents::KeyDown(KeyCode::W);
+    InputEvents::KeyDown(KeyCode::Space);
+    Run(0.1f);
+    InputEvents::KeyUp(KeyCode::Space);
+    for (int i = 0; i < 2000 && At().y < top - 0.5f; ++i) Frame();
+    InputEvents::KeyUp(KeyCode::W);
+    ASSERT_GE(At().y, top - 0.5f) << "the hero climbed to just under the edge";
+    hero->ReplaceOnRagdoll(true, false);
+    GameObject* ragdoll = hero->CurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    const int solids = platform::LayerNames::GetMask({"SimpleStaticObject", "ComplexStaticObject"});
+    bool posedInside = false;
+    float lastInside = -1.0f;
+    for (int i = 0; i < 100 && hero->CurrentRagdoll() == ragdoll; ++i) {
+        for (platform::Rigidbody* body : ragdoll->GetComponentsInChildren<platform::Rigidbody>())
+            if (platform::Physics::CheckSphere(body->position(), 0.02f, solids, platform::QueryTriggerInteraction::Ignore)) {
+                posedInside = posedInside || i == 0;
+                lastInside = i * 0.02f;
+            }
+        Frame();
+    }
+    EXPECT_TRUE(posedInside) << "the knock-down posed a limb inside the building";
+    EXPECT_LT(lastInside, 0.5f) << "a limb stayed in the building for " << lastInside << " s";
 }
 
 
