@@ -6,6 +6,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/Services.h"
 #include "platform/store/SettingsStore.h"
 
 namespace {
@@ -73,7 +74,7 @@ void MenuPanelManager::ExitApplication() { platform::Application::Quit(); }
 
 void MenuPanelManager::PrivacyPolicy() {
     const std::string url = platform::SettingsStore::GetString("PrivacyPolicyUrl", "");
-    if (!url.empty()) platform::Application::OpenURL(url);
+    if (!url.empty()) platform::Services::Host().OpenURL(url);
 }
 
 void MenuPanelManager::FreeCashWatchVedio() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <cstdio>
 #include <thread>
 
@@ -15,11 +16,11 @@
 #include "frontend/MenuPanelManager.h"
 #include "frontend/UniversalYesNoPanel.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Time.h"
+#include "platform/services/Services.h"
 #include "platform/store/SettingsStore.h"
 #include "player/PlayerInfoManager.h"
 
@@ -58,7 +59,7 @@ void UIGame::Update() {
         // The offer waits at the top while the play goes on: a held cursor stays held, so riding,
         // flying and aiming keep the mouse; Escape frees it to answer.
         FreeGoldPanel->SetActive(true);
-    if (!platform::Application::internetReachable() && NoInternetPanel && !NoInternetPanel->activeSelf()) NoInternetPanel->SetActive(true);
+    if (!platform::Services::Host().internetReachable() && NoInternetPanel && !NoInternetPanel->activeSelf()) NoInternetPanel->SetActive(true);
 }
 
 void UIGame::OnFreeGoldButtons(bool IsYes) {
@@ -87,11 +88,21 @@ void UIGame::FreeCashWatchVideo(int price) {
 }
 
 void UIGame::OnOkInternetConnectionPanel() {
-    if (platform::Application::internetReachable()) {
+    platform::HostService& host = platform::Services::Host();
+    if (host.internetReachable()) {
         if (NoInternetPanel) NoInternetPanel->SetActive(false);
         return;
     }
-    // The Wi-Fi settings are a phone host's; elsewhere the notice simply stays.
+    // Only a phone host has Wi-Fi settings to send the player to; elsewhere the notice simply stays.
+    if (!host.CanOpenWifiSettings()) return;
+    platform::Debug::Log("Internet On Start");
+    try {
+        host.OpenWifiSettings();
+    } catch (const std::exception& e) {
+        platform::Debug::LogError(e.what());
+        return;
+    }
+    platform::Debug::Log("Internet On end");
 }
 
 void UIGame::Pause() {

@@ -6,10 +6,10 @@
 #include "frontend/LoadSceneController.h"
 #include "frontend/MenuPanelManager.h"
 #include "frontend/UniversalYesNoPanel.h"
-#include "platform/core/Application.h"
 #include "platform/core/Serializer.h"
 #include "platform/scene/SceneLinks.h"
 #include "platform/scene/Time.h"
+#include "platform/services/Services.h"
 #include "platform/store/SettingsStore.h"
 #include "player/PlayerInfoManager.h"
 
@@ -133,14 +133,14 @@ void UIMenu::FreeCashWatchVideo(int price) {
 
 void UIMenu::MoreGames() {
     const std::string url = platform::SettingsStore::GetString("MoreGamesUrl", "");
-    if (!url.empty()) platform::Application::OpenURL(url);
+    if (!url.empty()) platform::Services::Host().OpenURL(url);
 }
 
 void UIMenu::Rateus() {
     // The store's details address and the application's identifier are settings.
     const std::string store = platform::SettingsStore::GetString("StoreDetailsUrl", "");
     const std::string id = platform::SettingsStore::GetString("ApplicationId", "");
-    if (!store.empty() && !id.empty()) platform::Application::OpenURL(store + "?id=" + id);
+    if (!store.empty() && !id.empty()) platform::Services::Host().OpenURL(store + "?id=" + id);
 }
 
 void MenuPreSetter::Awake() {

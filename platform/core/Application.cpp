@@ -1,11 +1,6 @@
 #include "platform/core/Application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,38 +107,5 @@ void Application::SetFocused(bool on) { g_focused = on; }
 void Application::Quit() { g_quit = true; }
 bool Application::quitRequested() { return g_quit; }
 void Application::ResetQuitRequest() { g_quit = false; }
-namespace {
-int forcedReachable = -1;
-}  // namespace
-
-void Application::ForceInternetReachable(int answer) { forcedReachable = answer; }
-
-bool Application::internetReachable() {
-    if (forcedReachable >= 0) return forcedReachable == 1;
-    using clock = std::chrono::steady_clock;
-    static clock::time_point checked;
-    static bool known = false, reachable = false;
-    const clock::time_point now = clock::now();
-    if (known && now - checked < std::chrono::seconds(1)) return reachable;
-    known = true;
-    checked = now;
-    reachable = false;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return reachable;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING)) continue;
-        if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6) {
-            reachable = true;
-            break;
-        }
-    }
-    freeifaddrs(list);
-    return reachable;
-}
-
-void Application::OpenURL(const std::string& url) {
-    // A desktop player has no host to hand links to; the request is recorded for the user.
-    Debug::Log("Open URL: " + url);
-}
 
 }  // namespace platform

@@ -45,11 +45,7 @@ public:
     static void Quit();
     static bool quitRequested();
     static void ResetQuitRequest();
-    static void OpenURL(const std::string& url);
-    // Whether a network other than the machine's own loopback is up (an interface up and running
-    // with an address); looked at once a second at most. Tests may force an answer.
-    static bool internetReachable();
-    static void ForceInternetReachable(int answer);  // 1 reachable, 0 not, -1 ask the system
+    // Links, the network settings and reachability are the host's: platform/services/HostService.h.
 };
 
 }  // namespace platform

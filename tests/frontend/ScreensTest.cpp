@@ -24,13 +24,14 @@
 #include "frontend/UniversalYesNoPanel.h"
 #include "missions/Achievement.h"
 #include "missions/AchievementViews.h"
-#include "platform/core/Application.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Instantiate.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/scene/Time.h"
+#include "platform/services/DesktopHost.h"
+#include "platform/services/Services.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/render/Screen.h"
@@ -53,6 +54,8 @@ using Game::UI::UIMenu;
 
 namespace {
 
+DesktopHost& Desktop() { return dynamic_cast<DesktopHost&>(Services::Host()); }
+
 class ScreensTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -60,7 +63,7 @@ protected:
         SettingsStore::OpenInMemory();
         SettingsStore::DeleteAll();
         EntityManager::Instance().Clear();
-        Application::ForceInternetReachable(1);
+        Desktop().ForceInternetReachable(1);
         UIGame::ExitHoldMilliseconds = 0;
         LoadSceneController::HoldMilliseconds = 0;
         AdMob_Wend::OneMinuteTime = 0.0f;
@@ -69,7 +72,7 @@ protected:
     }
     void TearDown() override {
         InputEvents::Reset();
-        Application::ForceInternetReachable(-1);
+        Desktop().ForceInternetReachable(-1);
         Time::set_timeScale(1.0f);
         Game::Managers::SoundManager::instance().set_GameSoundMuted(false);
         EntityManager::Instance().Clear();
@@ -342,12 +345,12 @@ TEST_F(ScreensTest, TheDangerWarningIsNotHiddenUnderTheFreeGoldOffer) {
 TEST_F(ScreensTest, OfflineTheNoticeShowsAndStaysUntilTheNetworkIsBack) {
     ASSERT_NO_FATAL_FAILURE(InTheCity(0.5f));
     EXPECT_FALSE(screen->NoInternetPanel->activeSelf());
-    Application::ForceInternetReachable(0);
+    Desktop().ForceInternetReachable(0);
     Frame();
     EXPECT_TRUE(screen->NoInternetPanel->activeSelf());
     screen->OnOkInternetConnectionPanel();
     EXPECT_TRUE(screen->NoInternetPanel->activeSelf());
-    Application::ForceInternetReachable(1);
+    Desktop().ForceInternetReachable(1);
     screen->OnOkInternetConnectionPanel();
     EXPECT_FALSE(screen->NoInternetPanel->activeSelf());
 }
