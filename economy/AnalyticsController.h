@@ -1,6 +1,7 @@
 #pragma once
 // Play statistics of a scene: the lifetime play time, counted in whole minutes of the scene's time
-// into the counters. (The statistics' events have no analytics service to go to on a desktop.)
+// into the counters. (The statistics' events are not sent: the game has no analytics manager yet to
+// hand them to the analytics service.)
 #include "platform/scene/GameBehaviour.h"
 
 namespace Common::Analytics {

@@ -1,7 +1,8 @@
 #pragma once
-// The single entry point for rewarded videos (and the analytics hub): every reward in the game asks
+// The single entry point for rewarded videos and the analytics hub: every reward in the game asks
 // it for a video and hands one callback that takes whether the reward was earned. The callback is
-// called with true only when a video pays; a video that never comes leaves it uncalled.
+// called with true only when a video pays; a video that never comes leaves it uncalled. It starts
+// the analytics and the remote configuration of platform/services.
 #include <functional>
 #include <string>
 
@@ -19,8 +20,10 @@ public:
 
     Result customActionVideo;
     bool isAdmob = false;
-    // The app-analytics SDK is ready; a desktop has none, so its events are never sent.
+    // The app-analytics side is running: its events are sent from then on.
     bool firebaseInitialized = false;
+    // Why the app analytics could not start, when it could not.
+    std::string dependencyStatus = "UnavailableOther";
 
     void Awake() override;
     void OnDestroy() override;
@@ -32,6 +35,9 @@ public:
     void VideoEvent(const std::string& message);
 
 private:
+    void OnAnalyticsReady(bool available, const std::string& status);
+    void FetchRemoteData();
+
     static inline platform::Ref<Controller> instance;
 };
 
