@@ -26,9 +26,13 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
 }
 
 Vector3 WheelCollider::WorldCentre() const {
-    Transform* t = transform();
-    const Vector3 up = t->rotation() * Vector3::up();
-    return t->TransformPoint(wheelSettings_.center) - up * Drop();
+    // The walk up to the car is kept below the car: only its own move is summed again, with the
+    // same bits as TransformPoint and rotation().
+    Vector3 top;
+    Quaternion turn;
+    const Rigidbody* rb = attachedRigidbody();
+    transform()->TransformPointAndRotation(wheelSettings_.center, top, turn, rb ? rb->transform() : nullptr, centreWalk_);
+    return top - turn * Vector3::up() * Drop();
 }
 
 void WheelCollider::GetLocalPose(Vector3& position, Quaternion& rotation) const {

@@ -77,6 +77,8 @@ private:
     float spinAngle_ = 0.0f;  // degrees
     float sprungMass_ = 0.0f;
     float hitDistance_ = 0.0f;
+    // WorldCentre's walk from the wheel up to its car, kept while nothing between the two moves.
+    mutable Transform::PartialPose centreWalk_;
 };
 
 }  // namespace platform

@@ -350,6 +350,48 @@ TEST_F(PhysicsWheelTest, EachWheelSeesWhatItsOwnLayerSees) {
     EXPECT_NEAR(hit.point.y, 0.2f, 0.02f);
 }
 
+// A wheel's centre (what the roll stabilisation reads) is its world pose's position to the bit after
+// every change above or below the car's body, each read once before the change.
+TEST_F(PhysicsWheelTest, AWheelsCentreIsItsPosesPositionAfterEveryMove) {
+    GameObject* axle = GameObject::Create("Axle");
+    axle->transform()->SetParent(car->transform(), false);
+    axle->transform()->set_localPosition(Vector3(0.0f, 0.1f, 1.4f));
+    WheelCollider* w = wheels[0];
+    w->transform()->SetParent(axle->transform(), false);
+    w->transform()->set_localPosition(Vector3(-0.9f, -0.1f, 0.0f));
+    w->set_center(Vector3(0.03f, 0.05f, -0.02f));
+    GameObject* other = MakeBox("Other", Vector3(8.0f, 1.0f, 0.0f), Vector3(2.0f, 0.6f, 4.0f), 1000.0f);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"the car steps on its springs", [this] { Run(0.2f); }},
+        {"the car is put elsewhere", [this] { car->transform()->SetPositionAndRotation(Vector3(3.0f, 1.2f, -2.0f), Quaternion::Euler(2.0f, 40.0f, -3.0f)); }},
+        {"the axle turns on the car", [axle] { axle->transform()->set_localRotation(Quaternion::Euler(0.0f, 12.0f, 0.0f)); }},
+        {"the wheel moves on the axle", [w] { w->transform()->set_localPosition(Vector3(-0.95f, -0.12f, 0.05f)); }},
+        {"the centre changes", [w] { w->set_center(Vector3(-0.01f, 0.08f, 0.0f)); }},
+        {"the axle is scaled", [axle] { axle->transform()->set_localScale(Vector3(1.0f, 1.3f, 0.9f)); }},
+        {"the car steps on again", [this] { Run(0.2f); }},
+        {"the wheel goes under another body", [w, other] { w->transform()->SetParent(other->transform(), false); }},
+        {"that body steps on", [this] { Run(0.2f); }},
+        {"that body goes", [other] { Object::DestroyImmediate(other->GetComponent<Rigidbody>()); }},
+    };
+    Run(0.5f);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        (void)w->WorldCentre();
+        c.make();
+        Vector3 pos;
+        Quaternion rot;
+        w->GetWorldPose(pos, rot);
+        const Vector3 centre = w->WorldCentre();
+        EXPECT_EQ(centre.x, pos.x);
+        EXPECT_EQ(centre.y, pos.y);
+        EXPECT_EQ(centre.z, pos.z);
+    }
+}
+
 // A body hinged to the body it sits under (a turret on its hull) keeps its place on it while the
 // outer one moves, whichever of the two joined the world first.
 TEST_F(PhysicsJointTest, ABodyHingedUnderAMovingBodyStaysOnIt) {
