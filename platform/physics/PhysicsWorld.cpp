@@ -612,9 +612,11 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld::PhysicsWorld() {
     // Room for the wheels of a street full of cars: traffic reaching a new peak grows nothing.
     wheels_.reserve(1024);
-    // Deeper than the ray walk's stack gets in the city's tree of still things.
+    // Room for the boxes a ray enters and for the tree walks, deeper than they get in the city's tree
+    // of still things.
     rayStack_.reserve(256);
-    boxStack_.reserve(256);
+    walkStack_.resize(256);
+    boxStack_.resize(256);
     // The wheels' rays of a step with their cars' boxes and what lies in them.
     wheelRays_.reserve(1024);
     wheelGroups_.reserve(256);

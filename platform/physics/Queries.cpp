@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE2__) && !defined(BT_USE_DOUBLE_PRECISION)
+#include <emmintrin.h>
+#endif
 
 #include "platform/physics/detail/World.h"
 
@@ -143,42 +147,90 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
 namespace {
 
-// A ray's slab data, worked out once for all the boxes it is tested against: per axis the inverse
-// direction, which face of a box it meets first, and its start moved by the boxes' growth towards
-// each face.
+// A ray's slab data, worked out once for all the boxes it is tested against, per axis in the first
+// three lanes: the inverse direction, the start moved by the boxes' growth away from a box's minimum
+// and from its maximum, and all bits set where the ray runs towards - (a box's maximum is met first).
 struct RaySlabs {
-    btScalar inverse[3];
-    btScalar nearStart[3], farStart[3];
-    bool towardsMin[3];  // running towards -: a box's maximum is met first
+    alignas(16) btScalar inverse[4];
+    alignas(16) btScalar loStart[4];
+    alignas(16) btScalar hiStart[4];
+    alignas(16) std::uint32_t towardsMin[4];
 };
 
 RaySlabs MakeSlabs(const btVector3& from, const btVector3& inverse) {
     // The boxes are grown a little so that rounding never drops a shape the narrow test would hit.
     const btScalar grow = 1e-4f;
-    RaySlabs r;
+    RaySlabs r{};
     for (int a = 0; a < 3; ++a) {
-        const bool down = inverse[a] < 0;
         r.inverse[a] = inverse[a];
-        r.towardsMin[a] = down;
-        r.nearStart[a] = down ? from[a] - grow : from[a] + grow;
-        r.farStart[a] = down ? from[a] + grow : from[a] - grow;
+        r.towardsMin[a] = inverse[a] < 0 ? ~0u : 0u;
+        r.loStart[a] = from[a] + grow;
+        r.hiStart[a] = from[a] - grow;
     }
     return r;
 }
 
+// A walk's stack on a vector kept at its size: a push is a compare and a store; only a walk deeper
+// than any before grows the vector.
+template <class T>
+class KeptStack {
+public:
+    explicit KeptStack(std::vector<T>& room) : room_(room), data_(room.data()), size_(room.size()) {}
+    [[gnu::always_inline]] void Push(const T& v) {
+        if (depth_ == size_) [[unlikely]]
+            Grow();
+        data_[depth_++] = v;
+    }
+    [[gnu::always_inline]] T Pop() { return data_[--depth_]; }
+    bool Empty() const { return depth_ == 0; }
+    void Clear() { depth_ = 0; }
+
+private:
+    [[gnu::noinline]] void Grow() {
+        room_.resize(2 * size_ + 1);
+        data_ = room_.data();
+        size_ = room_.size();
+    }
+    std::vector<T>& room_;
+    T* data_;
+    size_t size_;
+    size_t depth_ = 0;
+};
+
 // Where the ray enters a tree node's box, as a fraction of the ray; false when it misses the box
-// or enters it past `limit`.
+// or enters it past `limit`. The three axes are worked out side by side, then taken in order as
+// t0 = max(t0, near) and t1 = min(t1, far) (a NaN is passed over, a tie keeps the earlier value);
+// the early way out of a scalar loop gives the same answer, as t0 only grows and t1 only shrinks.
 [[gnu::always_inline]] inline bool EntersBox(const btDbvtVolume& v, const RaySlabs& r, btScalar limit, btScalar& enter) {
+#if defined(__SSE2__) && !defined(BT_USE_DOUBLE_PRECISION)
+    const __m128 inverse = _mm_load_ps(r.inverse);
+    const __m128 atLo = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Mins()[0]), _mm_load_ps(r.loStart)), inverse);
+    const __m128 atHi = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&v.Maxs()[0]), _mm_load_ps(r.hiStart)), inverse);
+    // Running towards -, the near face is the maximum: the two swap lanes.
+    const __m128 swap = _mm_and_ps(_mm_xor_ps(atLo, atHi), _mm_load_ps(reinterpret_cast<const float*>(r.towardsMin)));
+    const __m128 nearT = _mm_xor_ps(atLo, swap), farT = _mm_xor_ps(atHi, swap);
+    // _mm_max_ss(x, t) is x > t ? x : t, which is std::max(t, x); the same for min.
+    __m128 t0 = _mm_max_ss(nearT, _mm_setzero_ps());
+    __m128 t1 = _mm_min_ss(farT, _mm_set_ss(limit));
+    t0 = _mm_max_ss(_mm_shuffle_ps(nearT, nearT, _MM_SHUFFLE(1, 1, 1, 1)), t0);
+    t1 = _mm_min_ss(_mm_shuffle_ps(farT, farT, _MM_SHUFFLE(1, 1, 1, 1)), t1);
+    t0 = _mm_max_ss(_mm_shuffle_ps(nearT, nearT, _MM_SHUFFLE(2, 2, 2, 2)), t0);
+    t1 = _mm_min_ss(_mm_shuffle_ps(farT, farT, _MM_SHUFFLE(2, 2, 2, 2)), t1);
+    if (_mm_comigt_ss(t0, t1)) return false;
+    enter = _mm_cvtss_f32(t0);
+    return true;
+#else
     btScalar t0 = 0, t1 = limit;
     for (int a = 0; a < 3; ++a) {
-        const btScalar lo = v.Mins()[a], hi = v.Maxs()[a];
-        const btScalar nearFace = r.towardsMin[a] ? hi : lo, farFace = r.towardsMin[a] ? lo : hi;
-        t0 = std::max(t0, (nearFace - r.nearStart[a]) * r.inverse[a]);
-        t1 = std::min(t1, (farFace - r.farStart[a]) * r.inverse[a]);
+        const btScalar atLo = (v.Mins()[a] - r.loStart[a]) * r.inverse[a], atHi = (v.Maxs()[a] - r.hiStart[a]) * r.inverse[a];
+        const bool down = r.towardsMin[a] != 0;
+        t0 = std::max(t0, down ? atHi : atLo);
+        t1 = std::min(t1, down ? atLo : atHi);
         if (t0 > t1) return false;
     }
     enter = t0;
     return true;
+#endif
 }
 
 }  // namespace
@@ -192,15 +244,14 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
     for (int a = 0; a < 3; ++a) inverse[a] = d[a] == 0 ? BT_LARGE_FLOAT : 1 / d[a];
     const RaySlabs slabs = MakeSlabs(from, inverse);
     const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
-    std::vector<RayStackEntry>& stack = rayStack_;
+    KeptStack<RayStackEntry> stack(walkStack_);
     for (const btDbvt& tree : broadphase_->m_sets) {
         btScalar enter;
         if (!tree.m_root || !EntersBox(tree.m_root->volume, slabs, cb.m_closestHitFraction, enter)) continue;
-        stack.clear();
-        stack.push_back({tree.m_root, enter});
-        while (!stack.empty()) {
-            RayStackEntry top = stack.back();
-            stack.pop_back();
+        stack.Clear();
+        stack.Push({tree.m_root, enter});
+        while (!stack.Empty()) {
+            const RayStackEntry top = stack.Pop();
             // The nearest hit may have come closer since this box was put on the stack.
             if (top.enter > cb.m_closestHitFraction || cb.m_closestHitFraction <= 0) continue;
             const btDbvtNode* node = top.node;
@@ -211,16 +262,16 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
                 // The nearer child goes on top.
                 if (h0 && h1) {
                     if (e0 <= e1) {
-                        stack.push_back({node->childs[1], e1});
-                        stack.push_back({node->childs[0], e0});
+                        stack.Push({node->childs[1], e1});
+                        stack.Push({node->childs[0], e0});
                     } else {
-                        stack.push_back({node->childs[0], e0});
-                        stack.push_back({node->childs[1], e1});
+                        stack.Push({node->childs[0], e0});
+                        stack.Push({node->childs[1], e1});
                     }
                 } else if (h0) {
-                    stack.push_back({node->childs[0], e0});
+                    stack.Push({node->childs[0], e0});
                 } else if (h1) {
-                    stack.push_back({node->childs[1], e1});
+                    stack.Push({node->childs[1], e1});
                 }
                 continue;
             }
@@ -271,22 +322,36 @@ bool PhysicsWorld::RayMayHit(const btCollisionObject* o, int mask, bool hitTrigg
     return o->getUserIndex() == kBodyObject;
 }
 
+namespace {
+// Bullet's own box overlap test (its plain form, the one this build of it uses), three axes at once:
+// a NaN fails it as it fails there.
+[[gnu::always_inline]] inline bool BoxesMeet(const btDbvtVolume& a, const btDbvtVolume& b) {
+#if defined(__SSE2__) && !defined(BT_USE_DOUBLE_PRECISION)
+    const __m128 below = _mm_cmple_ps(_mm_loadu_ps(&a.Mins()[0]), _mm_loadu_ps(&b.Maxs()[0]));
+    const __m128 above = _mm_cmpge_ps(_mm_loadu_ps(&a.Maxs()[0]), _mm_loadu_ps(&b.Mins()[0]));
+    return (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+#else
+    return Intersect(a, b);
+#endif
+}
+}  // namespace
+
 void PhysicsWorld::LeavesInBox(const btVector3& lo, const btVector3& hi, int mask, bool hitTriggers, const btCollisionObject* skip,
                                std::vector<const btDbvtNode*>& out) {
     EnsureSynced();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    std::vector<const btDbvtNode*>& stack = boxStack_;
+    // Depth first, the first child before the second, as a stack of both children would take them;
+    // only the boxes that meet the box go on the stack.
+    KeptStack<const btDbvtNode*> stack(boxStack_);
     for (const btDbvt& tree : broadphase_->m_sets) {
-        if (!tree.m_root) continue;
-        stack.clear();
-        stack.push_back(tree.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            if (!Intersect(node->volume, box)) continue;
+        if (!tree.m_root || !BoxesMeet(tree.m_root->volume, box)) continue;
+        stack.Clear();
+        stack.Push(tree.m_root);
+        while (!stack.Empty()) {
+            const btDbvtNode* node = stack.Pop();
             if (node->isinternal()) {
-                stack.push_back(node->childs[1]);
-                stack.push_back(node->childs[0]);
+                if (BoxesMeet(node->childs[1]->volume, box)) stack.Push(node->childs[1]);
+                if (BoxesMeet(node->childs[0]->volume, box)) stack.Push(node->childs[0]);
             } else if (RayMayHit(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(node->data)->m_clientObject), mask,
                                  hitTriggers, skip)) {
                 out.push_back(node);

@@ -239,6 +239,8 @@ private:
         btScalar enter;  // where the ray enters the node's box
     };
     std::vector<RayStackEntry> rayStack_;
+    // The tree walks' stacks, kept at their size (a walk indexes them).
+    std::vector<RayStackEntry> walkStack_;
     std::vector<const btDbvtNode*> boxStack_;
     // Tests the ray on a leaf that passed its filter.
     void RayLeaf(const btDbvtNode* node, const btVector3& from, const btVector3& to, const btTransform& fromPose,

@@ -320,7 +320,7 @@ TEST_F(PhysicsQueryTest, ResizedTriggersAreQueriedAtTheirLatestSize) {
 
 // The nearest-hit walk skips boxes beyond the nearest hit so far; it must still find what the
 // every-hit query finds nearest, among boxes (turned too), spheres, a body of two boxes and
-// triggers, with and without a layer mask.
+// triggers, with and without a layer mask, for rays in any direction and along the axes.
 TEST_F(PhysicsQueryTest, NearestHitOfARayIsTheNearestOfAllItsHits) {
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
@@ -364,6 +364,10 @@ TEST_F(PhysicsQueryTest, NearestHitOfARayIsTheNearestOfAllItsHits) {
         for (int i = 0; i < 400; ++i) {
             Vector3 origin(u(rng) * 14.0f, u(rng) * 2.0f, u(rng) * 14.0f);
             Vector3 direction(u(rng), u(rng) * 0.2f, u(rng));
+            // Every fifth ray runs along an axis, either way: the walk's slabs then have directions of
+            // zero and of either sign, as a ground check's straight drop has.
+            const Vector3 axes[] = {Vector3::right(), Vector3::left(), Vector3::up(), Vector3::down(), Vector3::forward(), Vector3::back()};
+            if (i % 5 == 0) direction = axes[static_cast<size_t>(i / 5) % 6];
             if (direction.magnitude() < 0.1f) continue;
             float reach = 5.0f + 30.0f * std::fabs(u(rng));
             auto all = Physics::RaycastAll(origin, direction, reach, c.mask, c.triggers);
