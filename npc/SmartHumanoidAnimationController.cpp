@@ -141,34 +141,32 @@ void SmartHumanoidAnimationController::ExtraTurn(float dt) {
 void SmartHumanoidAnimationController::GroundCheck(float dt) {
     platform::Rigidbody* rb = rbody.get();
     const bool wasOnGround = onGround;
-    if (velocity.y >= GroundCheckVerticalSpeed) {
-        onGround = false;
-        return;
-    }
     onGround = false;
-    if (rb) rb->set_useGravity(true);
-    const Vector3 origin = rootTransform->position() + Vector3::up() * GroundRayStart;
+    // Off the ground the body falls: Velocities turns its gravity on, once a frame.
+    if (velocity.y >= GroundCheckVerticalSpeed) return;
+    // Nothing below moves the body until the ground is found, so its place is read once.
+    const Vector3 at = rootTransform->position();
+    const Vector3 origin = at + Vector3::up() * GroundRayStart;
     // The nearest collider that is not a trigger is the ground: one nearest-hit ray finds it without
     // collecting and sorting every trigger the ray passes through (a crowd's sensors overlap it).
-    const int n = platform::Physics::Raycast(origin, Vector3::down(), currentHits[0], GroundRayLength, GroundLayerMask,
-                                             platform::QueryTriggerInteraction::Ignore) ? 1 : 0;
-    for (int i = 0; i < n; ++i) {
-        const platform::RaycastHit& hit = currentHits[static_cast<size_t>(i)];
-        if (!hit.collider() || hit.collider()->isTrigger()) continue;
-        onGround = true;
-        if (velocity.y <= 0.0f &&
-            !platform::Physics::Raycast(rootTransform->position(), rootTransform->forward(), GroundForwardRayLength, GroundLayerMask)) {
-            const Vector3 to = Vector3::MoveTowards(rootTransform->position(), hit.point(), GroundStickyEffect * dt);
+    platform::RaycastHit& hit = currentHits[0];
+    if (!platform::Physics::Raycast(origin, Vector3::down(), hit, GroundRayLength, GroundLayerMask, platform::QueryTriggerInteraction::Ignore) ||
+        !hit.collider() || hit.collider()->isTrigger())
+        return;
+    onGround = true;
+    if (velocity.y <= 0.0f) {
+        // Moving the body leaves its turn as it was.
+        const Vector3 f = rootTransform->forward();
+        if (!platform::Physics::Raycast(at, f, GroundForwardRayLength, GroundLayerMask)) {
+            const Vector3 to = Vector3::MoveTowards(at, hit.point(), GroundStickyEffect * dt);
             if (rb) rb->set_position(to);
             else rootTransform->set_position(to);
-            const Vector3 f = rootTransform->forward();
             const Vector3 heading(f.x, 0.0f, f.z);
             if (heading.sqrMagnitude() > 1e-8f) rootTransform->set_rotation(Quaternion::LookRotation(heading));
         }
-        if (rb) rb->set_useGravity(false);
-        break;
     }
-    if (onGround && !wasOnGround && OnFallImpactCallback) OnFallImpactCallback(std::fabs(velocity.y));
+    if (rb) rb->set_useGravity(false);
+    if (!wasOnGround && OnFallImpactCallback) OnFallImpactCallback(std::fabs(velocity.y));
 }
 
 void SmartHumanoidAnimationController::SetFriction() {
