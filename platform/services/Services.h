@@ -5,8 +5,9 @@
 // service does on a desktop with no ad network or analytics account (see the Desktop* headers); a
 // real backend is plugged in here, in one place, with the Install operations.
 //
-// Game code reaches them only through these accessors; callbacks and notices always arrive on the
-// main thread, at the start of a frame.
+// Game code reaches them only through these accessors, first from the main thread (that first use
+// joins the services to the engine's frame); callbacks and notices always arrive on the main
+// thread, at the start of a frame.
 #include <functional>
 #include <memory>
 
