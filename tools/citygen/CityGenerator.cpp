@@ -528,21 +528,21 @@ void City::Building(GameObject* parent, const Rect2& lot, float height, const ch
     b->isStatic = true;
     // Tall walls are for climbing, low ones count as simple obstacles; every roof can be landed on.
     const char* layer = height >= 20.0f ? "ComplexStaticObject" : "SimpleStaticObject";
-    // The walls' solid reaches up to the roof's top: one box and no seam under the roof slab, where
-    // a limb caught between two boxes (a body knocked down getting over the edge) is pushed down by
-    // the one and up by the other and stays stuck in the building.
-    constexpr float kRoofThickness = 0.3f;
-    GameObject* walls = Box(b, "Walls", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(lot.w(), height, lot.d()), material, layer, true);
-    auto* solid = walls->GetComponent<BoxCollider>();
-    solid->set_size(Vector3(1.0f, (height + kRoofThickness) / height, 1.0f));
-    solid->set_center(Vector3(0.0f, kRoofThickness * 0.5f / height, 0.0f));
+    Box(b, "Walls", Vector3(0.0f, height * 0.5f, 0.0f), Vector3(lot.w(), height, lot.d()), material, layer, true);
     // Doors and shop windows at street level, just proud of the wall.
     Box(b, "Storefront", Vector3(0.0f, kFloor * 0.5f, 0.0f), Vector3(lot.w() + 0.08f, kFloor, lot.d() + 0.08f), "Storefront", nullptr, false);
     // The roof's lip overhangs the walls by 0.3 m, but only as drawn: a solid lip would hold a
     // climber under it for good, at the top of every wall.
-    constexpr float kRoofLip = 0.3f;
-    Box(b, "Roof", Vector3(0.0f, height + kRoofThickness * 0.5f, 0.0f), Vector3(lot.w() + 2 * kRoofLip, kRoofThickness, lot.d() + 2 * kRoofLip),
-        "Roof", "SimpleStaticObject", false);
+    constexpr float kRoofLip = 0.3f, kRoofThickness = 0.3f;
+    GameObject* roof = Box(b, "Roof", Vector3(0.0f, height + kRoofThickness * 0.5f, 0.0f),
+                           Vector3(lot.w() + 2 * kRoofLip, kRoofThickness, lot.d() + 2 * kRoofLip), "Roof", "SimpleStaticObject", true);
+    // The slab's solid reaches a metre down into the walls: no seam at the walls' top, where a limb
+    // posed into the slab (a body knocked down getting over the edge) was pushed down by the slab and
+    // up by the walls and stayed stuck in the building.
+    constexpr float kRoofSolidBelow = 1.0f;
+    auto* slab = roof->GetComponent<BoxCollider>();
+    slab->set_size(Vector3(lot.w() / (lot.w() + 2 * kRoofLip), (kRoofThickness + kRoofSolidBelow) / kRoofThickness, lot.d() / (lot.d() + 2 * kRoofLip)));
+    slab->set_center(Vector3(0.0f, -kRoofSolidBelow * 0.5f / kRoofThickness, 0.0f));
     // Well inside the walls, so that a body climbing or pressed against them never reaches it:
     // whoever gets in is put back out on the street.
     constexpr float kGuardInset = 1.5f;
