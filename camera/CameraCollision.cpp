@@ -245,6 +245,11 @@ void CameraCollision::ProcessCollision(const Vector3& cameraTarget, const Vector
     ControllCameraNearClipPlanes(collisionDistance);
 }
 
+float CameraCollision::FreeDistance(const Vector3& origin, const Vector3& dir, float distance) {
+    Bind();
+    return Enabled ? current_->Process(origin, dir, distance) : distance;
+}
+
 void CameraCollision::SetCollisionConfig(const std::string& modeName) {
     if (config) config->SetCameraMode(modeName);
 }

@@ -116,6 +116,9 @@ public:
 
     void ProcessCollision(const platform::Vector3& cameraTarget, const platform::Vector3& targetHead,
                           const platform::Vector3& dir, float distance, float& collisionTarget, float& collisionDistance);
+    // The free distance back from `origin` against `dir` by the algorithm in use, and nothing more:
+    // no head test and no near clip change. `distance` itself while disabled.
+    float FreeDistance(const platform::Vector3& origin, const platform::Vector3& dir, float distance);
     void SetCollisionConfig(const std::string& modeName);
     void Enable(bool status) { Enabled = status; }
     // "Simple", "Spherical" or "Volumetric"; null for other names.

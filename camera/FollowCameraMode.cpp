@@ -47,6 +47,7 @@ void FollowCameraMode::CollisionStep(float distance) {
         return;
     }
     Vector3 forward = ViewCamera ? ViewCamera->transform()->forward() : Vector3::forward();
+    queriedForward_ = forward;
     collision->ProcessCollision(targetPos + GetOffsetPos(), GetTargetHeadPos(), forward, distance, collisionTargetDist,
                                 collisionDistance);
     if (distance > 0.0f && collisionTargetDist > collisionDistance / distance) collisionTargetDist = collisionDistance / distance;
@@ -60,6 +61,17 @@ void FollowCameraMode::CollisionStep(float distance) {
     float smooth = currCollisionTargetDist > collisionTargetDist ? collision->GetTargetClipSpeed() : collision->GetReturnTargetSpeed();
     currCollisionTargetDist = Math::SmoothDamp(currCollisionTargetDist, collisionTargetDist, collisionTargetVelocity, smooth,
                                                Maths::Infinity, platform::Time::deltaTime());
+}
+
+float FollowCameraMode::PlacementDistance(const Vector3& forward) {
+    // The query runs in the physics step with the view of the frame before: a quick turn since
+    // then, or a frame without a step, would swing the camera through a wall beside the target for
+    // a frame or two. Within a degree of the queried view the eased distance stands as it is.
+    static const float kSameView = std::cos(1.0f * Maths::Deg2Rad);
+    if (!collision || Vector3::Dot(forward, queriedForward_) >= kSameView) return targetDistance;
+    const float free = collision->FreeDistance(cameraTarget, forward, targetDistance);
+    // The same margin from the obstacle the eased distance keeps.
+    return free < targetDistance ? Maths::Min(targetDistance, free + collision->GetRaycastTolerance() * 0.5f) : targetDistance;
 }
 
 void FollowCameraMode::DeadZoneStep() {

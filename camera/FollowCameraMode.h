@@ -35,8 +35,15 @@ public:
 protected:
     // One collision query for the wanted distance, then the distance and free fraction follow it.
     void CollisionStep(float wantedDistance);
+    // How far behind the look point to put the camera along `forward`: the eased distance, unless
+    // the view has turned since the last collision query and something now stands nearer.
+    float PlacementDistance(const platform::Vector3& forward);
     // The followed point towards the filtered target: held inside the dead zone, then by the spring.
     void DeadZoneStep();
     // Pitch kept inside the set's "RotationYMin".."RotationYMax".
     void ClampPitch();
+
+private:
+    // The view direction the last collision query was made with.
+    platform::Vector3 queriedForward_;
 };

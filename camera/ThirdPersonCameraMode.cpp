@@ -166,7 +166,7 @@ void ThirdPersonFollowMode::UpdateDir() {
     UpdateAutoReset(dir);
     platform::Transform* cam = ViewCamera->transform();
     cam->set_forward(dir);
-    cam->set_position(cameraTarget - cam->forward() * targetDistance);
+    cam->set_position(cameraTarget - cam->forward() * PlacementDistance(cam->forward()));
     // A swimmer's camera stays above the surface: from below it the player sees only water.
     if (::Player* player = PlayerInteractionsManager::Player(); player && player->IsSwiming && target == player->transform())
         if (SurfaceSensor* sensor = player->surfaceSensor()) {

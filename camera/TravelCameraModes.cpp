@@ -132,7 +132,7 @@ void TravelFollowMode::UpdateDir() {
     cam->set_forward(Direction(rotX, rotY));
     rollbackDistance = config->GetFloat("Distance") *
                        Maths::Clamp01(config->GetFloat("SpeedRollback") * velocityFilter.GetValue().magnitude());
-    cam->set_position(cameraTarget - cam->forward() * targetDistance);
+    cam->set_position(cameraTarget - cam->forward() * PlacementDistance(cam->forward()));
     if (KeepsLastTargetPos()) lastTargetPos = targetPos;
 }
 

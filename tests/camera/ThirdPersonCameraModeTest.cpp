@@ -179,6 +179,28 @@ TEST_F(ThirdPersonCameraModeTest, AWallSuddenlyBetweenIsNeverLookedThrough) {
     EXPECT_GT(mode->targetDistance, wanted - 0.1f);
 }
 
+// The collision is asked in the physics step with the view of the frame before. A view turned
+// onto a wall beside the hero after that step still puts the camera in front of the wall in the
+// very frame of the turn, not only from the next step on.
+TEST_F(ThirdPersonCameraModeTest, AViewTurnedOntoAWallSinceTheLastStepStandsInFrontOfIt) {
+    Run(1.2f);
+    // East of the hero, its face at x 2.1; the camera behind him is clear of it.
+    camera_test::Wall(Vector3(2.2f, 1, 0), Vector3(0.2f, 20, 20));
+    Run(0.5f);
+    ASSERT_LT(cam()->position().x, 2.1f);
+    ASSERT_GT(mode->targetDistance, 2.0f) << "the wall is not between them yet";
+    // A quarter turn to the left between two steps: the camera swings east, onto the wall.
+    mode->RotateCamera(Vector2(-0.2f, 0));
+    mode->UpdateDir();
+    ASSERT_LT(Yaw(), -45.0f) << "the view turned towards the west";
+    EXPECT_LT(cam()->position().x, 2.1f) << "in front of the wall in the frame of the turn";
+    for (int i = 0; i < 25; ++i) {
+        Frame(0.02f);
+        SCOPED_TRACE(i);
+        EXPECT_LT(cam()->position().x, 2.1f) << "and after it";
+    }
+}
+
 TEST_F(ThirdPersonCameraModeTest, AimSetNarrowsTheViewThroughTheMode) {
     Run(1.2f);
     mode->SetCameraConfigMode("Aim");
