@@ -9,6 +9,7 @@
 #include "frontend/MiniMap.h"
 #include "missions/GameEventManager.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
@@ -69,6 +70,22 @@ TEST_F(MiniMapInCityTest, TheHerosArrowSitsOverHimOnTheMapAndPointsWhereHeFaces)
         EXPECT_NEAR(tip.x, seen.x, 0.02f) << heading << ": the arrow's tip points the way he faces";
         EXPECT_NEAR(tip.y, seen.y, 0.02f) << heading;
     }
+}
+
+// The city's fog thickens with the distance from a camera, the map's too: the map and its marks
+// lie nearer the map camera than the fog begins, so at every quality level with fog the map reads
+// in its own colours instead of through a haze.
+TEST_F(MiniMapInCityTest, TheMapAndItsMarksLieNearerTheMapCameraThanTheFogBegins) {
+    MiniMap* map = MiniMap::Instance();
+    ASSERT_TRUE(map && map->MiniMapCamera && map->Plane() && map->WorldSpace);
+    ASSERT_EQ(RenderSettings::fogMode, FogMode::Linear) << "the city's fog";
+    Frame();
+    const float camera = map->MiniMapCamera->transform()->position().y;
+    const float plane = map->Plane()->transform()->position().y;
+    const float marks = map->WorldSpace->transform()->position().y + 1.0f;
+    EXPECT_LT(camera - plane, RenderSettings::fogStartDistance) << "the plane is drawn without fog";
+    EXPECT_GT(camera - marks - 1.0f, map->MiniMapCamera->nearClipPlane()) << "and the marks in front of the camera";
+    EXPECT_GT(marks, plane) << "above the plane";
 }
 
 using Game::GlobalComponent::Qwest::GameEventManager;
