@@ -28,4 +28,27 @@ double FrameTimes::Percentile(double p) const {
     return slowest_;
 }
 
+void FrameCosts::Add(long allocations, bool poolCopied, double threadCpuMs, double processCpuMs) {
+    ++frames_;
+    if (poolCopied) {
+        ++copyingFrames_;
+        copyingAllocations_ += allocations;
+    } else {
+        allocations_ += allocations;
+        if (allocations > 0) lastAllocating_ = frames_;
+    }
+    threadCpuMs_ += threadCpuMs;
+    // The two clocks are read one after the other: the others' share is never taken below nothing.
+    otherCpuMs_ += std::max(0.0, processCpuMs - threadCpuMs);
+}
+
+double FrameCosts::AllocationsPerFrame() const {
+    const long steady = frames_ - copyingFrames_;
+    return steady > 0 ? static_cast<double>(allocations_) / static_cast<double>(steady) : 0.0;
+}
+
+double FrameCosts::ThreadCpuMs() const { return frames_ > 0 ? threadCpuMs_ / static_cast<double>(frames_) : 0.0; }
+
+double FrameCosts::OtherThreadsCpuMs() const { return frames_ > 0 ? otherCpuMs_ / static_cast<double>(frames_) : 0.0; }
+
 }  // namespace game_app

@@ -1,7 +1,7 @@
 #pragma once
-// The wall time of each played frame, for the run's summary: median, 99th percentile and slowest.
-// Kept as a fixed histogram, so recording a frame never touches the heap (the summary's own figures
-// must not disturb the frame they describe).
+// The wall time of each played frame, for the run's summary: median, 99th percentile and slowest;
+// and what the frames cost besides. Kept in fixed storage, so recording a frame never touches the
+// heap (the summary's own figures must not disturb the frame they describe).
 #include <array>
 #include <cstdint>
 
@@ -24,6 +24,29 @@ private:
     std::array<std::uint32_t, kBins> bins_{};
     long count_ = 0;
     double slowest_ = 0.0;
+};
+
+// Heap allocations and processor time of the played frames. A frame in which a pool made a copy is
+// counted apart: pools fill one copy at a time, by design. Processor time is the game's thread's and
+// the other threads' (a software GL driver rasterises on threads of its own).
+class FrameCosts {
+public:
+    void Add(long allocations, bool poolCopied, double threadCpuMs, double processCpuMs);
+    long frames() const { return frames_; }
+    long copyingFrames() const { return copyingFrames_; }
+    // Per frame without a pool copy; 0 when there was none.
+    double AllocationsPerFrame() const;
+    long copyingAllocations() const { return copyingAllocations_; }
+    // The last frame (1-based, of all recorded) that allocated without a pool copy; 0 for none.
+    long lastAllocatingFrame() const { return lastAllocating_; }
+    // Per frame, every frame; 0 when nothing was recorded.
+    double ThreadCpuMs() const;
+    double OtherThreadsCpuMs() const;
+
+private:
+    long frames_ = 0, copyingFrames_ = 0;
+    long allocations_ = 0, copyingAllocations_ = 0, lastAllocating_ = 0;
+    double threadCpuMs_ = 0.0, otherCpuMs_ = 0.0;
 };
 
 }  // namespace game_app

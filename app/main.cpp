@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameTimes.h"
 #include "app/GameScenes.h"
+#include "app/HeapCount.h"
 #include "app/RegisterTypes.h"
 #include "app/StartScene.h"
 #include "foundation/BackgroundMusic.h"
@@ -56,22 +58,44 @@ void PrintHelp() {
         "the run needs does not read.\n");
 }
 
-// Each played frame's wall time. A scene load is left out, with the frame after it, which wakes
+// Each played frame's wall time and costs. A scene load is left out, with the frame after it, which wakes
 // and starts the new scene's objects: both measure the load, not play.
 game_app::FrameTimes g_frameTimes;
+game_app::FrameCosts g_frameCosts;
 bool g_inStep = false;
 int g_framesToLeaveOut = 0;
 
 void OnSceneLoaded(platform::Scene, platform::LoadSceneMode) { g_framesToLeaveOut = g_inStep ? 2 : 1; }
 
+double CpuMs(clockid_t which) {
+    timespec t{};
+    clock_gettime(which, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Copies the pools have made so far (none without a pool manager).
+int PoolCopies() {
+    PoolManager* pools = PoolManager::InstanceOrNull();
+    return pools ? pools->TotalItemsCount : 0;
+}
+
 void TimedStep(platform::Engine& engine, float dt) {
     using clock = std::chrono::steady_clock;
+    const int copies = PoolCopies();
+    const long allocations = game_app::HeapAllocations();
+    const double thread = CpuMs(CLOCK_THREAD_CPUTIME_ID), process = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const auto begin = clock::now();
     g_inStep = true;
     engine.StepFrame(dt);
     g_inStep = false;
-    if (g_framesToLeaveOut > 0) --g_framesToLeaveOut;
-    else g_frameTimes.Add(std::chrono::duration<double, std::milli>(clock::now() - begin).count());
+    const auto end = clock::now();
+    if (g_framesToLeaveOut > 0) {
+        --g_framesToLeaveOut;
+        return;
+    }
+    g_frameTimes.Add(std::chrono::duration<double, std::milli>(end - begin).count());
+    g_frameCosts.Add(game_app::HeapAllocations() - allocations, PoolCopies() != copies, CpuMs(CLOCK_THREAD_CPUTIME_ID) - thread,
+                     CpuMs(CLOCK_PROCESS_CPUTIME_ID) - process);
 }
 
 // Runs in real time until the window closes, the game quits or `seconds` pass (0 = no limit).
@@ -160,7 +184,7 @@ int main(int argc, char** argv) {
     // One line per fact; add lines here.
     std::vector<std::pair<std::string, std::string>> summary;
     auto add = [&summary](const char* label, const std::string& value) { summary.emplace_back(label, value); };
-    char buf[128];
+    char buf[160];
     add("scene", SceneManager::GetActiveScene().name());
     std::snprintf(buf, sizeof buf, "%.2f s", Time::realtimeSinceStartup());
     add("simulated time", buf);
@@ -174,6 +198,13 @@ int main(int argc, char** argv) {
                       median, median > 0.0 ? 1000.0 / median : 0.0, g_frameTimes.Percentile(0.99), g_frameTimes.slowest(),
                       g_frameTimes.count());
         add("frame time", buf);
+        std::snprintf(buf, sizeof buf, "%.2f ms a frame on the game's thread, %.2f ms on the others", g_frameCosts.ThreadCpuMs(),
+                      g_frameCosts.OtherThreadsCpuMs());
+        add("processor time", buf);
+        std::snprintf(buf, sizeof buf, "%.2f a frame over %ld frames (the last in frame %ld), %ld more in %ld frames in which a pool made a copy",
+                      g_frameCosts.AllocationsPerFrame(), g_frameCosts.frames() - g_frameCosts.copyingFrames(),
+                      g_frameCosts.lastAllocatingFrame(), g_frameCosts.copyingAllocations(), g_frameCosts.copyingFrames());
+        add("allocations", buf);
     }
     add("frames drawn", std::to_string(RenderSystem::Instance().framesDrawn()));
     if (long drawn = RenderSystem::Instance().framesDrawn(); drawn > 0) {

@@ -2,6 +2,8 @@
 // What the traffic benchmarks count besides time: cars on the move and the props riders leave.
 #include <string>
 
+#include "foundation/PoolManager.h"
+#include "npc/BaseNPC.h"
 #include "npc/traffic/TrafficManager.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
@@ -28,6 +30,19 @@ inline int PropsLeftBehind() {
             if (name.rfind(prop, 0) == 0) ++n;
     }
     return n;
+}
+
+// The traffic's cars and passers-by back to their pool (lists copied: a return leaves them).
+inline void SendTrafficBack() {
+    auto* traffic = Game::Traffic::TrafficManager::InstanceOrNull();
+    PoolManager* pool = PoolManager::InstanceOrNull();
+    if (!traffic || !pool) return;
+    const auto cars = traffic->spawnedVehicle;
+    for (const auto& v : cars)
+        if (v) pool->ReturnToPool(v->gameObject());
+    const auto people = traffic->spawnedNpcs;
+    for (const auto& n : people)
+        if (n) pool->ReturnToPool(n->gameObject());
 }
 
 }  // namespace bench

@@ -12,8 +12,10 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/GamePlayScene.h"
+#include "bench/TrafficCounts.h"
 #include "foundation/PoolManager.h"
 #include "frontend/QualityManager.h"
+#include "npc/traffic/TrafficManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -46,7 +48,9 @@ using Game::GlobalComponent::Quality::QualityManager;
 // With `fly` the hero takes off (V) before the timed frames and flies up the avenue instead; with a
 // `quality` the player's setting is that level (Low: no shadows or fog, 200 m of draw distance; Mid:
 // hard shadows on the ground, 250 m), else what a fresh profile holds.
-void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* quality = nullptr) {
+// With `heroAlone` the traffic's cars and passers-by are sent back and none come (the city's own
+// people at their posts stay).
+void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* quality = nullptr, bool heroAlone = false) {
     // A fresh profile, as on a first run, kept in memory.
     platform::Engine& engine = bench::LoadGamePlay(1.0f);
     PlayerManager* registry = PlayerManager::Instance();
@@ -61,6 +65,11 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
     };
     restart();
     if (quality) QualityManager::ChangeQuality(*quality, true);
+    if (heroAlone) {
+        QualityManager::SetCountVehicles(0);
+        QualityManager::SetCountPedestrians(0);
+        bench::SendTrafficBack();
+    }
     engine.Run(1.0f, 1.0f / 60.0f);
     if (fly) {
         platform::InputEvents::KeyDown(platform::KeyCode::V);
@@ -82,6 +91,9 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
     double walked = 0.0;
     int walks = 0;
     platform::RenderStats drawn{};
+    // The city's own traffic, as the game has it at this quality: cars and people around the hero.
+    Game::Traffic::TrafficManager* traffic = Game::Traffic::TrafficManager::InstanceOrNull();
+    double cars = 0.0, people = 0.0;
     for (auto _ : state) {
         if (++frame % 300 == 0) {
             state.PauseTiming();
@@ -121,6 +133,10 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
         drawn.cpuMs += r.cpuMs;
         drawn.skinnedBodies += r.skinnedBodies;
         drawn.skinnedTriangles += r.skinnedTriangles;
+        if (traffic) {
+            cars += traffic->currentVehicleCount;
+            people += traffic->currentPedestrianCount;
+        }
     }
     platform::InputEvents::Reset();
     if (!frameMs.empty()) {
@@ -146,6 +162,8 @@ void WalkTheCity(benchmark::State& state, bool fly = false, const QualityLvls* q
             state.counters["skinned_bodies"] = static_cast<double>(drawn.skinnedBodies) / n;
             state.counters["skinned_ktriangles"] = static_cast<double>(drawn.skinnedTriangles) / n / 1e3;
         }
+        state.counters["traffic_cars"] = cars / static_cast<double>(frameMs.size());
+        state.counters["traffic_people"] = people / static_cast<double>(frameMs.size());
         state.counters["filled_pool_frames"] = static_cast<double>(filledFrames);
         if (filledFrames > 0)
             state.counters["allocs_per_frame"] = static_cast<double>(filledAllocations) / static_cast<double>(filledFrames);
@@ -166,7 +184,7 @@ BENCHMARK(BM_GamePlayFrameFlying)->Iterations(3000)->Unit(benchmark::kMillisecon
 
 // The same walk drawn in a hidden 1280x720 window at quality Mid (shadows on): the frame
 // times include drawing the city and the interface (the driver's rasterising runs on its own threads).
-void InWindow(benchmark::State& state, QualityLvls quality) {
+void InWindow(benchmark::State& state, QualityLvls quality, bool heroAlone = false) {
     if (!platform::Window::DisplayAvailable()) {
         state.SkipWithError("no DISPLAY");
         return;
@@ -181,7 +199,7 @@ void InWindow(benchmark::State& state, QualityLvls quality) {
         return;
     }
     const int level = platform::QualitySettings::GetQualityLevel();
-    WalkTheCity(state, false, &quality);
+    WalkTheCity(state, false, &quality, heroAlone);
     platform::QualitySettings::SetQualityLevel(level);
     state.SetLabel(platform::Window::RendererName());
     platform::Window::Close();
@@ -191,6 +209,10 @@ BENCHMARK(BM_GamePlayFrameWalkingInWindow)->Iterations(3000)->Unit(benchmark::kM
 // The same at the player's quality Low.
 void BM_GamePlayFrameWalkingInWindowLow(benchmark::State& state) { InWindow(state, QualityLvls::Low); }
 BENCHMARK(BM_GamePlayFrameWalkingInWindowLow)->Iterations(3000)->Unit(benchmark::kMillisecond);
+// The same walk at Mid with no traffic: the city with the hero alone, what the traffic's cars and
+// people add to the frame is the difference.
+void BM_GamePlayFrameWalkingInWindowHeroAlone(benchmark::State& state) { InWindow(state, QualityLvls::Mid, true); }
+BENCHMARK(BM_GamePlayFrameWalkingInWindowHeroAlone)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "app/FrameTimes.h"
 
 namespace {
 
+using game_app::FrameCosts;
 using game_app::FrameTimes;
 
 TEST(FrameTimesTest, NothingRecordedReadsZero) {
@@ -56,6 +59,42 @@ TEST(FrameTimesTest, ANegativeOrNotANumberTimeIsIgnored) {
     t.Add(0.0);
     EXPECT_EQ(t.count(), 1);
     EXPECT_NEAR(t.Percentile(0.5), 0.0, FrameTimes::kBinMs);
+}
+
+TEST(FrameCostsTest, AllocationsOfFramesInWhichAPoolCopiedAreKeptApart) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<long, bool>> frames;  // allocations, a pool copied
+        double perFrame;
+        long copying, copyingFrames, lastAllocating;
+    } cases[] = {
+        {"nothing recorded", {}, 0.0, 0, 0, 0},
+        {"steady frames only", {{0, false}, {3, false}, {1, false}, {0, false}}, 1.0, 0, 0, 3},
+        {"copies apart", {{0, false}, {2, false}, {200, true}, {0, false}, {90, true}}, 2.0 / 3.0, 290, 2, 2},
+        {"only copying frames", {{5, true}}, 0.0, 5, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameCosts costs;
+        for (const auto& [allocations, copied] : c.frames) costs.Add(allocations, copied, 1.0, 1.0);
+        EXPECT_EQ(costs.frames(), static_cast<long>(c.frames.size()));
+        EXPECT_DOUBLE_EQ(costs.AllocationsPerFrame(), c.perFrame);
+        EXPECT_EQ(costs.copyingAllocations(), c.copying);
+        EXPECT_EQ(costs.copyingFrames(), c.copyingFrames);
+        EXPECT_EQ(costs.lastAllocatingFrame(), c.lastAllocating);
+    }
+}
+
+TEST(FrameCostsTest, ProcessorTimeIsTheGamesThreadsAndTheOthersPerFrame) {
+    FrameCosts costs;
+    EXPECT_EQ(costs.ThreadCpuMs(), 0.0);
+    EXPECT_EQ(costs.OtherThreadsCpuMs(), 0.0);
+    costs.Add(0, false, 2.0, 10.0);  // 8 ms on the driver's threads
+    costs.Add(0, true, 4.0, 4.0);    // none
+    // Clocks read one after the other may put the process a hair under the thread: never below nothing.
+    costs.Add(0, false, 3.0, 2.9);
+    EXPECT_DOUBLE_EQ(costs.ThreadCpuMs(), 3.0);
+    EXPECT_NEAR(costs.OtherThreadsCpuMs(), 8.0 / 3.0, 1e-12);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -181,6 +182,20 @@ TEST_F(GameRun, DebugLinesShowOnlyWithVerbose) {
     // The played frames' times: 0.5 s at 60 frames a second, less the frame that starts the scene.
     EXPECT_NE(quiet.out.find("frame time       median "), std::string::npos) << quiet.out;
     EXPECT_NE(quiet.out.find("over 29 frames"), std::string::npos) << quiet.out;
+    // Their costs: processor time, and allocations over the same frames, those in which a pool
+    // made a copy apart.
+    EXPECT_NE(quiet.out.find("processor time   "), std::string::npos) << quiet.out;
+    const size_t at = quiet.out.find("allocations      ");
+    ASSERT_NE(at, std::string::npos) << quiet.out;
+    double perFrame = -1.0;
+    long steady = -1, last = -1, copied = -1, copying = -1;
+    ASSERT_EQ(std::sscanf(quiet.out.c_str() + at, "allocations %lf a frame over %ld frames (the last in frame %ld), %ld more in %ld frames",
+                          &perFrame, &steady, &last, &copied, &copying),
+              5)
+        << quiet.out;
+    EXPECT_EQ(steady + copying, 29);
+    EXPECT_LE(last, 29);
+    EXPECT_GE(perFrame, 0.0);
     RunResult loud = Run({"--headless", "--seconds", "0.5", "--scene", "GamePlay", "--verbose"});
     ASSERT_EQ(loud.exitCode, 0) << loud.out << loud.err;
     EXPECT_NE(loud.err.find(debugLine), std::string::npos) << loud.err;
