@@ -696,8 +696,10 @@ private:
         RenderSystem& rs = RenderSystem::Instance();
         const auto& list = rs.renderers.items();
         // Meshes a few pixels across are not worth their triangles to a software rasteriser.
-        const float tinySq = cam->orthographic() ? 0.0f : kTinyAngle * kTinyAngle * (60.0f / std::max(1.0f, cam->fieldOfView())) *
-                                                               (60.0f / std::max(1.0f, cam->fieldOfView()));
+        const bool cull = rs.viewCulling;
+        const float tinySq = cam->orthographic() || !cull ? 0.0f
+                                                          : kTinyAngle * kTinyAngle * (60.0f / std::max(1.0f, cam->fieldOfView())) *
+                                                                (60.0f / std::max(1.0f, cam->fieldOfView()));
         RenderSystem::Instance().Internal_Counting().renderersVisited += static_cast<long>(list.size());
         pixelsPerUnit_ = cam->orthographic() ? 0.0f
                                              : static_cast<float>(y1 - y0) * 0.5f /
@@ -707,7 +709,7 @@ private:
             if (!rd->IsRunning() || !LayerSeen(mask, rd->gameObject())) continue;
             const Placed& placed = PlacedOf(i, rd);
             const Bounds& b = placed.bounds;
-            if (!GeometryUtility::TestPlanesAABB(planes, b)) continue;
+            if (cull && !GeometryUtility::TestPlanesAABB(planes, b)) continue;
             if (rd->kind() == Renderer::Kind::Mesh && b.extents.sqrMagnitude() < tinySq * (b.center - camPos).sqrMagnitude()) continue;
             seen_[i] = 1;
             if (occlude && !occlusion_.Visible(b)) {
@@ -718,7 +720,7 @@ private:
         }
         for (ParticleSystem* ps : rs.particleSystems.items())
             if (ps->IsRunning() && !ps->particles().empty() && LayerSeen(mask, ps->gameObject())) CollectParticles(ps, camPos, cam);
-        CollectStatic(planes, camPos, mask, tinySq, occlude);
+        CollectStatic(planes, camPos, mask, tinySq, occlude, cull);
         // Opaque: one instanced draw per mesh, textures and shading.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -1191,20 +1193,20 @@ private:
 
     // Merged static pieces in view, as runs of neighbouring pieces: per look, those the sun's
     // shadow falls on and those it does not.
-    void CollectStatic(const std::array<Plane, 6>& planes, const Vector3& camPos, int mask, float tinySq, bool occlude) {
+    void CollectStatic(const std::array<Plane, 6>& planes, const Vector3& camPos, int mask, float tinySq, bool occlude, bool cull) {
         staticRuns_.clear();
         const auto& groups = RenderSystem::Instance().statics.groups();
         RenderSystem::Instance().Internal_Counting().renderersVisited += static_cast<long>(groups.size());
         for (size_t gi = 0; gi < groups.size(); ++gi) {
             const StaticBatches::Group& g = groups[gi];
-            if (g.pieces.empty() || !LayerSeen(mask, g.layer) || !GeometryUtility::TestPlanesAABB(planes, g.bounds)) continue;
+            if (g.pieces.empty() || !LayerSeen(mask, g.layer) || (cull && !GeometryUtility::TestPlanesAABB(planes, g.bounds))) continue;
             const MaterialLook& look = LookOf(g.material.get());
             const bool shadowable = look.shading.lit && frame3d_.shadowMap && g.receiveShadows &&
                                     (QualitySettings::shadows == ShadowQuality::All || g.ground);
             const size_t base = staticBase_[gi];
             for (size_t pi = 0; pi < g.pieces.size(); ++pi) {
                 const StaticBatches::Piece& p = g.pieces[pi];
-                if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) continue;
+                if (cull && !GeometryUtility::TestPlanesAABB(planes, p.bounds)) continue;
                 if (p.bounds.extents.sqrMagnitude() < tinySq * (p.bounds.center - camPos).sqrMagnitude()) continue;
                 staticSeen_[base + pi] = 1;
                 if (occlude && !occlusion_.Visible(p.bounds)) {

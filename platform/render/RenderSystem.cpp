@@ -110,6 +110,7 @@ void RenderSystem::OnReset() {
     captures_.clear();
     statics.ForgetEmpty();
     occlusionCulling = true;
+    viewCulling = true;
     DebugLines::Clear();
     RenderSettings::ResetToDefaults();
     Camera::SetCurrent(nullptr);

@@ -93,6 +93,9 @@ public:
     // Off: what is in view is drawn even where boxes of the merged city hide it (comparison
     // pictures, tests). On again at the engine's reset.
     bool occlusionCulling = true;
+    // Off: every renderer and merged piece a camera's layers take is drawn, out of view or too
+    // small to see (the picture culling must keep, for tests). On again at the engine's reset.
+    bool viewCulling = true;
     ComponentList<Light> lights;
     ComponentList<ParticleSystem> particleSystems;
     ComponentList<TrailRenderer> trails;
