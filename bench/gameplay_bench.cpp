@@ -184,7 +184,7 @@ BENCHMARK(BM_GamePlayFrameFlying)->Iterations(3000)->Unit(benchmark::kMillisecon
 
 // The same walk drawn in a hidden 1280x720 window at quality Mid (shadows on): the frame
 // times include drawing the city and the interface (the driver's rasterising runs on its own threads).
-void InWindow(benchmark::State& state, QualityLvls quality, bool heroAlone = false) {
+void InWindow(benchmark::State& state, const QualityLvls* quality, bool heroAlone = false) {
     if (!platform::Window::DisplayAvailable()) {
         state.SkipWithError("no DISPLAY");
         return;
@@ -199,19 +199,32 @@ void InWindow(benchmark::State& state, QualityLvls quality, bool heroAlone = fal
         return;
     }
     const int level = platform::QualitySettings::GetQualityLevel();
-    WalkTheCity(state, false, &quality, heroAlone);
+    WalkTheCity(state, false, quality, heroAlone);
     platform::QualitySettings::SetQualityLevel(level);
     state.SetLabel(platform::Window::RendererName());
     platform::Window::Close();
 }
-void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) { InWindow(state, QualityLvls::Mid); }
+void BM_GamePlayFrameWalkingInWindow(benchmark::State& state) {
+    const QualityLvls mid = QualityLvls::Mid;
+    InWindow(state, &mid);
+}
 BENCHMARK(BM_GamePlayFrameWalkingInWindow)->Iterations(3000)->Unit(benchmark::kMillisecond);
 // The same at the player's quality Low.
-void BM_GamePlayFrameWalkingInWindowLow(benchmark::State& state) { InWindow(state, QualityLvls::Low); }
+void BM_GamePlayFrameWalkingInWindowLow(benchmark::State& state) {
+    const QualityLvls low = QualityLvls::Low;
+    InWindow(state, &low);
+}
 BENCHMARK(BM_GamePlayFrameWalkingInWindowLow)->Iterations(3000)->Unit(benchmark::kMillisecond);
+// The same walk with what a fresh profile holds (the game's first settings: Low's look with 300 m
+// of draw distance and five cars and five passers-by at most).
+void BM_GamePlayFrameWalkingInWindowFreshProfile(benchmark::State& state) { InWindow(state, nullptr); }
+BENCHMARK(BM_GamePlayFrameWalkingInWindowFreshProfile)->Iterations(3000)->Unit(benchmark::kMillisecond);
 // The same walk at Mid with no traffic: the city with the hero alone, what the traffic's cars and
 // people add to the frame is the difference.
-void BM_GamePlayFrameWalkingInWindowHeroAlone(benchmark::State& state) { InWindow(state, QualityLvls::Mid, true); }
+void BM_GamePlayFrameWalkingInWindowHeroAlone(benchmark::State& state) {
+    const QualityLvls mid = QualityLvls::Mid;
+    InWindow(state, &mid, true);
+}
 BENCHMARK(BM_GamePlayFrameWalkingInWindowHeroAlone)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
