@@ -112,6 +112,7 @@ void RegisterEconomyTypes() {
         .Field("MaxSdkKey", &AdsManager::MaxSdkKey)
         .Field("InterstitialAdUnitId", &AdsManager::InterstitialAdUnitId)
         .Field("RewardedAdUnitId", &AdsManager::RewardedAdUnitId)
+        .Field("AppOpenAdUnitId", &AdsManager::AppOpenAdUnitId)
         .Field("BannerAdUnitId", &AdsManager::BannerAdUnitId);
     platform::TypeBuilder<AdMob_Wend>("AdMob_Wend").Base<platform::GameBehaviour>();
     platform::TypeBuilder<Brane::Controller>("Brane.Controller").Base<platform::GameBehaviour>();
