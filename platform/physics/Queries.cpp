@@ -155,6 +155,11 @@ struct RaySlabs {
     alignas(16) btScalar loStart[4];
     alignas(16) btScalar hiStart[4];
     alignas(16) std::uint32_t towardsMin[4];
+    // The same for two boxes at once: x, x, y, y, and z, z in the first two lanes.
+    alignas(16) btScalar inverseXY[4], inverseZ[4];
+    alignas(16) btScalar loStartXY[4], loStartZ[4];
+    alignas(16) btScalar hiStartXY[4], hiStartZ[4];
+    alignas(16) std::uint32_t towardsMinXY[4], towardsMinZ[4];
 };
 
 RaySlabs MakeSlabs(const btVector3& from, const btVector3& inverse) {
@@ -166,6 +171,19 @@ RaySlabs MakeSlabs(const btVector3& from, const btVector3& inverse) {
         r.towardsMin[a] = inverse[a] < 0 ? ~0u : 0u;
         r.loStart[a] = from[a] + grow;
         r.hiStart[a] = from[a] - grow;
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+        const int a = lane / 2;
+        r.inverseXY[lane] = r.inverse[a];
+        r.loStartXY[lane] = r.loStart[a];
+        r.hiStartXY[lane] = r.hiStart[a];
+        r.towardsMinXY[lane] = r.towardsMin[a];
+    }
+    for (int lane = 0; lane < 2; ++lane) {
+        r.inverseZ[lane] = r.inverse[2];
+        r.loStartZ[lane] = r.loStart[2];
+        r.hiStartZ[lane] = r.hiStart[2];
+        r.towardsMinZ[lane] = r.towardsMin[2];
     }
     return r;
 }
@@ -233,6 +251,41 @@ private:
 #endif
 }
 
+// EntersBox for the two children of a tree node at once, each lane pair doing what EntersBox does
+// for one box, in the same order: max(max(max(0, x), y), z) and min(min(min(limit, x), y), z).
+[[gnu::always_inline]] inline void EntersBoxes(const btDbvtVolume& v0, const btDbvtVolume& v1, const RaySlabs& r, btScalar limit,
+                                               bool& hit0, btScalar& enter0, bool& hit1, btScalar& enter1) {
+#if defined(__SSE2__) && !defined(BT_USE_DOUBLE_PRECISION)
+    const __m128 mins0 = _mm_loadu_ps(&v0.Mins()[0]), mins1 = _mm_loadu_ps(&v1.Mins()[0]);
+    const __m128 maxs0 = _mm_loadu_ps(&v0.Maxs()[0]), maxs1 = _mm_loadu_ps(&v1.Maxs()[0]);
+    // Lanes x0 x1 y0 y1, and z0 z1.
+    const __m128 inverseXY = _mm_load_ps(r.inverseXY), inverseZ = _mm_load_ps(r.inverseZ);
+    const __m128 atLoXY = _mm_mul_ps(_mm_sub_ps(_mm_unpacklo_ps(mins0, mins1), _mm_load_ps(r.loStartXY)), inverseXY);
+    const __m128 atHiXY = _mm_mul_ps(_mm_sub_ps(_mm_unpacklo_ps(maxs0, maxs1), _mm_load_ps(r.hiStartXY)), inverseXY);
+    const __m128 atLoZ = _mm_mul_ps(_mm_sub_ps(_mm_unpackhi_ps(mins0, mins1), _mm_load_ps(r.loStartZ)), inverseZ);
+    const __m128 atHiZ = _mm_mul_ps(_mm_sub_ps(_mm_unpackhi_ps(maxs0, maxs1), _mm_load_ps(r.hiStartZ)), inverseZ);
+    const __m128 swapXY = _mm_and_ps(_mm_xor_ps(atLoXY, atHiXY), _mm_load_ps(reinterpret_cast<const float*>(r.towardsMinXY)));
+    const __m128 swapZ = _mm_and_ps(_mm_xor_ps(atLoZ, atHiZ), _mm_load_ps(reinterpret_cast<const float*>(r.towardsMinZ)));
+    const __m128 nearXY = _mm_xor_ps(atLoXY, swapXY), farXY = _mm_xor_ps(atHiXY, swapXY);
+    const __m128 nearZ = _mm_xor_ps(atLoZ, swapZ), farZ = _mm_xor_ps(atHiZ, swapZ);
+    // _mm_max_ps(x, t) is x > t ? x : t in each lane, which is std::max(t, x); the same for min.
+    __m128 t0 = _mm_max_ps(nearXY, _mm_setzero_ps());
+    __m128 t1 = _mm_min_ps(farXY, _mm_set1_ps(limit));
+    t0 = _mm_max_ps(_mm_movehl_ps(nearXY, nearXY), t0);
+    t1 = _mm_min_ps(_mm_movehl_ps(farXY, farXY), t1);
+    t0 = _mm_max_ps(nearZ, t0);
+    t1 = _mm_min_ps(farZ, t1);
+    const int missed = _mm_movemask_ps(_mm_cmpgt_ps(t0, t1));
+    hit0 = (missed & 1) == 0;
+    hit1 = (missed & 2) == 0;
+    enter0 = _mm_cvtss_f32(t0);
+    enter1 = _mm_cvtss_f32(_mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+    hit0 = EntersBox(v0, r, limit, enter0);
+    hit1 = EntersBox(v1, r, limit, enter1);
+#endif
+}
+
 }  // namespace
 
 // Bullet's own ray walk tests every shape whose box lies anywhere along the whole ray, which in a
@@ -257,8 +310,8 @@ void PhysicsWorld::NearestRayWalk(const btVector3& from, const btVector3& to, Ra
             const btDbvtNode* node = top.node;
             if (node->isinternal()) {
                 btScalar e0 = 0, e1 = 0;
-                bool h0 = EntersBox(node->childs[0]->volume, slabs, cb.m_closestHitFraction, e0);
-                bool h1 = EntersBox(node->childs[1]->volume, slabs, cb.m_closestHitFraction, e1);
+                bool h0 = false, h1 = false;
+                EntersBoxes(node->childs[0]->volume, node->childs[1]->volume, slabs, cb.m_closestHitFraction, h0, e0, h1, e1);
                 // The nearer child goes on top.
                 if (h0 && h1) {
                     if (e0 <= e1) {
