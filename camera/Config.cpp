@@ -172,7 +172,15 @@ int Config::SelectionParam::Find(std::string_view option) const {
 
 // --- tables ---
 
-Config::Config() = default;
+namespace {
+// Longer than any set's name: switching sets in play takes no heap.
+constexpr size_t kModeNameRoom = 48;
+}  // namespace
+
+Config::Config() {
+    currentMode.reserve(kModeNameRoom);
+    nextMode_.reserve(kModeNameRoom);
+}
 
 Config::Config(const Config& o)
     : GameBehaviour(o),
@@ -193,6 +201,8 @@ Config::Config(const Config& o)
     // Whole records, so a copied Selection keeps its options.
     for (const auto& [key, p] : o.currParams) currParams.Set(key, p->Clone());
     for (const auto& [key, p] : o.oldParams) oldParams.Set(key, p->Clone());
+    currentMode.reserve(kModeNameRoom);
+    nextMode_.reserve(kModeNameRoom);
 }
 
 Config::~Config() = default;
@@ -245,9 +255,10 @@ void Config::FinishDefaults(std::vector<std::pair<std::string, ParamTable>> sets
 
 bool Config::SetCameraMode(std::string_view name) {
     if (!Params.Contains(name) || name == currentMode) return false;
-    std::string next(name);
-    TransitionStartCallback.Invoke(currentMode, next);
-    currentMode = std::move(next);
+    nextMode_.assign(name);
+    TransitionStartCallback.Invoke(currentMode, nextMode_);
+    // The two names trade places, each keeping its room.
+    currentMode.swap(nextMode_);
     transitionTime = 0.0f;
     CopyParams(currParams, oldParams);
     return true;

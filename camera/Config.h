@@ -151,6 +151,7 @@ protected:
 
 private:
     int editorPanel_ = -1;
+    std::string nextMode_;  // the set being switched to, in kept room
 
 protected:
 

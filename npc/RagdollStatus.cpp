@@ -13,6 +13,7 @@
 #include "npc/RagdollMark.h"
 #include "player/CharacterWaterSensor.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/RecycledBlocks.h"
 #include "platform/core/ScratchList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -52,14 +53,26 @@ void RagdollWakeUper::Awake() {
     platform::ScratchList<platform::RaycastHit>::Keep(1, kRigBodiesKept + 8);
 }
 
-void RagdollWakeUper::PrepareRagdollCopies(GameObject* ragdoll, const RagdollWakeUper* wakeUp) {
+namespace {
+std::shared_ptr<platform::AnimatorController> GetUpController(const RagdollWakeUper* wakeUp) {
     platform::Animator* carrier = wakeUp ? wakeUp->WakeUpAnimController.get() : nullptr;
-    std::shared_ptr<platform::AnimatorController> getUp = carrier ? carrier->runtimeAnimatorController() : nullptr;
+    return carrier ? carrier->runtimeAnimatorController() : nullptr;
+}
+}  // namespace
+
+void RagdollWakeUper::PrepareRagdollCopies(GameObject* ragdoll, const RagdollWakeUper* wakeUp) {
+    std::shared_ptr<platform::AnimatorController> getUp = GetUpController(wakeUp);
     PoolManager* pool = PoolManager::InstanceOrNull();
     if (!ragdoll || !getUp || !pool) return;
     pool->PrepareCopies(ragdoll, PoolEventProcessor::PoolEvent([getUp](GameObject* copy) {
         if (auto* anim = copy->GetComponent<platform::Animator>()) anim->ReserveController(getUp);
     }));
+}
+
+void RagdollWakeUper::PrepareRagdoll(GameObject* ragdoll, const RagdollWakeUper* wakeUp) {
+    std::shared_ptr<platform::AnimatorController> getUp = GetUpController(wakeUp);
+    if (!ragdoll || !getUp) return;
+    if (auto* anim = ragdoll->GetComponent<platform::Animator>()) anim->ReserveController(getUp);
 }
 
 void RagdollWakeUper::Init(GameObject* rootObject, float maxHp, float currentHp, const ::Defence& defence, ::Faction faction) {
@@ -345,6 +358,9 @@ void RagdollStatus::Awake() {
     HitEntity::Awake();
     rigidbodies.reserve(kRigBodiesKept);
     damageRecievers.reserve(kRigBodiesKept);
+    // The bones' hit receivers are added at every knock-down and removed at its end: the first
+    // ragdoll of the game finds their room made.
+    platform::RecycledBlocks::MakeAhead(sizeof(RagdollDamageReciever), static_cast<int>(kRigBodiesKept));
 }
 
 void RagdollStatus::Init(float maxHp, float currentHp, const ::Defence& defence, GameObject* rootObject, ::Faction faction) {
@@ -367,15 +383,9 @@ void RagdollStatus::Init(float maxHp, float currentHp, const ::Defence& defence,
     SetUpRecievers(rootObject, faction);
 }
 
-const std::vector<std::string>& RagdollStatus::SourcedBonesNames() {
-    static const std::vector<std::string> names{"mixamorig:Hips",    "mixamorig:Head",     "mixamorig:Spine1", "mixamorig:LeftArm",
-                                                "mixamorig:RightArm", "mixamorig:LeftLeg", "mixamorig:RightLeg"};
-    return names;
-}
-
 void RagdollStatus::SetUpRecievers(GameObject* rootObject, ::Faction faction) {
     damageRecievers.clear();
-    const std::vector<std::string>& sourced = SourcedBonesNames();
+    constexpr auto sourced = SourcedBonesNames();
     for (const auto& body : rigidbodies) {
         Rigidbody* rb = body.get();
         if (!rb) continue;

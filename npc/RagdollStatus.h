@@ -2,7 +2,9 @@
 // A knocked-down person's ragdoll: its hit entity (`RagdollStatus`) and the component that decides
 // when it may get up and puts the person back (`RagdollWakeUper`). Both sit on the pooled wake-up
 // object under the ragdoll's hips.
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "npc/Faction.h"
@@ -74,6 +76,8 @@ public:
     // Each copy of `ragdoll` binds `wakeUp`'s get-up controller as the pool makes it, so that the
     // copy's first knock-down and get-up take no heap memory either.
     static void PrepareRagdollCopies(platform::GameObject* ragdoll, const RagdollWakeUper* wakeUp);
+    // The same for one ragdoll made outside the pools (the player's own).
+    static void PrepareRagdoll(platform::GameObject* ragdoll, const RagdollWakeUper* wakeUp);
     void LateUpdate() override;
 
 private:
@@ -116,7 +120,10 @@ public:
     static constexpr const char* ChestName = "mixamorig:Spine1";
     static constexpr float ToSpecificBodyForceCounter = 1.5f;
     // The bones that take hits, in order.
-    static const std::vector<std::string>& SourcedBonesNames();
+    static constexpr std::array<std::string_view, 7> SourcedBonesNames() {
+        return {"mixamorig:Hips", "mixamorig:Head", "mixamorig:Spine1", "mixamorig:LeftArm", "mixamorig:RightArm", "mixamorig:LeftLeg",
+                "mixamorig:RightLeg"};
+    }
 
     platform::Ref<RagdollWakeUper> wakeUper;
     // A sensor fixed to the chest bone while the ragdoll lives.

@@ -186,7 +186,11 @@ void AnimationController::WebSpawn() {
 
 void AnimationController::OnEnable() {
     platform::Debug::Log("AnimationController enabled");
-    platform::Debug::Log("sitPos " + sitPos.ToString());
+    // Written in place: the motor is enabled at every get-up and vehicle exit.
+    char line[96];
+    std::snprintf(line, sizeof line, "sitPos (%.2f, %.2f, %.2f)", static_cast<double>(sitPos.x), static_cast<double>(sitPos.y),
+                  static_cast<double>(sitPos.z));
+    platform::Debug::Log(line);
     Invoke("Delay", 1.0f);
 }
 

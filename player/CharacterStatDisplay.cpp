@@ -12,6 +12,10 @@ using namespace platform;
 
 namespace Game::Character::Stats {
 
+namespace {
+constexpr std::string_view kBlinkTrigger = "Blink";
+}  // namespace
+
 std::string FormatNoDecimals(float value) {
     double r = std::round(static_cast<double>(value));
     if (r == 0.0) r = 0.0;  // no "-0"
@@ -75,6 +79,8 @@ void StatBar::Awake() {
     } else {
         blinkingImage = BlinkingAnimator->GetComponent<Image>();
         if (!blinkingImage) Debug::LogError("Can't find blinkingImage");
+        // The trigger's slot is made with the bar, so the first hit of the game blinks it without heap.
+        BlinkingAnimator->ResetTrigger(kBlinkTrigger);
     }
     CharacterStatDisplay::Awake();
 }
@@ -99,7 +105,7 @@ void StatBar::Blink(const Color& color) {
     if (!BlinkingAnimator || !blinkingImage) return;
     if (DoSetColor) blinkingImage->set_color(Color(color.r, color.g, color.b, 0.0f));
     if (isActiveAndEnabled())
-        BlinkingAnimator->SetTrigger("Blink");
+        BlinkingAnimator->SetTrigger(kBlinkTrigger);
     else
         delayedBlink = true;
 }

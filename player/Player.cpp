@@ -52,6 +52,11 @@ using platform::Vector2;
 using platform::Vector3;
 using CharacterMotor = Game::Character::CharacterController::AnimationController;
 
+namespace {
+// Too long for a string's own room: made with the program, not at every pass by a wall in flight.
+const std::string kNearWallsSet = "SuperFlyNearWalls";
+}  // namespace
+
 int Player::smallDynamicLayerNumber = -1;
 
 Player::Player() { Faction = ::Faction::Player; }
@@ -403,7 +408,7 @@ void Player::DecideMoveState(bool aimRequest) {
     else if (prev != MoveState::Default && state == MoveState::Default) Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (m && mode) {
         if (m->flyNearWalls && !nearWalls) {
-            mode->SetCameraConfigMode("SuperFlyNearWalls");
+            mode->SetCameraConfigMode(kNearWallsSet);
             nearWalls = true;
         } else if (!m->flyNearWalls && nearWalls) {
             mode->SetCameraConfigMode(state == MoveState::FlySprint ? "SuperFlySprint" : "SuperFly");

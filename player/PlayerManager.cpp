@@ -60,7 +60,10 @@ GameObject* PlayerManager::MakeRagdoll(::Player* body, bool logMissing) {
         return nullptr;
     }
     GameObject* r = platform::Instantiate(body->Ragdoll.get());
-    if (r) r->SetActive(false);
+    if (!r) return nullptr;
+    r->SetActive(false);
+    // Its first knock-down in play then finds the get-up bound.
+    ::RagdollWakeUper::PrepareRagdoll(r, body->RagdollWakeUper.get());
     return r;
 }
 

@@ -47,6 +47,8 @@ void AnimatorSystem::Add(Animator* a) {
     if (a->systemSlot_ >= 0) return;
     a->systemSlot_ = static_cast<int>(animators_.size());
     animators_.push_back(a);
+    // The frame's copy grows with the list, not at the next frame's copy of one animator more.
+    if (batch_.capacity() < animators_.capacity()) batch_.reserve(animators_.capacity());
 }
 
 void AnimatorSystem::Remove(Animator* a) {

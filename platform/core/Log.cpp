@@ -30,7 +30,6 @@ void Emit(LogType type, std::string_view message, std::string_view stack) {
     LogState& s = State();
     int level = type == LogType::Exception ? 2 : static_cast<int>(type);
     s.counts[level]++;
-    LogEntry entry{type, std::string(message), std::string(stack)};
     std::vector<Debug::Sink> sinks;
     bool console;
     {
@@ -46,6 +45,9 @@ void Emit(LogType type, std::string_view message, std::string_view stack) {
         // A log sent to a file holds each line as it happens, not at exit.
         std::fflush(stderr);
     }
+    // The line is copied only for someone who keeps it: a debug line in play costs no heap.
+    if (sinks.empty()) return;
+    const LogEntry entry{type, std::string(message), std::string(stack)};
     for (auto& sink : sinks) sink(entry);
 }
 

@@ -154,6 +154,14 @@ void MakeAhead(size_t bytes, size_t count) {
     Keep(kept[cls], first + 1, cls * kGranule);
 }
 
+// Keeps `count` blocks of each large room up to `rooms` made ahead: Bullet's lists that grow past
+// 2 KB in play (a query's manifold list, an island's manifolds at a new peak) then find one waiting.
+void MakeAheadLarge(int rooms, size_t count) {
+    std::lock_guard<std::mutex> hold(lock);
+    for (int room = 0; room < std::min(rooms, kLargeRooms); ++room)
+        for (size_t i = 0; i < count; ++i) Keep(large[room], NewLarge(room) + 1, RoomBytes(room));
+}
+
 // Installed before anything can reach Bullet, so every block Bullet frees came from Allocate.
 struct Install {
     Install() { btAlignedAllocSetCustom(&Allocate, &Release); }
@@ -255,6 +263,24 @@ bool IsTriggerObject(const btCollisionObject* o) {
 bool IsDynamicObject(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyObject && !static_cast<const Rigidbody*>(o->getUserPointer())->isKinematic();
 }
+
+// Bullet keeps an island's lists of bodies and contacts private and grows them as an island of a
+// new size first forms (the first ragdoll of the game); they are given room with the world through
+// the one legal way in, an explicit instantiation naming the members.
+struct IslandBodiesList {
+    using type = btAlignedObjectArray<btCollisionObject*> btSimulationIslandManager::*;
+    friend type MemberOf(IslandBodiesList);
+};
+struct IslandContactsList {
+    using type = btAlignedObjectArray<btPersistentManifold*> btSimulationIslandManager::*;
+    friend type MemberOf(IslandContactsList);
+};
+template <class List, typename List::type Member>
+struct NamedMember {
+    friend typename List::type MemberOf(List) { return Member; }
+};
+template struct NamedMember<IslandBodiesList, &btSimulationIslandManager::m_islandBodies>;
+template struct NamedMember<IslandContactsList, &btSimulationIslandManager::m_islandmanifold>;
 
 }  // namespace
 
@@ -385,7 +411,11 @@ private:
     class Islands final : public btSimulationIslandManager {
     public:
         // Room to number a street full of cars and people's bodies.
-        explicit Islands(DynamicsWorld& world) : world_(world) { getUnionFind().allocate(kNumbered); }
+        explicit Islands(DynamicsWorld& world) : world_(world) {
+            getUnionFind().allocate(kNumbered);
+            (this->*MemberOf(IslandBodiesList{})).reserve(kIslandKept);
+            (this->*MemberOf(IslandContactsList{})).reserve(kIslandKept);
+        }
 
         void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
             int index = 0;
@@ -418,6 +448,7 @@ private:
 
     private:
         static constexpr int kNumbered = 4096;
+        static constexpr int kIslandKept = 1024;
         DynamicsWorld& world_;
     };
     static constexpr int kJointsKept = 1024;
@@ -631,9 +662,15 @@ PhysicsWorld::PhysicsWorld() {
     points_.reserve(4096);
     triggerTouches_.reserve(1024);
     scratchHits_.reserve(256);
+    // The colliders a contact handler switches off while contacts are handed out (a knocked-down
+    // person leaves the world with all his colliders) and a crowd's ragdoll joints.
+    pendingPurge_.reserve(256);
+    joints_.reserve(1024);
     // A crowd's ragdolls at once: their joints and the bodies' lists of them (of one, two and four).
     bullet_memory::MakeAhead(sizeof(btConeTwistConstraint), 192);
     for (const size_t refs : {1, 2, 4}) bullet_memory::MakeAhead(sizeof(btTypedConstraint*) * refs, 256);
+    // Bullet's lists of 2 to 8 KB that reach a new length in play (a busy street's).
+    bullet_memory::MakeAheadLarge(3, 16);
     CreateWorld();
     gContactAddedCallback = &ContactAdded;
     std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);

@@ -402,8 +402,17 @@ void Engine::Compact() {
 void Engine::Cleanup() {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->finished; }),
                     routines_.end());
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& i) { return i->cancelled; }),
-                   invokes_.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < invokes_.size(); ++i) {
+        if (invokes_[i]->cancelled) {
+            invokes_[i]->life.reset();
+            spareInvokes_.push_back(std::move(invokes_[i]));
+        } else {
+            if (kept != i) invokes_[kept] = std::move(invokes_[i]);
+            ++kept;
+        }
+    }
+    invokes_.resize(kept);
     if (holdFrees_ == 0) graveyard_.clear();
 }
 
@@ -581,7 +590,16 @@ void Engine::Reset() {
 
 void Engine::AddInvoke(GameBehaviour* owner, std::string name, float t, float repeat) {
     owner->startedInvokes_ = true;
-    invokes_.push_back(std::make_unique<Invoke>(Invoke{owner, owner->Life(), std::move(name), time.time + std::max(0.0f, t), repeat}));
+    Invoke made{owner, owner->Life(), std::move(name), time.time + std::max(0.0f, t), repeat};
+    if (spareInvokes_.empty()) {
+        invokes_.push_back(std::make_unique<Invoke>(std::move(made)));
+        // Room for all of them to end in one frame.
+        if (spareInvokes_.capacity() < invokes_.capacity()) spareInvokes_.reserve(invokes_.capacity());
+        return;
+    }
+    *spareInvokes_.back() = std::move(made);
+    invokes_.push_back(std::move(spareInvokes_.back()));
+    spareInvokes_.pop_back();
 }
 
 void Engine::CancelInvoke(GameBehaviour* owner, std::string_view name, bool all) {

@@ -147,6 +147,8 @@ private:
     std::vector<GameBehaviour*> startBatch_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<Invoke>> invokes_;
+    // Ended ones, taken again by the next: a timer started in play takes no heap once there were as many.
+    std::vector<std::unique_ptr<Invoke>> spareInvokes_;
     struct DelayedDestroy {
         Object* object;
         std::shared_ptr<ObjectLife> life;
