@@ -139,8 +139,20 @@ Animator::Animator(const Animator& o)
 
 Animator::~Animator() { AnimatorSystem::Instance().Remove(this); }
 
-void Animator::Internal_Enable() { AnimatorSystem::Instance().Add(this); }
-void Animator::Internal_Disable() { AnimatorSystem::Instance().Remove(this); }
+// An animator switched off with its object forgets where it was: back with the object it starts
+// again from the default states with the parameters' defaults (a body put back after lying as a
+// ragdoll leaves no state half played). One only disabled keeps its state and parameters.
+void Animator::Internal_Enable() {
+    if (restartOnEnable_ && !evaluating_) {
+        restartOnEnable_ = false;
+        RestartFromDefaults();
+    }
+    AnimatorSystem::Instance().Add(this);
+}
+void Animator::Internal_Disable() {
+    AnimatorSystem::Instance().Remove(this);
+    if (const GameObject* go = gameObject(); go && !go->activeInHierarchy()) restartOnEnable_ = true;
+}
 void Animator::Internal_Destroy() { AnimatorSystem::Instance().Remove(this); }
 
 // ---- parameters ----
@@ -277,6 +289,19 @@ void Animator::ApplyControllerNow(std::shared_ptr<AnimatorController> controller
     bound_ = false;
     ResetLayers();
     InstantiateBehaviours();
+}
+
+void Animator::RestartFromDefaults() {
+    // In place: a pooled person or the hero comes back this way many times.
+    for (auto& [id, p] : params_) {
+        const AnimatorControllerParameter* own = controller_ ? controller_->FindParameter(id) : nullptr;
+        p.f = own ? own->defaultFloat : 0.0f;
+        p.i = own ? own->defaultInt : 0;
+        p.b = own && own->type != AnimatorControllerParameterType::Trigger ? own->defaultBool : false;
+        p.velocity = 0.0f;
+    }
+    ++paramsVersion_;
+    ResetLayers();
 }
 
 void Animator::set_controllerFile(const std::string& relative) {

@@ -289,6 +289,8 @@ private:
     // Whether this frame leaves the bones as they are (far from the camera, not its turn).
     bool PoseWaits() const;
     void ApplyControllerNow(std::shared_ptr<AnimatorController> controller);
+    // Back with its object after it was switched off: the default states, the parameters' defaults.
+    void RestartFromDefaults();
     void Bind();
     void InstantiateBehaviours();
     bool ResetBehavioursInPlace();
@@ -334,6 +336,7 @@ private:
     std::vector<LayerRun> layers_;
     bool bound_ = false;
     bool evaluating_ = false;
+    bool restartOnEnable_ = false;  // its object was switched off
     bool controllerPending_ = false;
     std::shared_ptr<AnimatorController> pendingController_;
 

@@ -493,6 +493,52 @@ TEST_F(GamePlayCombat, TheRifleGoesOnFiringWhileHeldAcrossAFocusChange) {
     Frame();
 }
 
+// Knocked down by the blast of his own rocket at a wall close in front, the hero fires no second
+// rocket when he gets up: the button let go as a click, before the blast, or only while he lies.
+enum class LetGo { AsAClick, WhileLying };
+
+class GamePlayCombatKnockedDown : public GamePlayCombat, public ::testing::WithParamInterface<LetGo> {};
+
+TEST_P(GamePlayCombatKnockedDown, KnockedDownByHisOwnRocketHeFiresNoMoreWhenHeGetsUp) {
+    testing_support::ClearPeopleNear(player->transform()->position(), 60.0f);
+    Choose(4);
+    ASSERT_EQ(Current(), "Launcher");
+    auto* launcher = dynamic_cast<RangedWeapon*>(wc->CurrentWeapon());
+    ASSERT_NE(launcher, nullptr);
+    if (launcher->Reserve() < 3) launcher->ChangeAmmo(3 - launcher->Reserve());
+    ASSERT_EQ(launcher->AmmoInCartridgeCount(), 1);
+    CameraManager* cm = CameraManager::Instance();
+    ASSERT_TRUE(cm && cm->ViewCamera);
+    Transform* view = cm->ViewCamera->transform();
+    auto* wall = GameObject::Create("Wall");
+    wall->transform()->set_position(view->position() + view->forward() * 5.0f);
+    wall->transform()->set_rotation(Quaternion::LookRotation(view->forward()));
+    wall->AddComponent<BoxCollider>()->set_size(Vector3(8.0f, 8.0f, 0.5f));
+    const int rounds = launcher->Reserve() + launcher->AmmoInCartridgeCount();
+    auto left = [&] { return launcher->Reserve() + launcher->AmmoInCartridgeCount(); };
+
+    InputEvents::MouseButtonDown(0);
+    if (GetParam() == LetGo::AsAClick) {
+        Run(0.1f);
+        InputEvents::MouseButtonUp(0);
+    }
+    ASSERT_TRUE(RunUntil([&] { return player->CurrentRagdoll() != nullptr; }, 3.0f)) << "the blast knocks him down";
+    if (player->Dead) GTEST_SKIP() << "a blast this close may kill";
+    Run(0.5f);
+    InputEvents::MouseButtonUp(0);
+    EXPECT_EQ(left(), rounds - 1) << "one rocket left the launcher";
+    ASSERT_TRUE(RunUntil([&] { return !player->CurrentRagdoll() && player->gameObject()->activeInHierarchy(); }, 20.0f))
+        << "the hero gets up";
+    Run(3.0f);
+    EXPECT_EQ(left(), rounds - 1) << "no rocket fired on getting up";
+    EXPECT_EQ(launcher->AmmoInCartridgeCount(), 1) << "the launcher reloaded as he got up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, GamePlayCombatKnockedDown, ::testing::Values(LetGo::AsAClick, LetGo::WhileLying),
+                         [](const ::testing::TestParamInfo<LetGo>& info) {
+                             return std::string(info.param == LetGo::AsAClick ? "LetGoAsAClick" : "LetGoWhileLying");
+                         });
+
 // Every round the reserve gives up flies as a rocket that can be seen (its body and its glowing
 // trail), and the launcher reloads by itself once its round has left.
 TEST_F(GamePlayCombat, TheLauncherReloadsByItselfAndEveryRoundFliesAsAVisibleRocket) {
