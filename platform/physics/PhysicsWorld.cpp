@@ -1,5 +1,6 @@
 #include "platform/physics/detail/World.h"
 
+#include <BulletCollision/CollisionDispatch/btHashedSimplePairCache.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
@@ -671,6 +672,8 @@ PhysicsWorld::PhysicsWorld() {
     for (const size_t refs : {1, 2, 4}) bullet_memory::MakeAhead(sizeof(btTypedConstraint*) * refs, 256);
     // Bullet's lists of 2 to 8 KB that reach a new length in play (a busy street's).
     bullet_memory::MakeAheadLarge(3, 16);
+    // Two cars touching: their pair keeps a table of the parts that touch.
+    bullet_memory::MakeAhead(sizeof(btHashedSimplePairCache), 64);
     CreateWorld();
     gContactAddedCallback = &ContactAdded;
     std::fill(std::begin(layerCollide_), std::end(layerCollide_), ~0u);
