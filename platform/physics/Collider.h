@@ -131,6 +131,10 @@ private:
     unsigned syncedBelowBody_ = 0;
     unsigned queryStamp_ = 0;
     int pairCount_ = 0;  // touching pairs of the last step it is in
+    // The next of the physics components that follow this collider's transform, and whether this
+    // one is among them (one with an object of its own; a shape of a body on another object).
+    Component* nextFollower_ = nullptr;
+    bool follows_ = false;
     // The walk from the collider's transform up to its body's, kept for the next pose while nothing
     // between the two moves (the body moves every step).
     mutable Transform::PartialPose partialPose_;

@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -22,6 +23,8 @@ namespace {
 constexpr btScalar kBroadphaseMargin = 0.3f;
 // Touching box pairs the pair table has room for from the start.
 constexpr int kPairsKept = 8192;
+// Moved transforms a sync takes at once (sensors, bodies and their parts) without growing its lists.
+constexpr size_t kMovedKept = 4096;
 
 // Bullet's own memory (bodies, shapes, broadphase proxies, tree nodes, the contact bookkeeping of
 // touching compound bodies) goes back to small lists per size instead of the heap, so a body or
@@ -212,6 +215,15 @@ btManifoldArray& ScratchManifolds() {
 
 // Layer matrix, ignored pairs and detectCollisions apply every step, so changes take effect at once.
 bool IsTriggerObject(const btCollisionObject* o);
+// The proxies in the broadphase carry what the step asks of most pairs, so it need not reach for
+// the objects behind them: every collider with an object of its own (static, or kinematic when it
+// follows a body: it never joins bodies into one island) has the first mark, a trigger the second.
+// Our own callback filters the pairs, so Bullet reads no group; a collider turning to or from a
+// trigger leaves the world and joins again.
+constexpr int kTriggerGroup = btBroadphaseProxy::SensorTrigger;
+constexpr int kOwnObjectGroup = 1 << 6;
+bool TriggerProxy(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup & kTriggerGroup) != 0; }
+bool OwnObjectProxy(const btBroadphaseProxy* p) { return (p->m_collisionFilterGroup & kOwnObjectGroup) != 0; }
 
 // Two convex solids whose boxes lie further apart than a contact point of theirs can reach have no
 // points: Bullet's test would only work that out and drop the points the pair still had. Only a pair
@@ -241,7 +253,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     // A trigger pair touches only when the shapes overlap, so when the proxies' own boxes (the
     // shapes' bounds; the tree keeps moving objects' boxes larger) do not meet it is not tested; a
     // trigger pair of simple shapes needs no contact points either: it is tested exactly instead.
-    const bool trigger = IsTriggerObject(o0) || IsTriggerObject(o1);
+    // Most pairs of a crowd's and a street's sensors are such near misses, told apart from the
+    // proxies alone without reaching for the objects and colliders behind them.
+    assert(TriggerProxy(pair.m_pProxy0) == IsTriggerObject(o0) && TriggerProxy(pair.m_pProxy1) == IsTriggerObject(o1) &&
+           "a trigger's proxy lost its mark");
+    const bool trigger = TriggerProxy(pair.m_pProxy0) || TriggerProxy(pair.m_pProxy1);
     const bool apart = trigger && !TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax,
                                                         pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax);
     const bool tested = !apart && world.PairAllowed(o0, o1) && !(trigger && world.TestTriggerPair(o0, o1));
@@ -307,10 +323,10 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
 //
 // Bullet also walks every object in the world three times a step to number the simulation islands
 // and to note kinematic bodies' poses, writing to each. The city's static colliders (thousands, cold
-// in memory) take no part in either: Bullet only rewrites the same values into them. So those walks
-// go over the other objects alone, kept in the world's order (island numbers, and so the solver's
-// order, depend on it), and the static colliders are given once, as they join, what Bullet would
-// keep writing.
+// in memory) and the sensors following people and cars take no part in either: Bullet only rewrites
+// the same values into them. So those walks go over the other objects alone, kept in the world's
+// order (island numbers, and so the solver's order, depend on it), and the colliders' own objects
+// are given once, as they join, what Bullet would keep writing.
 class PhysicsWorld::DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(PhysicsWorld& owner, btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
@@ -384,10 +400,13 @@ private:
         btCollisionObject* object;
     };
 
-    // Static colliders never change kind in place (they leave and join again), so once given the
-    // values Bullet writes into every static object they can be left out.
-    static bool StaticCollider(const btCollisionObject* o) {
-        return o->getUserIndex() == kColliderObject && (o->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) != 0;
+    // Colliders with objects of their own are static, or kinematic when they follow a body (a
+    // sensor), and never change kind in place (they leave and join again): once given the values
+    // Bullet writes into every static or kinematic object they can be left out. A crowd's and a
+    // street's sensors outnumber their bodies several times over.
+    static bool OwnCollider(const btCollisionObject* o) {
+        return o->getUserIndex() == kColliderObject &&
+               (o->getCollisionFlags() & (btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT)) != 0;
     }
 
     const std::vector<Member>& Members() {
@@ -396,7 +415,7 @@ private:
             members_.clear();
             for (int i = 0; i < m_collisionObjects.size(); ++i) {
                 btCollisionObject* o = m_collisionObjects[i];
-                if (StaticCollider(o)) {
+                if (OwnCollider(o)) {
                     o->setIslandTag(-1);
                     o->setCompanionId(-2);
                     o->setHitFraction(1);
@@ -427,7 +446,25 @@ private:
                 o->setHitFraction(1);
             }
             initUnionFind(index);
-            findUnions(dispatcher, colWorld);
+            if (world_.owner_.bulletIslandSearch_) {
+                findUnions(dispatcher, colWorld);
+                return;
+            }
+            // Bullet's union of the islands of every touching pair whose objects both merge
+            // islands, in the pair list's order, with the colliders' own objects (most pairs: a
+            // crowd's and a street's sensors) told from their proxies alone.
+            btOverlappingPairCache* cache = colWorld->getPairCache();
+            const int n = cache->getNumOverlappingPairs();
+            if (n == 0) return;
+            const btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
+            for (int i = 0; i < n; ++i) {
+                const btBroadphasePair& pair = pairs[i];
+                if (OwnObjectProxy(pair.m_pProxy0) || OwnObjectProxy(pair.m_pProxy1)) continue;
+                auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+                auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+                if (o0 && o0->mergesSimulationIslands() && o1 && o1->mergesSimulationIslands())
+                    getUnionFind().unite(o0->getIslandTag(), o1->getIslandTag());
+            }
         }
 
         void storeIslandActivationState(btCollisionWorld*) override {
@@ -655,6 +692,12 @@ PhysicsWorld::PhysicsWorld() {
     wheelLeaves_.reserve(4096);
     // The limbs of the ragdolls lying at once, written back after the bodies they hang on.
     hingedUnder_.reserve(1024);
+    movedBodies_.reserve(1024);
+    // Room for a busy city's moved transforms on both lists the hand-over swaps (nothing is listed
+    // before the world watches anything).
+    moved_.reserve(kMovedKept);
+    Transform::TakeMoved(moved_);
+    moved_.reserve(kMovedKept);
     writeOrder_.reserve(1024);
     // A busy city's touching pairs, their points, trigger touches and a ray's hits in one step, so
     // a new peak of them (a crowd in a fight, a pile-up) grows nothing.
@@ -864,7 +907,10 @@ void PhysicsWorld::AddCollider(Collider* c) {
     } else {
         c->inCompound_ = true;
         rb->shapes_.push_back(c);
-        if (c->gameObject() != rb->gameObject()) rb->childObjects_ = true;
+        if (c->gameObject() != rb->gameObject()) {
+            rb->childObjects_ = true;
+            Follow(c);
+        }
         RebuildBody(rb);
     }
 }
@@ -891,12 +937,13 @@ void PhysicsWorld::MakeOwnObject(Collider* c) {
     o->setCollisionFlags(flags);
     // Triggers and parts that follow a body must stay awake to be tested; static solids sleep.
     o->forceActivationState(c->colliderSettings_.isTrigger || c->body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    world_->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    const int group = btBroadphaseProxy::DefaultFilter | kOwnObjectGroup | (c->colliderSettings_.isTrigger ? kTriggerGroup : 0);
+    world_->addCollisionObject(o.get(), group, btBroadphaseProxy::AllFilter);
     c->object_ = std::move(o);
     c->worldIndex_ = static_cast<long>(owned_.size());
     owned_.push_back(c);
     // Its pose is synced when its transform or one above it moves, never by checking every step.
-    c->transform()->Watch();
+    Follow(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -918,8 +965,9 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
         SwapRemove(owned_, c, c->worldIndex_);
         if (rb) rb->triggers_.erase(std::remove(rb->triggers_.begin(), rb->triggers_.end(), c), rb->triggers_.end());
         c->spareObject_ = std::move(c->object_);
-        c->transform()->Unwatch();
+        Unfollow(c);
     } else if (c->inCompound_ && rb) {
+        if (c->follows_) Unfollow(c);
         rb->shapes_.erase(std::remove(rb->shapes_.begin(), rb->shapes_.end(), c), rb->shapes_.end());
         c->inCompound_ = false;
         RebuildBody(rb);
@@ -1026,6 +1074,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     rb->body_->setUserPointer(rb);
     rb->body_->setUserIndex(kBodyObject);
     rb->joined_ = true;
+    Follow(rb);
     rb->syncedVersion_ = rb->transform()->version();
     // Colliders below that belonged to the world or to a body higher up now belong to this one.
     std::vector<Collider*>& adopt = scratchBelow_;
@@ -1058,8 +1107,8 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
             world_->removeCollisionObject(c->object_.get());
             SwapRemove(owned_, c, c->worldIndex_);
             c->spareObject_ = std::move(c->object_);
-            c->transform()->Unwatch();
         }
+        if (c->follows_) Unfollow(c);
         c->spareShape_ = std::move(c->shape_);
         c->joined_ = false;
         c->inCompound_ = false;
@@ -1068,6 +1117,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     rb->shapes_.clear();
     rb->triggers_.clear();
     rb->joined_ = false;
+    Unfollow(rb);
     rb->childObjects_ = false;
     // Body and compound are kept for the next time; the compound lets go of the shapes now.
     btCompoundShape& compound = *rb->compound_;
@@ -1170,21 +1220,86 @@ void PhysicsWorld::EnsureSynced() {
     SyncTransforms();
 }
 
+namespace {
+int ComponentIndex(const Component* c) {
+    const GameObject* go = c->gameObject();
+    for (int k = 0; k < go->componentCount(); ++k)
+        if (go->GetComponentAtIndex(k) == c) return k;
+    return -1;
+}
+}  // namespace
+
+Component*& PhysicsWorld::NextFollower(Component* c) {
+    return c->IsCollider() ? static_cast<Collider*>(c)->nextFollower_ : static_cast<Rigidbody*>(c)->nextFollower_;
+}
+
+void PhysicsWorld::Follow(Component* c) {
+    Transform* t = c->transform();
+    const int at = ComponentIndex(c);
+    Component* before = nullptr;
+    Component* after = t->physicsFollower();
+    while (after && ComponentIndex(after) < at) {
+        before = after;
+        after = NextFollower(after);
+    }
+    NextFollower(c) = after;
+    if (before)
+        NextFollower(before) = c;
+    else
+        t->set_physicsFollower(c);
+    if (c->IsCollider()) static_cast<Collider*>(c)->follows_ = true;
+    t->Watch();
+}
+
+void PhysicsWorld::Unfollow(Component* c) {
+    Transform* t = c->transform();
+    Component* before = nullptr;
+    for (Component* f = t->physicsFollower(); f; before = f, f = NextFollower(f)) {
+        if (f != c) continue;
+        if (before)
+            NextFollower(before) = NextFollower(c);
+        else
+            t->set_physicsFollower(NextFollower(c));
+        break;
+    }
+    NextFollower(c) = nullptr;
+    if (c->IsCollider()) static_cast<Collider*>(c)->follows_ = false;
+    t->Unwatch();
+}
+
 void PhysicsWorld::SyncTransforms() {
     const auto& t = Engine::Instance().time;
     syncFrame_ = t.frameCount;
     syncStep_ = t.fixedStepCount;
-    // Colliders with objects of their own: only those whose transforms moved.
+    // The colliders with objects of their own on transforms that moved, in the moved list's order;
+    // the bodies that moved, or whose shapes on other objects did, after them in the body list's
+    // order. A body not listed has nothing to sync.
     Transform::TakeMoved(moved_);
+    if (++syncRound_ == 0) syncRound_ = 1;
+    movedBodies_.clear();
+    auto note = [this](Rigidbody* rb) {
+        if (!rb || rb->syncRound_ == syncRound_ || rb->worldIndex_ < 0) return;
+        rb->syncRound_ = syncRound_;
+        movedBodies_.push_back(rb);
+    };
     for (Transform* t : moved_) {
         if (!t) continue;
-        GameObject* go = t->gameObject();
-        const unsigned v = t->version();
-        for (int k = 0; k < go->componentCount(); ++k) {
-            Component* any = go->GetComponentAtIndex(k);
-            if (!any || !any->IsCollider()) continue;
-            auto* c = static_cast<Collider*>(any);
-            if (!c->object_) continue;
+        bool versioned = false;
+        unsigned v = 0;
+        for (Component* f = t->physicsFollower(); f; f = NextFollower(f)) {
+            if (!f->IsCollider()) {
+                note(static_cast<Rigidbody*>(f));
+                continue;
+            }
+            auto* c = static_cast<Collider*>(f);
+            if (!c->object_) {
+                note(c->body_);
+                continue;
+            }
+            if (!versioned) {
+                v = t->version();
+                versioned = true;
+            }
             if (v == c->syncedVersion_) continue;
             c->syncedVersion_ = v;
             if (t->lossyScale() != c->syncedScale_) RebuildCollider(c);
@@ -1193,49 +1308,59 @@ void PhysicsWorld::SyncTransforms() {
             world_->updateSingleAabb(o);
         }
     }
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        Rigidbody* rb = bodies_[i];
-        unsigned v = rb->transform()->version();
-        bool moved = v != rb->syncedVersion_;
-        bool reshape = false;
-        std::vector<std::unique_ptr<physics_detail::BuiltShape>> retired;  // still referenced until the rebuild
-        if (moved || rb->childObjects_) {
-            for (Collider* c : rb->shapes_) {
-                Transform* ct = c->transform();
-                unsigned cv = ct->version();
-                if (cv == c->syncedVersion_) continue;
-                c->syncedVersion_ = cv;
-                if (ct->lossyScale() != c->syncedScale_) {
-                    Vector3 s = ct->lossyScale();
-                    retired.push_back(std::move(c->shape_));
-                    c->shape_ = MakeShape(c);
-                    c->syncedScale_ = s;
+    std::sort(movedBodies_.begin(), movedBodies_.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->worldIndex_ < b->worldIndex_; });
+    for (Rigidbody* rb : movedBodies_) {
+        const size_t i = static_cast<size_t>(rb->worldIndex_);
+        if (!SyncBody(rb)) continue;
+        // A body built again went to the end of the list, and the last one took its place: the
+        // rest of the list is gone through as a whole, as a walk over all bodies goes on.
+        for (size_t k = i + 1; k < bodies_.size(); ++k) SyncBody(bodies_[k]);
+        break;
+    }
+}
+
+bool PhysicsWorld::SyncBody(Rigidbody* rb) {
+    unsigned v = rb->transform()->version();
+    bool moved = v != rb->syncedVersion_;
+    bool reshape = false;
+    std::vector<std::unique_ptr<physics_detail::BuiltShape>> retired;  // still referenced until the rebuild
+    if (moved || rb->childObjects_) {
+        for (Collider* c : rb->shapes_) {
+            Transform* ct = c->transform();
+            unsigned cv = ct->version();
+            if (cv == c->syncedVersion_) continue;
+            c->syncedVersion_ = cv;
+            if (ct->lossyScale() != c->syncedScale_) {
+                Vector3 s = ct->lossyScale();
+                retired.push_back(std::move(c->shape_));
+                c->shape_ = MakeShape(c);
+                c->syncedScale_ = s;
+                reshape = true;
+            } else if (c->gameObject() != rb->gameObject()) {
+                // The body's own number says nothing about what lies between it and the child.
+                const unsigned below = ct->versionBelow(rb->transform());
+                if (below == c->syncedBelowBody_) continue;
+                c->syncedBelowBody_ = below;
+                btTransform r = BodyPose(rb).inverse() * ColliderPose(c);
+                if ((FromBt(r.getOrigin()) - c->relPos_).sqrMagnitude() > 1e-10f ||
+                    std::fabs(Quaternion::Dot(FromBt(r.getRotation()), c->relRot_)) < 1.0f - 1e-7f)
                     reshape = true;
-                } else if (c->gameObject() != rb->gameObject()) {
-                    // The body's own number says nothing about what lies between it and the child.
-                    const unsigned below = ct->versionBelow(rb->transform());
-                    if (below == c->syncedBelowBody_) continue;
-                    c->syncedBelowBody_ = below;
-                    btTransform r = BodyPose(rb).inverse() * ColliderPose(c);
-                    if ((FromBt(r.getOrigin()) - c->relPos_).sqrMagnitude() > 1e-10f ||
-                        std::fabs(Quaternion::Dot(FromBt(r.getRotation()), c->relRot_)) < 1.0f - 1e-7f)
-                        reshape = true;
-                }
             }
         }
-        if (reshape) {
-            ++counts_.bodyRebuilds;
-            RebuildBody(rb);  // also places the body
-            continue;
-        }
-        if (!moved) continue;
-        rb->syncedVersion_ = v;
-        btTransform w = BodyPose(rb) * Principal(rb);
-        rb->body_->setWorldTransform(w);
-        rb->body_->setInterpolationWorldTransform(w);
-        if (!rb->settings_.isKinematic) rb->body_->activate(true);
-        world_->updateSingleAabb(rb->body_.get());
     }
+    if (reshape) {
+        ++counts_.bodyRebuilds;
+        RebuildBody(rb);  // also places the body
+        return true;
+    }
+    if (!moved) return false;
+    rb->syncedVersion_ = v;
+    btTransform w = BodyPose(rb) * Principal(rb);
+    rb->body_->setWorldTransform(w);
+    rb->body_->setInterpolationWorldTransform(w);
+    if (!rb->settings_.isKinematic) rb->body_->activate(true);
+    world_->updateSingleAabb(rb->body_.get());
+    return false;
 }
 
 void PhysicsWorld::ApplyForces(float dt) {

@@ -142,6 +142,8 @@ private:
     Vector3 principalPos_;  // simulated frame (centre of mass, inertia axes) in the body's space
     Quaternion principalRot_;
     int wheelShare_ = 0;  // wheels carrying it, counted each step
+    Component* nextFollower_ = nullptr;  // the next of the physics components that follow its transform
+    unsigned syncRound_ = 0;  // the last sync that listed it as moved
 };
 
 }  // namespace platform

@@ -125,6 +125,11 @@ public:
     // physics world moves the colliders there over to the body now above them).
     using ReparentedHook = void (*)(Transform*);
     static void SetReparentedHook(ReparentedHook hook);
+    // Engine use: the physics world's first component that follows this transform (it keeps the
+    // rest in a list of its own), so a transform on its moved list leads to what to sync without a
+    // search through the object's components. Never copied; the scene does not read it.
+    Component* physicsFollower() const { return physicsFollower_; }
+    void set_physicsFollower(Component* c) { physicsFollower_ = c; }
 
 protected:
     // Around a change of parent: a rect transform keeps its rectangle (world placement kept) or its
@@ -180,6 +185,7 @@ private:
     // clears it up the chain.
     uint32_t markedRound_[kWatchChannels] = {};
     bool hasChanged_ = true;
+    Component* physicsFollower_ = nullptr;
     // Every change anywhere takes the next number of one count, and a change of this transform or
     // of its parent link keeps its number: the largest number along the chain to the root is the
     // version, so any change above a transform gives it a version it never had (a sum of counts

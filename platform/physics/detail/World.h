@@ -108,6 +108,12 @@ public:
 
     void SyncTransforms();
     void EnsureSynced();
+    // The physics components that follow a transform (colliders with objects of their own, bodies,
+    // and a body's shapes on other objects): listed from the transform, in the order of its
+    // object's components, and the transform watched, so a sync visits only what moved.
+    void Follow(Component* c);
+    void Unfollow(Component* c);
+    static Component*& NextFollower(Component* c);
 
     // Queries (Queries.cpp). `out` receives every hit when `all`; else `best`.
     bool RayQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int mask, QueryTriggerInteraction q,
@@ -198,6 +204,9 @@ private:
     static void WakeWheelBody(Rigidbody* rb);
     void GroundLeaving(const Collider* c);
     void WriteBack();
+    // Places a body whose transform or shapes may have moved; true when it was built again (it then
+    // left its place in the body list for the end).
+    bool SyncBody(Rigidbody* rb);
     void DispatchContacts();
     static Collider* SoleColliderOf(const btCollisionObject* o);
     static bool HasReceivers(const Collider* c);
@@ -217,6 +226,8 @@ private:
 
     std::vector<Collider*> owned_;  // colliders with a collision object of their own
     std::vector<Transform*> moved_;  // watched transforms taken from the moved list
+    std::vector<Rigidbody*> movedBodies_;  // the bodies they lead to, in the body list's order
+    unsigned syncRound_ = 0;
     std::vector<Rigidbody*> bodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Joint*> joints_;

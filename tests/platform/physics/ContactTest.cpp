@@ -111,6 +111,29 @@ TEST_F(PhysicsContactTest, TriggerEnterStayExitAndEnablingWhileOverlapping) {
     EXPECT_EQ(zoneLog->Count("TriggerEnter"), 2);
 }
 
+// A slab turned into a trigger lets what rests on it fall through and is heard as a trigger; turned
+// back, it holds what falls on it again.
+TEST_F(PhysicsContactTest, ASlabTurnedIntoATriggerAndBackIsFallenThroughThenStoodOn) {
+    GameObject* slab = MakeBox("Slab", Vector3::zero(), Vector3(4, 1, 4));
+    auto* slabCollider = slab->GetComponent<Collider>();
+    auto* slabLog = slab->AddComponent<Recorder>();
+    GameObject* body = MakeBox("Body", Vector3(0, 2, 0), Vector3::one(), 1.0f);
+    Run(1.0f);
+    EXPECT_NEAR(body->transform()->position().y, 1.0f, 0.05f);
+    EXPECT_EQ(slabLog->Count("TriggerEnter"), 0);
+    slabCollider->set_isTrigger(true);
+    Run(1.0f);
+    EXPECT_LT(body->transform()->position().y, -2.0f);
+    EXPECT_EQ(slabLog->Count("TriggerEnter"), 1);
+    EXPECT_EQ(slabLog->Count("TriggerExit"), 1);
+    slabCollider->set_isTrigger(false);
+    body->transform()->set_position(Vector3(0, 2, 0));
+    body->GetComponent<Rigidbody>()->set_velocity(Vector3::zero());
+    Run(1.0f);
+    EXPECT_NEAR(body->transform()->position().y, 1.0f, 0.05f);
+    EXPECT_EQ(slabLog->Count("TriggerEnter"), 1);
+}
+
 TEST_F(PhysicsContactTest, TriggersNeedABodyOnOneSide) {
     GameObject* zone = MakeBox("Zone", Vector3::zero(), Vector3(4, 4, 4));
     zone->GetComponent<Collider>()->set_isTrigger(true);

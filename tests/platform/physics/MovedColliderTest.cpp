@@ -233,7 +233,7 @@ namespace {
 
 // A body's child collider moved and then its body moved, both before the next step: the body's
 // move gives the child the body's change number, so only the transforms between the two tell
-// that the child moved on the body.
+// that the child moved on the body. A child moved on a body that stays where it is is found too.
 class ChildColliderOfAMovedBodyTest : public testing_support::EngineTest {};
 
 TEST_F(ChildColliderOfAMovedBodyTest, TheCompoundTakesTheChildsNewPlaceAsWellAsTheBodys) {
@@ -242,6 +242,7 @@ TEST_F(ChildColliderOfAMovedBodyTest, TheCompoundTakesTheChildsNewPlaceAsWellAsT
         bool kinematic;
         bool throughMiddle;  // the transform between child and body moves, not the child itself
         bool bodyFirst;
+        bool bodyMoves = true;
     };
     const Case cases[] = {
         {"kinematic body: child, then body", true, false, false},
@@ -249,6 +250,9 @@ TEST_F(ChildColliderOfAMovedBodyTest, TheCompoundTakesTheChildsNewPlaceAsWellAsT
         {"kinematic body: the transform between, then body", true, true, false},
         {"dynamic body: the transform between, then body", false, true, false},
         {"kinematic body: body, then child", true, false, true},
+        {"kinematic body standing: child", true, false, false, false},
+        {"dynamic body standing: child", false, false, false, false},
+        {"dynamic body standing: the transform between", false, true, false, false},
     };
     for (const Case& c : cases) {
         engine().Reset();
@@ -274,15 +278,16 @@ TEST_F(ChildColliderOfAMovedBodyTest, TheCompoundTakesTheChildsNewPlaceAsWellAsT
                 part->transform()->set_localPosition(Vector3(0, 0, 6));
         };
         if (!c.bodyFirst) moveChild();
-        body->transform()->set_position(Vector3(20, 0, 0));
+        const float x = c.bodyMoves ? 20.0f : 10.0f;
+        if (c.bodyMoves) body->transform()->set_position(Vector3(x, 0, 0));
         if (c.bodyFirst) moveChild();
 
         for (const char* when : {"first query", "after a step"}) {
             RaycastHit hit;
-            EXPECT_TRUE(Physics::Raycast(Vector3(20, 5, 6), Vector3::down(), hit, 10.0f)) << c.what << ", " << when;
+            EXPECT_TRUE(Physics::Raycast(Vector3(x, 5, 6), Vector3::down(), hit, 10.0f)) << c.what << ", " << when;
             EXPECT_EQ(hit.collider(), part->GetComponent<BoxCollider>()) << c.what << ", " << when;
             EXPECT_NEAR(hit.distance(), 4.5f, 1e-3f) << c.what << ", " << when;
-            EXPECT_FALSE(Physics::Raycast(Vector3(20, 5, 2), Vector3::down(), 10.0f)) << c.what << ", " << when << ": the old place";
+            EXPECT_FALSE(Physics::Raycast(Vector3(x, 5, 2), Vector3::down(), 10.0f)) << c.what << ", " << when << ": the old place";
             Frame();
         }
     }

@@ -67,8 +67,9 @@ TEST(PhysicsRepeatability, SameSceneSteppedTwiceFromAResetGivesTheSamePoses) {
 }
 
 // Many islands, most with joints: chains of boxes hinged one to the next lying across the ground,
-// a chain hung from the world, and loose boxes with none, enough contacts and joints that the
-// solver is given several batches of islands a step.
+// a chain hung from the world, and loose boxes with none falling against each other, enough contacts and joints that the
+// solver is given several batches of islands a step. Sensors on the chains and the loose boxes, a
+// static wall and a trigger zone they meet give the islands' union pairs it must leave out.
 std::vector<Pose> RunChains(bool bulletIslandSearch) {
     Engine::Instance().Reset();
     Physics::SetBulletIslandSearch(bulletIslandSearch);
@@ -85,15 +86,25 @@ std::vector<Pose> RunChains(bool bulletIslandSearch) {
                 hinge->set_connectedBody(previous);
                 hinge->set_anchor(Vector3(0, 0, -0.55f));
             }
+            if (link == 0) {
+                GameObject* sensor = GameObject::Create("Sensor");
+                sensor->transform()->SetParent(go->transform(), false);
+                auto* sphere = sensor->AddComponent<SphereCollider>();
+                sphere->set_radius(1.5f);
+                sphere->set_isTrigger(true);
+            }
             previous = rb;
             bodies.push_back(rb);
         }
     }
+    MakeBox("Wall", Vector3(0, 1.0f, -11.0f), Vector3(30, 2, 1));
+    MakeBox("Zone", Vector3(0, 1.0f, 3.0f), Vector3(60, 2, 2))->GetComponent<Collider>()->set_isTrigger(true);
     GameObject* hung = MakeBox("Hung", Vector3(0, 4.0f, -6.0f), Vector3(0.3f, 1.0f, 0.3f), 1.0f);
     hung->AddComponent<HingeJoint>()->set_anchor(Vector3(0, 0.5f, 0));
     hung->GetComponent<Rigidbody>()->AddForce(Vector3(4, 0, 0), ForceMode::Impulse);
     bodies.push_back(hung->GetComponent<Rigidbody>());
-    for (int i = 0; i < 10; ++i) bodies.push_back(MakeBox("Loose", Vector3(i * 2.0f - 10.0f, 1.0f + i * 0.2f, -10.0f), Vector3(1, 1, 1), 1.0f)->GetComponent<Rigidbody>());
+    // Side by side, so they fall against each other: islands joined by touching alone.
+    for (int i = 0; i < 10; ++i) bodies.push_back(MakeBox("Loose", Vector3(i * 0.95f - 10.0f, 1.0f + i * 0.2f, -10.0f), Vector3(1, 1, 1), 1.0f)->GetComponent<Rigidbody>());
     Engine::Instance().Run(2.0f, 0.02f);
     std::vector<Pose> poses;
     for (Rigidbody* rb : bodies) poses.push_back({rb->transform()->position(), rb->transform()->rotation(), rb->velocity()});
