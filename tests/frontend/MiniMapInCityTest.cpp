@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frontend/HudLayout.h"
+#include "foundation/UnderwaterEffect.h"
 #include "frontend/MiniMap.h"
 #include "missions/GameEventManager.h"
 #include "platform/physics/Rigidbody.h"
@@ -73,8 +74,8 @@ TEST_F(MiniMapInCityTest, TheHerosArrowSitsOverHimOnTheMapAndPointsWhereHeFaces)
 }
 
 // The city's fog thickens with the distance from a camera, the map's too: the map and its marks
-// lie nearer the map camera than the fog begins, so at every quality level with fog the map reads
-// in its own colours instead of through a haze.
+// lie nearer the map camera than the fog begins, above water and under it, so at every quality
+// level with fog, and in a sinking car, the map reads in its own colours instead of through a haze.
 TEST_F(MiniMapInCityTest, TheMapAndItsMarksLieNearerTheMapCameraThanTheFogBegins) {
     MiniMap* map = MiniMap::Instance();
     ASSERT_TRUE(map && map->MiniMapCamera && map->Plane() && map->WorldSpace);
@@ -84,6 +85,9 @@ TEST_F(MiniMapInCityTest, TheMapAndItsMarksLieNearerTheMapCameraThanTheFogBegins
     const float plane = map->Plane()->transform()->position().y;
     const float marks = map->WorldSpace->transform()->position().y + 1.0f;
     EXPECT_LT(camera - plane, RenderSettings::fogStartDistance) << "the plane is drawn without fog";
+    auto* underwater = Game::GlobalComponent::UnderwaterEffect::Instance();
+    ASSERT_NE(underwater, nullptr);
+    EXPECT_LT(camera - plane, 0.25f * underwater->FogStartDistance) << "also while the view is under water";
     EXPECT_GT(camera - marks - 1.0f, map->MiniMapCamera->nearClipPlane()) << "and the marks in front of the camera";
     EXPECT_GT(marks, plane) << "above the plane";
 }

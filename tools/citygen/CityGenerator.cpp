@@ -1622,8 +1622,9 @@ void Map(const City& city, CityOutput& out, std::vector<GameObject*>& roots) {
     GameObject* camObject = GameObject::CreateTemplate("MapCamera");
     camObject->transform()->SetParent(root->transform(), false);
     // An orthographic view: its height changes nothing it shows but how much of the city's fog
-    // lies between it and the map, so it stands just above the plane, well inside the fog's start.
-    camObject->transform()->set_localPosition(Vector3(0.0f, 20.0f, 0.0f));
+    // lies between it and the map, so it stands just above the plane and its marks, nearer than
+    // even the underwater fog begins.
+    camObject->transform()->set_localPosition(Vector3(0.0f, -26.0f, 0.0f));
     camObject->transform()->set_localRotation(Quaternion::Euler(90.0f, 0.0f, 0.0f));
     auto* cam = camObject->AddComponent<Camera>();
     cam->set_orthographic(true);
