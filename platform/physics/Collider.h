@@ -110,6 +110,10 @@ private:
         bool ownMaterial = false;
     } colliderSettings_;
 
+    // The order it was made in among all colliders: touching pairs go to the scripts in this order,
+    // so a run repeats whatever addresses the colliders were given.
+    std::uint64_t serial_ = 0;
+
     // World state (never copied).
     std::unique_ptr<physics_detail::BuiltShape> shape_;
     std::unique_ptr<physics_detail::CollisionObject> object_;  // static and trigger colliders own one

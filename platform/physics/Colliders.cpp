@@ -35,9 +35,19 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 // ---- collider ----
 
-Collider::Collider(const Collider& other) : Component(other), colliderSettings_(other.colliderSettings_) { AddKind(kCollider); }
+namespace {
+// Colliders are numbered as they are made; a copy is a new collider with a number of its own.
+std::uint64_t NextColliderSerial() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+}  // namespace
 
-Collider::Collider() { AddKind(kCollider); }
+Collider::Collider(const Collider& other) : Component(other), colliderSettings_(other.colliderSettings_), serial_(NextColliderSerial()) {
+    AddKind(kCollider);
+}
+
+Collider::Collider() : serial_(NextColliderSerial()) { AddKind(kCollider); }
 Collider::~Collider() = default;
 
 void Collider::Internal_Enable() { PhysicsWorld::Get().AddCollider(this); }

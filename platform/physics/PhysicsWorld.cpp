@@ -1607,8 +1607,8 @@ void PhysicsWorld::DispatchContacts() {
             // One collider on each side (most pairs): every point is theirs, and the points are
             // kept only when a behaviour on either side will read them.
             if (sole0 == sole1) continue;
-            bool swap = sole1 < sole0;
-            Pair pair{swap ? sole1 : sole0, swap ? sole0 : sole1, trigger, -1, -1, 0};
+            Pair pair = MakePair(sole0, sole1, trigger, 0);
+            const bool swap = pair.lo != sole0;
             float limit = trigger ? 0.0f : std::max(sole0->colliderSettings_.contactOffset, sole1->colliderSettings_.contactOffset);
             bool keep = !trigger && (HasReceivers(sole0) || HasReceivers(sole1));
             for (int k = 0; k < count; ++k) {
@@ -1627,8 +1627,8 @@ void PhysicsWorld::DispatchContacts() {
             Collider* c0 = ColliderOf(o0, pt.m_index0);
             Collider* c1 = ColliderOf(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            bool swap = c1 < c0;
-            Pair pair{swap ? c1 : c0, swap ? c0 : c1, trigger, -1, -1, 0};
+            Pair pair = MakePair(c0, c1, trigger, 0);
+            const bool swap = pair.lo != c0;
             float limit = trigger ? 0.0f : std::max(c0->colliderSettings_.contactOffset, c1->colliderSettings_.contactOffset);
             for (int k = i; k < count; ++k) {
                 const btManifoldPoint& q = man->getContactPoint(k);
@@ -1641,10 +1641,7 @@ void PhysicsWorld::DispatchContacts() {
             if (pair.count > 0) current_.push_back(pair);
         }
     }
-    for (const auto& [c0, c1] : triggerTouches_) {
-        const bool swap = c1 < c0;
-        current_.push_back(Pair{swap ? c1 : c0, swap ? c0 : c1, true, -1, -1, 1});
-    }
+    for (const auto& [c0, c1] : triggerTouches_) current_.push_back(MakePair(c0, c1, true, 1));
     triggerTouches_.clear();
     std::sort(current_.begin(), current_.end());
     // One record per collider pair, whatever number of manifolds it came from.

@@ -273,7 +273,8 @@ private:
     std::vector<WheelGroup> wheelGroups_;
     std::vector<const btDbvtNode*> wheelLeaves_;
 
-    // Contact bookkeeping: touching pairs of this step and the last, sorted by their colliders.
+    // Contact bookkeeping: touching pairs of this step and the last, sorted by their colliders'
+    // serial numbers (the order they were made in), lower first.
     struct RawPoint {
         btVector3 onLo, onHi, normalToLo;
         float impulse, distance;
@@ -284,9 +285,17 @@ private:
         Collider* hi;
         bool trigger;
         int first, last, count;
-        bool operator<(const Pair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
-        bool SameKey(const Pair& o) const { return lo == o.lo && hi == o.hi; }
+        std::uint64_t loSerial, hiSerial;
+        bool operator<(const Pair& o) const { return loSerial != o.loSerial ? loSerial < o.loSerial : hiSerial < o.hiSerial; }
+        bool SameKey(const Pair& o) const { return loSerial == o.loSerial && hiSerial == o.hiSerial; }
     };
+    // The pair of two colliders, the one made first as `lo`.
+    static Pair MakePair(Collider* a, Collider* b, bool trigger, int count) {
+        const bool swap = b->serial_ < a->serial_;
+        Collider* lo = swap ? b : a;
+        Collider* hi = swap ? a : b;
+        return Pair{lo, hi, trigger, -1, -1, count, lo->serial_, hi->serial_};
+    }
     enum class Phase { Enter, Stay, Exit };
     void Deliver(Phase phase, const Pair& p);
     void DeliverCollision(Phase phase, const Pair& p, bool toLo);

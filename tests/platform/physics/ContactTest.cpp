@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "tests/platform/physics/PhysicsTestSupport.h"
 
 #include "platform/scene/Instantiate.h"
@@ -132,6 +134,30 @@ TEST_F(PhysicsContactTest, ASlabTurnedIntoATriggerAndBackIsFallenThroughThenStoo
     Run(1.0f);
     EXPECT_NEAR(body->transform()->position().y, 1.0f, 0.05f);
     EXPECT_EQ(slabLog->Count("TriggerEnter"), 1);
+}
+
+// Bodies entering a zone in the same step are told to it in the order they were made, not in the
+// order of their addresses: the later ones are made in the places of colliders destroyed before, so
+// they lie lower in memory.
+TEST_F(PhysicsContactTest, PairsOfOneStepReachTheScriptsInTheOrderTheirCollidersWereMade) {
+    GameObject* zone = MakeBox("Zone", Vector3::zero(), Vector3(20, 4, 20));
+    zone->GetComponent<Collider>()->set_isTrigger(true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    std::vector<GameObject*> fillers;
+    for (int i = 0; i < 8; ++i) fillers.push_back(MakeBox("Filler", Vector3(100.0f + 3.0f * i, 0, 0), Vector3::one(), 1.0f));
+    for (GameObject* go : fillers) Object::DestroyImmediate(go);
+    Frame();  // their memory is given back at the end of the frame
+    std::vector<Collider*> made;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* body = MakeBox("Body", Vector3(-7.0f + 2.0f * i, 0, 0), Vector3::one(), 1.0f);
+        body->GetComponent<Rigidbody>()->set_useGravity(false);
+        made.push_back(body->GetComponent<Collider>());
+    }
+    Run(0.02f);
+    std::vector<Collider*> told;
+    for (const Recorder::Event& e : zoneLog->events)
+        if (e.kind == "TriggerEnter") told.push_back(e.other);
+    EXPECT_EQ(told, made);
 }
 
 TEST_F(PhysicsContactTest, TriggersNeedABodyOnOneSide) {
