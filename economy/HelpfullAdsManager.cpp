@@ -1,11 +1,22 @@
 #include "economy/HelpfullAdsManager.h"
 
+#include <cmath>
+
+#include "economy/BraneController.h"
+#include "frontend/InGameLogManager.h"
+#include "frontend/UniversalYesNoPanel.h"
+#include "missions/QwestTimerManager.h"
 #include "platform/core/Exception.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/scene/GameBehaviour.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Time.h"
-#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "player/Player.h"
+#include "player/PlayerInfoManager.h"
+#include "player/PlayerInteractionsManager.h"
+#include "vehicles/DrivableVehicle.h"
+#include "vehicles/VehicleStatus.h"
 
 namespace Game::GlobalComponent::HelpfulAds {
 
@@ -24,6 +35,59 @@ const char* HelpfullAdsTypeName(HelpfullAdsType type) {
         case HelpfullAdsType::FreeGems: return "FreeGems";
     }
     return "None";
+}
+
+platform::TypeInfo& DescribeType(platform::TypeTag<HelpfullAdsType>) {
+    using T = HelpfullAdsType;
+    return platform::TypeBuilder<T>("Game.GlobalComponent.HelpfulAds.HelpfullAdsType")
+        .Value("None", T::None)
+        .Value("Heal", T::Heal)
+        .Value("Time", T::Time)
+        .Value("Stamina", T::Stamina)
+        .Value("VehicleRepair", T::VehicleRepair)
+        .Value("Money", T::Money)
+        .Value("Ammo", T::Ammo)
+        .Value("FreeMoney", T::FreeMoney)
+        .Value("FreeGems", T::FreeGems)
+        .Info();
+}
+
+void HealingAds::HelpAccepted() {
+    ::Player* player = PlayerInteractionsManager::Player();
+    if (!player) return;
+    auto& health = player->Health;
+    if (health.Current < 0.0f) health.Current = 1.0f;
+    player->AddHealth(health.Max * HealProcent);
+    if (InGameLogManager* log = InGameLogManager::InstanceOrNull())
+        log->RegisterNewMessage(MessageType::HealthPack, std::to_string(static_cast<int>(HealProcent * 100.0f)) + "% ");
+}
+
+void TimeAds::HelpAccepted() {
+    if (auto* timer = Game::GlobalComponent::Qwest::QwestTimerManager::InstanceOrNull()) timer->AddAdditionalTimeOfProcentMaxTime(ProcentTime);
+}
+
+void SecondBreathAds::HelpAccepted() {
+    if (::Player* player = PlayerInteractionsManager::Player()) player->stats.stamina.Change(player->stats.stamina.Max * RecoveryProcent);
+}
+
+void RepairAds::HelpAccepted() {
+    PlayerInteractionsManager* interactions = PlayerInteractionsManager::Instance();
+    if (!interactions || !interactions->LastDrivableVehicle) return;
+    if (Game::Vehicle::VehicleStatus* status = interactions->LastDrivableVehicle->GetVehicleStatus()) status->Repair(status->Health.Max * RepairProcent);
+}
+
+void MoneyAds::HelpAccepted() {
+    if (ByGems) {
+        PlayerInfoManager::set_Gems(PlayerInfoManager::Gems() + AddedMoney);
+        return;
+    }
+    PlayerInfoManager::set_Money(PlayerInfoManager::Money() + AddedMoney);
+    platform::SettingsStore::SetInt("Money", PlayerInfoManager::Money());
+    if (InGameLogManager* log = InGameLogManager::InstanceOrNull()) log->RegisterNewMessage(MessageType::Money, std::to_string(AddedMoney));
+}
+
+void AmmoAds::HelpAccepted() {
+    if (::Player* player = PlayerInteractionsManager::Player()) player->AddAmmoForCurrentWeapon();
 }
 
 void HelpfullAdsManager::Awake() {
@@ -51,10 +115,32 @@ void HelpfullAdsManager::OfferAssistance(HelpfullAdsType helpType, HelpCallback 
         if (!lastHelpfulAds)
             throw platform::Exception(std::string("HelpfullAds for ") + HelpfullAdsTypeName(helpType) + " type not found!");
         lastCallback = std::move(helpCallback);
+        if (UniversalYesNoPanel* panel = UniversalYesNoPanel::Instance())
+            panel->DisplayOffer("NEED HELP? WATCH AD", lastHelpfulAds->Message, [this] { SelectionChoosed(true); },
+                                [this] { SelectionChoosed(false); }, false, false);
     } else {
         IsReady = false;
         if (helpCallback) helpCallback(false);
     }
+}
+
+void HelpfullAdsManager::SelectionChoosed(bool accepted) {
+    lastHelpTime = platform::Time::time();
+    if (!accepted) {
+        if (lastCallback) lastCallback(false);
+        return;
+    }
+    Brane::Controller* brane = Brane::Controller::Instance();
+    if (!brane) return;
+    // The video's result may come long after: hold the manager weakly, and the kind and callback as
+    // they were at this answer.
+    platform::Ref<HelpfullAdsManager> self(this);
+    brane->RewardedVideo([self](bool rewarded) {
+        HelpfullAdsManager* manager = self.get();
+        if (!manager) return;
+        if (rewarded && manager->lastHelpfulAds) manager->lastHelpfulAds->HelpAccepted();
+        if (manager->lastCallback) manager->lastCallback(rewarded);
+    });
 }
 
 }  // namespace Game::GlobalComponent::HelpfulAds

@@ -6,6 +6,7 @@
 #include "economy/BraneController.h"
 #include "economy/GameItem.h"
 #include "economy/GameItemPowerUp.h"
+#include "economy/HelpfullAdsManager.h"
 #include "economy/ItemsManager.h"
 #include "economy/PreviewIKHandler.h"
 #include "economy/StuffHelper.h"
@@ -121,6 +122,31 @@ void RegisterEconomyTypes() {
     platform::TypeBuilder<BannerAds_Caller>("BannerAds_Caller")
         .Base<platform::GameBehaviour>()
         .Op("BannerCalleGPr", &BannerAds_Caller::BannerCalleGPr);
+    {
+        namespace H = Game::GlobalComponent::HelpfulAds;
+        platform::TypeBuilder<H::HelpfullAdsManager>("Game.GlobalComponent.HelpfulAds.HelpfullAdsManager")
+            .Base<platform::GameBehaviour>()
+            .Field("HelpTimerLength", &H::HelpfullAdsManager::HelpTimerLength);
+        platform::TypeBuilder<H::HelpfulAds>("Game.GlobalComponent.HelpfulAds.HelpfulAds")
+            .Base<platform::GameBehaviour>()
+            .Field("Message", &H::HelpfulAds::Message);
+        platform::TypeBuilder<H::HealingAds>("Game.GlobalComponent.HelpfulAds.HealingAds")
+            .Base<H::HelpfulAds>()
+            .Field("HealProcent", &H::HealingAds::HealProcent);
+        platform::TypeBuilder<H::TimeAds>("Game.GlobalComponent.HelpfulAds.TimeAds").Base<H::HelpfulAds>().Field("ProcentTime", &H::TimeAds::ProcentTime);
+        platform::TypeBuilder<H::SecondBreathAds>("Game.GlobalComponent.HelpfulAds.SecondBreathAds")
+            .Base<H::HelpfulAds>()
+            .Field("RecoveryProcent", &H::SecondBreathAds::RecoveryProcent);
+        platform::TypeBuilder<H::RepairAds>("Game.GlobalComponent.HelpfulAds.RepairAds")
+            .Base<H::HelpfulAds>()
+            .Field("RepairProcent", &H::RepairAds::RepairProcent);
+        platform::TypeBuilder<H::MoneyAds>("Game.GlobalComponent.HelpfulAds.MoneyAds")
+            .Base<H::HelpfulAds>()
+            .Field("AddedMoney", &H::MoneyAds::AddedMoney)
+            .Field("AdsType", &H::MoneyAds::AdsType)
+            .Field("ByGems", &H::MoneyAds::ByGems);
+        platform::TypeBuilder<H::AmmoAds>("Game.GlobalComponent.HelpfulAds.AmmoAds").Base<H::HelpfulAds>();
+    }
     platform::TypeBuilder<Common::Analytics::AnalyticsController>("Common.Analytics.AnalyticsController").Base<platform::GameBehaviour>();
     platform::TypeOf<Game::Shop::WeaponNameList>();
     platform::TypeBuilder<GameItem>("Game.Items.GameItem")
