@@ -43,6 +43,12 @@ inline void LoadGamePlay() {
     platform::SceneManager::LoadScene("GamePlay");
 }
 
+// For tests of dying, losing or running out: the city's help offers would pause play at the first
+// hard moment (health below 50, a mission timer near its end), so the help manager is taken out.
+inline void WithoutHelpOffers() {
+    if (platform::GameObject* help = platform::GameObject::Find("HelpfullAdsManager")) platform::Object::DestroyImmediate(help);
+}
+
 // A test in the city: a fresh engine, the settings in memory and "GamePlay" loaded, its play still
 // to run; the engine and the keys are reset after it, whatever it left.
 class FreshGamePlayTest : public ::testing::Test {

@@ -39,6 +39,7 @@ protected:
         QwestProfile::set_QwestStatus(done);
         ASSERT_NO_FATAL_FAILURE(testing_support::LoadGamePlay());
         Run(1.0f);
+        testing_support::WithoutHelpOffers();
         hub = GameEventManager::Instance();
         ASSERT_NE(hub, nullptr);
         transfer = hub->Find("Transfer");

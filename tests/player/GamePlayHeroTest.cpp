@@ -45,6 +45,7 @@ class GamePlayHeroTest : public player_test::HeroInGamePlayTest {
 protected:
     void SetUp() override {
         HeroInGamePlayTest::SetUp();
+        testing_support::WithoutHelpOffers();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(hero->IsInitialized());
         motor = hero->Motor();

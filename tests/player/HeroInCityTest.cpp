@@ -50,6 +50,7 @@ class HeroInCityTest : public player_test::HeroInGamePlayTest {
 protected:
     void SetUp() override {
         HeroInGamePlayTest::SetUp();
+        testing_support::WithoutHelpOffers();
         if (HasFatalFailure()) return;
         motor = hero->Motor();
         ASSERT_NE(motor, nullptr);

@@ -44,6 +44,7 @@ protected:
         CityTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(platform::SceneManager::GetActiveScene().name(), "GamePlay");
+        testing_support::WithoutHelpOffers();
         // A walker crossing the street or a car coming down the lane would stop the drive the test measures.
         testing_support::ClearPedestrians();
         testing_support::ClearTraffic();

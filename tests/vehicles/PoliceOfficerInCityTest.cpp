@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         CityHeroTest::SetUp();
         if (HasFatalFailure()) return;
+        testing_support::WithoutHelpOffers();
         factions = Game::Factions::FactionsManager::Instance();
         ASSERT_NE(factions, nullptr);
         // Two stars: the police are hostile to the hero.
