@@ -118,18 +118,7 @@ protected:
         EXPECT_TRUE(Window::ReadFrame(w, h, rgba));
         return rgba;
     }
-    // Share of pixels that differ by more than a few levels in any channel.
-    static double Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-        if (a.size() != b.size() || a.empty()) return 1.0;
-        size_t off = 0;
-        for (size_t i = 0; i + 3 < a.size(); i += 4)
-            for (size_t c = 0; c < 3; ++c)
-                if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
-                    ++off;
-                    break;
-                }
-        return static_cast<double>(off) / static_cast<double>(a.size() / 4);
-    }
+    static double Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) { return testing_support::DifferingPixels(a, b); }
 
     std::vector<MeshRenderer*> walls_;
     int level_ = 7;

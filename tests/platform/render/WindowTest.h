@@ -2,6 +2,7 @@
 // A test that draws: a hidden window of the given size is open for each test and closed after it;
 // the test is skipped where there is no display. A derived SetUp returns at once when skipped.
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -10,6 +11,20 @@
 #include "tests/TestSupport.h"
 
 namespace testing_support {
+
+// Share of pixels of two RGBA frames that differ by more than a few levels in any channel; frames
+// of different sizes, or empty ones, differ wholly.
+inline double DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 1.0;
+    size_t off = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 6) {
+                ++off;
+                break;
+            }
+    return static_cast<double>(off) / static_cast<double>(a.size() / 4);
+}
 
 class WindowTest : public EngineTest {
 protected:
